@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The application's log categories, named "<subsystem>.<category>". Default
+// level is info. Never log tokens, passwords, codes or the captured text and
+// window titles of private applications.
+Q_DECLARE_LOGGING_CATEGORY(lcApp)      // kr.kavrosil.dravin.mac.dravin
+Q_DECLARE_LOGGING_CATEGORY(lcAuth)     // kr.kavrosil.dravin.auth
+Q_DECLARE_LOGGING_CATEGORY(lcAccount)  // kr.kavrosil.dravin.account
+Q_DECLARE_LOGGING_CATEGORY(lcSync)     // kr.kavrosil.dravin.sync
