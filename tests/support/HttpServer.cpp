@@ -1,0 +1,130 @@
+#include "support/HttpServer.h"
+
+#include <chrono>
+
+namespace dravin::test {
+
+HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) { start(); }
+
+HttpServer::HttpServer(const std::string& certPath, const std::string& keyPath)
+    : server_(std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str())), tls_(true) {
+  start();
+}
+
+HttpServer::~HttpServer() {
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void HttpServer::start() {
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    record(req);
+    return applyFault(req, res) ? httplib::Server::HandlerResponse::Handled
+                                : httplib::Server::HandlerResponse::Unhandled;
+  });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+QUrl HttpServer::url(const QString& path) const {
+  QString p = path;
+  if (!p.startsWith('/')) p.prepend('/');
+  return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(port_).arg(p));
+}
+
+void HttpServer::onJson(const std::string& method, const std::string& path, JsonHandler handler) {
+  auto fn = [handler](const httplib::Request& req, httplib::Response& res) {
+    int status = 200;
+    const QJsonDocument doc = handler(req, status);
+    res.status = status;
+    res.set_content(doc.toJson(QJsonDocument::Compact).toStdString(), "application/json");
+  };
+  if (method == "GET") server_->Get(path, fn);
+  else if (method == "POST") server_->Post(path, fn);
+  else if (method == "PUT") server_->Put(path, fn);
+  else if (method == "PATCH") server_->Patch(path, fn);
+  else if (method == "DELETE") server_->Delete(path, fn);
+}
+
+void HttpServer::onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs) {
+  auto fn = [handler, lineDelayMs](const httplib::Request& req, httplib::Response& res) {
+    auto lines = std::make_shared<std::vector<std::string>>(handler(req));
+    res.set_chunked_content_provider("application/x-ndjson", [lines, lineDelayMs](size_t index, httplib::DataSink& sink) {
+      // `index` is the byte offset; walk the lines in order instead.
+      (void)index;
+      for (const auto& line : *lines) {
+        if (lineDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(lineDelayMs));
+        const std::string chunk = line + "\n";
+        if (!sink.write(chunk.data(), chunk.size())) return false;
+      }
+      sink.done();
+      return true;
+    });
+  };
+  if (method == "GET") server_->Get(path, fn);
+  else server_->Post(path, fn);
+}
+
+void HttpServer::failNext(const Fault& fault, int count) {
+  std::lock_guard lock(mutex_);
+  for (int i = 0; i < count; ++i) faults_.push_back(fault);
+}
+
+bool HttpServer::applyFault(const httplib::Request&, httplib::Response& res) {
+  Fault fault;
+  {
+    std::lock_guard lock(mutex_);
+    if (faults_.empty()) return false;
+    fault = faults_.front();
+    faults_.erase(faults_.begin());
+  }
+  if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+  if (fault.drop) {
+    // Promise a body, then end the connection without it.
+    res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+    return true;
+  }
+  if (fault.malformed) {
+    res.status = 200;
+    res.set_content("{\"this is\": not json", "application/json");
+    return true;
+  }
+  if (fault.status != 0) {
+    res.status = fault.status;
+    res.set_content(fault.body, "application/json");
+    return true;
+  }
+  return false;  // a pure delay: the handler answers after it
+}
+
+void HttpServer::record(const httplib::Request& req) {
+  Recorded r{req.method, req.path, {}, req.body, req.headers};
+  std::string query;
+  for (const auto& [k, v] : req.params) {
+    if (!query.empty()) query += '&';
+    query += k + "=" + v;
+  }
+  r.query = query;
+  std::lock_guard lock(mutex_);
+  requests_.push_back(std::move(r));
+}
+
+std::vector<HttpServer::Recorded> HttpServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+size_t HttpServer::requestCount() const {
+  std::lock_guard lock(mutex_);
+  return requests_.size();
+}
+
+void HttpServer::clearRequests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
+}  // namespace dravin::test

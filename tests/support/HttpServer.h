@@ -1,0 +1,80 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dravin::test {
+
+// A loopback HTTP server (cpp-httplib) on a free port, running on its own
+// thread for the life of the object. Handlers answer JSON or streamed NDJSON;
+// faults can be queued for the next requests to any path.
+class HttpServer {
+ public:
+  struct Fault {
+    int status = 0;            // answer this status instead of the handler's
+    std::string body;          // with this body (e.g. {"code":"busy"})
+    int delayMs = 0;           // wait before answering
+    bool drop = false;         // send headers, then close without the body
+    bool malformed = false;    // answer 200 with a body that is not JSON
+  };
+
+  struct Recorded {
+    std::string method;
+    std::string path;
+    std::string query;  // raw query text, without '?'
+    std::string body;
+    httplib::Headers headers;
+  };
+
+  using JsonHandler = std::function<QJsonDocument(const httplib::Request&, int& status)>;
+  using LinesHandler = std::function<std::vector<std::string>(const httplib::Request&)>;
+
+  // With certificate and key paths the server speaks TLS.
+  HttpServer();
+  HttpServer(const std::string& certPath, const std::string& keyPath);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  int port() const { return port_; }
+  // http(s)://127.0.0.1:<port>/<path>
+  QUrl url(const QString& path = {}) const;
+
+  // Answers `method` requests to `path` with the handler's JSON (status 200 unless set).
+  void onJson(const std::string& method, const std::string& path, JsonHandler handler);
+  // Answers with the lines as chunked application/x-ndjson, `lineDelayMs` apart.
+  void onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs = 0);
+  // Direct access for anything else.
+  httplib::Server& raw() { return *server_; }
+
+  // The next `count` requests (to any path) meet this fault instead of their handler.
+  void failNext(const Fault& fault, int count = 1);
+
+  std::vector<Recorded> requests() const;
+  size_t requestCount() const;
+  void clearRequests();
+
+ private:
+  void start();
+  bool applyFault(const httplib::Request& req, httplib::Response& res);
+  void record(const httplib::Request& req);
+
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  bool tls_ = false;
+  mutable std::mutex mutex_;
+  std::vector<Fault> faults_;
+  std::vector<Recorded> requests_;
+};
+
+}  // namespace dravin::test
