@@ -35,6 +35,12 @@ QUrl HttpServer::url(const QString& path) const {
   return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(port_).arg(p));
 }
 
+QUrl HttpServer::closedUrl(const QString& path) const {
+  QUrl u = url(path);
+  u.setHost(QStringLiteral("127.0.0.2"));
+  return u;
+}
+
 void HttpServer::onJson(const std::string& method, const std::string& path, JsonHandler handler) {
   auto fn = [handler](const httplib::Request& req, httplib::Response& res) {
     int status = 200;

@@ -48,6 +48,9 @@ class HttpServer {
   int port() const { return port_; }
   // http(s)://127.0.0.1:<port>/<path>
   QUrl url(const QString& path = {}) const;
+  // The same port on another loopback address, where nothing listens: a
+  // connection there is refused at once.
+  QUrl closedUrl(const QString& path = {}) const;
 
   // Answers `method` requests to `path` with the handler's JSON (status 200 unless set).
   void onJson(const std::string& method, const std::string& path, JsonHandler handler);
