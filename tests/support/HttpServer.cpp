@@ -4,6 +4,12 @@
 
 namespace dravin::test {
 
+namespace {
+// The record of the request this worker thread is handling: httplib runs a
+// request's routing and its handler on one thread, one request at a time.
+thread_local size_t currentRecord = 0;
+}  // namespace
+
 HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) { start(); }
 
 HttpServer::HttpServer(const std::string& certPath, const std::string& keyPath)
@@ -42,7 +48,8 @@ QUrl HttpServer::closedUrl(const QString& path) const {
 }
 
 void HttpServer::onJson(const std::string& method, const std::string& path, JsonHandler handler) {
-  auto fn = [handler](const httplib::Request& req, httplib::Response& res) {
+  auto fn = [this, handler](const httplib::Request& req, httplib::Response& res) {
+    recordBody(req);
     int status = 200;
     const QJsonDocument doc = handler(req, status);
     res.status = status;
@@ -56,7 +63,8 @@ void HttpServer::onJson(const std::string& method, const std::string& path, Json
 }
 
 void HttpServer::onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs) {
-  auto fn = [handler, lineDelayMs](const httplib::Request& req, httplib::Response& res) {
+  auto fn = [this, handler, lineDelayMs](const httplib::Request& req, httplib::Response& res) {
+    recordBody(req);
     auto lines = std::make_shared<std::vector<std::string>>(handler(req));
     res.set_chunked_content_provider("application/x-ndjson", [lines, lineDelayMs](size_t index, httplib::DataSink& sink) {
       // `index` is the byte offset; walk the lines in order instead.
@@ -115,7 +123,13 @@ void HttpServer::record(const httplib::Request& req) {
   }
   r.query = query;
   std::lock_guard lock(mutex_);
+  currentRecord = requests_.size();
   requests_.push_back(std::move(r));
+}
+
+void HttpServer::recordBody(const httplib::Request& req) {
+  std::lock_guard lock(mutex_);
+  if (currentRecord < requests_.size()) requests_[currentRecord].body = req.body;
 }
 
 std::vector<HttpServer::Recorded> HttpServer::requests() const {

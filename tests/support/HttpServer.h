@@ -31,7 +31,7 @@ class HttpServer {
     std::string method;
     std::string path;
     std::string query;  // raw query text, without '?'
-    std::string body;
+    std::string body;  // filled for requests answered by onJson and onLines handlers
     httplib::Headers headers;
   };
 
@@ -70,6 +70,8 @@ class HttpServer {
   void start();
   bool applyFault(const httplib::Request& req, httplib::Response& res);
   void record(const httplib::Request& req);
+  // The body is read only after routing: handlers add it to their record.
+  void recordBody(const httplib::Request& req);
 
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace dravin {
 
@@ -12,21 +13,22 @@ template <class T, class E>
 class Result {
  public:
   Result() = default;
-  Result(T value) : state_(std::in_place_index<1>, std::move(value)) {}
-  Result(E error) : state_(std::in_place_index<2>, std::move(error)) {}
+  Result(T value) noexcept(std::is_nothrow_move_constructible_v<T>) : value_(std::move(value)) {}
+  Result(E error) noexcept(std::is_nothrow_move_constructible_v<E>) : error_(std::move(error)) {}
 
-  bool ok() const { return state_.index() == 1; }
-  bool failed() const { return state_.index() == 2; }
+  bool ok() const { return value_.has_value(); }
+  bool failed() const { return error_.has_value(); }
   explicit operator bool() const { return ok(); }
 
-  const T& value() const& { return std::get<1>(state_); }
-  T& value() & { return std::get<1>(state_); }
-  T&& value() && { return std::get<1>(std::move(state_)); }
-  const E& error() const& { return std::get<2>(state_); }
-  E&& error() && { return std::get<2>(std::move(state_)); }
+  const T& value() const& { return *value_; }
+  T& value() & { return *value_; }
+  T&& value() && { return *std::move(value_); }
+  const E& error() const& { return *error_; }
+  E&& error() && { return *std::move(error_); }
 
  private:
-  std::variant<std::monostate, T, E> state_;
+  std::optional<T> value_;
+  std::optional<E> error_;
 };
 
 }  // namespace dravin

@@ -9,7 +9,10 @@
 
 #include <QStringView>
 
+#include <malloc.h>
+
 #include <array>
+#include <mutex>
 #include <string_view>
 
 namespace dravin {
@@ -128,7 +131,17 @@ struct Reading {
   bool reliable = false;
 };
 
+// CLD2 allocates its scoring buffers afresh on every call. glibc hands such
+// a block back to the system when it is freed at the top of the heap, and
+// fetches it again on the next call: two system calls that cost ten times
+// the detection itself. Keeping up to 8 MiB of free heap stops that.
+void keepScratchMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 8 << 20); });
+}
+
 Reading read(const QByteArray& utf8, const char* languageHint, int flags) {
+  keepScratchMemory();
   CLD2::CLDHints hints{languageHint, "", CLD2::UNKNOWN_ENCODING, CLD2::UNKNOWN_LANGUAGE};
   CLD2::Language languages[3];
   int percents[3];
@@ -155,25 +168,37 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
 
 std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLanguage(
     const QString& text, const std::vector<Hint>& allowed) const {
-  const QByteArray utf8 = text.toUtf8();
   const ScriptCensus census = censusOf(text);
-  double sum = 0;
-  double best = 0;
-  const Hint* winner = nullptr;
+  struct Candidate {
+    const Hint* hint;
+    CLD2::Language language;
+  };
+  std::vector<Candidate> candidates;
   for (const Hint& hint : allowed) {
     const CLD2::Language language = languageOf(hint.language);
     if (language == CLD2::UNKNOWN_LANGUAGE || hint.weight <= 0) continue;
     if (census.total > 0 && lettersFitting(language, census) == 0) continue;
-    const Reading reading = read(utf8, CLD2::LanguageCode(language), CLD2::kCLDFlagBestEffort);
+    candidates.push_back({&hint, language});
+  }
+  if (candidates.empty()) return std::nullopt;
+  // The only language the text's letters can be written in needs no reading.
+  if (candidates.size() == 1 && census.total > 0) return Hypothesis{candidates.front().hint->language, 1.0};
+
+  const QByteArray utf8 = text.toUtf8();
+  double sum = 0;
+  double best = 0;
+  const Hint* winner = nullptr;
+  for (const Candidate& c : candidates) {
+    const Reading reading = read(utf8, CLD2::LanguageCode(c.language), CLD2::kCLDFlagBestEffort);
     double evidence = 0;
     for (const Ranked& r : reading.ranked) {
-      if (r.language == language) evidence += r.percent / 100.0 * r.score;
+      if (r.language == c.language) evidence += r.percent / 100.0 * r.score;
     }
-    const double weighted = hint.weight * evidence;
+    const double weighted = c.hint->weight * evidence;
     sum += weighted;
     if (weighted > best) {
       best = weighted;
-      winner = &hint;
+      winner = c.hint;
     }
   }
   if (winner == nullptr || sum <= 0) return std::nullopt;

@@ -18,9 +18,10 @@ namespace dravin {
 // resists the hint and CLD2 names another language). A language whose script
 // does not occur in the text is ruled out first: Hangul is Korean only, kana
 // Japanese only, Han Chinese or Japanese, and every other language needs
-// letters outside those three scripts. The answer is the language with the
+// letters outside those three scripts; when one language is left it is the
+// answer, with probability 1. Otherwise the answer is the language with the
 // largest weight times evidence, its probability that product's share of
-// the sum over all allowed languages.
+// the sum over the languages left.
 class Cld2LanguageRecogniser : public LanguageRecogniser {
  public:
   std::optional<Hypothesis> dominantLanguage(const QString& text) const override;

@@ -62,7 +62,7 @@ TEST(Cld2LanguageRecogniser, PicksOneOfTheAllowedLanguages) {
       {"の", "en", "ja", "ja", "kana is Japanese"},
       {"の", "zh-Hans", "ja", "ja", "kana rules Chinese out"},
       {"学生", "ko", "ja", "ja", "Han is Chinese or Japanese, never Korean"},
-      {"je suis content", "en", "ko", "", "a French phrase resists English and holds no Hangul"},
+      {"je suis content", "en", "ko", "en", "Latin letters leave only English"},
       {"je suis content", "en", "fr", "fr", "the text resists English"},
       {"bonjour", "en", "fr", "fr", "a French word"},
       {"the house", "fr", "en", "en", "the text resists French"},
