@@ -140,11 +140,15 @@ class Context : public QObject {
   Live& live(const EntityInfo& entity) { return live_[entity.order]; }
   // After a save: forget clean records that nobody but the context holds.
   void dropUnreferenced();
+  void sweep();
+  size_t release(Live& live);
 
   Container& container_;
   std::vector<Live> live_;
   std::unordered_set<Record*> relinked_;  // saved children whose to-one changed since the last save
   QString lastError_;
+  size_t materializedSinceSweep_ = 0;
+  size_t sweepThreshold_ = 256;
 };
 
 }  // namespace dravin::store

@@ -55,7 +55,8 @@ struct EntityInfo {
   std::vector<std::vector<std::string>> indexes;
   size_t order = 0;  // registration order
 
-  // Column index of a field or to-one by name: fields first, then to-ones; -1 if none.
+  // Column index of a field or to-one by name: fields first, then to-ones,
+  // then the row id ("id", at columnCount()); -1 if none.
   int column(const std::string& field) const;
   size_t columnCount() const { return fields.size() + toOnes.size(); }
   FieldType columnType(size_t column) const;

@@ -26,9 +26,9 @@ StoredValue toStored(FieldType type, const Value& value);
 Value fromStored(FieldType type, const StoredValue& stored);
 const char* sqlType(FieldType type);
 
-// Orders two values of one field type as SQLite orders their columns
-// (absent first), for sorting records that are not saved yet.
-int compareValues(const Value& a, const Value& b);
+// Orders two stored values as SQLite orders them (NULL first), for
+// matching and sorting records whose changes are not saved yet.
+int compareStored(const StoredValue& a, const StoredValue& b);
 
 // Maps a C++ member type to its field type and to/from Value.
 template <class M>
