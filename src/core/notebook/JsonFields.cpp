@@ -1,6 +1,7 @@
 #include "core/notebook/JsonFields.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cmath>
 
@@ -110,6 +111,19 @@ std::optional<QUuid> JsonFields::optionalUuid(const char* key) {
 bool JsonFields::report(QString* error) const {
   if (error && !error_.isEmpty()) *error = error_;
   return error_.isEmpty();
+}
+
+QByteArray orderedJsonObject(std::initializer_list<JsonMember> members) {
+  QByteArray out("{");
+  for (const auto& member : members) {
+    if (out.size() > 1) out.append(',');
+    // Each part is written by QJsonDocument inside a one-element list, then unwrapped.
+    const QByteArray key = QJsonDocument(QJsonArray{QString::fromUtf8(member.key)}).toJson(QJsonDocument::Compact);
+    const QByteArray value = QJsonDocument(QJsonArray{member.value}).toJson(QJsonDocument::Compact);
+    out.append(key.mid(1, key.size() - 2)).append(':').append(value.mid(1, value.size() - 2));
+  }
+  out.append('}');
+  return out;
 }
 
 }  // namespace dravin

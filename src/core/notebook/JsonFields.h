@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -8,6 +9,7 @@
 #include <QUuid>
 #include <QList>
 
+#include <initializer_list>
 #include <optional>
 
 namespace dravin {
@@ -46,6 +48,14 @@ class JsonFields {
 }  // namespace dravin
 
 namespace dravin {
+
+struct JsonMember {
+  const char* key;
+  QJsonValue value;
+};
+
+// A compact JSON object with its keys in the given order (QJsonObject sorts them).
+QByteArray orderedJsonObject(std::initializer_list<JsonMember> members);
 
 // A JSON list of values that have toJson().
 template <class T>
