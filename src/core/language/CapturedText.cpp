@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include "core/language/Graphemes.h"
+#include "core/notebook/Graphemes.h"
 
 namespace dravin {
 
@@ -24,11 +24,14 @@ constexpr Range kSingleCharacterScripts[] = {
 // hyphen, the ASCII apostrophe and the plain space, which join words.
 constexpr char32_t kLetterLike[] = {U'-', U'\'', U' '};
 
-bool isLetterLike(const Graphemes::Cluster& c) {
-  if (u_hasBinaryProperty(static_cast<UChar32>(c.first), UCHAR_ALPHABETIC)) return true;
-  if (c.length != 1) return false;  // "-" with a combining mark is no hyphen
+// A character is a letter when its first code point is Alphabetic, so
+// ideographs, kana and Hangul count.
+bool isLetterLike(const QString& character) {
+  const char32_t first = QStringView(character).toUcs4().value(0);
+  if (u_hasBinaryProperty(static_cast<UChar32>(first), UCHAR_ALPHABETIC)) return true;
+  if (character.size() != 1) return false;  // "-" with a combining mark is no hyphen
   for (char32_t l : kLetterLike) {
-    if (c.first == l) return true;
+    if (first == l) return true;
   }
   return false;
 }
@@ -61,13 +64,12 @@ std::optional<CapturedText::Refusal> CapturedText::refusal(const QString& text, 
   if (looksLikeLink(trimmed)) return Refusal::link;
   const int shortest =
       allowsSingleCharacterWords || isSingleCharacterScript(trimmed) ? kShortestSingleCharacter : kShortest;
-  const std::vector<Graphemes::Cluster> characters = Graphemes::of(trimmed);
-  const auto count = static_cast<qsizetype>(characters.size());
+  const qsizetype count = Graphemes::count(trimmed);
   if (count < shortest) return Refusal::tooShort;
   if (count > kLongest) return Refusal::tooLong;
   qsizetype letters = 0;
-  for (const auto& c : characters) {
-    if (isLetterLike(c)) ++letters;
+  for (const QString& character : Graphemes::split(trimmed)) {
+    if (isLetterLike(character)) ++letters;
   }
   if (static_cast<double>(letters) / static_cast<double>(count) >= kLeastLetterShare) return std::nullopt;
   return Refusal::tooFewLetters;

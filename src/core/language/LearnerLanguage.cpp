@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/language/Graphemes.h"
+#include "core/notebook/Graphemes.h"
 #include "platform/defaults/Defaults.h"
 
 namespace dravin {
@@ -54,8 +54,8 @@ bool LearnerLanguage::isUnspaced(const QString& code) {
 int LearnerLanguage::wordCount(const QString& text, const QString& language) {
   if (isUnspaced(language)) {
     int letters = 0;
-    for (const Graphemes::Cluster& c : Graphemes::of(text)) {
-      if (u_isalpha(static_cast<UChar32>(c.first))) ++letters;
+    for (const QString& character : Graphemes::split(text)) {
+      if (u_isalpha(static_cast<UChar32>(QStringView(character).toUcs4().value(0)))) ++letters;
     }
     return static_cast<int>(letters / kLettersPerWord);
   }

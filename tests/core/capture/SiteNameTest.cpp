@@ -1,4 +1,4 @@
-#include "core/capture/SiteName.h"
+#include "core/notebook/SiteName.h"
 
 #include <gtest/gtest.h>
 
