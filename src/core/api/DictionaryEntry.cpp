@@ -6,20 +6,16 @@ namespace dravin {
 
 namespace {
 
-// Each field once: its JSON name and where it lives. Reading and writing
-// are both driven from this list.
-struct TextField {
+// Each field once: its JSON name and where it lives, required or optional.
+// Reading and writing are both driven from these lists.
+template <class V>
+struct Field {
   const char* name;
-  QString DictionaryEntry::*required;
-  std::optional<QString> DictionaryEntry::*optional;
-};
-struct ListField {
-  const char* name;
-  QStringList DictionaryEntry::*required;
-  std::optional<QStringList> DictionaryEntry::*optional;
+  V DictionaryEntry::*required;
+  std::optional<V> DictionaryEntry::*optional;
 };
 
-const TextField kTextFields[] = {
+const Field<QString> kTextFields[] = {
     {"lemma", &DictionaryEntry::lemma, nullptr},
     {"pos", &DictionaryEntry::pos, nullptr},
     {"meaning", &DictionaryEntry::meaning, nullptr},
@@ -30,7 +26,7 @@ const TextField kTextFields[] = {
     {"breakdown", nullptr, &DictionaryEntry::breakdown},
 };
 
-const ListField kListFields[] = {
+const Field<QStringList> kListFields[] = {
     {"forms", nullptr, &DictionaryEntry::forms},
     {"synonyms", &DictionaryEntry::synonyms, nullptr},
     {"wordFamily", &DictionaryEntry::wordFamily, nullptr},
@@ -41,7 +37,12 @@ const ListField kListFields[] = {
     {"similarNuances", nullptr, &DictionaryEntry::similarNuances},
 };
 
-std::optional<QStringList> listOf(const QJsonValue& value) {
+std::optional<QString> convert(const QJsonValue& value, const QString*) {
+  if (!value.isString()) return std::nullopt;
+  return value.toString();
+}
+
+std::optional<QStringList> convert(const QJsonValue& value, const QStringList*) {
   if (!value.isArray()) return std::nullopt;
   QStringList out;
   for (const QJsonValue& item : value.toArray()) {
@@ -49,6 +50,37 @@ std::optional<QStringList> listOf(const QJsonValue& value) {
     out << item.toString();
   }
   return out;
+}
+
+QJsonValue toJsonValue(const QString& value) { return value; }
+QJsonValue toJsonValue(const QStringList& value) { return QJsonArray::fromStringList(value); }
+
+template <class V, size_t N>
+bool readFields(const Field<V> (&fields)[N], const QJsonObject& object, DictionaryEntry& entry, QString& why) {
+  for (const Field<V>& f : fields) {
+    const QJsonValue value = object.value(QLatin1String(f.name));
+    if (value.isUndefined() || value.isNull()) {
+      if (!f.required) continue;
+      why = QStringLiteral("\"%1\" is missing").arg(QLatin1String(f.name));
+      return false;
+    }
+    std::optional<V> converted = convert(value, static_cast<const V*>(nullptr));
+    if (!converted) {
+      why = QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(f.name));
+      return false;
+    }
+    if (f.required) entry.*f.required = std::move(*converted);
+    else entry.*f.optional = std::move(converted);
+  }
+  return true;
+}
+
+template <class V, size_t N>
+void writeFields(const Field<V> (&fields)[N], const DictionaryEntry& entry, QJsonObject& object) {
+  for (const Field<V>& f : fields) {
+    if (f.required) object.insert(QLatin1String(f.name), toJsonValue(entry.*f.required));
+    else if (const auto& v = entry.*f.optional) object.insert(QLatin1String(f.name), toJsonValue(*v));
+  }
 }
 
 }  // namespace
@@ -63,50 +95,14 @@ std::optional<DictionaryEntry> DictionaryEntry::fromJson(const QJsonDocument& do
 
 std::optional<DictionaryEntry> DictionaryEntry::fromJson(const QJsonObject& object, QString& why) {
   DictionaryEntry entry;
-  for (const TextField& f : kTextFields) {
-    const QJsonValue value = object.value(QLatin1String(f.name));
-    const bool absent = value.isUndefined() || value.isNull();
-    if (absent && f.required) {
-      why = QStringLiteral("\"%1\" is missing").arg(QLatin1String(f.name));
-      return std::nullopt;
-    }
-    if (absent) continue;
-    if (!value.isString()) {
-      why = QStringLiteral("\"%1\" is not a string").arg(QLatin1String(f.name));
-      return std::nullopt;
-    }
-    if (f.required) entry.*f.required = value.toString();
-    else entry.*f.optional = value.toString();
-  }
-  for (const ListField& f : kListFields) {
-    const QJsonValue value = object.value(QLatin1String(f.name));
-    const bool absent = value.isUndefined() || value.isNull();
-    if (absent && f.required) {
-      why = QStringLiteral("\"%1\" is missing").arg(QLatin1String(f.name));
-      return std::nullopt;
-    }
-    if (absent) continue;
-    std::optional<QStringList> list = listOf(value);
-    if (!list) {
-      why = QStringLiteral("\"%1\" is not a list of strings").arg(QLatin1String(f.name));
-      return std::nullopt;
-    }
-    if (f.required) entry.*f.required = *list;
-    else entry.*f.optional = *list;
-  }
+  if (!readFields(kTextFields, object, entry, why) || !readFields(kListFields, object, entry, why)) return std::nullopt;
   return entry;
 }
 
 QJsonObject DictionaryEntry::toJson() const {
   QJsonObject object;
-  for (const TextField& f : kTextFields) {
-    if (f.required) object.insert(QLatin1String(f.name), this->*f.required);
-    else if (const auto& v = this->*f.optional) object.insert(QLatin1String(f.name), *v);
-  }
-  for (const ListField& f : kListFields) {
-    if (f.required) object.insert(QLatin1String(f.name), QJsonArray::fromStringList(this->*f.required));
-    else if (const auto& v = this->*f.optional) object.insert(QLatin1String(f.name), QJsonArray::fromStringList(*v));
-  }
+  writeFields(kTextFields, *this, object);
+  writeFields(kListFields, *this, object);
   return object;
 }
 

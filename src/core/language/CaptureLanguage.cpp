@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/language/LanguageNames.h"
+#include "core/language/LearnerLanguage.h"
 #include "platform/language/LemmaTagger.h"
 
 namespace dravin {
@@ -33,11 +34,6 @@ constexpr Rank kPopularity[] = {
 constexpr int kOtherRank = 10;
 
 const QString kFallbackCode = QStringLiteral("en-US");
-
-QString beforeFirstDash(const QString& code) {
-  const qsizetype dash = code.indexOf(QLatin1Char('-'));
-  return dash < 0 ? code : code.left(dash);
-}
 
 // The name a language sorts by: the whole identifier's, else its base
 // code's, else the code.
@@ -103,7 +99,7 @@ const QList<CaptureLanguage>& CaptureLanguage::supported() {
   return languages;
 }
 
-QString CaptureLanguage::baseCode() const { return beforeFirstDash(code_); }
+QString CaptureLanguage::baseCode() const { return LearnerLanguage::baseCode(code_); }
 
 QString CaptureLanguage::storedCode() const {
   if (code_.startsWith(QLatin1String("zh")) || code_.startsWith(QLatin1String("yue"))) return code_;
@@ -154,7 +150,7 @@ std::optional<CaptureLanguage> CaptureLanguage::matching(const QString& code) {
   for (const CaptureLanguage& l : all) {
     if (l.storedCode() == code) return l;
   }
-  const QString base = beforeFirstDash(code);
+  const QString base = LearnerLanguage::baseCode(code);
   for (const CaptureLanguage& l : all) {
     if (l.baseCode() == base) return l;
   }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/language/LearnerLanguage.h"
+
 namespace dravin {
 
 namespace {
@@ -36,8 +38,7 @@ DefinitionLanguage DefinitionLanguage::named(const QString& code) {
 
 std::optional<DefinitionLanguage> DefinitionLanguage::matching(const QString& code) {
   if (auto found = exactly(code)) return found;
-  const qsizetype dash = code.indexOf(QLatin1Char('-'));
-  return exactly(dash < 0 ? code : code.left(dash));
+  return exactly(LearnerLanguage::baseCode(code));
 }
 
 DefinitionLanguage DefinitionLanguage::deviceDefault(const QLocale& device) {

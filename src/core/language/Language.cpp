@@ -12,11 +12,6 @@ namespace dravin {
 
 namespace {
 
-QString beforeFirstDash(const QString& code) {
-  const qsizetype dash = code.indexOf(QLatin1Char('-'));
-  return dash < 0 ? code : code.left(dash);
-}
-
 const QString kFallbackMeaning = QStringLiteral("ko");
 
 }  // namespace
@@ -39,7 +34,7 @@ const QList<Language::Choice>& Language::choices() {
 
 QString Language::nlLanguage(const QString& code) {
   if (code == QLatin1String("zh-Hans") || code == QLatin1String("zh-Hant")) return code;
-  return beforeFirstDash(code);
+  return LearnerLanguage::baseCode(code);
 }
 
 QString Language::learningCode() { return LearnerLanguage::capture().storedCode(); }
@@ -103,7 +98,7 @@ QString Language::defaultMeaning(const QStringList& preferredLanguages) {
 QString Language::name(const QString& code) {
   const QLocale english = LanguageNames::english();
   if (code.startsWith(QLatin1String("zh"))) return LanguageNames::ofIdentifier(code, english).value_or(code);
-  const QString base = beforeFirstDash(code);
+  const QString base = LearnerLanguage::baseCode(code);
   if (base == QLatin1String("nb") || base == QLatin1String("no")) return QStringLiteral("Norwegian");
   return LanguageNames::ofLanguage(base, english).value_or(code);
 }

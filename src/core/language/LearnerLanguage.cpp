@@ -16,11 +16,6 @@ constexpr std::string_view kUnspaced[] = {"zh", "ja", "yue", "th", "lo", "km", "
 // Letters per word in unspaced writing, on average.
 constexpr double kLettersPerWord = 1.6;
 
-QString beforeFirstDash(const QString& code) {
-  const qsizetype dash = code.indexOf(QLatin1Char('-'));
-  return dash < 0 ? code : code.left(dash);
-}
-
 }  // namespace
 
 CaptureLanguage LearnerLanguage::capture() {
@@ -35,16 +30,21 @@ DefinitionLanguage LearnerLanguage::definition() {
   return DefinitionLanguage::named(*stored);
 }
 
+QString LearnerLanguage::baseCode(const QString& code) {
+  const qsizetype dash = code.indexOf(QLatin1Char('-'));
+  return dash < 0 ? code : code.left(dash);
+}
+
 QString LearnerLanguage::key(const QString& code) {
   const QString lower = code.toLower();
   if (lower.startsWith(QLatin1String("zh")) || lower.startsWith(QLatin1String("yue"))) return lower;
-  const QString base = beforeFirstDash(lower);
+  const QString base = LearnerLanguage::baseCode(lower);
   if (base == QLatin1String("nb") || base == QLatin1String("nn")) return QStringLiteral("no");
   return base;
 }
 
 bool LearnerLanguage::isUnspaced(const QString& code) {
-  const QByteArray base = beforeFirstDash(code).toLatin1();
+  const QByteArray base = LearnerLanguage::baseCode(code).toLatin1();
   for (std::string_view u : kUnspaced) {
     if (u == std::string_view(base.constData(), size_t(base.size()))) return true;
   }

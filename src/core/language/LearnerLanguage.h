@@ -23,6 +23,8 @@ class LearnerLanguage {
   // supported language of the stored code ("ko" when it is not).
   static DefinitionLanguage definition();
 
+  // The part of a code before the first "-"; the whole code when it has none.
+  static QString baseCode(const QString& code);
   // The key by which two codes name the same language: lower case, Chinese
   // and Cantonese codes whole, others before the first "-", with Norwegian
   // Bokmål and Nynorsk both "no".
