@@ -12,19 +12,20 @@ namespace {
 
 using namespace dravin;
 
-// A learner of American English who reads meanings in Korean.
+// A learner of American English who reads meanings in Korean, or in another
+// language.
 struct Learner {
-  Learner() {
+  explicit Learner(const QString& meaning = QStringLiteral("ko")) {
     defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
+    defaults.setText(LearnerLanguage::kDefinitionKey, meaning);
     Defaults::setShared(&defaults);
   }
   ~Learner() { Defaults::setShared(nullptr); }
   Defaults defaults;
 };
 
-void detect(benchmark::State& state, const QString& text) {
-  Learner learner;
+void detect(benchmark::State& state, const QString& text, const QString& meaning = QStringLiteral("ko")) {
+  Learner learner(meaning);
   for (auto _ : state) benchmark::DoNotOptimize(Language::detect(text));
 }
 
@@ -35,6 +36,12 @@ BENCHMARK(BM_DetectSentence)->Unit(benchmark::kMicrosecond);
 
 void BM_DetectWord(benchmark::State& state) { detect(state, QStringLiteral("apple")); }
 BENCHMARK(BM_DetectWord)->Unit(benchmark::kMicrosecond);
+
+// Both languages written in Latin letters: CLD2 reads the word once for each.
+void BM_DetectWordBetweenTwoLatinLanguages(benchmark::State& state) {
+  detect(state, QStringLiteral("bonjour"), QStringLiteral("fr"));
+}
+BENCHMARK(BM_DetectWordBetweenTwoLatinLanguages)->Unit(benchmark::kMicrosecond);
 
 void BM_LemmaWarm(benchmark::State& state) {
   const HunspellLemmaTagger tagger;
