@@ -5,12 +5,15 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QStringDecoder>
 #include <QThread>
 
 #include <qt6keychain/keychain.h>
+
+#include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +40,8 @@ struct JobOutcome {
   QByteArray data;
 };
 
+void forgetStaleConnection();
+
 // The one thread on which every QtKeychain job runs (its job queue is not
 // thread-safe, so jobs must never start from two threads).
 class JobThread {
@@ -59,6 +64,7 @@ class JobThread {
       QMetaObject::invokeMethod(
           context_,
           [shared, makeJob = std::move(makeJob)] {
+            forgetStaleConnection();
             QKeychain::Job* job = makeJob();
             job->setAutoDelete(true);
             QObject::connect(job, &QKeychain::Job::finished, [shared](QKeychain::Job* finished) {
@@ -135,6 +141,27 @@ bool secretServiceReachable() {
   return bus != nullptr && bus->activatableServiceNames().value().contains(kSecretsName);
 }
 
+// libsecret, QtKeychain's way to the Secret Service, keeps its connection
+// to the service for the life of the process: once the daemon is replaced
+// (restarted, or another store took over) every later job would fail. When
+// the service's owner on the bus has changed since the last job, that
+// connection is dropped so the next job makes a new one. Keychain thread only.
+void forgetStaleConnection() {
+  static QString lastOwner;
+  QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+  if (bus == nullptr) return;
+  const QString owner = bus->serviceOwner(kSecretsName).value();
+  if (owner.isEmpty() || owner == lastOwner) return;
+  if (!lastOwner.isEmpty()) {
+    if (void* library = ::dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
+      using Disconnect = void (*)();
+      if (auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "secret_service_disconnect"))) disconnect();
+      ::dlclose(library);
+    }
+  }
+  lastOwner = owner;
+}
+
 QList<QDBusObjectPath> objectPaths(const QVariant& value) {
   QList<QDBusObjectPath> paths;
   const auto argument = value.value<QDBusArgument>();
@@ -145,6 +172,8 @@ QList<QDBusObjectPath> objectPaths(const QVariant& value) {
 // Whether the store holds this item, but locked. QtKeychain keeps its items
 // with the attributes "user" (the account) and "server" (the service).
 bool holdsLockedItem(const QString& account) {
+  static const QMetaType registered = qDBusRegisterMetaType<QMap<QString, QString>>();
+  (void)registered;
   if (!secretServiceRunning()) return false;
   QMap<QString, QString> attributes{{QStringLiteral("user"), account},
                                     {QStringLiteral("server"), QString::fromLatin1(KeychainItem::kService)}};
