@@ -53,7 +53,8 @@ class HttpServer {
   void onJson(const std::string& method, const std::string& path, JsonHandler handler);
   // Answers with the lines as chunked application/x-ndjson, `lineDelayMs` apart.
   void onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs = 0);
-  // Direct access for anything else.
+  // Direct access for anything else (requests with a body to routes set
+  // here are neither recorded nor faulted).
   httplib::Server& raw() { return *server_; }
 
   // The next `count` requests (to any path) meet this fault instead of their handler.
@@ -65,6 +66,8 @@ class HttpServer {
 
  private:
   void start();
+  // Records the request; true when a queued fault answered it.
+  bool intercept(const httplib::Request& req, httplib::Response& res);
   bool applyFault(const httplib::Request& req, httplib::Response& res);
   void record(const httplib::Request& req);
 

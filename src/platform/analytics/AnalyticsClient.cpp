@@ -255,7 +255,9 @@ void AnalyticsClient::onSent(const QList<AnalyticsQueue::Entry>& batch) {
   if (reply == nullptr) return;
   reply->deleteLater();
   const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+  int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+  // A reply cut off, or failing below HTTP, was not delivered whatever status came first.
+  if (reply->error() != QNetworkReply::NoError && status < 400) status = 0;
   const int count = static_cast<int>(batch.size());
 
   switch (outcomeOf(status)) {
