@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 namespace dravin {
 
 // What a secret-store operation ended with. Only NotFound means the item is
