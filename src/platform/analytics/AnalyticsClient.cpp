@@ -34,7 +34,8 @@ AnalyticsClient::AnalyticsClient(AnalyticsConfig config, QObject* parent)
     : QObject(parent),
       config_(std::move(config)),
       queue_(config_.folder + QLatin1Char('/') + kQueueFolder, std::max(1, config_.maxQueueSize)),
-      nextRetryDelay_(config_.retryDelay) {
+      nextRetryDelay_(config_.retryDelay),
+      osVersion_(QSysInfo::productVersion()) {
   batchUrl_ = config_.host;
   QString path = batchUrl_.path();
   while (path.endsWith(QLatin1Char('/'))) path.chop(1);
@@ -125,7 +126,7 @@ QVariantMap AnalyticsClient::standardProperties() const {
       {QStringLiteral("$lib"), QStringLiteral("dravin-linux")},
       {QStringLiteral("$lib_version"), config_.appVersion},
       {QStringLiteral("$os"), QStringLiteral("Linux")},
-      {QStringLiteral("$os_version"), QSysInfo::productVersion()},
+      {QStringLiteral("$os_version"), osVersion_},
   };
 }
 

@@ -73,6 +73,7 @@ class AnalyticsClient : public QObject {
   QTimer retryTimer_;
   std::chrono::milliseconds nextRetryDelay_;
   QPointer<QNetworkReply> reply_;
+  QString osVersion_;  // read once: it comes from a file
 };
 
 }  // namespace dravin

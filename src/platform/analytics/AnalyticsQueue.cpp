@@ -71,7 +71,7 @@ void AnalyticsQueue::append(const QByteArray& json) {
 
   // Without fsync: the kernel keeps what was written through a crash of the
   // process, and capture must stay cheap on the GUI thread.
-  QDir().mkpath(folder_);
+  if (!folderMade_) folderMade_ = QDir().mkpath(folder_);
   const QString partial = folder_ + QLatin1Char('/') + id + kPartialSuffix;
   QFile file(partial);
   const bool written = file.open(QIODevice::WriteOnly) && file.write(json) == json.size();

@@ -38,6 +38,7 @@ class AnalyticsQueue {
   int capacity_;
   QList<Entry> entries_;
   quint32 counter_ = 0;
+  bool folderMade_ = false;
   bool warnedDisk_ = false;
   bool warnedFull_ = false;
 };
