@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KeychainChecks.h"
+
 namespace dravin {
 namespace {
 
 TEST(KeychainItem, WriteReplacesTheDataAndAddsWhenNothingWasThere) {
   MemoryKeychainItem item(QStringLiteral("dravin.appAccountToken"));
-  EXPECT_EQ(item.read().status, KeychainStatus::NotFound);
-
-  // Nothing to delete yet: the failed deletion does not stop the add.
-  EXPECT_EQ(item.write("first"), KeychainStatus::Ok);
-  EXPECT_EQ(item.write("second"), KeychainStatus::Ok);
-  const KeychainRead read = item.read();
-  EXPECT_EQ(read.status, KeychainStatus::Ok);
-  EXPECT_EQ(read.data, QByteArray("second"));
-  EXPECT_EQ(item.addCount(), 2);
+  test::expectWriteReplacesTheData(item, "last");
+  EXPECT_EQ(item.addCount(), 3);
 }
 
 TEST(KeychainItem, InjectedFaultsAreReportedAsTheyAre) {

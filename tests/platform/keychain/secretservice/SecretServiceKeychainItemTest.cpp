@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/account/AccountToken.h"
+#include "support/KeychainChecks.h"
 #include "support/KeyringDaemon.h"
 
 namespace dravin {
@@ -27,19 +28,8 @@ TEST(SecretServiceWithoutDaemon, ReportsNoServiceRatherThanNotFound) {
 }
 
 TEST_F(SecretServiceTest, WriteReplacesTheOneItemAndReadGivesItsBytes) {
-  EXPECT_EQ(item.read().status, KeychainStatus::NotFound);
-
-  EXPECT_EQ(item.write("first"), KeychainStatus::Ok);
-  EXPECT_EQ(item.write("second"), KeychainStatus::Ok);
-  const KeychainRead read = item.read();
-  EXPECT_EQ(read.status, KeychainStatus::Ok);
-  EXPECT_EQ(read.data, QByteArray("second"));
-  EXPECT_EQ(keyring.lookup(kService, kAccount), QByteArray("second"));  // plain text for other tools
-  EXPECT_EQ(keyring.itemCount(kService, kAccount), 1);
-
-  const QByteArray binary("\x00\xff\x01 token", 9);
-  EXPECT_EQ(item.write(binary), KeychainStatus::Ok);
-  EXPECT_EQ(item.read().data, binary);
+  test::expectWriteReplacesTheData(item, "last");
+  EXPECT_EQ(keyring.lookup(kService, kAccount), QByteArray("last"));  // plain text for other tools
   EXPECT_EQ(keyring.itemCount(kService, kAccount), 1);
 }
 
