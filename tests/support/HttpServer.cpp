@@ -4,12 +4,6 @@
 
 namespace dravin::test {
 
-namespace {
-// The record of the request this worker thread is handling: httplib runs a
-// request's routing and its handler on one thread, one request at a time.
-thread_local size_t currentRecord = 0;
-}  // namespace
-
 HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) { start(); }
 
 HttpServer::HttpServer(const std::string& certPath, const std::string& keyPath)
@@ -22,11 +16,26 @@ HttpServer::~HttpServer() {
   if (thread_.joinable()) thread_.join();
 }
 
+namespace {
+
+// The pre-routing handler runs before a request's body is read: a request
+// with a body is recorded (and meets its fault) in its route instead.
+bool expectsBody(const httplib::Request& req) {
+  const std::string length = req.get_header_value("Content-Length");
+  return (!length.empty() && length != "0") || req.has_header("Transfer-Encoding");
+}
+
+}  // namespace
+
+bool HttpServer::intercept(const httplib::Request& req, httplib::Response& res) {
+  record(req);
+  return applyFault(req, res);
+}
+
 void HttpServer::start() {
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    record(req);
-    return applyFault(req, res) ? httplib::Server::HandlerResponse::Handled
-                                : httplib::Server::HandlerResponse::Unhandled;
+    return !expectsBody(req) && intercept(req, res) ? httplib::Server::HandlerResponse::Handled
+                                                    : httplib::Server::HandlerResponse::Unhandled;
   });
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -49,7 +58,7 @@ QUrl HttpServer::closedUrl(const QString& path) const {
 
 void HttpServer::onJson(const std::string& method, const std::string& path, JsonHandler handler) {
   auto fn = [this, handler](const httplib::Request& req, httplib::Response& res) {
-    recordBody(req);
+    if (expectsBody(req) && intercept(req, res)) return;
     int status = 200;
     const QJsonDocument doc = handler(req, status);
     res.status = status;
@@ -64,7 +73,7 @@ void HttpServer::onJson(const std::string& method, const std::string& path, Json
 
 void HttpServer::onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs) {
   auto fn = [this, handler, lineDelayMs](const httplib::Request& req, httplib::Response& res) {
-    recordBody(req);
+    if (expectsBody(req) && intercept(req, res)) return;
     auto lines = std::make_shared<std::vector<std::string>>(handler(req));
     res.set_chunked_content_provider("application/x-ndjson", [lines, lineDelayMs](size_t index, httplib::DataSink& sink) {
       // `index` is the byte offset; walk the lines in order instead.
@@ -123,13 +132,7 @@ void HttpServer::record(const httplib::Request& req) {
   }
   r.query = query;
   std::lock_guard lock(mutex_);
-  currentRecord = requests_.size();
   requests_.push_back(std::move(r));
-}
-
-void HttpServer::recordBody(const httplib::Request& req) {
-  std::lock_guard lock(mutex_);
-  if (currentRecord < requests_.size()) requests_[currentRecord].body = req.body;
 }
 
 std::vector<HttpServer::Recorded> HttpServer::requests() const {

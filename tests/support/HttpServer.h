@@ -31,7 +31,7 @@ class HttpServer {
     std::string method;
     std::string path;
     std::string query;  // raw query text, without '?'
-    std::string body;  // filled for requests answered by onJson and onLines handlers
+    std::string body;
     httplib::Headers headers;
   };
 
@@ -56,7 +56,8 @@ class HttpServer {
   void onJson(const std::string& method, const std::string& path, JsonHandler handler);
   // Answers with the lines as chunked application/x-ndjson, `lineDelayMs` apart.
   void onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs = 0);
-  // Direct access for anything else.
+  // Direct access for anything else (requests with a body to routes set
+  // here are neither recorded nor faulted).
   httplib::Server& raw() { return *server_; }
 
   // The next `count` requests (to any path) meet this fault instead of their handler.
@@ -68,10 +69,10 @@ class HttpServer {
 
  private:
   void start();
+  // Records the request; true when a queued fault answered it.
+  bool intercept(const httplib::Request& req, httplib::Response& res);
   bool applyFault(const httplib::Request& req, httplib::Response& res);
   void record(const httplib::Request& req);
-  // The body is read only after routing: handlers add it to their record.
-  void recordBody(const httplib::Request& req);
 
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
