@@ -297,7 +297,7 @@ GradeResult Fsrs6::grade(const ReviewCard& card, EpochMs at, Rating rating) cons
       // interval for the current stability (again's can only be lower) that
       // falls short settles that without the stability after forgetting.
       const auto hardInterval = [&] {
-        const bool reaches = (againWithinHard && intervalFor(std::max(round8(s), kMinStability)) < hard)
+        const bool reaches = intervalFor(std::max(round8(s), kMinStability)) < hard
                                  ? false
                                  : intervalFor(againStability()) >= hard;
         return reaches ? hard + 1 : hard;

@@ -197,6 +197,9 @@ const starts = [
   { name: "hardest difficulty", state: State.Review, stability: 30, difficulty: 10, last: "2026-01-15T10:00:00.000Z" },
   { name: "smallest stability", state: State.Review, stability: 0.001, difficulty: 1, last: "2026-02-28T10:00:00.000Z" },
   { name: "largest stability", state: State.Review, stability: 36500, difficulty: 3, last: "2020-02-28T10:00:00.000Z" },
+  // Synced from elsewhere: outside the ranges the model produces, yet gradable.
+  { name: "difficulty above the scale", state: State.Review, stability: 100, difficulty: 20, last: "2023-06-05T10:00:00.000Z" },
+  { name: "stability above the maximum", state: State.Review, stability: 50000, difficulty: 2, last: "2026-02-27T10:00:00.000Z" },
 ];
 for (const s of starts) {
   const start = {
