@@ -1,17 +1,29 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
+
+#include "support/DisplayBus.h"
 
 // Every test executable runs inside one QApplication, so code under test can
 // use signals, timers, coroutines and (offscreen) widgets as in the app.
 int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) {
+    return RUN_ALL_TESTS();  // ctest's discovery at build time: no display, no application
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  // Tests on a real X display (xcb) get a private Xvfb and D-Bus when run by hand.
+  if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !dravin::test::DisplayBus::ensure()) {
+    fprintf(stderr, "%s\n", qUtf8Printable(dravin::test::DisplayBus::error()));
+    return 1;
   }
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Dravin"));
-  ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

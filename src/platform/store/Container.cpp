@@ -1,0 +1,194 @@
+#include "platform/store/Container.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <set>
+
+#include "platform/logging/Log.h"
+
+namespace dravin::store {
+
+namespace {
+
+std::string sqlName(const std::string& name) { return "\"" + name + "\""; }
+
+}  // namespace
+
+Container::Container() = default;
+
+Container::~Container() {
+  context_.reset();
+  db_.close();
+}
+
+const EntityInfo* Container::entityFor(std::type_index type) const {
+  for (const auto& e : entities_) {
+    if (e->type == type) return e.get();
+  }
+  return nullptr;
+}
+
+bool Container::consumeInjectedFailure() {
+  if (failSaves_ <= 0) return false;
+  --failSaves_;
+  return true;
+}
+
+bool Container::resolveRelationships(QString* error) {
+  for (auto& e : entities_) {
+    for (auto& rel : e->toOnes) {
+      rel.targetEntity = entityFor(rel.target);
+      if (rel.targetEntity == nullptr) {
+        *error = QStringLiteral("%1.%2 points at an unregistered type").arg(e->name.c_str(), rel.name.c_str());
+        return false;
+      }
+    }
+  }
+  for (auto& e : entities_) {
+    for (auto& rel : e->toManys) {
+      EntityInfo* child = nullptr;
+      for (auto& c : entities_) {
+        if (c->type == rel.child) child = c.get();
+      }
+      if (child == nullptr) {
+        *error = QStringLiteral("%1.%2 lists an unregistered type").arg(e->name.c_str(), rel.name.c_str());
+        return false;
+      }
+      rel.childEntity = child;
+      for (auto& back : child->toOnes) {
+        if (back.name == rel.inverse) {
+          back.onTargetDelete = rel.rule;
+          rel.inverseInfo = &back;
+        }
+      }
+      if (rel.inverseInfo == nullptr) {
+        *error = QStringLiteral("%1.%2 has no inverse %3").arg(e->name.c_str(), rel.name.c_str(), rel.inverse.c_str());
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool Container::createSchema(QString* error) {
+  for (const auto& e : entities_) {
+    std::string columns = "\"id\" INTEGER PRIMARY KEY";
+    for (const auto& f : e->fields) columns += ", " + sqlName(f.name) + " " + sqlType(f.type);
+    for (const auto& r : e->toOnes) {
+      columns += ", " + sqlName(r.name) + " INTEGER REFERENCES " + sqlName(r.targetEntity->name) + "(\"id\") ON DELETE " +
+                 (r.onTargetDelete == DeleteRule::Cascade ? "CASCADE" : "SET NULL") + " DEFERRABLE INITIALLY DEFERRED";
+    }
+    if (!db_.exec("CREATE TABLE IF NOT EXISTS " + sqlName(e->name) + " (" + columns + ")", error)) return false;
+
+    // Columns that records declare but an older file lacks are added, filled with the default.
+    std::set<std::string> existing;
+    Statement* info = db_.prepare("SELECT name FROM pragma_table_info(?)");
+    if (info == nullptr) {
+      *error = db_.lastError();
+      return false;
+    }
+    info->bind(1, QString::fromStdString(e->name));
+    while (info->step()) existing.insert(std::get<QString>(info->column(0)).toStdString());
+    info->reset();
+    const Ref<Record> prototype = e->make();
+    for (const auto& f : e->fields) {
+      if (existing.count(f.name) != 0) continue;
+      if (!db_.exec("ALTER TABLE " + sqlName(e->name) + " ADD COLUMN " + sqlName(f.name) + " " + sqlType(f.type), error)) {
+        return false;
+      }
+      if (f.computed) continue;  // filled by the next save of each record
+      Statement* fill = db_.prepare("UPDATE " + sqlName(e->name) + " SET " + sqlName(f.name) + " = ?");
+      if (fill == nullptr) {
+        *error = db_.lastError();
+        return false;
+      }
+      fill->bind(1, toStored(f.type, f.get(*prototype)));
+      fill->step();
+      if (!fill->ok()) {
+        *error = fill->error();
+        return false;
+      }
+      fill->reset();
+    }
+    for (const auto& r : e->toOnes) {
+      if (existing.count(r.name) != 0) continue;
+      // SQLite cannot add a foreign key with a default; a NULL link is fine.
+      if (!db_.exec("ALTER TABLE " + sqlName(e->name) + " ADD COLUMN " + sqlName(r.name) + " INTEGER REFERENCES " +
+                        sqlName(r.targetEntity->name) + "(\"id\") ON DELETE " +
+                        (r.onTargetDelete == DeleteRule::Cascade ? "CASCADE" : "SET NULL") +
+                        " DEFERRABLE INITIALLY DEFERRED",
+                    error)) {
+        return false;
+      }
+    }
+    for (const auto& r : e->toOnes) {
+      if (!db_.exec("CREATE INDEX IF NOT EXISTS " + sqlName(e->name + "_" + r.name) + " ON " + sqlName(e->name) + " (" +
+                        sqlName(r.name) + ")",
+                    error)) {
+        return false;
+      }
+    }
+    for (const auto& index : e->indexes) {
+      std::string name = e->name;
+      std::string list;
+      for (const auto& field : index) {
+        name += "_" + field;
+        list += (list.empty() ? "" : ", ") + sqlName(field);
+      }
+      if (!db_.exec("CREATE INDEX IF NOT EXISTS " + sqlName(name) + " ON " + sqlName(e->name) + " (" + list + ")", error)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool Container::open(const QString& path, QString* error) {
+  QString why;
+  auto failed = [&](const QString& message) {
+    if (error) *error = message;
+    db_.close();
+    return false;
+  };
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    return failed(QStringLiteral("cannot create the folder of %1").arg(path));
+  }
+  if (!db_.open(path, &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  if (!db_.exec("PRAGMA journal_mode = WAL", &why) || !db_.exec("PRAGMA foreign_keys = ON", &why) ||
+      !db_.exec("PRAGMA synchronous = NORMAL", &why)) {
+    return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, why));
+  }
+  const qint64 version = db_.scalar("PRAGMA user_version", -1);
+  if (version < 0) return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, db_.lastError()));
+  if (version > schemaVersion()) {
+    return failed(QStringLiteral("%1 was written by a newer version of Dravin (format %2; this version reads up to %3)")
+                      .arg(path)
+                      .arg(version)
+                      .arg(schemaVersion()));
+  }
+  if (!resolveRelationships(&why)) return failed(why);
+  if (!db_.exec("BEGIN IMMEDIATE", &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  if (!createSchema(&why)) {
+    db_.exec("ROLLBACK");
+    return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
+  }
+  for (qint64 v = version; v < schemaVersion(); ++v) {
+    if (!migrations_[size_t(v)](db_, &why)) {
+      db_.exec("ROLLBACK");
+      return failed(QStringLiteral("cannot upgrade %1 to format %2: %3").arg(path).arg(v + 1).arg(why));
+    }
+  }
+  if (!db_.exec("PRAGMA user_version = " + std::to_string(schemaVersion()), &why) || !db_.exec("COMMIT", &why)) {
+    db_.exec("ROLLBACK");
+    return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
+  }
+  path_ = path;
+  context_.reset(new Context(*this));
+  for (const auto& e : entities_) {
+    context_->live(*e).nextId = db_.scalar("SELECT COALESCE(MAX(\"id\"), 0) FROM " + sqlName(e->name), 0) + 1;
+  }
+  return true;
+}
+
+}  // namespace dravin::store

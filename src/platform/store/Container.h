@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "platform/store/Context.h"
+#include "platform/store/Entity.h"
+#include "platform/store/Sqlite.h"
+
+namespace dravin::store {
+
+// One store file: its registered record types (in a fixed order), its
+// schema and migrations, and its main context.
+//
+// Tables and columns follow the record declarations: a missing table or
+// column is added when the file opens. Changes that adding cannot express go
+// in ordered migrations; `PRAGMA user_version` counts the ones applied, and a
+// file that counts more than this build knows is refused.
+class Container {
+ public:
+  using Migration = std::function<bool(Database&, QString* error)>;
+
+  Container();
+  ~Container();
+  Container(const Container&) = delete;
+  Container& operator=(const Container&) = delete;
+
+  // Registers T (which has `static void describe(Entity<T>&)` and
+  // `static constexpr const char* kEntityName`). Before open().
+  template <class T>
+  void registerType() {
+    auto info = std::make_unique<EntityInfo>(EntityInfo{T::kEntityName, std::type_index(typeid(T)),
+                                                        [] { return std::static_pointer_cast<Record>(std::make_shared<T>()); },
+                                                        {}, {}, {}, {}, entities_.size()});
+    Entity<T> declaration(*info);
+    T::describe(declaration);
+    entities_.push_back(std::move(info));
+  }
+  // Appends the next migration (migration i brings the file to version i + 1).
+  void addMigration(Migration migration) { migrations_.push_back(std::move(migration)); }
+
+  // Opens (creating the folder and file when needed) and brings the schema
+  // up to date. False with a one-line description on failure.
+  bool open(const QString& path, QString* error);
+  bool isOpen() const { return db_.isOpen(); }
+  QString path() const { return path_; }
+  int schemaVersion() const { return static_cast<int>(migrations_.size()); }
+
+  Context& mainContext() { return *context_; }
+  Database& database() { return db_; }
+  const std::vector<std::unique_ptr<EntityInfo>>& entities() const { return entities_; }
+  const EntityInfo* entityFor(std::type_index type) const;
+
+  // Tests: the next `count` saves fail just before they would commit.
+  void failNextSaves(int count) { failSaves_ = count; }
+
+ private:
+  friend class Context;
+  bool resolveRelationships(QString* error);
+  bool createSchema(QString* error);
+  bool consumeInjectedFailure();
+
+  QString path_;
+  Database db_;
+  std::vector<std::unique_ptr<EntityInfo>> entities_;
+  std::vector<Migration> migrations_;
+  std::unique_ptr<Context> context_;
+  int failSaves_ = 0;
+};
+
+}  // namespace dravin::store

@@ -1,0 +1,641 @@
+#include "platform/store/Context.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+#include "platform/logging/Log.h"
+#include "platform/store/Container.h"
+
+namespace dravin::store {
+
+namespace {
+
+std::string sqlName(const std::string& name) { return "\"" + name + "\""; }
+
+const char* sqlOperator(Op op) {
+  switch (op) {
+    case Op::Equal: return " = ?";
+    case Op::NotEqual: return " != ?";
+    case Op::Less: return " < ?";
+    case Op::LessOrEqual: return " <= ?";
+    case Op::Greater: return " > ?";
+    case Op::GreaterOrEqual: return " >= ?";
+    case Op::IsNull: return " IS NULL";
+    case Op::IsNotNull: return " IS NOT NULL";
+    case Op::In: return " IN ";
+  }
+  return " = ?";
+}
+
+bool isNull(const StoredValue& v) { return std::holds_alternative<std::monostate>(v); }
+
+// A to-one column holds the target's id, 0 meaning none.
+StoredValue conditionValue(const EntityInfo& entity, int column, const Value& value) {
+  if (size_t(column) >= entity.fields.size()) {
+    if (const auto* id = std::get_if<qint64>(&value)) return *id == 0 ? StoredValue{} : StoredValue{*id};
+    return {};
+  }
+  return toStored(entity.columnType(size_t(column)), value);
+}
+
+}  // namespace
+
+Context::Context(Container& container) : container_(container), live_(container.entities().size()) {}
+
+Context::~Context() {
+  // Records outlive the context when someone holds them; they must not point back.
+  for (auto& live : live_) {
+    for (auto& [id, record] : live.byId) record->context_ = nullptr;
+    for (auto& record : live.inserted) record->context_ = nullptr;
+    for (auto& record : live.deleted) record->context_ = nullptr;
+  }
+}
+
+const EntityInfo& Context::entityFor(std::type_index type) const {
+  const EntityInfo* info = container_.entityFor(type);
+  if (info == nullptr) {
+    qCCritical(lcApp, "store: record type %s is not registered", type.name());
+    throw std::logic_error("store: record type is not registered");
+  }
+  return *info;
+}
+
+const ToOneInfo* Context::toOneInfoFor(const Record& owner, const ToOneSlot& slot) const {
+  if (owner.entity_ == nullptr) return nullptr;
+  for (const auto& rel : owner.entity_->toOnes) {
+    if (&rel.slot(const_cast<Record&>(owner)) == &slot) return &rel;
+  }
+  return nullptr;
+}
+
+const ToManyInfo* Context::toManyInfoFor(const Record& owner, const ToManySlot& slot) const {
+  if (owner.entity_ == nullptr) return nullptr;
+  for (const auto& rel : owner.entity_->toManys) {
+    if (&rel.slot(const_cast<Record&>(owner)) == &slot) return &rel;
+  }
+  return nullptr;
+}
+
+void Context::insertRecord(const Ref<Record>& record, const EntityInfo* entity) {
+  if (!record || record->context_ == this) return;
+  if (record->context_ != nullptr) {
+    qCWarning(lcApp, "store: a record of another context cannot be inserted");
+    return;
+  }
+  if (entity == nullptr) entity = &entityFor(std::type_index(typeid(*record)));
+  attach(record, entity);
+}
+
+void Context::attach(const Ref<Record>& record, const EntityInfo* entity) {
+  Live& l = live(*entity);
+  record->context_ = this;
+  record->entity_ = entity;
+  record->id_ = l.nextId++;
+  record->deleted_ = false;
+  record->saved_ = false;
+  record->loadedFromStore_ = false;
+  l.byId.emplace(record->id_, record);
+  l.inserted.push_back(record);
+
+  // Complete links made while the record was not stored yet.
+  for (const auto& rel : entity->toManys) {
+    ToManySlot& slot = rel.slot(*record);
+    slot.loaded_ = true;
+    std::vector<Ref<Record>> children;
+    children.swap(slot.items_);
+    for (const auto& child : children) {
+      if (child->context_ == nullptr) insertRecord(child, rel.childEntity);
+      if (rel.inverseInfo != nullptr) link(child, *rel.inverseInfo, record);
+    }
+  }
+  for (const auto& rel : entity->toOnes) {
+    ToOneSlot& slot = rel.slot(*record);
+    Ref<Record> target = slot.target_.lock();
+    if (!target) continue;
+    if (target->context_ == nullptr) insertRecord(target, rel.targetEntity);
+    link(record, rel, target);
+  }
+}
+
+void Context::link(const Ref<Record>& child, const ToOneInfo& rel, const Ref<Record>& parent) {
+  ToOneSlot& slot = rel.slot(*child);
+  Ref<Record> old = slot.target_.lock();
+  if (!old && slot.id_ != 0 && rel.targetEntity != nullptr) {
+    auto it = live(*rel.targetEntity).byId.find(slot.id_);
+    if (it != live(*rel.targetEntity).byId.end()) old = it->second;
+  }
+  auto inverseOf = [&rel](const Ref<Record>& target) -> ToManySlot* {
+    if (!target || target->entity_ == nullptr) return nullptr;
+    for (const auto& many : target->entity_->toManys) {
+      if (many.inverseInfo == &rel) return &many.slot(*target);
+    }
+    return nullptr;
+  };
+  if (old && old != parent) {
+    if (ToManySlot* list = inverseOf(old); list != nullptr && list->loaded_) std::erase(list->items_, child);
+  }
+  slot.target_ = parent;
+  slot.id_ = parent ? parent->id_ : 0;
+  if (parent) {
+    if (ToManySlot* list = inverseOf(parent); list != nullptr && list->loaded_) {
+      if (std::find(list->items_.begin(), list->items_.end(), child) == list->items_.end()) {
+        list->items_.push_back(child);
+      }
+    }
+  }
+  if (child->saved_) relinked_.insert(child.get());
+}
+
+void Context::remove(const Ref<Record>& record) {
+  std::unordered_set<Record*> visited;
+  removeRecord(record, visited);
+}
+
+void Context::removeRecord(const Ref<Record>& record, std::unordered_set<Record*>& visited) {
+  if (!record || record->context_ != this || record->deleted_ || !visited.insert(record.get()).second) return;
+  const EntityInfo& entity = *record->entity_;
+  for (const auto& rel : entity.toManys) {
+    ToManySlot& slot = rel.slot(*record);
+    const std::vector<Ref<Record>> children = slot.records();
+    for (const auto& child : children) {
+      if (rel.rule == DeleteRule::Cascade) {
+        removeRecord(child, visited);
+      } else if (rel.inverseInfo != nullptr) {
+        ToOneSlot& back = rel.inverseInfo->slot(*child);
+        back.target_.reset();
+        back.id_ = 0;
+        if (child->saved_) relinked_.insert(child.get());
+      }
+    }
+    slot.items_.clear();
+  }
+  // Leave the lists of the records this one belongs to.
+  for (const auto& rel : entity.toOnes) {
+    ToOneSlot& slot = rel.slot(*record);
+    Ref<Record> parent = slot.target_.lock();
+    if (!parent || parent->entity_ == nullptr) continue;
+    for (const auto& many : parent->entity_->toManys) {
+      if (many.inverseInfo == &rel) std::erase(many.slot(*parent).items_, record);
+    }
+  }
+  record->deleted_ = true;
+  Live& l = live(entity);
+  if (record->saved_) {
+    l.deleted.push_back(record);
+  } else {
+    std::erase(l.inserted, record);
+    l.byId.erase(record->id_);
+  }
+}
+
+std::vector<StoredValue> Context::columnsOf(const Record& record) const {
+  const EntityInfo& entity = *record.entity_;
+  std::vector<StoredValue> out;
+  out.reserve(entity.columnCount());
+  for (const auto& field : entity.fields) out.push_back(toStored(field.type, field.get(record)));
+  for (const auto& rel : entity.toOnes) {
+    const qint64 id = rel.slot(const_cast<Record&>(record)).targetId();
+    out.push_back(id == 0 ? StoredValue{} : StoredValue{id});
+  }
+  return out;
+}
+
+Value Context::currentValue(const Record& record, int column) const {
+  const EntityInfo& entity = *record.entity_;
+  if (size_t(column) < entity.fields.size()) return entity.fields[size_t(column)].get(record);
+  if (size_t(column) == entity.columnCount()) return Value{record.id_};
+  const qint64 id = entity.toOnes[size_t(column) - entity.fields.size()].slot(const_cast<Record&>(record)).targetId();
+  return id == 0 ? Value{} : Value{id};
+}
+
+bool Context::matches(const Record& record, const std::vector<Condition>& conditions) const {
+  const EntityInfo& entity = *record.entity_;
+  for (const auto& c : conditions) {
+    const int column = entity.column(c.field);
+    const FieldType type = entity.columnType(size_t(column));
+    const StoredValue have = toStored(type, currentValue(record, column));
+    switch (c.op) {
+      case Op::IsNull:
+        if (!isNull(have)) return false;
+        continue;
+      case Op::IsNotNull:
+        if (isNull(have)) return false;
+        continue;
+      case Op::In: {
+        bool any = false;
+        for (const auto& v : c.values) {
+          const StoredValue want = conditionValue(entity, column, v);
+          if (!isNull(have) && !isNull(want) && compareStored(have, want) == 0) any = true;
+        }
+        if (!any) return false;
+        continue;
+      }
+      default:
+        break;
+    }
+    const StoredValue want = conditionValue(entity, column, c.value);
+    if (isNull(have) || isNull(want)) return false;  // as in SQL, NULL compares to nothing
+    const int cmp = compareStored(have, want);
+    const bool ok = (c.op == Op::Equal && cmp == 0) || (c.op == Op::NotEqual && cmp != 0) ||
+                    (c.op == Op::Less && cmp < 0) || (c.op == Op::LessOrEqual && cmp <= 0) ||
+                    (c.op == Op::Greater && cmp > 0) || (c.op == Op::GreaterOrEqual && cmp >= 0);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                             const std::vector<SortKey>& sort) {
+  Live& l = live(entity);
+  if (!l.inserted.empty() || !l.deleted.empty()) return true;
+  std::vector<int> columns;
+  for (const auto& c : conditions) columns.push_back(entity.column(c.field));
+  for (const auto& s : sort) columns.push_back(entity.column(s.field));
+  if (columns.empty()) return false;
+  std::erase_if(columns, [&](int column) { return size_t(column) == entity.columnCount(); });
+  if (columns.empty()) return false;
+  for (const auto& [id, record] : l.byId) {
+    for (int column : columns) {
+      const StoredValue now = toStored(entity.columnType(size_t(column)), currentValue(*record, column));
+      if (size_t(column) >= record->snapshot_.size() || compareStored(now, record->snapshot_[size_t(column)]) != 0 ||
+          now.index() != record->snapshot_[size_t(column)].index()) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<Ref<Record>> Context::queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                           const std::vector<SortKey>& sort, std::optional<qint64> limit,
+                                           qint64 offset) {
+  std::string sql = "SELECT \"id\"";
+  for (const auto& f : entity.fields) sql += ", " + sqlName(f.name);
+  for (const auto& r : entity.toOnes) sql += ", " + sqlName(r.name);
+  sql += " FROM " + sqlName(entity.name);
+  std::vector<StoredValue> binds;
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    const auto& c = conditions[i];
+    const int column = entity.column(c.field);
+    sql += i == 0 ? " WHERE " : " AND ";
+    sql += sqlName(c.field) + sqlOperator(c.op);
+    if (c.op == Op::In) {
+      sql += "(";
+      for (size_t k = 0; k < c.values.size(); ++k) {
+        sql += k == 0 ? "?" : ", ?";
+        binds.push_back(conditionValue(entity, column, c.values[k]));
+      }
+      sql += c.values.empty() ? "NULL)" : ")";
+    } else if (c.op != Op::IsNull && c.op != Op::IsNotNull) {
+      binds.push_back(conditionValue(entity, column, c.value));
+    }
+  }
+  sql += " ORDER BY ";
+  for (const auto& s : sort) sql += sqlName(s.field) + (s.order == Order::Descending ? " DESC, " : " ASC, ");
+  sql += "\"id\" ASC";
+  if (limit || offset > 0) {
+    sql += " LIMIT ? OFFSET ?";
+    binds.push_back(qint64(limit.value_or(-1)));
+    binds.push_back(offset);
+  }
+  Statement* st = container_.db_.prepare(sql);
+  std::vector<Ref<Record>> out;
+  if (st == nullptr) {
+    qCWarning(lcApp, "store: fetch of %s failed: %s", entity.name.c_str(), qUtf8Printable(container_.db_.lastError()));
+    return out;
+  }
+  for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
+  while (st->step()) out.push_back(materialize(entity, *st));
+  if (!st->ok()) {
+    qCWarning(lcApp, "store: fetch of %s failed: %s", entity.name.c_str(), qUtf8Printable(st->error()));
+    out.clear();
+  }
+  st->reset();
+  return out;
+}
+
+Ref<Record> Context::materialize(const EntityInfo& entity, Statement& row) {
+  const qint64 id = row.columnInt(0);
+  Live& l = live(entity);
+  if (auto it = l.byId.find(id); it != l.byId.end()) return it->second;
+  Ref<Record> record = entity.make();
+  record->context_ = this;
+  record->entity_ = &entity;
+  record->id_ = id;
+  record->saved_ = true;
+  record->loadedFromStore_ = true;
+  int column = 1;
+  for (const auto& field : entity.fields) {
+    if (!field.computed) field.set(*record, fromStored(field.type, row.column(column)));
+    ++column;
+  }
+  for (const auto& rel : entity.toOnes) {
+    const StoredValue v = row.column(column++);
+    const auto* target = std::get_if<qint64>(&v);
+    rel.slot(*record).id_ = target ? *target : 0;
+  }
+  record->snapshot_ = columnsOf(*record);
+  l.byId.emplace(id, record);
+  if (++materializedSinceSweep_ > sweepThreshold_) sweep();
+  return record;
+}
+
+std::vector<Ref<Record>> Context::fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                               const std::vector<SortKey>& sort, std::optional<qint64> limit,
+                                               qint64 offset, const std::function<bool(const Record&)>& filter) {
+  for (const auto& c : conditions) {
+    if (entity.column(c.field) < 0) {
+      qCWarning(lcApp, "store: %s has no field %s", entity.name.c_str(), c.field.c_str());
+      return {};
+    }
+  }
+  for (const auto& s : sort) {
+    if (entity.column(s.field) < 0) {
+      qCWarning(lcApp, "store: %s has no field %s", entity.name.c_str(), s.field.c_str());
+      return {};
+    }
+  }
+  // Only records someone holds can change unseen; let go of the others first.
+  release(live(entity));
+  const bool pending = pendingAffects(entity, conditions, sort);
+  if (!pending && !filter) return queryIds(entity, conditions, sort, limit, offset);
+
+  std::vector<Ref<Record>> rows = queryIds(entity, conditions, sort, std::nullopt, 0);
+  if (pending) {
+    // Unsaved changes: match and order the live objects themselves.
+    QSet<const Record*> seen;
+    std::vector<Ref<Record>> merged;
+    for (const auto& r : rows) {
+      if (!r->deleted_ && matches(*r, conditions)) {
+        merged.push_back(r);
+        seen.insert(r.get());
+      }
+    }
+    for (const auto& [id, r] : live(entity).byId) {
+      if (!r->deleted_ && !seen.contains(r.get()) && matches(*r, conditions)) merged.push_back(r);
+    }
+    std::vector<int> sortColumns;
+    for (const auto& s : sort) sortColumns.push_back(entity.column(s.field));
+    std::stable_sort(merged.begin(), merged.end(), [&](const Ref<Record>& a, const Ref<Record>& b) {
+      for (size_t i = 0; i < sort.size(); ++i) {
+        const FieldType type = entity.columnType(size_t(sortColumns[i]));
+        const int cmp = compareStored(toStored(type, currentValue(*a, sortColumns[i])),
+                                      toStored(type, currentValue(*b, sortColumns[i])));
+        if (cmp != 0) return sort[i].order == Order::Ascending ? cmp < 0 : cmp > 0;
+      }
+      return a->id_ < b->id_;
+    });
+    rows.swap(merged);
+  }
+  std::vector<Ref<Record>> out;
+  qint64 skipped = 0;
+  for (const auto& r : rows) {
+    if (filter && !filter(*r)) continue;
+    if (skipped < offset) {
+      ++skipped;
+      continue;
+    }
+    if (limit && qint64(out.size()) >= *limit) break;
+    out.push_back(r);
+  }
+  return out;
+}
+
+qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                             const std::function<bool(const Record&)>& filter) {
+  if (filter || pendingAffects(entity, conditions, {})) {
+    return qint64(fetchRecords(entity, conditions, {}, std::nullopt, 0, filter).size());
+  }
+  std::string sql = "SELECT COUNT(*) FROM " + sqlName(entity.name);
+  std::vector<StoredValue> binds;
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    const auto& c = conditions[i];
+    const int column = entity.column(c.field);
+    if (column < 0) return 0;
+    sql += i == 0 ? " WHERE " : " AND ";
+    sql += sqlName(c.field) + sqlOperator(c.op);
+    if (c.op == Op::In) {
+      sql += "(";
+      for (size_t k = 0; k < c.values.size(); ++k) {
+        sql += k == 0 ? "?" : ", ?";
+        binds.push_back(conditionValue(entity, column, c.values[k]));
+      }
+      sql += c.values.empty() ? "NULL)" : ")";
+    } else if (c.op != Op::IsNull && c.op != Op::IsNotNull) {
+      binds.push_back(conditionValue(entity, column, c.value));
+    }
+  }
+  Statement* st = container_.db_.prepare(sql);
+  if (st == nullptr) return 0;
+  for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
+  const qint64 n = st->step() ? st->columnInt(0) : 0;
+  st->reset();
+  return n;
+}
+
+Ref<Record> Context::objectRecord(const EntityInfo& entity, qint64 id) {
+  Live& l = live(entity);
+  if (auto it = l.byId.find(id); it != l.byId.end()) return it->second->deleted_ ? nullptr : it->second;
+  auto rows = queryIds(entity, {Condition{"id", Op::Equal, Value{id}, {}}}, {}, std::nullopt, 0);
+  return rows.empty() ? nullptr : rows.front();
+}
+
+void Context::loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot) {
+  slot.loaded_ = true;
+  slot.items_.clear();
+  if (rel.childEntity == nullptr || rel.inverseInfo == nullptr) return;
+  const EntityInfo& child = *rel.childEntity;
+  std::vector<Ref<Record>> items;
+  if (owner.saved_) {
+    items = queryIds(child, {Condition{rel.inverse, Op::Equal, Value{owner.id_}, {}}}, {}, std::nullopt, 0);
+  }
+  auto pointsHere = [&](const Ref<Record>& r) {
+    return !r->deleted_ && rel.inverseInfo->slot(*r).targetId() == owner.id_;
+  };
+  std::erase_if(items, [&](const Ref<Record>& r) { return !pointsHere(r); });
+  for (const auto& r : live(child).inserted) {
+    if (pointsHere(r)) items.push_back(r);
+  }
+  for (Record* moved : relinked_) {
+    if (moved->entity_ != &child) continue;
+    Ref<Record> r = moved->shared_from_this();
+    if (pointsHere(r) && std::find(items.begin(), items.end(), r) == items.end()) items.push_back(r);
+  }
+  std::sort(items.begin(), items.end(), [](const Ref<Record>& a, const Ref<Record>& b) { return a->id_ < b->id_; });
+  slot.items_ = std::move(items);
+}
+
+bool Context::hasChanges() {
+  for (const auto& entity : container_.entities()) {
+    Live& l = live(*entity);
+    if (!l.inserted.empty() || !l.deleted.empty()) return true;
+    for (const auto& [id, record] : l.byId) {
+      if (record->saved_ && !record->deleted_ && columnsOf(*record) != record->snapshot_) return true;
+    }
+  }
+  return false;
+}
+
+bool Context::save() {
+  struct Write {
+    Ref<Record> record;
+    std::vector<StoredValue> columns;
+  };
+  struct EntityWrites {
+    const EntityInfo* entity;
+    std::vector<Write> inserts, updates;
+    std::vector<Ref<Record>> deletes;
+  };
+  std::vector<EntityWrites> plan;
+  bool any = false;
+  for (const auto& entity : container_.entities()) {
+    Live& l = live(*entity);
+    EntityWrites w{entity.get(), {}, {}, {}};
+    for (const auto& r : l.inserted) w.inserts.push_back(Write{r, columnsOf(*r)});
+    for (const auto& [id, r] : l.byId) {
+      if (!r->saved_ || r->deleted_) continue;
+      auto columns = columnsOf(*r);
+      if (columns != r->snapshot_) w.updates.push_back(Write{r, std::move(columns)});
+    }
+    w.deletes = l.deleted;
+    any = any || !w.inserts.empty() || !w.updates.empty() || !w.deletes.empty();
+    plan.push_back(std::move(w));
+  }
+  if (!any) return true;
+
+  Database& db = container_.db_;
+  QString error;
+  auto fail = [&](const QString& why) {
+    db.exec("ROLLBACK");
+    lastError_ = why;
+    qCWarning(lcApp, "store: save failed, changes kept for the next save: %s", qUtf8Printable(why));
+    return false;
+  };
+  if (!db.exec("BEGIN IMMEDIATE", &error)) {
+    lastError_ = error;
+    qCWarning(lcApp, "store: save failed, changes kept for the next save: %s", qUtf8Printable(error));
+    return false;
+  }
+  for (const auto& w : plan) {
+    const EntityInfo& e = *w.entity;
+    const size_t n = e.columnCount();
+    if (!w.inserts.empty()) {
+      std::string sql = "INSERT INTO " + sqlName(e.name) + " (\"id\"";
+      std::string marks = "?";
+      for (const auto& f : e.fields) (sql += ", ") += sqlName(f.name), marks += ", ?";
+      for (const auto& r : e.toOnes) (sql += ", ") += sqlName(r.name), marks += ", ?";
+      sql += ") VALUES (" + marks + ")";
+      Statement* st = db.prepare(sql);
+      if (st == nullptr) return fail(db.lastError());
+      for (const auto& write : w.inserts) {
+        st->reset();
+        st->bind(1, write.record->id_);
+        for (size_t i = 0; i < n; ++i) st->bind(int(i) + 2, write.columns[i]);
+        st->step();
+        if (!st->ok()) return fail(st->error());
+      }
+      st->reset();
+    }
+    if (!w.updates.empty()) {
+      std::string sql = "UPDATE " + sqlName(e.name) + " SET ";
+      bool firstColumn = true;
+      for (const auto& f : e.fields) sql += (firstColumn ? "" : ", ") + sqlName(f.name) + " = ?", firstColumn = false;
+      for (const auto& r : e.toOnes) sql += (firstColumn ? "" : ", ") + sqlName(r.name) + " = ?", firstColumn = false;
+      sql += " WHERE \"id\" = ?";
+      Statement* st = db.prepare(sql);
+      if (st == nullptr) return fail(db.lastError());
+      for (const auto& write : w.updates) {
+        st->reset();
+        for (size_t i = 0; i < n; ++i) st->bind(int(i) + 1, write.columns[i]);
+        st->bind(int(n) + 1, write.record->id_);
+        st->step();
+        if (!st->ok()) return fail(st->error());
+      }
+      st->reset();
+    }
+    if (!w.deletes.empty()) {
+      Statement* st = db.prepare("DELETE FROM " + sqlName(e.name) + " WHERE \"id\" = ?");
+      if (st == nullptr) return fail(db.lastError());
+      for (const auto& r : w.deletes) {
+        st->reset();
+        st->bind(1, r->id_);
+        st->step();
+        if (!st->ok()) return fail(st->error());
+      }
+      st->reset();
+    }
+  }
+  if (container_.consumeInjectedFailure()) return fail(QStringLiteral("injected failure"));
+  if (!db.exec("COMMIT", &error)) return fail(error);
+
+  QStringList changed;
+  for (auto& w : plan) {
+    Live& l = live(*w.entity);
+    for (auto& write : w.inserts) {
+      write.record->snapshot_ = std::move(write.columns);
+      write.record->saved_ = true;
+    }
+    for (auto& write : w.updates) write.record->snapshot_ = std::move(write.columns);
+    for (const auto& r : w.deletes) {
+      r->saved_ = false;
+      l.byId.erase(r->id_);
+    }
+    if (!w.inserts.empty() || !w.updates.empty() || !w.deletes.empty()) {
+      changed << QString::fromStdString(w.entity->name);
+    }
+    l.inserted.clear();
+    l.deleted.clear();
+  }
+  relinked_.clear();
+  lastError_.clear();
+  dropUnreferenced();
+  emit saved(changed);
+  return true;
+}
+
+size_t Context::release(Live& l) {
+  size_t kept = 0;
+  for (auto it = l.byId.begin(); it != l.byId.end();) {
+    Record* r = it->second.get();
+    if (it->second.use_count() == 1 && r->saved_ && !r->deleted_ && !relinked_.count(r) &&
+        columnsOf(*r) == r->snapshot_) {
+      r->context_ = nullptr;
+      it = l.byId.erase(it);
+    } else {
+      ++it;
+      ++kept;
+    }
+  }
+  return kept;
+}
+
+void Context::sweep() {
+  // Records fetched and let go of stay in the identity map until a save or
+  // a sweep releases them; a sweep keeps those with unsaved changes.
+  size_t liveCount = 0;
+  for (auto& l : live_) liveCount += release(l);
+  materializedSinceSweep_ = 0;
+  sweepThreshold_ = std::max<size_t>(256, liveCount);
+}
+
+void Context::dropUnreferenced() {
+  // Dropping a record can release the last hold on others: repeat until stable.
+  bool dropped = true;
+  for (int round = 0; dropped && round < 8; ++round) {
+    dropped = false;
+    for (auto& l : live_) {
+      for (auto it = l.byId.begin(); it != l.byId.end();) {
+        if (it->second.use_count() == 1 && it->second->saved_ && !it->second->deleted_) {
+          it->second->context_ = nullptr;
+          it = l.byId.erase(it);
+          dropped = true;
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace dravin::store

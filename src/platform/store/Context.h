@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/store/Entity.h"
+#include "platform/store/Fetch.h"
+#include "platform/store/Record.h"
+#include "platform/store/Sqlite.h"
+
+namespace dravin::store {
+
+class Container;
+
+// The one place records live while the process uses them: identity (one
+// object per row), insert, delete, fetch, count and save. GUI thread only.
+//
+// Changes are kept in memory until save(), which writes them all in one
+// transaction. A save that fails rolls back (the file stays as it was),
+// keeps every change pending for the next save, and logs the error.
+class Context : public QObject {
+  Q_OBJECT
+
+ public:
+  ~Context() override;
+
+  // Adds a new record (and the new records it is related to).
+  template <class T>
+  Ref<T> insert(Ref<T> record) {
+    insertRecord(record, &entityOf<T>());
+    return record;
+  }
+  // Makes, inserts and returns a default record of type T.
+  template <class T>
+  Ref<T> create() {
+    return insert(std::make_shared<T>());
+  }
+
+  // Deletes a record; the records it owns by a cascade rule go with it.
+  void remove(const Ref<Record>& record);
+
+  template <class T>
+  std::vector<Ref<T>> fetch(const Fetch<T>& fetch = {}) {
+    std::function<bool(const Record&)> filter;
+    if (fetch.filter) {
+      filter = [f = fetch.filter](const Record& r) { return f(static_cast<const T&>(r)); };
+    }
+    auto records = fetchRecords(entityOf<T>(), fetch.conditions, fetch.sort, fetch.limitCount, fetch.offsetCount, filter);
+    std::vector<Ref<T>> out;
+    out.reserve(records.size());
+    for (auto& r : records) out.push_back(std::static_pointer_cast<T>(r));
+    return out;
+  }
+
+  template <class T>
+  Ref<T> first(Fetch<T> f = {}) {
+    f.limit(1);
+    auto all = fetch(f);
+    return all.empty() ? nullptr : all.front();
+  }
+
+  template <class T>
+  qint64 count(const Fetch<T>& fetch = {}) {
+    std::function<bool(const Record&)> filter;
+    if (fetch.filter) {
+      filter = [f = fetch.filter](const Record& r) { return f(static_cast<const T&>(r)); };
+    }
+    return countRecords(entityOf<T>(), fetch.conditions, filter);
+  }
+
+  // The record with this id, or null.
+  template <class T>
+  Ref<T> object(qint64 id) {
+    return std::static_pointer_cast<T>(objectRecord(entityOf<T>(), id));
+  }
+
+  // Writes every pending change in one transaction. False when it failed
+  // (the changes stay pending; the error is logged and in lastError()).
+  bool save();
+  bool hasChanges();
+  QString lastError() const { return lastError_; }
+
+  template <class T>
+  const EntityInfo& entityOf() const {
+    return entityFor(std::type_index(typeid(T)));
+  }
+  const EntityInfo& entityFor(std::type_index type) const;
+
+ signals:
+  // After each successful save that wrote something: the tables that changed.
+  void saved(const QStringList& typeNames);
+
+ private:
+  friend class Container;
+  friend class ToOneSlot;
+  friend class ToManySlot;
+
+  explicit Context(Container& container);
+
+  struct Live {
+    std::unordered_map<qint64, Ref<Record>> byId;
+    std::vector<Ref<Record>> inserted;  // not yet saved, in insertion order
+    std::vector<Ref<Record>> deleted;   // saved records waiting for their DELETE
+    qint64 nextId = 1;
+  };
+
+  void insertRecord(const Ref<Record>& record, const EntityInfo* entity);
+  void attach(const Ref<Record>& record, const EntityInfo* entity);
+  void removeRecord(const Ref<Record>& record, std::unordered_set<Record*>& visited);
+
+  std::vector<Ref<Record>> fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                        const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset,
+                                        const std::function<bool(const Record&)>& filter);
+  qint64 countRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                      const std::function<bool(const Record&)>& filter);
+  Ref<Record> objectRecord(const EntityInfo& entity, qint64 id);
+
+  // Row -> the live object for that row (existing objects keep their unsaved values).
+  Ref<Record> materialize(const EntityInfo& entity, Statement& row);
+  std::vector<StoredValue> columnsOf(const Record& record) const;
+  bool matches(const Record& record, const std::vector<Condition>& conditions) const;
+  Value currentValue(const Record& record, int column) const;
+  bool pendingAffects(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                      const std::vector<SortKey>& sort);
+  std::vector<Ref<Record>> queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                    const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset);
+
+  void loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot);
+  void link(const Ref<Record>& child, const ToOneInfo& rel, const Ref<Record>& parent);
+  const ToOneInfo* toOneInfoFor(const Record& owner, const ToOneSlot& slot) const;
+  const ToManyInfo* toManyInfoFor(const Record& owner, const ToManySlot& slot) const;
+  Live& live(const EntityInfo& entity) { return live_[entity.order]; }
+  // After a save: forget clean records that nobody but the context holds.
+  void dropUnreferenced();
+  void sweep();
+  size_t release(Live& live);
+
+  Container& container_;
+  std::vector<Live> live_;
+  std::unordered_set<Record*> relinked_;  // saved children whose to-one changed since the last save
+  QString lastError_;
+  size_t materializedSinceSweep_ = 0;
+  size_t sweepThreshold_ = 256;
+};
+
+}  // namespace dravin::store

@@ -1,0 +1,137 @@
+#include "platform/store/Sqlite.h"
+
+#include <sqlite3.h>
+
+namespace dravin::store {
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::bind(int index, const StoredValue& value) {
+  int rc = SQLITE_OK;
+  if (std::holds_alternative<std::monostate>(value)) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else if (const auto* n = std::get_if<qint64>(&value)) {
+    rc = sqlite3_bind_int64(stmt_, index, *n);
+  } else if (const auto* d = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(stmt_, index, *d);
+  } else if (const auto* s = std::get_if<QString>(&value)) {
+    const QByteArray utf8 = s->toUtf8();
+    rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  } else if (const auto* b = std::get_if<QByteArray>(&value)) {
+    rc = sqlite3_bind_blob(stmt_, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) {
+    ok_ = false;
+    error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+  }
+}
+
+bool Statement::step() {
+  if (!ok_) return false;
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    ok_ = false;
+    error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+  }
+  return false;
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  ok_ = true;
+  error_.clear();
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+StoredValue Statement::column(int index) const {
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER:
+      return qint64(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt_, index);
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+      return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, index));
+    }
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+      return QByteArray(data, sqlite3_column_bytes(stmt_, index));
+    }
+    default:
+      return {};
+  }
+}
+
+qint64 Statement::columnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
+
+Database::~Database() { close(); }
+
+bool Database::open(const QString& path, QString* error) {
+  close();
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    if (error) *error = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    close();
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 2000);
+  return true;
+}
+
+void Database::close() {
+  statements_.clear();
+  if (db_ != nullptr) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+bool Database::exec(const std::string& sql, QString* error) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    if (error) *error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+Statement* Database::prepare(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) {
+    it->second->reset();
+    return it->second.get();
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    prepareError_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  prepareError_.clear();
+  auto owned = std::make_unique<Statement>(db_, stmt);
+  Statement* raw = owned.get();
+  statements_.emplace(sql, std::move(owned));
+  return raw;
+}
+
+qint64 Database::scalar(const std::string& sql, qint64 fallback) {
+  Statement* st = prepare(sql);
+  if (st == nullptr || !st->step()) return fallback;
+  const qint64 v = st->columnInt(0);
+  st->reset();
+  return v;
+}
+
+QString Database::lastError() const {
+  if (!prepareError_.isEmpty()) return prepareError_;
+  return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("not open");
+}
+
+}  // namespace dravin::store

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <string>
+
+#include "platform/store/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dravin::store {
+
+// A prepared statement. Parameters are bound, never spliced into the text.
+class Statement {
+ public:
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Binds `value` (as stored) to the one-based parameter `index`.
+  void bind(int index, const StoredValue& value);
+  // One step: true while a row is available. Errors are reported by ok()/error().
+  bool step();
+  void reset();
+
+  int columnCount() const;
+  StoredValue column(int index) const;
+  qint64 columnInt(int index) const;
+
+  bool ok() const { return ok_; }
+  QString error() const { return error_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+  bool ok_ = true;
+  QString error_;
+};
+
+// One SQLite connection with a cache of prepared statements.
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  bool open(const QString& path, QString* error);
+  bool isOpen() const { return db_ != nullptr; }
+  void close();
+
+  // Runs statements without parameters (schema, pragmas, transactions).
+  bool exec(const std::string& sql, QString* error = nullptr);
+  // A statement prepared once and reused; reset before it is handed out.
+  // Null when the text does not compile (the error is in lastError()).
+  Statement* prepare(const std::string& sql);
+  qint64 scalar(const std::string& sql, qint64 fallback = 0);
+
+  QString lastError() const;
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+  QString prepareError_;
+};
+
+}  // namespace dravin::store

@@ -1,0 +1,129 @@
+#include "platform/store/Value.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace dravin::store {
+
+namespace {
+
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+}  // namespace
+
+const char* sqlType(FieldType type) {
+  switch (type) {
+    case FieldType::Text:
+    case FieldType::TextList:
+      return "TEXT";
+    case FieldType::Integer:
+    case FieldType::Boolean:
+    case FieldType::Date:
+      return "INTEGER";
+    case FieldType::Real:
+      return "REAL";
+    case FieldType::Bytes:
+      return "BLOB";
+  }
+  return "BLOB";
+}
+
+StoredValue toStored(FieldType type, const Value& value) {
+  return std::visit(
+      Overloaded{
+          [](std::monostate) -> StoredValue { return {}; },
+          [](const QString& s) -> StoredValue { return s; },
+          [](qint64 n) -> StoredValue { return n; },
+          [](double d) -> StoredValue { return d; },
+          [](bool b) -> StoredValue { return qint64(b ? 1 : 0); },
+          [](const QDateTime& d) -> StoredValue {
+            if (!d.isValid()) return {};
+            return qint64(d.toMSecsSinceEpoch());
+          },
+          [](const QByteArray& b) -> StoredValue { return b; },
+          [type](const QStringList& list) -> StoredValue {
+            (void)type;
+            return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
+          },
+      },
+      value);
+}
+
+Value fromStored(FieldType type, const StoredValue& stored) {
+  if (std::holds_alternative<std::monostate>(stored)) return {};
+  switch (type) {
+    case FieldType::Text:
+      if (const auto* s = std::get_if<QString>(&stored)) return *s;
+      if (const auto* n = std::get_if<qint64>(&stored)) return QString::number(*n);
+      if (const auto* d = std::get_if<double>(&stored)) return QString::number(*d);
+      return {};
+    case FieldType::Integer:
+      if (const auto* n = std::get_if<qint64>(&stored)) return *n;
+      if (const auto* d = std::get_if<double>(&stored)) return qint64(*d);
+      return {};
+    case FieldType::Real:
+      if (const auto* d = std::get_if<double>(&stored)) return *d;
+      if (const auto* n = std::get_if<qint64>(&stored)) return double(*n);
+      return {};
+    case FieldType::Boolean:
+      if (const auto* n = std::get_if<qint64>(&stored)) return *n != 0;
+      return {};
+    case FieldType::Date:
+      if (const auto* n = std::get_if<qint64>(&stored)) return QDateTime::fromMSecsSinceEpoch(*n, Qt::UTC);
+      if (const auto* d = std::get_if<double>(&stored)) return QDateTime::fromMSecsSinceEpoch(qint64(*d), Qt::UTC);
+      return {};
+    case FieldType::Bytes:
+      if (const auto* b = std::get_if<QByteArray>(&stored)) return *b;
+      if (const auto* s = std::get_if<QString>(&stored)) return s->toUtf8();
+      return {};
+    case FieldType::TextList: {
+      const auto* s = std::get_if<QString>(&stored);
+      if (s == nullptr) return {};
+      const QJsonDocument doc = QJsonDocument::fromJson(s->toUtf8());
+      if (!doc.isArray()) return {};
+      QStringList list;
+      for (const auto& item : doc.array()) list << item.toString();
+      return list;
+    }
+  }
+  return {};
+}
+
+int compareStored(const StoredValue& a, const StoredValue& b) {
+  // SQLite's order: NULL, then numbers, then text (as UTF-8 bytes), then blobs.
+  auto rank = [](const StoredValue& v) {
+    switch (v.index()) {
+      case 0: return 0;
+      case 1:
+      case 2: return 1;
+      case 3: return 2;
+      default: return 3;
+    }
+  };
+  const int ra = rank(a);
+  const int rb = rank(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  auto cmp = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  switch (ra) {
+    case 0:
+      return 0;
+    case 1: {
+      auto num = [](const StoredValue& v) {
+        if (const auto* n = std::get_if<qint64>(&v)) return static_cast<long double>(*n);
+        return static_cast<long double>(std::get<double>(v));
+      };
+      return cmp(num(a), num(b));
+    }
+    case 2:
+      return cmp(std::get<QString>(a).toUtf8(), std::get<QString>(b).toUtf8());
+    default:
+      return cmp(std::get<QByteArray>(a), std::get<QByteArray>(b));
+  }
+}
+
+}  // namespace dravin::store

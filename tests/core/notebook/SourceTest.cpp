@@ -1,0 +1,195 @@
+#include "core/notebook/Source.h"
+
+#include <gtest/gtest.h>
+
+#include "core/notebook/SiteName.h"
+
+namespace dravin {
+namespace {
+
+Source appSource(const QString& app, const std::optional<QString>& title) {
+  Source s;
+  s.app = app;
+  s.bundleID = QStringLiteral("org.example.Editor");
+  s.windowTitle = title;
+  return s;
+}
+
+// The clean title shows as the short name of a source with only an application.
+TEST(Source, CleanTitleDropsTheApplicationNameOncePerSeparator) {
+  const QString a = QStringLiteral("Editor");
+  struct Case {
+    const char* name;
+    std::optional<QString> title;
+    QString shortName;
+  };
+  const Case cases[] = {
+      {"hyphen separator", QStringLiteral("Notes - Editor"), QStringLiteral("Notes")},
+      {"em dash separator", QStringLiteral("Notes \u2014 Editor"), QStringLiteral("Notes")},
+      {"en dash separator", QStringLiteral("Notes \u2013 Editor"), QStringLiteral("Notes")},
+      {"bar separator", QStringLiteral("Notes | Editor"), QStringLiteral("Notes")},
+      {"title equal to the application has none", QStringLiteral("Editor"), a},
+      {"other letter case stays whole", QStringLiteral("Notes - editor"), QStringLiteral("Notes - editor")},
+      {"each separator is tried once", QStringLiteral("Notes - Editor - Editor"), QStringLiteral("Notes - Editor")},
+      {"hyphen is tried before bar", QStringLiteral("Notes | Editor - Editor"), QStringLiteral("Notes")},
+      {"bar after hyphen was tried", QStringLiteral("Notes - Editor | Editor"), QStringLiteral("Notes - Editor")},
+      {"a trailing line break is not trimmed", QStringLiteral("Notes - Editor\n"), QStringLiteral("Notes - Editor\n")},
+      {"spaces and tabs are trimmed first", QStringLiteral(" \tNotes - Editor\u3000"), QStringLiteral("Notes")},
+      {"a blank title has none", QStringLiteral(" \t "), a},
+      {"no title has none", std::nullopt, a},
+      {"accented letters count as characters", QStringLiteral("Cafe\u0301 - Editor"), QStringLiteral("Cafe\u0301")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(appSource(a, c.title).shortName(), c.shortName) << c.name;
+
+  Source noApp;
+  noApp.windowTitle = QStringLiteral("  Notes - Editor ");
+  EXPECT_EQ(noApp.shortName(), QStringLiteral("Notes - Editor")) << "without an application the trimmed title";
+}
+
+TEST(Source, DisplayNamesAndGroupKeysByKindOfSource) {
+  const QUrl page(QStringLiteral("https://www.nytimes.com/2025/world.html#comments"));
+  const QUrl file = QUrl::fromLocalFile(QStringLiteral("/home/me/Papers/paper one.pdf"));
+  auto make = [](std::optional<QString> title, std::optional<QUrl> document, std::optional<QUrl> web) {
+    Source s;
+    s.app = QStringLiteral("Browser");
+    s.bundleID = QStringLiteral("org.example.Browser");
+    s.windowTitle = std::move(title);
+    s.document = std::move(document);
+    s.web = std::move(web);
+    return s;
+  };
+  const QString pageKey = QStringLiteral("https://www.nytimes.com/2025/world.html");
+  struct Case {
+    const char* name;
+    Source source;
+    QString longTitle, shortName, groupKey;
+  };
+  const Case cases[] = {
+      {"web page with a title", make(QStringLiteral("World - Browser"), {}, page), QStringLiteral("World"),
+       QStringLiteral("The New York Times"), pageKey},
+      {"web page without a usable title", make(QStringLiteral("Browser"), {}, page),
+       QStringLiteral("The New York Times"), QStringLiteral("The New York Times"), pageKey},
+      {"document", make(QStringLiteral("paper one.pdf - Viewer"), file, {}), QStringLiteral("paper one.pdf"),
+       QStringLiteral("paper one.pdf"), QStringLiteral("/home/me/Papers/paper one.pdf")},
+      {"web and document with a title", make(QStringLiteral("World"), file, page), QStringLiteral("World"),
+       QStringLiteral("The New York Times"), pageKey},
+      {"web and document without a title", make({}, file, page), QStringLiteral("paper one.pdf"),
+       QStringLiteral("The New York Times"), pageKey},
+      {"application with a title", make(QStringLiteral("Draft - Browser"), {}, {}), QStringLiteral("Draft"),
+       QStringLiteral("Draft"), QStringLiteral("org.example.Browser|Draft")},
+      {"application without a title", make({}, {}, {}), QStringLiteral("Browser"), QStringLiteral("Browser"),
+       QStringLiteral("org.example.Browser|")},
+      {"nothing at all", Source{}, QStringLiteral("Unknown"), QStringLiteral("Unknown"), QStringLiteral("|")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.source.longTitle(), c.longTitle) << c.name;
+    EXPECT_EQ(c.source.shortName(), c.shortName) << c.name;
+    EXPECT_EQ(c.source.groupKey(), c.groupKey) << c.name;
+    EXPECT_FALSE(c.source.isTyped()) << c.name;
+  }
+
+  Source named;
+  named.app = QStringLiteral("Editor");
+  EXPECT_EQ(named.groupKey(), QStringLiteral("Editor|")) << "without a bundle identifier the application name";
+
+  Source otherFragment = make({}, {}, QUrl(QStringLiteral("https://www.nytimes.com/2025/world.html#top")));
+  EXPECT_EQ(otherFragment.groupKey(), pageKey) << "addresses differing only in fragment group together";
+}
+
+TEST(Source, TypedTextIsTypedOnlyWithoutTitleDocumentOrWeb) {
+  const Source& typed = Source::typed();
+  EXPECT_EQ(typed.app, QStringLiteral("Typed"));
+  EXPECT_FALSE(typed.windowTitle || typed.document || typed.web);
+  EXPECT_TRUE(typed.isTyped());
+  EXPECT_EQ(typed.longTitle(), QStringLiteral("Typed"));
+  EXPECT_EQ(typed.shortName(), QStringLiteral("Typed"));
+  EXPECT_EQ(&Source::typed(), &typed) << "built once";
+
+  Source titled = typed;
+  titled.windowTitle = QStringLiteral("Typed");
+  EXPECT_FALSE(titled.isTyped());
+  EXPECT_EQ(titled.longTitle(), QStringLiteral("Typed"));
+
+  Source otherBundle = typed;
+  otherBundle.bundleID = QStringLiteral("anything");
+  EXPECT_TRUE(otherBundle.isTyped()) << "the bundle identifier is not looked at";
+}
+
+TEST(Source, JsonRoundTripsAndRefusesBadValues) {
+  Source full;
+  full.app = QStringLiteral("Browser");
+  full.bundleID = QStringLiteral("org.example.Browser");
+  full.windowTitle = QStringLiteral("Caf\u00E9 \"quoted\"");
+  full.document = QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"));
+  full.web = QUrl(QStringLiteral("https://example.org/a?b=c#d"));
+  EXPECT_EQ(Source::fromJson(full.toJson()), full);
+  EXPECT_EQ(Source::fromJson(Source{}.toJson()), Source{});
+  EXPECT_FALSE(Source{}.toJson().contains("null")) << "absent fields are left out";
+
+  struct Case {
+    const char* name;
+    QByteArray json;
+    std::optional<Source> source;
+  };
+  Source appOnly;
+  appOnly.app = QStringLiteral("Mail");
+  const Case cases[] = {
+      {"an empty object is a source with no fields", "{}", Source{}},
+      {"null counts as absent, other keys are ignored", R"({"app":"Mail","web":null,"extra":1})", appOnly},
+      {"a web value that is not a URL", R"({"app":"Mail","web":"not a url"})", std::nullopt},
+      {"an empty document", R"({"document":""})", std::nullopt},
+      {"a value that is not a text", R"({"app":7})", std::nullopt},
+      {"not an object", "[]", std::nullopt},
+      {"not JSON", "\x01\x02", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Source::fromJson(c.json), c.source) << c.name;
+}
+
+TEST(Source, EqualityAndHashCoverEveryField) {
+  Source a;
+  a.app = QStringLiteral("Browser");
+  a.web = QUrl(QStringLiteral("https://example.org/"));
+  Source b = a;
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(qHash(a), qHash(b));
+  b.windowTitle = QString();
+  EXPECT_NE(a, b) << "an empty title differs from none";
+  QSet<Source> set{a, b, a};
+  EXPECT_EQ(set.size(), 2);
+}
+
+TEST(Source, PrivateTablesHoldOtherSystemsAndLinuxApplications) {
+  for (const char* id : {"com.apple.mail", "org.telegram.desktop", "com.google.Chrome.app.gmail", "signal-desktop",
+                         "org.signal.Signal", "com.slack.Slack", "discord", "im.riot.Riot", "thunderbird",
+                         "org.mozilla.Thunderbird", "org.gnome.Evolution", "org.gnome.Geary", "org.kde.kmail2"}) {
+    EXPECT_TRUE(Source::privateBundles().contains(QString::fromUtf8(id))) << id;
+  }
+  for (const char* name : {"KakaoTalk", "카카오톡", "Messages", "Superhuman", "Telegram Desktop", "Element",
+                           "Thunderbird", "Evolution", "Geary", "KMail"}) {
+    EXPECT_TRUE(Source::privateAppNames().contains(QString::fromUtf8(name))) << name;
+  }
+  EXPECT_FALSE(Source::privateAppNames().contains(QStringLiteral("slack"))) << "membership is case-sensitive";
+  EXPECT_FALSE(Source::privateBundles().contains(QStringLiteral("org.gnome.gedit")));
+}
+
+TEST(SiteName, NamesKnownHostsTheirSubdomainsAndOthers) {
+  struct Case {
+    const char* url;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"https://WWW.ChatGPT.com/c/1", "ChatGPT"},
+      {"https://de.wikipedia.org/wiki/Haus", "Wikipedia"},
+      {"https://news.ycombinator.com/item?id=1", "Hacker News"},
+      {"https://ycombinator.com/", "ycombinator.com"},
+      {"https://www.Example.org/page", "example.org"},
+      {"https://www./", "https://www./"},
+      {"file:///home/me/a.txt", "file:///home/me/a.txt"},
+      {"https://m.youtube.com/watch?v=1", "YouTube"},
+      {"https://www.bbc.co.uk/news", "BBC"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SiteName::of(QUrl(QString::fromUtf8(c.url))), QString::fromUtf8(c.name)) << c.url;
+}
+
+}  // namespace
+}  // namespace dravin
