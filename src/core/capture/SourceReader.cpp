@@ -410,7 +410,10 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
   const Element window = accessibility.focusedWindow(*app);
   std::optional<QUrl> shown;
   if (!isPrivate(*app)) {
-    source.windowTitle = window ? window->name() : accessibility.windowTitle(*app);
+    // The window system's title is the one the learner sees; some toolkits
+    // name their accessible window otherwise.
+    source.windowTitle = accessibility.windowTitle(*app);
+    if (!source.windowTitle && window) source.windowTitle = window->name();
     shown = documentURL(focused, window);
     if (shown && shown->isLocalFile()) source.document = shown;
   }

@@ -188,7 +188,7 @@ class SourceReaderRead : public ::testing::Test {
     window->title = QStringLiteral("notes.txt - Editor");
     field = window->add(FakeElement::make(QStringLiteral("text")));
     accessibility.front = app;
-    accessibility.apps = {{app, field, window, {window}, QStringLiteral("x11 title")}};
+    accessibility.apps = {{app, field, window, {window}, QStringLiteral("notes.txt - Editor")}};
   }
   void TearDown() override {
     Clipboard::setShared(nullptr);
@@ -358,13 +358,17 @@ TEST_F(SourceReaderRead, AWebPagesSelectionUsesTheBrowsersSentenceAndPage) {
   EXPECT_FALSE(s->source.document);
 }
 
-TEST_F(SourceReaderRead, WithoutATreeTheWindowSystemsTitleIsUsed) {
+TEST_F(SourceReaderRead, TheWindowSystemsTitleComesFirstThenTheTreesWindow) {
   accessibility.apps[0].focused = nullptr;
-  accessibility.apps[0].window = nullptr;
   clipboard.copy(QStringLiteral("copied"), 50);
+  accessibility.apps[0].title = QStringLiteral("shown title");
+  EXPECT_EQ(read(false, 50)->source.windowTitle, QStringLiteral("shown title"));
+  accessibility.apps[0].title.reset();
+  EXPECT_EQ(read(false, 50)->source.windowTitle, QStringLiteral("notes.txt - Editor"));
+  accessibility.apps[0].window = nullptr;
   const auto s = read(false, 50);
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->source.windowTitle, QStringLiteral("x11 title"));
+  EXPECT_FALSE(s->source.windowTitle);
   EXPECT_FALSE(s->sentence);
 }
 

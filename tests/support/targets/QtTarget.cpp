@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -34,10 +36,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(name);
   QApplication::setApplicationDisplayName(name);
 
-  QPlainTextEdit edit;
-  edit.setWindowTitle(title);
+  QWidget window;
+  window.setWindowTitle(title);
+  window.resize(600, 400);
+  auto* layout = new QVBoxLayout(&window);
+  auto* editor = new QPlainTextEdit;
+  layout->addWidget(editor);
+  QPlainTextEdit& edit = *editor;
   edit.setPlainText(text);
-  edit.resize(600, 400);
   auto selectWord = [&](const QString& word) {
     const qsizetype at = text.indexOf(word);
     if (at < 0) return;
@@ -47,7 +53,7 @@ int main(int argc, char** argv) {
     edit.setTextCursor(cursor);
   };
   if (!select.isEmpty()) selectWord(select);
-  edit.show();
+  window.show();
   edit.setFocus();
 
   QSocketNotifier input(0, QSocketNotifier::Read);
