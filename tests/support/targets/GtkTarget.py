@@ -17,6 +17,7 @@ import gi
 
 gi.require_version("Gtk", "3.0")
 gi.require_version("Atk", "1.0")
+gi.require_version("Gdk", "3.0")
 from gi.repository import Atk, Gdk, GLib, Gtk  # noqa: E402
 
 parser = argparse.ArgumentParser()

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QSocketNotifier>
 
+#include <array>
 #include <bitset>
 
 #include "platform/keymonitor/SentKeys.h"
@@ -33,6 +34,20 @@ QClipboard* qtClipboard() {
 }
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// Targets of the selection protocol itself, which Qt lists among a foreign
+// clipboard's formats. Written back as data they would replace the answers
+// that the new owner must give ("TARGETS" above all), leaving a clipboard
+// no other application can read.
+constexpr std::array kProtocolTargets = {"TARGETS", "TIMESTAMP", "MULTIPLE", "SAVE_TARGETS", "DELETE",
+                                         "INSERT_SELECTION", "INSERT_PROPERTY", "INCR"};
+
+bool isProtocolTarget(const QString& format) {
+  for (const char* t : kProtocolTargets) {
+    if (format == QLatin1String(t)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -103,6 +118,7 @@ ClipboardSnapshot X11Clipboard::snapshot() {
   const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
   if (mime == nullptr) return out;
   for (const QString& format : mime->formats()) {
+    if (isProtocolTarget(format)) continue;
     const QByteArray bytes = mime->data(format);
     if (!bytes.isEmpty()) out.formats.append({format, bytes});
   }
