@@ -7,6 +7,7 @@ selected. Prints "ready" once shown. Options:
   --terminal      the text view calls itself a terminal on the accessibility
                   bus; Ctrl+C copies nothing (as a terminal's interrupt)
   --no-copy       Ctrl+C copies nothing, the role stays a text view
+  --no-primary    the selection is not offered as PRIMARY
   --keys FILE     every key press is appended to FILE, one per line
 Started with NO_AT_BRIDGE=1 it shows no accessibility tree at all.
 """
@@ -14,11 +15,18 @@ import argparse
 import sys
 
 import gi
+from gi.repository import GLib  # noqa: E402
+
+# Named before GTK starts: the accessibility bus learns the name when the
+# application registers.
+_name = sys.argv[sys.argv.index("--name") + 1] if "--name" in sys.argv[:-1] else "GtkTarget"
+GLib.set_prgname(_name)
+GLib.set_application_name(_name)
 
 gi.require_version("Gtk", "3.0")
 gi.require_version("Atk", "1.0")
 gi.require_version("Gdk", "3.0")
-from gi.repository import Atk, Gdk, GLib, Gtk  # noqa: E402
+from gi.repository import Atk, Gdk, Gtk  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--title", default="GTK Target")
@@ -27,11 +35,10 @@ parser.add_argument("--select", default="")
 parser.add_argument("--name", default="GtkTarget")
 parser.add_argument("--terminal", action="store_true")
 parser.add_argument("--no-copy", action="store_true")
+parser.add_argument("--no-primary", action="store_true")
 parser.add_argument("--keys", default="")
 args = parser.parse_args()
 
-GLib.set_prgname(args.name)
-GLib.set_application_name(args.name)
 
 window = Gtk.Window(title=args.title)
 window.set_default_size(600, 400)
@@ -61,6 +68,9 @@ window.connect("destroy", Gtk.main_quit)
 
 
 def select():
+    if args.no_primary:
+        # The view offers its selection as PRIMARY once realized.
+        buffer.remove_selection_clipboard(view.get_clipboard(Gdk.SELECTION_PRIMARY))
     text = args.text
     if args.select and args.select in text:
         start = len(text[: text.index(args.select)])

@@ -1,7 +1,8 @@
 // A small Qt application for the capture road's tests: one window titled
 // as asked, holding a text with a part of it selected, exposed on the
 // accessibility bus. Prints "ready" once shown. Commands on standard input:
-// "own-clipboard" puts a clipboard of three formats up and answers "owned";
+// "own-clipboard" puts a clipboard of three formats up, takes PRIMARY, and
+// answers "owned";
 // "select <start> <end>" selects again; "quit".
 #include <QApplication>
 #include <QClipboard>
@@ -17,23 +18,26 @@
 
 int main(int argc, char** argv) {
   qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  // Named before the application exists: the accessibility bus learns the
+  // name when the application registers.
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (QByteArrayView(argv[i]) == "--name") QCoreApplication::setApplicationName(QString::fromUtf8(argv[i + 1]));
+  }
   QApplication app(argc, argv);
   QString title = QStringLiteral("Qt Target");
   QString text;
   QString select;
-  QString name = QStringLiteral("QtTarget");
+  const QString name = QCoreApplication::applicationName();
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == QLatin1String("--title")) title = args[i + 1];
     if (args[i] == QLatin1String("--text")) text = args[i + 1];
     if (args[i] == QLatin1String("--select")) select = args[i + 1];
-    if (args[i] == QLatin1String("--name")) name = args[i + 1];
     if (args[i] == QLatin1String("--file")) {
       QFile f(args[i + 1]);
       if (f.open(QIODevice::ReadOnly)) text = QString::fromUtf8(f.readAll());
     }
   }
-  QApplication::setApplicationName(name);
   QApplication::setApplicationDisplayName(name);
 
   QWidget window;
@@ -70,6 +74,8 @@ int main(int argc, char** argv) {
       mime->setData(QStringLiteral("text/html"), QByteArray("<b>the learner's</b> own clipboard"));
       mime->setData(QStringLiteral("application/x-dravin-sample"), QByteArray("\x01\x02\x00\xff binary", 11));
       QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+      // PRIMARY too: no other window's selection is then the current one.
+      QGuiApplication::clipboard()->setText(QStringLiteral("the owner's selection"), QClipboard::Selection);
       std::printf("owned\n");
       std::fflush(stdout);
     } else if (command.startsWith(QLatin1String("select "))) {
