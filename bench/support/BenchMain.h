@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStandardPaths>
 
@@ -12,6 +13,27 @@
     qputenv("QT_QPA_PLATFORM", "offscreen");                      \
     QStandardPaths::setTestModeEnabled(true);                     \
     QCoreApplication app(argc, argv);                             \
+    ::benchmark::Initialize(&argc, argv);                         \
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) {   \
+      return 1;                                                   \
+    }                                                             \
+    ::benchmark::RunSpecifiedBenchmarks();                        \
+    ::benchmark::Shutdown();                                      \
+    return 0;                                                     \
+  }
+
+// A benchmark main for code that needs the desktop: a widgets application
+// on the X display when there is one (scripts/bench provides Xvfb and a
+// session bus), offscreen otherwise, where desktop benchmarks skip.
+#define DRAVIN_DESKTOP_BENCHMARK_MAIN()                           \
+  int main(int argc, char** argv) {                               \
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {                 \
+      qputenv("QT_QPA_PLATFORM", "offscreen");                    \
+    } else {                                                      \
+      qputenv("QT_QPA_PLATFORM", "xcb");                          \
+    }                                                             \
+    QStandardPaths::setTestModeEnabled(true);                     \
+    QApplication app(argc, argv);                                 \
     ::benchmark::Initialize(&argc, argv);                         \
     if (::benchmark::ReportUnrecognizedArguments(argc, argv)) {   \
       return 1;                                                   \

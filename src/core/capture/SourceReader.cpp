@@ -9,6 +9,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -34,6 +35,8 @@ constexpr int kSelectionSearch = 12;
 constexpr int kInlineSteps = 5;
 constexpr int kProbeSearch = 4000;
 constexpr int kHintLength = 30;
+// Characters read on each side of a selection for its paragraph.
+constexpr int kSurroundingsWindow = 8192;
 constexpr int kCopyChecks = 16;
 constexpr auto kCopyWait = 25ms;
 
@@ -256,23 +259,48 @@ std::optional<QString> SourceReader::sentence(const QString& selected, const QSt
 
 std::optional<std::pair<std::optional<QString>, std::optional<QString>>> SourceReader::surroundings(
     const QString& selected, const AccessibleElement& element) {
-  const std::optional<QString> value = element.text(0, -1);
-  if (!value || !longerThan(*value, Graphemes::count(selected))) return std::nullopt;
+  const std::optional<int> count = element.characterCount();
+  if (!count || static_cast<qsizetype>(selected.toUcs4().size()) >= *count) return std::nullopt;
 
+  // A window of the text around the selection is enough when it holds the
+  // selection's whole paragraph; a long document is then not fetched whole.
+  std::optional<QString> value;
   qsizetype start = -1;
   qsizetype end = -1;
-  if (const std::optional<TextRange> range = element.selection()) {
-    const auto s = utf16Index(*value, range->start);
-    const auto e = utf16Index(*value, range->end);
+  const std::optional<TextRange> range = element.selection();
+  if (range && range->end <= *count) {
+    const int from = std::max(0, range->start - kSurroundingsWindow);
+    const int to = std::min(*count, range->end + kSurroundingsWindow);
+    value = element.text(from, to);
+    const auto s = value ? utf16Index(*value, range->start - from) : std::nullopt;
+    const auto e = value ? utf16Index(*value, range->end - from) : std::nullopt;
     if (s && e) {
       start = *s;
       end = *e;
+      const bool openStart = from > 0 && std::none_of(value->cbegin(), value->cbegin() + start, isParagraphSeparator);
+      const bool openEnd = to < *count && std::none_of(value->cbegin() + end, value->cend(), isParagraphSeparator);
+      if (openStart || openEnd) value.reset();
+    } else {
+      value.reset();
     }
   }
-  if (start < 0) {
-    start = value->indexOf(selected);
-    if (start < 0) return std::nullopt;
-    end = start + selected.size();
+  if (!value) {
+    value = element.text(0, -1);
+    if (!value || !longerThan(*value, Graphemes::count(selected))) return std::nullopt;
+    start = -1;
+    if (range) {
+      const auto s = utf16Index(*value, range->start);
+      const auto e = utf16Index(*value, range->end);
+      if (s && e) {
+        start = *s;
+        end = *e;
+      }
+    }
+    if (start < 0) {
+      start = value->indexOf(selected);
+      if (start < 0) return std::nullopt;
+      end = start + selected.size();
+    }
   }
 
   // The paragraphs the selection touches, from the break before it to the
@@ -317,6 +345,15 @@ Element SourceReader::block(const Element& element) {
 }
 
 std::optional<SourceReader::WebSelection> SourceReader::webSelection(const Element& element) {
+  // Text markers belong to web pages: a text field's selection is read with
+  // its whole value instead (surroundings).
+  bool onPage = false;
+  Element e = element;
+  for (int i = 0; e && i < kSelectionSearch && !onPage; ++i, e = e->parent()) {
+    onPage = e->role() == QLatin1String(kWebDocumentRole);
+  }
+  if (!onPage) return std::nullopt;
+
   Element holder = element;
   std::optional<TextRange> range;
   for (int i = 0; holder && i < kSelectionSearch; ++i) {
@@ -333,9 +370,11 @@ std::optional<SourceReader::WebSelection> SourceReader::webSelection(const Eleme
   if (!out.paragraph || out.paragraph->isEmpty()) out.paragraph = holder->textAt(range->start, TextGranularity::Line);
   if (Element b = block(holder)) {
     const QString blockText = b->text(0, -1).value_or(QString());
-    const qsizetype blockCount = Graphemes::count(blockText);
-    const bool longer = out.paragraph ? blockCount > Graphemes::count(*out.paragraph) : !blockText.isEmpty();
-    if (longer && blockCount <= kBlockMax) out.paragraph = blockText;
+    if (!longerThan(blockText, kBlockMax)) {
+      const bool longer =
+          out.paragraph ? longerThan(blockText, Graphemes::count(*out.paragraph)) : !blockText.isEmpty();
+      if (longer) out.paragraph = blockText;
+    }
   }
   return out;
 }
@@ -407,12 +446,14 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
   Source source;
   source.app = app->name.isEmpty() ? std::nullopt : std::optional<QString>(app->name);
   source.bundleID = app->bundleID.isEmpty() ? std::nullopt : std::optional<QString>(app->bundleID);
-  const Element window = accessibility.focusedWindow(*app);
   std::optional<QUrl> shown;
   if (!isPrivate(*app)) {
     // The window system's title is the one the learner sees; some toolkits
-    // name their accessible window otherwise.
+    // name their accessible window otherwise. The tree's window is looked
+    // up only when needed: an application's whole list of windows is slow.
+    Element window;
     source.windowTitle = accessibility.windowTitle(*app);
+    if (!source.windowTitle || !focused) window = accessibility.focusedWindow(*app);
     if (!source.windowTitle && window) source.windowTitle = window->name();
     shown = documentURL(focused, window);
     if (shown && shown->isLocalFile()) source.document = shown;

@@ -61,8 +61,9 @@ class SourceReader {
   // to place the selection in.
   static std::optional<std::pair<std::optional<QString>, std::optional<QString>>> surroundings(
       const QString& selected, const AccessibleElement& element);
-  // The selection of web content: the element or its nearest ancestor (12
-  // in all) that holds a selection, with the sentence and paragraph there.
+  // The selection of a web page: the element or its nearest ancestor (12
+  // in all) that holds a selection, with the sentence and paragraph there;
+  // none outside a page.
   static std::optional<WebSelection> webSelection(const Element& element);
   // The block (paragraph, heading, list item) holding an inline element;
   // none for the whole page or past five inline steps.

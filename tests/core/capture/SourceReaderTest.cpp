@@ -109,6 +109,23 @@ TEST(SourceReaderText, SurroundingsInAPlainTextElement) {
   field->value = QStringLiteral("abc fox");
   EXPECT_EQ(SourceReader::surroundings(QStringLiteral("fox"), *field)->first, QStringLiteral("abc fox")) << "4 more";
 
+  // Long texts are read around the selection; a paragraph reaching past
+  // that window is still cut from its own start.
+  const QString lead = repeated(QStringLiteral("a"), 20000) + QStringLiteral("\n");
+  field->value = lead + QStringLiteral("The fox ran far.\n") + repeated(QStringLiteral("b"), 20000);
+  field->selected = TextRange{20005, 20008};
+  auto windowed = SourceReader::surroundings(QStringLiteral("fox"), *field);
+  ASSERT_TRUE(windowed);
+  EXPECT_EQ(windowed->first, QStringLiteral("The fox ran far."));
+  EXPECT_EQ(windowed->second, QStringLiteral("The fox ran far."));
+  field->value = QStringLiteral("Start ") + repeated(QStringLiteral("c"), 9000) + QStringLiteral(" fox.");
+  field->selected = TextRange{9007, 9010};
+  windowed = SourceReader::surroundings(QStringLiteral("fox"), *field);
+  ASSERT_TRUE(windowed && windowed->second);
+  EXPECT_TRUE(windowed->second->startsWith(QStringLiteral("Start c"))) << "the paragraph's own start";
+  EXPECT_EQ(windowed->second->size(), 1200);
+  field->selected.reset();
+
   field->value = QStringLiteral("fox ") + repeated(QStringLiteral("word "), 300);  // 1504 characters
   const auto longOne = SourceReader::surroundings(QStringLiteral("fox"), *field);
   ASSERT_TRUE(longOne && longOne->second);
@@ -161,6 +178,10 @@ TEST(SourceReaderText, WebSelectionAndItsBlock) {
 
   auto lone = FakeElement::make(QStringLiteral("paragraph"));
   EXPECT_FALSE(SourceReader::webSelection(lone)) << "no selection anywhere";
+  auto field = FakeElement::make(QStringLiteral("text"));
+  field->value = QStringLiteral("a field");
+  field->selected = TextRange{0, 1};
+  EXPECT_FALSE(SourceReader::webSelection(field)) << "a text field is no web page";
 }
 
 TEST(SourceReaderText, WebURLFromABrowsersCopy) {

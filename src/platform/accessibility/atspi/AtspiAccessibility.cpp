@@ -425,12 +425,7 @@ QList<Element> AtspiAccessibility::windows(const Application& app) {
 }
 
 std::optional<QString> AtspiAccessibility::windowTitle(const Application& app) {
-  for (const X11Window& w : windows_->clients()) {
-    if (w.id == app.window) return w.title;
-  }
-  const std::optional<X11Window> active = windows_->active();
-  if (active && active->id == app.window) return active->title;
-  return std::nullopt;
+  return windows_->title(app.window);
 }
 
 bool AtspiAccessibility::enable(const Application& app) {

@@ -81,6 +81,14 @@ unsigned long X11Windows::clientOf(unsigned long window) {
   return 0;
 }
 
+std::optional<QString> X11Windows::title(quint64 window) {
+  if (!open() || window == 0) return std::nullopt;
+  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  if (auto title = property(display_, window, "_NET_WM_NAME", utf8)) return QString::fromUtf8(title->bytes);
+  if (auto legacy = property(display_, window, "WM_NAME", XA_STRING)) return QString::fromLatin1(legacy->bytes);
+  return std::nullopt;
+}
+
 std::optional<X11Window> X11Windows::describe(unsigned long window) {
   X11Window out;
   out.id = window;
@@ -99,11 +107,7 @@ std::optional<X11Window> X11Windows::describe(unsigned long window) {
       break;
     }
   }
-  if (auto title = property(display_, window, "_NET_WM_NAME", utf8)) {
-    out.title = QString::fromUtf8(title->bytes);
-  } else if (auto legacy = property(display_, window, "WM_NAME", XA_STRING)) {
-    out.title = QString::fromLatin1(legacy->bytes);
-  }
+  out.title = title(window);
   return out;
 }
 

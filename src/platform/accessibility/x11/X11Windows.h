@@ -32,6 +32,8 @@ class X11Windows {
   // The active window: the window manager's _NET_ACTIVE_WINDOW, or without
   // a window manager the client window holding the input focus.
   std::optional<X11Window> active();
+  // The title of one window; nothing when it has none or is gone.
+  std::optional<QString> title(quint64 window);
   // Every top-level client window.
   QList<X11Window> clients();
   // Asks the window to close the way its close button does
