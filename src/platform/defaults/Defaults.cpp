@@ -18,7 +18,7 @@ namespace dravin {
 
 namespace {
 
-constexpr std::array<const char*, 7> kTypeNames = {"text", "integer", "real", "boolean", "bytes", "date", "textList"};
+constexpr std::array<const char*, 8> kTypeNames = {"text", "integer", "real", "boolean", "bytes", "date", "textList", "dateList"};
 
 Defaults* gOverride = nullptr;
 
@@ -48,6 +48,11 @@ QJsonValue encode(Defaults::Type type, const QVariant& value) {
       return value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
     case Defaults::Type::TextList:
       return QJsonArray::fromStringList(value.toStringList());
+    case Defaults::Type::DateList: {
+      QJsonArray dates;
+      for (const auto& date : value.value<QList<QDateTime>>()) dates.append(date.toUTC().toString(Qt::ISODateWithMs));
+      return dates;
+    }
   }
   return {};
 }
@@ -85,6 +90,17 @@ std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
           list << item.toString();
         }
         return QVariant(list);
+      }
+      break;
+    case Defaults::Type::DateList:
+      if (json.isArray()) {
+        QList<QDateTime> dates;
+        for (const auto& item : json.toArray()) {
+          const QDateTime date = QDateTime::fromString(item.toString(), Qt::ISODateWithMs);
+          if (!item.isString() || !date.isValid()) return std::nullopt;
+          dates << date;
+        }
+        return QVariant::fromValue(dates);
       }
       break;
   }
@@ -127,6 +143,9 @@ std::optional<bool> Defaults::boolean(const QString& key) const { return get<boo
 std::optional<QByteArray> Defaults::bytes(const QString& key) const { return get<QByteArray>(key, Type::Bytes); }
 std::optional<QDateTime> Defaults::date(const QString& key) const { return get<QDateTime>(key, Type::Date); }
 std::optional<QStringList> Defaults::textList(const QString& key) const { return get<QStringList>(key, Type::TextList); }
+std::optional<QList<QDateTime>> Defaults::dateList(const QString& key) const {
+  return get<QList<QDateTime>>(key, Type::DateList);
+}
 
 void Defaults::setText(const QString& key, const QString& value) { put(key, Type::Text, value); }
 void Defaults::setInteger(const QString& key, qint64 value) { put(key, Type::Integer, QVariant(value)); }
@@ -138,6 +157,11 @@ void Defaults::setDate(const QString& key, const QDateTime& value) {
   put(key, Type::Date, QDateTime::fromMSecsSinceEpoch(value.toMSecsSinceEpoch(), Qt::UTC));
 }
 void Defaults::setTextList(const QString& key, const QStringList& value) { put(key, Type::TextList, value); }
+void Defaults::setDateList(const QString& key, const QList<QDateTime>& value) {
+  QList<QDateTime> dates;
+  for (const auto& date : value) dates << QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), Qt::UTC);
+  put(key, Type::DateList, QVariant::fromValue(dates));
+}
 
 std::optional<Defaults::Type> Defaults::typeOf(const QString& key) const {
   const auto it = values_.constFind(key);

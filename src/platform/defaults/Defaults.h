@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ class Defaults : public QObject {
   Q_OBJECT
 
  public:
-  enum class Type { Text, Integer, Real, Boolean, Bytes, Date, TextList };
+  enum class Type { Text, Integer, Real, Boolean, Bytes, Date, TextList, DateList };
 
   explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
   ~Defaults() override;
@@ -43,6 +44,7 @@ class Defaults : public QObject {
   std::optional<QByteArray> bytes(const QString& key) const;
   std::optional<QDateTime> date(const QString& key) const;
   std::optional<QStringList> textList(const QString& key) const;
+  std::optional<QList<QDateTime>> dateList(const QString& key) const;
 
   void setText(const QString& key, const QString& value);
   void setInteger(const QString& key, qint64 value);
@@ -51,6 +53,7 @@ class Defaults : public QObject {
   void setBytes(const QString& key, const QByteArray& value);
   void setDate(const QString& key, const QDateTime& value);
   void setTextList(const QString& key, const QStringList& value);
+  void setDateList(const QString& key, const QList<QDateTime>& value);
 
   bool contains(const QString& key) const { return values_.contains(key); }
   std::optional<Type> typeOf(const QString& key) const;

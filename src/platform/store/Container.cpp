@@ -73,6 +73,13 @@ bool Container::resolveRelationships(QString* error) {
 
 bool Container::createSchema(QString* error) {
   for (const auto& e : entities_) {
+    for (const auto& f : e->fields) {
+      if (f.name == "id") {
+        // The row id owns that column; an identifier of the record's own needs another name.
+        *error = QStringLiteral("%1 declares a field named id, which is the row id").arg(e->name.c_str());
+        return false;
+      }
+    }
     std::string columns = "\"id\" INTEGER PRIMARY KEY";
     for (const auto& f : e->fields) columns += ", " + sqlName(f.name) + " " + sqlType(f.type);
     for (const auto& r : e->toOnes) {

@@ -302,12 +302,14 @@ std::vector<Ref<Record>> Context::queryIds(const EntityInfo& entity, const std::
   Statement* st = container_.db_.prepare(sql);
   std::vector<Ref<Record>> out;
   if (st == nullptr) {
+    queryFailed_ = true;
     qCWarning(lcApp, "store: fetch of %s failed: %s", entity.name.c_str(), qUtf8Printable(container_.db_.lastError()));
     return out;
   }
   for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
   while (st->step()) out.push_back(materialize(entity, *st));
   if (!st->ok()) {
+    queryFailed_ = true;
     qCWarning(lcApp, "store: fetch of %s failed: %s", entity.name.c_str(), qUtf8Printable(st->error()));
     out.clear();
   }
@@ -344,15 +346,18 @@ Ref<Record> Context::materialize(const EntityInfo& entity, Statement& row) {
 std::vector<Ref<Record>> Context::fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                                                const std::vector<SortKey>& sort, std::optional<qint64> limit,
                                                qint64 offset, const std::function<bool(const Record&)>& filter) {
+  queryFailed_ = false;
   for (const auto& c : conditions) {
     if (entity.column(c.field) < 0) {
       qCWarning(lcApp, "store: %s has no field %s", entity.name.c_str(), c.field.c_str());
+      queryFailed_ = true;
       return {};
     }
   }
   for (const auto& s : sort) {
     if (entity.column(s.field) < 0) {
       qCWarning(lcApp, "store: %s has no field %s", entity.name.c_str(), s.field.c_str());
+      queryFailed_ = true;
       return {};
     }
   }
@@ -404,6 +409,7 @@ std::vector<Ref<Record>> Context::fetchRecords(const EntityInfo& entity, const s
 
 qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                              const std::function<bool(const Record&)>& filter) {
+  queryFailed_ = false;
   if (filter || pendingAffects(entity, conditions, {})) {
     return qint64(fetchRecords(entity, conditions, {}, std::nullopt, 0, filter).size());
   }
@@ -412,7 +418,10 @@ qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Conditi
   for (size_t i = 0; i < conditions.size(); ++i) {
     const auto& c = conditions[i];
     const int column = entity.column(c.field);
-    if (column < 0) return 0;
+    if (column < 0) {
+      queryFailed_ = true;
+      return 0;
+    }
     sql += i == 0 ? " WHERE " : " AND ";
     sql += sqlName(c.field) + sqlOperator(c.op);
     if (c.op == Op::In) {
@@ -427,11 +436,19 @@ qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Conditi
     }
   }
   Statement* st = container_.db_.prepare(sql);
-  if (st == nullptr) return 0;
+  if (st == nullptr) {
+    queryFailed_ = true;
+    qCWarning(lcApp, "store: count of %s failed: %s", entity.name.c_str(), qUtf8Printable(container_.db_.lastError()));
+    return 0;
+  }
   for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
   const qint64 n = st->step() ? st->columnInt(0) : 0;
+  if (!st->ok()) {
+    queryFailed_ = true;
+    qCWarning(lcApp, "store: count of %s failed: %s", entity.name.c_str(), qUtf8Printable(st->error()));
+  }
   st->reset();
-  return n;
+  return queryFailed_ ? 0 : n;
 }
 
 Ref<Record> Context::objectRecord(const EntityInfo& entity, qint64 id) {

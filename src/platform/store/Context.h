@@ -87,6 +87,9 @@ class Context : public QObject {
   bool save();
   bool hasChanges();
   QString lastError() const { return lastError_; }
+  // True when the last fetch, first or count failed in SQLite (its result
+  // was then empty or zero), as opposed to finding nothing.
+  bool lastQueryFailed() const { return queryFailed_; }
 
   template <class T>
   const EntityInfo& entityOf() const {
@@ -147,6 +150,7 @@ class Context : public QObject {
   std::vector<Live> live_;
   std::unordered_set<Record*> relinked_;  // saved children whose to-one changed since the last save
   QString lastError_;
+  bool queryFailed_ = false;
   size_t materializedSinceSweep_ = 0;
   size_t sweepThreshold_ = 256;
 };

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <optional>
 #include <type_traits>
@@ -71,5 +72,16 @@ DRAVIN_STORE_FIELD_TRAITS(QByteArray, Bytes, QByteArray)
 DRAVIN_STORE_FIELD_TRAITS(QStringList, TextList, QStringList)
 
 #undef DRAVIN_STORE_FIELD_TRAITS
+
+// Identifiers are kept as their 36-character text; a text that is not one reads as the null id.
+template <>
+struct FieldTraits<QUuid> {
+  static constexpr FieldType type = FieldType::Text;
+  static constexpr bool optional = false;
+  static Value get(const QUuid& m) { return Value{m.toString(QUuid::WithoutBraces)}; }
+  static void set(QUuid& m, const Value& v) {
+    if (const auto* p = std::get_if<QString>(&v)) m = QUuid::fromString(*p);
+  }
+};
 
 }  // namespace dravin::store

@@ -24,6 +24,7 @@ TEST(Defaults, EveryTypeRoundTripsThroughTheFile) {
     d.setBytes("dravin.shortcut", QByteArray("\x00\x01{}", 4));
     d.setDate("dravin.streak.last", when);
     d.setTextList("dravin.streak.studyDays", {QStringLiteral("2026-03-01"), QStringLiteral("2026-03-02")});
+    d.setDateList("dravin.streak.frozenDays", {when, when.addDays(-3)});
   }
   Defaults d(path);
   EXPECT_EQ(d.text("dravin.captureLanguage"), QStringLiteral("de-DE"));
@@ -33,7 +34,8 @@ TEST(Defaults, EveryTypeRoundTripsThroughTheFile) {
   EXPECT_EQ(d.bytes("dravin.shortcut"), QByteArray("\x00\x01{}", 4));
   EXPECT_EQ(d.date("dravin.streak.last"), when);
   EXPECT_EQ(d.textList("dravin.streak.studyDays"), (QStringList{"2026-03-01", "2026-03-02"}));
-  EXPECT_EQ(d.allKeys().size(), 7);
+  EXPECT_EQ(d.dateList("dravin.streak.frozenDays"), (QList<QDateTime>{when, when.addDays(-3)}));
+  EXPECT_EQ(d.allKeys().size(), 8);
 }
 
 TEST(Defaults, AValueOfAnotherTypeReadsAsAbsent) {
@@ -87,7 +89,8 @@ TEST(Defaults, AMalformedEntryIsSkippedAndTheRestKept) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(R"({"good":{"type":"boolean","value":true},"bad":{"type":"date","value":"yesterday"},)"
-            R"("odd":{"type":"colour","value":1}})");
+            R"("odd":{"type":"colour","value":1},)"
+            R"("days":{"type":"dateList","value":["2026-03-01T00:00:00.000Z","soon"]}})");
   }
   Defaults d(path);
   EXPECT_EQ(d.allKeys(), QStringList{"good"});

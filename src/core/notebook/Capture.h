@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "core/notebook/Source.h"
+#include "platform/store/Entity.h"
+#include "platform/store/Record.h"
+
+namespace dravin {
+
+class Defaults;
+class Word;
+
+namespace store {
+class Context;
+}
+
+// One saving of a word: the text selected, when, the sentence around it and
+// where it was read. Its word owns it.
+class Capture : public store::Record {
+ public:
+  static constexpr const char* kEntityName = "Capture";
+  static void describe(store::Entity<Capture>& e);
+
+  // The user-defaults flag set once the handwriting images are gone.
+  static constexpr const char* kHandwritingImagesRetiredKey = "dravin.handwritingImagesRetired";
+
+  Capture();
+  Capture(const QString& rawText, const QDateTime& capturedAt, const std::optional<QByteArray>& strokeThumbnail,
+          const std::optional<QString>& externalID, const std::optional<QString>& topic,
+          const std::optional<QString>& sourceSentence, const std::optional<QString>& input,
+          const std::optional<QUuid>& readingID);
+
+  // Stored fields, in schema order.
+  QDateTime capturedAt = QDateTime::currentDateTimeUtc();
+  QString rawText;
+  std::optional<QByteArray> strokeThumbnail;  // an old handwriting image; kept on this computer only
+  std::optional<QString> topic;
+  std::optional<QString> externalID;  // captures brought in from outside the notebook
+  std::optional<QString> sourceSentence;
+  std::optional<QString> input;  // "desktop", "reading", "pen", or another device's label
+  std::optional<QUuid> readingID;
+  std::optional<QString> sourceTitle;
+  std::optional<QString> sourceLink;
+  std::optional<QString> sourceApp;
+  std::optional<QUuid> syncID;               // the server row's id; absent until uploaded
+  std::optional<QString> syncedFingerprint;  // kept on this computer only
+  store::ToOne<Word> word{this};
+
+  // Flattens a source into the three source fields: the application, the
+  // long title, and the web address else the document's address.
+  void record(const Source& source);
+  // The source rebuilt from the three source fields; none when all are absent.
+  std::optional<Source> macSource() const;
+
+  // Removes every capture's handwriting image once, a page of 200 at a time
+  // (yielding the GUI thread between pages), marking captures without an
+  // input as written with a pen. The flag is set only after a full pass: a
+  // failed count, fetch or save leaves it unset, so the next launch tries
+  // again. When images were removed, one line is written to `out`.
+  static QCoro::Task<void> retireHandwritingImages(store::Context& context, Defaults& defaults,
+                                                   std::FILE* out = stdout);
+};
+
+}  // namespace dravin
+
+// Its word, for users of the relationship.
+#include "core/notebook/Word.h"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/notebook/RawEnum.h"
+
+namespace dravin::LearnerModel {
+
+// The learner's answer on how hard a reading was.
+enum class DifficultyFeedback { easy, right, hard };
+
+}  // namespace dravin::LearnerModel
+
+namespace dravin {
+
+template <>
+struct RawValues<LearnerModel::DifficultyFeedback> {
+  using F = LearnerModel::DifficultyFeedback;
+  static constexpr std::array<RawValue<F>, 3> table{{
+      {F::easy, "easy"},
+      {F::right, "right"},
+      {F::hard, "hard"},
+  }};
+};
+
+}  // namespace dravin

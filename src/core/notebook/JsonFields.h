@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QList>
+
+#include <initializer_list>
+#include <optional>
+
+namespace dravin {
+
+// Reads the fields of one JSON object that came from outside (a backend row,
+// a stored JSON column). A required key that is missing, null or of the
+// wrong type, and an optional key of the wrong type, make the object
+// unreadable; the first such fault is kept as a one-line reason.
+class JsonFields {
+ public:
+  explicit JsonFields(const QJsonValue& value);
+
+  QString text(const char* key);
+  std::optional<QString> optionalText(const char* key);
+  double number(const char* key);
+  qint64 integer(const char* key);  // a number without a fractional part
+  bool boolean(const char* key);
+  QStringList textList(const char* key);
+  QUuid uuid(const char* key);
+  std::optional<QUuid> optionalUuid(const char* key);
+
+  bool ok() const { return error_.isEmpty(); }
+  QString error() const { return error_; }
+  // Copies the fault into `error` (when given); true when there was none.
+  bool report(QString* error) const;
+
+ private:
+  // The value of a key, or none when it is missing or null (a fault when required).
+  std::optional<QJsonValue> value(const char* key, bool required);
+  void fail(const char* key, const char* what);
+
+  QJsonObject object_;
+  QString error_;
+};
+
+}  // namespace dravin
+
+namespace dravin {
+
+struct JsonMember {
+  const char* key;
+  QJsonValue value;
+};
+
+// A compact JSON object with its keys in the given order (QJsonObject sorts them).
+QByteArray orderedJsonObject(std::initializer_list<JsonMember> members);
+
+// A JSON list of values that have toJson().
+template <class T>
+QJsonArray toJsonList(const QList<T>& items) {
+  QJsonArray out;
+  for (const auto& item : items) out.append(item.toJson());
+  return out;
+}
+
+// A JSON list of values that have fromJson(value, error); none when it is not
+// a list or any element does not read.
+template <class T>
+std::optional<QList<T>> fromJsonList(const QJsonValue& json, QString* error = nullptr) {
+  if (!json.isArray()) {
+    if (error) *error = QStringLiteral("expected a JSON list");
+    return std::nullopt;
+  }
+  QList<T> out;
+  for (const QJsonValue& item : json.toArray()) {
+    auto value = T::fromJson(item, error);
+    if (!value) return std::nullopt;
+    out.append(std::move(*value));
+  }
+  return out;
+}
+
+}  // namespace dravin

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace dravin {
+
+namespace store {
+class Container;
+}
+
+// Registers the notebook's fourteen record types in their fixed order
+// (the order of the store file's tables). Before the container opens.
+void registerNotebookTypes(store::Container& container);
+
+}  // namespace dravin

@@ -1,0 +1,323 @@
+#include "core/notebook/Word.h"
+
+#include <QHash>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/notebook/ScalarOrder.h"
+#include "core/notebook/TextKey.h"
+
+namespace dravin {
+namespace {
+
+const QChar kUnitSeparator(0x0001);
+
+// Topics are compared without letter case and diacritics, independent of
+// the locale: "Travel", "travel" and "Trável" are one topic.
+QString topicKey(const QString& topic) {
+  const bool ascii = std::all_of(topic.begin(), topic.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) return topic.toLower();
+  const QString decomposed = topic.normalized(QString::NormalizationForm_D);
+  QString out;
+  out.reserve(decomposed.size());
+  for (QChar c : decomposed) {
+    if (c.category() != QChar::Mark_NonSpacing) out.append(c);
+  }
+  return out.toCaseFolded();
+}
+
+QString at(const QStringList& list, qsizetype i) { return i < list.size() ? list[i] : QString(); }
+
+std::optional<QString> nonEmpty(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
+// The dictionary list that each kind of own extra extends (none for the example).
+const QStringList* dictionaryList(const Word& word, WordExtraKind kind) {
+  switch (kind) {
+    case WordExtraKind::synonym: return &word.synonyms;
+    case WordExtraKind::wordFamily: return &word.wordFamily;
+    case WordExtraKind::collocation: return &word.collocations;
+    case WordExtraKind::similar: return &word.similarExpressions;
+    case WordExtraKind::example: return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Word::describe(store::Entity<Word>& e) {
+  e.field("lemma", &Word::lemma)
+      .field("pos", &Word::pos)
+      .field("meaning", &Word::meaning)
+      .field("example", &Word::example)
+      .field("exampleTranslation", &Word::exampleTranslation)
+      .field("pronunciation", &Word::pronunciation)
+      .field("gender", &Word::gender)
+      .field("forms", &Word::forms)
+      .field("language", &Word::language)
+      .field("synonyms", &Word::synonyms)
+      .field("wordFamily", &Word::wordFamily)
+      .field("wordFamilyMeanings", &Word::wordFamilyMeanings)
+      .field("collocations", &Word::collocations)
+      .field("collocationMeanings", &Word::collocationMeanings)
+      .field("breakdown", &Word::breakdown)
+      .field("similarExpressions", &Word::similarExpressions)
+      .field("similarNuances", &Word::similarNuances)
+      .field("imageURL", &Word::imageURL)
+      .field("imageCheckedAt", &Word::imageCheckedAt)
+      .field("importSource", &Word::importSource)
+      .field("priorLapses", &Word::priorLapses)
+      .field("enrichedAt", &Word::enrichedAt)
+      .field("reviewDue", &Word::reviewDue)
+      .field("reviewStability", &Word::reviewStability)
+      .field("reviewFSRSDifficulty", &Word::reviewFSRSDifficulty)
+      .field("reviewElapsedDays", &Word::reviewElapsedDays)
+      .field("reviewScheduledDays", &Word::reviewScheduledDays)
+      .field("reviewLearningStep", &Word::reviewLearningStep)
+      .field("reviewReps", &Word::reviewReps)
+      .field("reviewLapses", &Word::reviewLapses)
+      .field("reviewStateRaw", &Word::reviewStateRaw)
+      .field("reviewLastReview", &Word::reviewLastReview)
+      .field("reviewLastGradedAt", &Word::reviewLastGradedAt)
+      .field("syncedFingerprint", &Word::syncedFingerprint)
+      .field("definitionStateRaw", &Word::definitionStateRaw_)
+      .field("definitionFailureRaw", &Word::definitionFailureRaw_)
+      .field("addedMeanings", &Word::addedMeanings)
+      .field("addedPOSs", &Word::addedPOSs)
+      .field("addedExtras", &Word::addedExtras)
+      .field("addedExtraGlosses", &Word::addedExtraGlosses)
+      .field("addedExtraKinds", &Word::addedExtraKinds)
+      .field("firstCapturedAt", &Word::firstCapturedAt)
+      .field("lastCapturedAt", &Word::lastCapturedAt)
+      .toMany("captures", &Word::captures, "word", store::DeleteRule::Cascade)
+      .toMany("sentences", &Word::sentences, "word", store::DeleteRule::Cascade)
+      .field("drawing", &Word::drawing)
+      .field("drawnAt", &Word::drawnAt);
+}
+
+Word::Word() = default;
+
+Word::Word(const QString& lemma, const QDateTime& capturedAt)
+    : lemma(lemma), firstCapturedAt(capturedAt), lastCapturedAt(capturedAt) {}
+
+QString Word::Sense::id() const { return pos.value_or(QString()) + kUnitSeparator + meaning; }
+
+QString Word::Sense::line() const {
+  if (pos && !pos->isEmpty()) return *pos + QLatin1Char(' ') + meaning;
+  return meaning;
+}
+
+QStringList Word::SenseGroup::meanings() const {
+  QStringList out;
+  out.reserve(senses.size());
+  for (const auto& sense : senses) out.append(sense.meaning);
+  return out;
+}
+
+QString Word::Extra::id() const { return raw(kind) + kUnitSeparator + text; }
+
+DefinitionState Word::definitionState() const {
+  return fromRaw<DefinitionState>(definitionStateRaw_, DefinitionState::pending);
+}
+
+void Word::setDefinitionState(DefinitionState state) { definitionStateRaw_ = raw(state); }
+
+bool Word::isMultiWord() const { return lemma.contains(QLatin1Char(' ')); }
+
+std::optional<QString> Word::displayGender() const {
+  if (gender && !gender->isEmpty()) return gender;
+  return std::nullopt;
+}
+
+int Word::writtenCount() const {
+  int n = 0;
+  for (const auto& capture : captures.all()) {
+    if (!capture->externalID) ++n;
+  }
+  return n;
+}
+
+std::vector<store::Ref<Capture>> Word::capturesNewestFirst() const {
+  // Sorted on the instants as numbers: comparing the dates themselves costs far more.
+  std::vector<std::pair<qint64, store::Ref<Capture>>> keyed;
+  for (auto& capture : captures.all()) keyed.emplace_back(capture->capturedAt.toMSecsSinceEpoch(), std::move(capture));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<store::Ref<Capture>> out;
+  out.reserve(keyed.size());
+  for (auto& [at, capture] : keyed) out.push_back(std::move(capture));
+  return out;
+}
+
+QStringList Word::topics() const {
+  QStringList out;
+  QSet<QString> seenTexts;  // a text met before folds to a key met before: skip the folding
+  QSet<QString> seen;
+  for (const auto& capture : capturesNewestFirst()) {
+    if (!capture->topic || capture->topic->isEmpty()) continue;
+    if (seenTexts.contains(*capture->topic)) continue;
+    seenTexts.insert(*capture->topic);
+    const QString key = topicKey(*capture->topic);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    out.append(*capture->topic);
+  }
+  return out;
+}
+
+QStringList Word::sourceSentences() const {
+  QStringList out;
+  QSet<QString> seen;
+  for (const auto& capture : capturesNewestFirst()) {
+    if (!capture->sourceSentence || capture->sourceSentence->isEmpty()) continue;
+    if (seen.contains(*capture->sourceSentence)) continue;
+    seen.insert(*capture->sourceSentence);
+    out.append(*capture->sourceSentence);
+  }
+  return out;
+}
+
+QStringList Word::surfaceForms() const {
+  QSet<QString> distinct;
+  for (const auto& capture : captures.all()) {
+    if (!capture->rawText.isEmpty()) distinct.insert(capture->rawText);
+  }
+  QStringList out(distinct.begin(), distinct.end());
+  std::sort(out.begin(), out.end(), scalarLess);
+  return out;
+}
+
+QList<Word::Sense> Word::addedSenses() const {
+  QList<Sense> out;
+  for (qsizetype i = 0; i < addedMeanings.size(); ++i) {
+    if (addedMeanings[i].isEmpty()) continue;
+    out.append(Sense{nonEmpty(at(addedPOSs, i)), addedMeanings[i], true});
+  }
+  return out;
+}
+
+QList<Word::Sense> Word::senses() const {
+  QList<Sense> out;
+  if (definitionState() == DefinitionState::ready && meaning && !meaning->isEmpty()) {
+    out.append(Sense{pos, *meaning, false});
+  }
+  out.append(addedSenses());
+  return out;
+}
+
+QList<Word::SenseGroup> Word::senseGroups() const {
+  QList<SenseGroup> groups;
+  QHash<QString, qsizetype> groupOf;
+  QList<QSet<QString>> meaningsOf;
+  for (const auto& sense : senses()) {
+    const QString key = sense.pos ? sense.pos->toLower() : QString();
+    auto it = groupOf.find(key);
+    if (it == groupOf.end()) {
+      it = groupOf.insert(key, groups.size());
+      groups.append(SenseGroup{sense.pos, {}});
+      meaningsOf.append(QSet<QString>());
+    }
+    QSet<QString>& meanings = meaningsOf[*it];
+    if (meanings.contains(sense.meaning)) continue;
+    meanings.insert(sense.meaning);
+    groups[*it].senses.append(sense);
+  }
+  return groups;
+}
+
+bool Word::isUnreadable() const { return definitionState() == DefinitionState::ready && senses().isEmpty(); }
+
+QList<Word::Extra> Word::addedExtraItems() const {
+  QList<Extra> out;
+  for (qsizetype i = 0; i < addedExtras.size(); ++i) {
+    if (addedExtras[i].isEmpty()) continue;
+    const auto kind = fromRaw<WordExtraKind>(at(addedExtraKinds, i));
+    if (!kind) continue;
+    out.append(Extra{*kind, addedExtras[i], nonEmpty(at(addedExtraGlosses, i)), int(i)});
+  }
+  return out;
+}
+
+QList<Word::Extra> Word::extras(WordExtraKind kind) const {
+  QList<Extra> out;
+  for (auto& extra : addedExtraItems()) {
+    if (extra.kind == kind) out.append(std::move(extra));
+  }
+  return out;
+}
+
+QList<Word::GlossedTerm> Word::glossed(const QStringList& terms, const QStringList& glosses,
+                                       WordExtraKind kind) const {
+  QList<GlossedTerm> out;
+  QSet<QString> seen;
+  for (qsizetype i = 0; i < terms.size(); ++i) {
+    out.append(GlossedTerm{terms[i], nonEmpty(at(glosses, i)), false});
+    seen.insert(terms[i].toLower());
+  }
+  for (const auto& extra : extras(kind)) {
+    const QString key = extra.text.toLower();
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    out.append(GlossedTerm{extra.text, extra.gloss, true});
+  }
+  return out;
+}
+
+QList<Word::GlossedTerm> Word::synonymTerms() const { return glossed(synonyms, {}, WordExtraKind::synonym); }
+
+QList<Word::GlossedTerm> Word::wordFamilyTerms() const {
+  return glossed(wordFamily, wordFamilyMeanings, WordExtraKind::wordFamily);
+}
+
+QList<Word::GlossedTerm> Word::collocationTerms() const {
+  return glossed(collocations, collocationMeanings, WordExtraKind::collocation);
+}
+
+QList<Word::GlossedTerm> Word::similarTerms() const {
+  return glossed(similarExpressions, similarNuances, WordExtraKind::similar);
+}
+
+QSet<QString> Word::alreadyOn(WordExtraKind kind) const {
+  QStringList entries;
+  if (const QStringList* list = dictionaryList(*this, kind)) {
+    entries = *list;
+  } else if (example) {
+    entries.append(*example);
+  }
+  for (const auto& extra : extras(kind)) entries.append(extra.text);
+  QSet<QString> out;
+  for (const QString& entry : entries) out.insert(textKey(entry));
+  return out;
+}
+
+std::optional<Source> Word::macSource() const {
+  for (const auto& capture : capturesNewestFirst()) {
+    if (auto source = capture->macSource()) return source;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> Word::latestSourceSentence() const {
+  for (const auto& capture : capturesNewestFirst()) {
+    if (capture->sourceSentence) return capture->sourceSentence;
+  }
+  return std::nullopt;
+}
+
+size_t qHash(const Word::Sense& sense, size_t seed) {
+  return qHashMulti(seed, sense.pos.value_or(QString()), sense.pos.has_value(), sense.meaning, sense.isAdded);
+}
+
+size_t qHash(const Word::GlossedTerm& term, size_t seed) {
+  return qHashMulti(seed, term.term, term.gloss.value_or(QString()), term.gloss.has_value(), term.isMine);
+}
+
+size_t qHash(const Word::Extra& extra, size_t seed) {
+  return qHashMulti(seed, int(extra.kind), extra.text, extra.gloss.value_or(QString()), extra.gloss.has_value(),
+                    extra.index);
+}
+
+}  // namespace dravin

@@ -1,0 +1,50 @@
+#include "core/review/MacStreak.h"
+
+#include <QVariantMap>
+
+#include <array>
+
+#include "core/account/Analytics.h"
+
+namespace dravin {
+
+namespace {
+
+struct TriggerName {
+  MacStreak::Trigger trigger;
+  const char* name;
+};
+constexpr std::array<TriggerName, 2> kTriggerNames = {{
+    {MacStreak::Trigger::Reading, "reading"},
+    {MacStreak::Trigger::Review, "review"},
+}};
+
+void send(const QString& event, const QVariantMap& properties) {
+  if (Analytics::isConfigured()) Analytics::capture(event, properties);
+}
+
+}  // namespace
+
+QString MacStreak::raw(Trigger trigger) {
+  for (const auto& entry : kTriggerNames) {
+    if (entry.trigger == trigger) return QString::fromLatin1(entry.name);
+  }
+  return QStringLiteral("review");
+}
+
+std::optional<ReviewStreak::Outcome> MacStreak::record(const std::optional<ReviewStreak::Outcome>& outcome,
+                                                       Trigger trigger) {
+  if (!outcome || !outcome->extended) return std::nullopt;
+  send(QStringLiteral("streak_extended"), {{QStringLiteral("days"), outcome->days},
+                                           {QStringLiteral("trigger"), raw(trigger)},
+                                           {QStringLiteral("used_freeze"), outcome->usedFreeze}});
+  if (outcome->usedFreeze) {
+    send(QStringLiteral("streak_freeze_used"), {{QStringLiteral("streak_days"), outcome->days}});
+  }
+  if (outcome->milestone) {
+    send(QStringLiteral("streak_milestone"), {{QStringLiteral("days"), *outcome->milestone}});
+  }
+  return outcome;
+}
+
+}  // namespace dravin

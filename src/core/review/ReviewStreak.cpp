@@ -1,0 +1,266 @@
+#include "core/review/ReviewStreak.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "platform/defaults/Defaults.h"
+#include "platform/logging/Log.h"
+
+namespace dravin {
+
+namespace {
+
+const QString kLastDay = QStringLiteral("dravin.streak.lastDay");
+const QString kDays = QStringLiteral("dravin.streak.days");
+const QString kFreezes = QStringLiteral("dravin.streak.freezes");
+const QString kFrozenDays = QStringLiteral("dravin.streak.frozenDays");
+const QString kStudyDays = QStringLiteral("dravin.streak.studyDays");
+const QString kPushed = QStringLiteral("dravin.streak.studyDays.pushed");
+const QString kSeeded = QStringLiteral("dravin.streak.studyDays.seeded");
+const QString kGoal = QStringLiteral("dravin.streak.goal");
+
+constexpr std::array<int, 3> kMilestones = {7, 30, 100};
+constexpr int kMaxFreezes = 1;
+// Bridged days older than this are of no use to the week strip and are dropped.
+constexpr qint64 kFrozenDaysKept = 21;
+constexpr int kSeedSteps = 800;
+
+Defaults& store() { return Defaults::shared(); }
+
+int storedInt(const QString& key, int fallback) {
+  const auto value = store().integer(key);
+  if (!value) return fallback;
+  // Saturated a step short of the end, so adding a day can never overflow.
+  return static_cast<int>(std::clamp<qint64>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - 1));
+}
+
+QStringList sortedUnique(QStringList days) {
+  days.sort();
+  days.removeDuplicates();
+  return days;
+}
+
+QList<QDateTime> notEarlierThan(const QList<QDateTime>& days, const QDateTime& cutOff) {
+  QList<QDateTime> kept;
+  for (const auto& day : days) {
+    if (day >= cutOff) kept << day;
+  }
+  return kept;
+}
+
+// Bridged days are kept for the last 21 days (the same time of day).
+QDateTime frozenCutOff(const QDateTime& now, const Calendar& calendar) {
+  return calendar.addingDays(-kFrozenDaysKept, now).value_or(now);
+}
+
+// A text the backend may send as a study day: exactly "yyyy-MM-dd", naming a
+// day that exists. Anything else must not reach the study days: it could
+// restart the streak or be pushed back to the other devices.
+bool isDayText(const QString& text) {
+  static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+  const auto match = form.match(text);
+  return match.hasMatch() &&
+         QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()).isValid();
+}
+
+// A piece of a day text that is a whole decimal number, as its value.
+std::optional<int> wholeNumber(const QString& piece) {
+  QStringView digits(piece);
+  if (digits.startsWith(u'+')) digits = digits.mid(1);
+  if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; })) {
+    return std::nullopt;
+  }
+  bool ok = false;
+  const int value = digits.toInt(&ok);
+  return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QDateTime> ReviewStreak::lastReviewDay() { return store().date(kLastDay); }
+
+int ReviewStreak::freezes() { return storedInt(kFreezes, kMaxFreezes); }
+
+QList<QDateTime> ReviewStreak::frozenDays() { return store().dateList(kFrozenDays).value_or(QList<QDateTime>{}); }
+
+QStringList ReviewStreak::studyDays() { return sortedUnique(store().textList(kStudyDays).value_or(QStringList{})); }
+
+QString ReviewStreak::dayString(const QDateTime& date, const Calendar& calendar) {
+  const QDate day = calendar.day(date);
+  if (!day.isValid()) return QStringLiteral("0000-00-00");
+  return QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
+}
+
+std::optional<QDateTime> ReviewStreak::date(const QString& fromDay, const Calendar& calendar) {
+  QList<int> numbers;
+  for (const auto& piece : fromDay.split(u'-', Qt::SkipEmptyParts)) {
+    if (const auto number = wholeNumber(piece)) numbers << *number;
+  }
+  if (numbers.size() != 3) return std::nullopt;
+  return calendar.date(numbers[0], numbers[1], numbers[2]);
+}
+
+qint64 ReviewStreak::dayGap(const QDateTime& from, const QDateTime& to, const Calendar& calendar) {
+  return calendar.daysBetween(from, to).value_or(0);
+}
+
+void ReviewStreak::noteStudyDay(const QDateTime& date, const Calendar& calendar) {
+  const QString day = dayString(date, calendar);
+  QStringList days = studyDays();
+  if (days.contains(day)) return;
+  days << day;
+  store().setTextList(kStudyDays, sortedUnique(days));
+}
+
+void ReviewStreak::recordFrozen(const QDateTime& day, const QDateTime& now, const Calendar& calendar) {
+  QList<QDateTime> days = notEarlierThan(frozenDays(), frozenCutOff(now, calendar));
+  days << day;
+  store().setDateList(kFrozenDays, days);
+}
+
+ReviewStreak::Outcome ReviewStreak::noteCompleted(const QDateTime& now, const Calendar& calendar) {
+  int freezesLeft = freezes();
+  const auto last = lastReviewDay();
+  const int stored = storedInt(kDays, 0);
+  const auto today = calendar.startOfDay(now);
+  if ((last && calendar.isSameDay(*last, now)) || !today) {
+    if (today) noteStudyDay(now, calendar);
+    return {stored, false, false, std::nullopt, freezesLeft};
+  }
+
+  int days = 1;
+  bool usedFreeze = false;
+  if (last) {
+    const qint64 gap = dayGap(*last, now, calendar);
+    if (gap == 2 && freezesLeft >= 1) {
+      days = stored + 1;
+      usedFreeze = true;
+    } else if (gap == 1) {
+      days = stored + 1;
+    }
+    // Any other gap (a longer break, or the clock set back) starts over.
+  }
+  store().setDate(kLastDay, *today);
+  store().setInteger(kDays, days);
+  noteStudyDay(now, calendar);
+
+  if (usedFreeze) {
+    // When the calendar cannot name yesterday the freeze is still spent.
+    if (const auto missed = calendar.startOfDay(now, -1)) recordFrozen(*missed, now, calendar);
+    freezesLeft -= 1;
+  } else {
+    freezesLeft = kMaxFreezes;
+  }
+  store().setInteger(kFreezes, freezesLeft);
+
+  const bool isMilestone = std::find(kMilestones.begin(), kMilestones.end(), days) != kMilestones.end();
+  return {days, true, usedFreeze, isMilestone ? std::optional<int>(days) : std::nullopt, freezesLeft};
+}
+
+int ReviewStreak::currentDays(const QDateTime& now, const Calendar& calendar) {
+  const auto last = lastReviewDay();
+  if (!last) return 0;
+  const int days = storedInt(kDays, 0);
+  const qint64 gap = dayGap(*last, now, calendar);
+  if (gap < 2) return days;  // today, yesterday, or a last day in the future
+  if (gap == 2 && freezes() > 0) return days;
+  return 0;
+}
+
+void ReviewStreak::seedStudyDaysIfNeeded(const Calendar& calendar) {
+  if (store().boolean(kSeeded).value_or(false)) return;
+  store().setBoolean(kSeeded, true);  // before the work: a crash midway never seeds twice
+  const auto last = lastReviewDay();
+  if (!last) return;
+  const int days = storedInt(kDays, 0);
+  const QList<QDateTime> frozen = frozenDays();
+  QStringList rebuilt;
+  if (days > 0) {
+    std::optional<QDateTime> day = calendar.startOfDay(*last);
+    for (int step = 0; step < kSeedSteps && day; ++step) {
+      // A bridged day never counted toward the streak.
+      const bool wasFrozen =
+          std::any_of(frozen.begin(), frozen.end(), [&](const QDateTime& f) { return calendar.isSameDay(f, *day); });
+      if (!wasFrozen) rebuilt << dayString(*day, calendar);
+      if (rebuilt.size() >= days) break;
+      day = calendar.startOfDay(*day, -1);
+    }
+  }
+  store().setTextList(kStudyDays, sortedUnique(rebuilt + studyDays()));
+}
+
+QStringList ReviewStreak::unpushedStudyDays() {
+  const QStringList pushed = store().textList(kPushed).value_or(QStringList{});
+  QStringList out;
+  for (const auto& day : studyDays()) {
+    if (!pushed.contains(day)) out << day;
+  }
+  return out;
+}
+
+void ReviewStreak::markStudyDaysPushed(const QStringList& days) {
+  store().setTextList(kPushed, sortedUnique(store().textList(kPushed).value_or(QStringList{}) + days));
+}
+
+bool ReviewStreak::mergeStudyDays(const QStringList& pulled, const QDateTime& now, const Calendar& calendar) {
+  QStringList accepted;
+  for (const auto& text : pulled) {
+    if (isDayText(text) && date(text, calendar)) {
+      accepted << text;
+    } else {
+      qCWarning(lcSync, "study day \"%s\" from the backend is not a calendar day; dropped", qUtf8Printable(text.left(40)));
+    }
+  }
+  const QStringList local = studyDays();
+  const QStringList merged = sortedUnique(local + accepted);
+  markStudyDaysPushed(accepted);
+  if (merged.size() <= local.size()) return false;
+  store().setTextList(kStudyDays, merged);
+  apply(replay(merged, calendar), now, calendar);
+  return true;
+}
+
+ReviewStreak::Replayed ReviewStreak::replay(const QStringList& studyDays, const Calendar& calendar) {
+  Replayed out;
+  for (const auto& text : sortedUnique(studyDays)) {
+    const auto day = date(text, calendar);
+    if (!day) continue;  // a stored text that names no day
+    bool usedFreeze = false;
+    if (!out.lastDay) {
+      out.days = 1;
+    } else {
+      const qint64 gap = dayGap(*out.lastDay, *day, calendar);
+      if (gap == 2 && out.freezes >= 1) {
+        out.days += 1;
+        usedFreeze = true;
+        if (const auto missed = calendar.startOfDay(*day, -1)) out.frozen << *missed;
+      } else if (gap == 1) {
+        out.days += 1;
+      } else {
+        out.days = 1;
+      }
+    }
+    out.lastDay = day;
+    out.freezes = usedFreeze ? out.freezes - 1 : kMaxFreezes;
+  }
+  return out;
+}
+
+void ReviewStreak::apply(const Replayed& replayed, const QDateTime& now, const Calendar& calendar) {
+  if (!replayed.lastDay) return;
+  store().setDate(kLastDay, calendar.startOfDay(*replayed.lastDay).value_or(*replayed.lastDay));
+  store().setInteger(kDays, replayed.days);
+  store().setInteger(kFreezes, replayed.freezes);
+  store().setDateList(kFrozenDays, notEarlierThan(replayed.frozen, frozenCutOff(now, calendar)));
+}
+
+void ReviewStreak::forgetAccount() {
+  for (const QString& key : {kLastDay, kDays, kFreezes, kFrozenDays, kGoal, kStudyDays, kPushed}) store().remove(key);
+  // A wiped notebook must never be seeded again from nothing.
+  store().setBoolean(kSeeded, true);
+}
+
+}  // namespace dravin
