@@ -6,6 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
+// Runs the benchmarks named on the command line inside an application.
+#define DRAVIN_RUN_BENCHMARKS(argc, argv)                         \
+  ::benchmark::Initialize(&(argc), (argv));                       \
+  if (::benchmark::ReportUnrecognizedArguments((argc), (argv))) { \
+    return 1;                                                     \
+  }                                                               \
+  ::benchmark::RunSpecifiedBenchmarks();                          \
+  ::benchmark::Shutdown();                                        \
+  return 0;
+
 // A benchmark main with a Qt application around it, so that code that needs
 // an event loop or QStandardPaths behaves as it does in the application.
 #define DRAVIN_BENCHMARK_MAIN()                                   \
@@ -13,13 +23,7 @@
     qputenv("QT_QPA_PLATFORM", "offscreen");                      \
     QStandardPaths::setTestModeEnabled(true);                     \
     QCoreApplication app(argc, argv);                             \
-    ::benchmark::Initialize(&argc, argv);                         \
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) {   \
-      return 1;                                                   \
-    }                                                             \
-    ::benchmark::RunSpecifiedBenchmarks();                        \
-    ::benchmark::Shutdown();                                      \
-    return 0;                                                     \
+    DRAVIN_RUN_BENCHMARKS(argc, argv)                             \
   }
 
 // A benchmark main for code that needs the desktop: a widgets application
@@ -34,11 +38,5 @@
     }                                                             \
     QStandardPaths::setTestModeEnabled(true);                     \
     QApplication app(argc, argv);                                 \
-    ::benchmark::Initialize(&argc, argv);                         \
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) {   \
-      return 1;                                                   \
-    }                                                             \
-    ::benchmark::RunSpecifiedBenchmarks();                        \
-    ::benchmark::Shutdown();                                      \
-    return 0;                                                     \
+    DRAVIN_RUN_BENCHMARKS(argc, argv)                             \
   }

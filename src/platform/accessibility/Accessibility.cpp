@@ -1,19 +1,14 @@
 #include "platform/accessibility/Accessibility.h"
 
+#include "platform/Replaceable.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
 
 namespace dravin {
 
-namespace {
-Accessibility* gOverride = nullptr;
-}
+using SharedAccessibility = Replaceable<Accessibility, AtspiAccessibility>;
 
-Accessibility& Accessibility::shared() {
-  if (gOverride != nullptr) return *gOverride;
-  static AtspiAccessibility accessibility;
-  return accessibility;
-}
+Accessibility& Accessibility::shared() { return SharedAccessibility::get(); }
 
-void Accessibility::setShared(Accessibility* accessibility) { gOverride = accessibility; }
+void Accessibility::setShared(Accessibility* accessibility) { SharedAccessibility::set(accessibility); }
 
 }  // namespace dravin

@@ -1,19 +1,14 @@
 #include "platform/clipboard/Clipboard.h"
 
+#include "platform/Replaceable.h"
 #include "platform/clipboard/x11/X11Clipboard.h"
 
 namespace dravin {
 
-namespace {
-Clipboard* gOverride = nullptr;
-}
+using SharedClipboard = Replaceable<Clipboard, X11Clipboard>;
 
-Clipboard& Clipboard::shared() {
-  if (gOverride != nullptr) return *gOverride;
-  static X11Clipboard clipboard;
-  return clipboard;
-}
+Clipboard& Clipboard::shared() { return SharedClipboard::get(); }
 
-void Clipboard::setShared(Clipboard* clipboard) { gOverride = clipboard; }
+void Clipboard::setShared(Clipboard* clipboard) { SharedClipboard::set(clipboard); }
 
 }  // namespace dravin

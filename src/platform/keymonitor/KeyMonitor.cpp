@@ -1,19 +1,14 @@
 #include "platform/keymonitor/KeyMonitor.h"
 
+#include "platform/Replaceable.h"
 #include "platform/keymonitor/x11/X11KeyMonitor.h"
 
 namespace dravin {
 
-namespace {
-KeyMonitor* gOverride = nullptr;
-}
+using SharedKeyMonitor = Replaceable<KeyMonitor, X11KeyMonitor>;
 
-KeyMonitor& KeyMonitor::shared() {
-  if (gOverride != nullptr) return *gOverride;
-  static X11KeyMonitor monitor;
-  return monitor;
-}
+KeyMonitor& KeyMonitor::shared() { return SharedKeyMonitor::get(); }
 
-void KeyMonitor::setShared(KeyMonitor* monitor) { gOverride = monitor; }
+void KeyMonitor::setShared(KeyMonitor* monitor) { SharedKeyMonitor::set(monitor); }
 
 }  // namespace dravin

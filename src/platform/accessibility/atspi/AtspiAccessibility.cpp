@@ -429,17 +429,11 @@ std::optional<QString> AtspiAccessibility::windowTitle(const Application& app) {
 }
 
 bool AtspiAccessibility::enable(const Application& app) {
-  if (!connect()) return false;
-  auto root = applicationOf(app.pid);
-  if (!root) return false;
   // Reading the root and its windows is what makes Chromium-family
   // browsers (and Electron applications) build their web trees.
-  const Element rootElement = AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(root.p)));
-  const int n = rootElement->childCount();
-  for (int i = 0; i < n; ++i) {
-    if (Element w = rootElement->child(i)) w->childCount();
-  }
-  return true;
+  const QList<Element> found = windows(app);
+  for (const Element& w : found) w->childCount();
+  return connect() && applicationOf(app.pid);
 }
 
 bool AtspiAccessibility::closeWindow(const Application& app, const QString& title) {
