@@ -12,9 +12,9 @@
 namespace dravin {
 namespace {
 
-QString repeated(const QString& piece, int times) {
+QString repeated(const QString& unit, int times) {
   QString out;
-  for (int i = 0; i < times; ++i) out += piece;
+  for (int i = 0; i < times; ++i) out += unit;
   return out;
 }
 
