@@ -37,6 +37,8 @@ void HttpServer::start() {
     return !expectsBody(req) && intercept(req, res) ? httplib::Server::HandlerResponse::Handled
                                                     : httplib::Server::HandlerResponse::Unhandled;
   });
+  // Idle keep-alive connections hold stop() until they time out: keep that short.
+  server_->set_keep_alive_timeout(1);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) {
