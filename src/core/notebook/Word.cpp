@@ -96,7 +96,13 @@ void Word::describe(store::Entity<Word>& e) {
       .toMany("captures", &Word::captures, "word", store::DeleteRule::Cascade)
       .toMany("sentences", &Word::sentences, "word", store::DeleteRule::Cascade)
       .field("drawing", &Word::drawing)
-      .field("drawnAt", &Word::drawnAt);
+      .field("drawnAt", &Word::drawnAt)
+      // Saving and the card find words by their exact lemma and by its
+      // lower-cased form on every capture; both are indexed so neither reads
+      // the whole notebook.
+      .computed("lemmaKey", store::FieldType::Text, [](const Word& w) { return w.lemma.toLower(); })
+      .index({"lemma"})
+      .index({"lemmaKey"});
 }
 
 Word::Word() = default;

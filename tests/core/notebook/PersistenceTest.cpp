@@ -59,7 +59,9 @@ template <class T>
 store::Ref<T> filled(store::Context& context) {
   auto record = context.create<T>();
   const auto& fields = context.entityOf<T>().fields;
-  for (size_t i = 0; i < fields.size(); ++i) fields[i].set(*record, sample(fields[i].type, i));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!fields[i].computed) fields[i].set(*record, sample(fields[i].type, i));
+  }
   return record;
 }
 
