@@ -1,8 +1,10 @@
 #include "core/review/ReviewScheduler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/srs/Fsrs6.h"
 
@@ -83,16 +85,25 @@ Group groupOf(int stateRaw) {
   return Group::New;
 }
 
+// The review fields that go between card and word as they are, both ways;
+// the due date, the state and the last review are converted.
+constexpr std::array<std::pair<double ReviewCard::*, double Word::*>, 4> kRealFields = {{
+    {&ReviewCard::stability, &Word::reviewStability},
+    {&ReviewCard::difficulty, &Word::reviewFSRSDifficulty},
+    {&ReviewCard::elapsedDays, &Word::reviewElapsedDays},
+    {&ReviewCard::scheduledDays, &Word::reviewScheduledDays},
+}};
+constexpr std::array<std::pair<int ReviewCard::*, int Word::*>, 3> kWholeFields = {{
+    {&ReviewCard::learningStep, &Word::reviewLearningStep},
+    {&ReviewCard::reps, &Word::reviewReps},
+    {&ReviewCard::lapses, &Word::reviewLapses},
+}};
+
 ReviewCard cardWithDue(const Word& word, EpochMs due) {
   ReviewCard card;
   card.due = due;
-  card.stability = word.reviewStability;
-  card.difficulty = word.reviewFSRSDifficulty;
-  card.elapsedDays = word.reviewElapsedDays;
-  card.scheduledDays = word.reviewScheduledDays;
-  card.learningStep = word.reviewLearningStep;
-  card.reps = word.reviewReps;
-  card.lapses = word.reviewLapses;
+  for (const auto& [inCard, inWord] : kRealFields) card.*inCard = word.*inWord;
+  for (const auto& [inCard, inWord] : kWholeFields) card.*inCard = word.*inWord;
   card.state = cardStateFromRaw(word.reviewStateRaw);
   if (word.reviewLastReview && word.reviewLastReview->isValid()) card.lastReview = ms(*word.reviewLastReview);
   return card;
@@ -201,13 +212,8 @@ ReviewCard ReviewScheduler::card(const Word& word) { return cardWithDue(word, ms
 
 void ReviewScheduler::store(const ReviewCard& card, Word& word, const QDateTime& gradedAt) {
   word.reviewDue = fromMs(card.due);
-  word.reviewStability = card.stability;
-  word.reviewFSRSDifficulty = card.difficulty;
-  word.reviewElapsedDays = card.elapsedDays;
-  word.reviewScheduledDays = card.scheduledDays;
-  word.reviewLearningStep = card.learningStep;
-  word.reviewReps = card.reps;
-  word.reviewLapses = card.lapses;
+  for (const auto& [inCard, inWord] : kRealFields) word.*inWord = card.*inCard;
+  for (const auto& [inCard, inWord] : kWholeFields) word.*inWord = card.*inCard;
   word.reviewStateRaw = raw(card.state);
   word.reviewLastReview = card.lastReview ? std::optional<QDateTime>(fromMs(*card.lastReview)) : std::nullopt;
   word.reviewLastGradedAt = gradedAt;
