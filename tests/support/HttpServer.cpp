@@ -16,12 +16,29 @@ HttpServer::~HttpServer() {
   if (thread_.joinable()) thread_.join();
 }
 
+namespace {
+
+// The pre-routing handler runs before a request's body is read: a request
+// with a body is recorded (and meets its fault) in its route instead.
+bool expectsBody(const httplib::Request& req) {
+  const std::string length = req.get_header_value("Content-Length");
+  return (!length.empty() && length != "0") || req.has_header("Transfer-Encoding");
+}
+
+}  // namespace
+
+bool HttpServer::intercept(const httplib::Request& req, httplib::Response& res) {
+  record(req);
+  return applyFault(req, res);
+}
+
 void HttpServer::start() {
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    record(req);
-    return applyFault(req, res) ? httplib::Server::HandlerResponse::Handled
-                                : httplib::Server::HandlerResponse::Unhandled;
+    return !expectsBody(req) && intercept(req, res) ? httplib::Server::HandlerResponse::Handled
+                                                    : httplib::Server::HandlerResponse::Unhandled;
   });
+  // Idle keep-alive connections hold stop() until they time out: keep that short.
+  server_->set_keep_alive_timeout(1);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) {
@@ -35,8 +52,15 @@ QUrl HttpServer::url(const QString& path) const {
   return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(port_).arg(p));
 }
 
+QUrl HttpServer::closedUrl(const QString& path) const {
+  QUrl u = url(path);
+  u.setHost(QStringLiteral("127.0.0.2"));
+  return u;
+}
+
 void HttpServer::onJson(const std::string& method, const std::string& path, JsonHandler handler) {
-  auto fn = [handler](const httplib::Request& req, httplib::Response& res) {
+  auto fn = [this, handler](const httplib::Request& req, httplib::Response& res) {
+    if (expectsBody(req) && intercept(req, res)) return;
     int status = 200;
     const QJsonDocument doc = handler(req, status);
     res.status = status;
@@ -50,7 +74,8 @@ void HttpServer::onJson(const std::string& method, const std::string& path, Json
 }
 
 void HttpServer::onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs) {
-  auto fn = [handler, lineDelayMs](const httplib::Request& req, httplib::Response& res) {
+  auto fn = [this, handler, lineDelayMs](const httplib::Request& req, httplib::Response& res) {
+    if (expectsBody(req) && intercept(req, res)) return;
     auto lines = std::make_shared<std::vector<std::string>>(handler(req));
     res.set_chunked_content_provider("application/x-ndjson", [lines, lineDelayMs](size_t index, httplib::DataSink& sink) {
       // `index` is the byte offset; walk the lines in order instead.

@@ -48,12 +48,16 @@ class HttpServer {
   int port() const { return port_; }
   // http(s)://127.0.0.1:<port>/<path>
   QUrl url(const QString& path = {}) const;
+  // The same port on another loopback address, where nothing listens: a
+  // connection there is refused at once.
+  QUrl closedUrl(const QString& path = {}) const;
 
   // Answers `method` requests to `path` with the handler's JSON (status 200 unless set).
   void onJson(const std::string& method, const std::string& path, JsonHandler handler);
   // Answers with the lines as chunked application/x-ndjson, `lineDelayMs` apart.
   void onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs = 0);
-  // Direct access for anything else.
+  // Direct access for anything else (requests with a body to routes set
+  // here are neither recorded nor faulted).
   httplib::Server& raw() { return *server_; }
 
   // The next `count` requests (to any path) meet this fault instead of their handler.
@@ -65,6 +69,8 @@ class HttpServer {
 
  private:
   void start();
+  // Records the request; true when a queued fault answered it.
+  bool intercept(const httplib::Request& req, httplib::Response& res);
   bool applyFault(const httplib::Request& req, httplib::Response& res);
   void record(const httplib::Request& req);
 

@@ -1,5 +1,7 @@
 #include "core/notebook/Capture.h"
 
+#include "core/notebook/TextKey.h"
+
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
@@ -29,7 +31,10 @@ void Capture::describe(store::Entity<Capture>& e) {
       .field("sourceApp", &Capture::sourceApp)
       .field("syncID", &Capture::syncID)
       .field("syncedFingerprint", &Capture::syncedFingerprint)
-      .toOne("word", &Capture::word);
+      .toOne("word", &Capture::word)
+      // The card asks on every capture whether a selected text is saved.
+      .computed("rawKey", store::FieldType::Text, [](const Capture& c) { return textKey(c.rawText); })
+      .index({"rawKey"});
 }
 
 Capture::Capture() = default;

@@ -71,3 +71,6 @@ class Capture : public store::Record {
 };
 
 }  // namespace dravin
+
+// Its word, for users of the relationship.
+#include "core/notebook/Word.h"

@@ -20,6 +20,15 @@ std::vector<qsizetype> boundaries(const QString& text) {
 
 qsizetype count(const QString& text) {
   if (text.isEmpty()) return 0;
+  // Below U+0300 nothing extends or joins a cluster; only CR LF is one cluster of two.
+  qsizetype pairs = 0;
+  bool simple = true;
+  for (qsizetype i = 0; i < text.size() && simple; ++i) {
+    const char16_t c = text[i].unicode();
+    simple = c < 0x300;
+    if (c == u'\n' && i > 0 && text[i - 1] == QLatin1Char('\r')) ++pairs;
+  }
+  if (simple) return text.size() - pairs;
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
   qsizetype n = 0;
   while (finder.toNextBoundary() != -1) ++n;

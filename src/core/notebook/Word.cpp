@@ -17,6 +17,8 @@ const QChar kUnitSeparator(0x0001);
 // Topics are compared without letter case and diacritics, independent of
 // the locale: "Travel", "travel" and "Trável" are one topic.
 QString topicKey(const QString& topic) {
+  const bool ascii = std::all_of(topic.begin(), topic.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) return topic.toLower();
   const QString decomposed = topic.normalized(QString::NormalizationForm_D);
   QString out;
   out.reserve(decomposed.size());
@@ -94,7 +96,13 @@ void Word::describe(store::Entity<Word>& e) {
       .toMany("captures", &Word::captures, "word", store::DeleteRule::Cascade)
       .toMany("sentences", &Word::sentences, "word", store::DeleteRule::Cascade)
       .field("drawing", &Word::drawing)
-      .field("drawnAt", &Word::drawnAt);
+      .field("drawnAt", &Word::drawnAt)
+      // Saving and the card find words by their exact lemma and by its
+      // lower-cased form on every capture; both are indexed so neither reads
+      // the whole notebook.
+      .computed("lemmaKey", store::FieldType::Text, [](const Word& w) { return w.lemma.toLower(); })
+      .index({"lemma"})
+      .index({"lemmaKey"});
 }
 
 Word::Word() = default;
@@ -140,17 +148,24 @@ int Word::writtenCount() const {
 }
 
 std::vector<store::Ref<Capture>> Word::capturesNewestFirst() const {
-  auto all = captures.all();
-  std::stable_sort(all.begin(), all.end(),
-                   [](const auto& a, const auto& b) { return a->capturedAt > b->capturedAt; });
-  return all;
+  // Sorted on the instants as numbers: comparing the dates themselves costs far more.
+  std::vector<std::pair<qint64, store::Ref<Capture>>> keyed;
+  for (auto& capture : captures.all()) keyed.emplace_back(capture->capturedAt.toMSecsSinceEpoch(), std::move(capture));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<store::Ref<Capture>> out;
+  out.reserve(keyed.size());
+  for (auto& [at, capture] : keyed) out.push_back(std::move(capture));
+  return out;
 }
 
 QStringList Word::topics() const {
   QStringList out;
+  QSet<QString> seenTexts;  // a text met before folds to a key met before: skip the folding
   QSet<QString> seen;
   for (const auto& capture : capturesNewestFirst()) {
     if (!capture->topic || capture->topic->isEmpty()) continue;
+    if (seenTexts.contains(*capture->topic)) continue;
+    seenTexts.insert(*capture->topic);
     const QString key = topicKey(*capture->topic);
     if (seen.contains(key)) continue;
     seen.insert(key);

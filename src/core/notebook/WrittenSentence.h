@@ -43,3 +43,6 @@ class WrittenSentence : public store::Record {
 };
 
 }  // namespace dravin
+
+// Its word, for users of the relationship.
+#include "core/notebook/Word.h"

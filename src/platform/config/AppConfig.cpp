@@ -15,6 +15,7 @@ struct BuildEntry {
 
 constexpr BuildEntry kBuildValues[] = {
     {AppConfig::kAPIBaseURL, DRAVIN_BUILD_API_BASE_URL},
+    {AppConfig::kAPIFallbackURL, DRAVIN_BUILD_API_FALLBACK_URL},
     {AppConfig::kBackendURL, DRAVIN_BUILD_BACKEND_URL},
     {AppConfig::kBackendKey, DRAVIN_BUILD_BACKEND_KEY},
     {AppConfig::kAnalyticsKey, DRAVIN_BUILD_ANALYTICS_KEY},

@@ -10,6 +10,7 @@ namespace dravin {
 class AppConfig {
  public:
   static constexpr const char* kAPIBaseURL = "DravinAPIBaseURL";
+  static constexpr const char* kAPIFallbackURL = "DravinAPIFallbackURL";
   static constexpr const char* kBackendURL = "DravinBackendURL";
   static constexpr const char* kBackendKey = "DravinBackendKey";
   static constexpr const char* kAnalyticsKey = "DravinAnalyticsKey";
@@ -21,6 +22,7 @@ class AppConfig {
   static QString buildValue(const char* key);
 
   static QString apiBaseURL() { return value(kAPIBaseURL); }
+  static QString apiFallbackURL() { return value(kAPIFallbackURL); }
   static QString backendURL() { return value(kBackendURL); }
   static QString backendKey() { return value(kBackendKey); }
   static QString analyticsKey() { return value(kAnalyticsKey); }

@@ -9,3 +9,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcApp)      // kr.kavrosil.dravin.mac.dravin
 Q_DECLARE_LOGGING_CATEGORY(lcAuth)     // kr.kavrosil.dravin.auth
 Q_DECLARE_LOGGING_CATEGORY(lcAccount)  // kr.kavrosil.dravin.account
 Q_DECLARE_LOGGING_CATEGORY(lcSync)     // kr.kavrosil.dravin.sync
+Q_DECLARE_LOGGING_CATEGORY(lcAnalytics)  // kr.kavrosil.dravin.analytics

@@ -163,7 +163,9 @@ bool Container::open(const QString& path, QString* error) {
   }
   if (!db_.open(path, &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
   if (!db_.exec("PRAGMA journal_mode = WAL", &why) || !db_.exec("PRAGMA foreign_keys = ON", &why) ||
-      !db_.exec("PRAGMA synchronous = NORMAL", &why)) {
+      !db_.exec("PRAGMA synchronous = NORMAL", &why) ||
+      // The notebook is read on every capture: keep its pages in memory.
+      !db_.exec("PRAGMA cache_size = -32768", &why) || !db_.exec("PRAGMA mmap_size = 268435456", &why)) {
     return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, why));
   }
   const qint64 version = db_.scalar("PRAGMA user_version", -1);

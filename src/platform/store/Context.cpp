@@ -571,6 +571,12 @@ bool Context::save() {
       }
       st->reset();
     }
+  }
+  // Deletions come last, so that rows moved away from a deleted record
+  // earlier in this save are not taken along by its cascade.
+  for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
+    const auto& w = *it;
+    const EntityInfo& e = *w.entity;
     if (!w.deletes.empty()) {
       Statement* st = db.prepare("DELETE FROM " + sqlName(e.name) + " WHERE \"id\" = ?");
       if (st == nullptr) return fail(db.lastError());

@@ -84,6 +84,7 @@ Value fromStored(FieldType type, const StoredValue& stored) {
     case FieldType::TextList: {
       const auto* s = std::get_if<QString>(&stored);
       if (s == nullptr) return {};
+      if (*s == QLatin1String("[]")) return QStringList();  // most lists are empty
       const QJsonDocument doc = QJsonDocument::fromJson(s->toUtf8());
       if (!doc.isArray()) return {};
       QStringList list;

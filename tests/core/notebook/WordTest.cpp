@@ -97,6 +97,13 @@ TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings
   EXPECT_EQ(groups[1].pos, QStringLiteral("n.")) << "labelled as its first sense wrote it";
   EXPECT_EQ(groups[1].meanings(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 
+  w->setDefinitionState(DefinitionState::pending);
+  const auto pending = w->senseGroups();
+  ASSERT_EQ(pending.size(), 2) << "while pending only the added senses are grouped";
+  EXPECT_EQ(pending[0].pos, QStringLiteral("n."));
+  EXPECT_EQ(pending[1].meanings(), QStringList{QStringLiteral("w")});
+  w->setDefinitionState(DefinitionState::ready);
+
   w->pos = QString();  // an empty part of speech shares the group of an absent one
   w->addedPOSs = {QStringLiteral("N."), QStringLiteral("n."), QString(), QStringLiteral("n.")};
   const auto regrouped = w->senseGroups();

@@ -254,6 +254,26 @@ TEST(StoreEngine, MovingAChildUpdatesBothLists) {
   EXPECT_EQ(ctx.count(Fetch<Book>().whereRelated("shelf", b)), 1);
 }
 
+TEST(StoreEngine, ChildrenMovedAwayInTheSameSaveSurviveTheirOldOwnersDeletion) {
+  test::TempDir dir;
+  const QString path = dir.path("t.store");
+  {
+    auto c = openLibrary(path);
+    auto& ctx = c->mainContext();
+    auto a = ctx.create<Shelf>();
+    auto b = ctx.create<Shelf>();
+    a->books.append(std::make_shared<Book>());
+    a->books.append(std::make_shared<Book>());
+    ASSERT_TRUE(ctx.save());
+    for (const auto& book : a->books.all()) book->shelf.set(b);
+    ctx.remove(a);
+    ASSERT_TRUE(ctx.save());
+  }
+  auto c = openLibrary(path);
+  EXPECT_EQ(c->mainContext().count(Fetch<Book>()), 2);
+  EXPECT_EQ(c->mainContext().first(Fetch<Shelf>())->books.size(), 2u);
+}
+
 TEST(StoreEngine, AFailedSaveLeavesTheFileAsItWasAndKeepsChangesForTheRetry) {
   test::TempDir dir;
   const QString path = dir.path("t.store");

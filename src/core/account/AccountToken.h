@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace dravin {
+
+class KeychainItem;
+
+// The installation token: one random identifier per installation, kept in
+// the secret store so that it survives restarts. It is the anonymous
+// identity of analytics, is registered with the signed-in account, and goes
+// with reading requests. It is never rotated or deleted.
+class AccountToken {
+ public:
+  AccountToken() = delete;
+
+  static constexpr const char* kAccount = "dravin.appAccountToken";
+
+  // The token, read from the store once per process (then cached) and
+  // created on the first need. Absent when the store cannot give it: a new
+  // token is made only when the item is really absent or holds something
+  // that is not a UUID, so a locked, refusing or missing store never gets
+  // its token replaced. Safe to call from any thread.
+  static std::optional<QUuid> current();
+
+  // The canonical text of an identifier: 36 characters, upper-case
+  // hexadecimal in groups of 8-4-4-4-12.
+  static QString canonicalText(const QUuid& uuid);
+  // Reads canonical UUID text in either case; anything else is absent.
+  static std::optional<QUuid> parse(QByteArrayView text);
+
+  // Tests: the item the token lives in (nullptr: the desktop's secret
+  // store), and forgetting the cached token as a restart would.
+  static void setItemForTesting(KeychainItem* item);
+  static void forgetForTesting();
+
+ private:
+  static bool write(const QUuid& uuid);
+};
+
+}  // namespace dravin

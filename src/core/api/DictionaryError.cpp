@@ -1,0 +1,40 @@
+#include "core/api/DictionaryError.h"
+
+#include <QCoreApplication>
+
+namespace dravin {
+
+DictionaryError DictionaryError::badResponse(int status, std::optional<QString> code) {
+  DictionaryError e;
+  e.kind_ = Case::badResponse;
+  e.status_ = status;
+  e.code_ = std::move(code);
+  return e;
+}
+
+DictionaryError DictionaryError::decoding(QString reason) {
+  DictionaryError e;
+  e.kind_ = Case::decoding;
+  e.reason_ = std::move(reason);
+  return e;
+}
+
+DictionaryError DictionaryError::offline() {
+  DictionaryError e;
+  e.kind_ = Case::offline;
+  return e;
+}
+
+QString DictionaryError::errorDescription() const {
+  switch (kind_) {
+    case Case::badResponse:
+      return QCoreApplication::translate("DictionaryError", "사전 서버 오류 (%1)").arg(status_);
+    case Case::decoding:
+      return QCoreApplication::translate("DictionaryError", "사전 응답을 읽지 못했어요.");
+    case Case::offline:
+      return QCoreApplication::translate("DictionaryError", "네트워크에 연결되어 있지 않아요.");
+  }
+  return {};
+}
+
+}  // namespace dravin

@@ -1,0 +1,56 @@
+#include "core/api/DictionaryService.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include "platform/network/Network.h"
+
+namespace dravin {
+
+namespace {
+
+// A precise timer: a coarse one may fire up to 5% early.
+QCoro::Task<> pause(std::chrono::milliseconds duration) {
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setSingleShot(true);
+  timer.start(duration);
+  co_await timer;
+}
+
+}  // namespace
+
+DictionaryService::DictionaryService(std::optional<QUrl> baseURL, QNetworkAccessManager* session)
+    : baseURL_(baseURL.value_or(DravinAPI::baseURL())),
+      session_(session != nullptr ? session : &Network::manager()),
+      ownSession_(session == nullptr) {}
+
+QCoro::Task<APIResult<DictionaryEntry>> DictionaryService::define(QString word, QString source, QString target) {
+  const QJsonObject body{{QStringLiteral("word"), word}, {QStringLiteral("source"), source}, {QStringLiteral("target"), target}};
+
+  QNetworkRequest request(DravinAPI::appending(baseURL_, QString::fromLatin1(kPath)));
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+  if (ownSession_) request.setTransferTimeout(static_cast<int>(kSessionTimeout.count()));
+
+  APIRequest call{request, QByteArrayLiteral("POST"), QJsonDocument(body).toJson(QJsonDocument::Compact), kRequestTimeout};
+  APIResult<APIReply> reply = co_await perform(std::move(call));
+  if (!reply) co_return std::move(reply).error();
+  Result<DictionaryEntry, DictionaryError> entry = DravinAPI::decode<DictionaryEntry>(reply.value());
+  if (!entry) co_return APIError(std::move(entry).error());
+  co_return std::move(entry).value();
+}
+
+QCoro::Task<APIResult<APIReply>> DictionaryService::perform(APIRequest request) {
+  APIResult<APIReply> first = co_await DravinAPI::send(request, *session_);
+  // A reply of any status is an answer, and no connection will not mend
+  // itself in 0.6 seconds: neither is retried.
+  if (first.ok() || first.error().dictionaryError() != nullptr) co_return first;
+  co_await pause(kRetryDelay);
+  const APIRequest retry = DravinAPI::onFallbackHost(request).value_or(request);
+  co_return co_await DravinAPI::send(retry, *session_);
+}
+
+}  // namespace dravin

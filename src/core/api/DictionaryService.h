@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+#include "core/api/APIError.h"
+#include "core/api/DictionaryEntry.h"
+#include "core/api/DravinAPI.h"
+
+namespace dravin {
+
+// The client of the dictionary endpoint "v1/define": posts a word with its
+// source and target languages and returns the entry. A transfer that fails
+// for another reason than a missing connection is tried once more, 0.6 s
+// later, on the server's second host.
+//
+// Runs on the GUI thread; the service must outlive the calls it makes.
+class DictionaryService {
+ public:
+  static constexpr std::chrono::milliseconds kSessionTimeout{12'000};  // idle, per request
+  static constexpr std::chrono::milliseconds kRequestTimeout{60'000};  // the whole transfer
+  static constexpr std::chrono::milliseconds kRetryDelay{600};
+  static constexpr const char* kPath = "v1/define";
+
+  // Without a base address the service uses DravinAPI::baseURL; without a
+  // session the process's one network manager, with the 12-second idle
+  // time-out on every request.
+  explicit DictionaryService(std::optional<QUrl> baseURL = std::nullopt, QNetworkAccessManager* session = nullptr);
+
+  // The entry for `word`, a word or expression in the language `source`,
+  // explained in the language `target`.
+  QCoro::Task<APIResult<DictionaryEntry>> define(QString word, QString source, QString target);
+
+  const QUrl& baseURL() const { return baseURL_; }
+
+ private:
+  QCoro::Task<APIResult<APIReply>> perform(APIRequest request);
+
+  QUrl baseURL_;
+  QNetworkAccessManager* session_;
+  bool ownSession_;
+};
+
+}  // namespace dravin

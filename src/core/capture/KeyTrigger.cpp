@@ -1,0 +1,79 @@
+#include "core/capture/KeyTrigger.h"
+
+#include <QTimer>
+
+#include "core/capture/KeyTriggerState.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/keymonitor/KeyCodes.h"
+#include "platform/keymonitor/KeyMonitor.h"
+#include "platform/logging/Log.h"
+
+namespace dravin {
+
+namespace {
+
+// Two presses of Ctrl+C closer than this are a double copy.
+constexpr quint32 kPairWindowMs = 500;
+constexpr int kTrustPollMs = 1000;
+
+}  // namespace
+
+KeyTrigger::KeyTrigger(Action onTrigger, QObject* parent) : QObject(parent), onTrigger_(std::move(onTrigger)) {}
+
+bool KeyTrigger::isWaitingForTrust() const { return trustTimer_ != nullptr && trustTimer_->isActive(); }
+
+void KeyTrigger::start(std::function<void()> onTrusted) {
+  if (Accessibility::shared().isTrusted()) {
+    install();
+    return;
+  }
+  trustTimer_ = new QTimer(this);
+  trustTimer_->setInterval(kTrustPollMs);
+  connect(trustTimer_, &QTimer::timeout, this, [this, onTrusted = std::move(onTrusted)] {
+    if (!Accessibility::shared().isTrusted()) return;
+    trustTimer_->stop();
+    install();
+    if (onTrusted) onTrusted();
+  });
+  trustTimer_->start();
+}
+
+void KeyTrigger::install() {
+  if (installed_) return;
+  if (!KeyMonitor::shared().install([this](const KeyEvent& event) { handle(event); })) return;
+  installed_ = true;
+  qCInfo(lcApp, "key monitor installed");
+}
+
+void KeyTrigger::handle(const KeyEvent& event) {
+  const KeyTriggerState& state = KeyTriggerState::shared();
+  if (state.paused() || event.isRepeat) return;
+  const Shortcut& shortcut = state.shortcut();
+
+  if (shortcut == Shortcut::standard()) {
+    // Shift, Alt, Super, Caps Lock, or a keypad or function key's own flag
+    // make a press something else than a plain Ctrl+C.
+    const bool counted =
+        event.keyCode == KeyCodes::keyC && (event.modifiers & Modifier::DeviceIndependent) == Modifier::Ctrl;
+    if (!counted) {
+      pending_ = false;
+      return;
+    }
+    // Unsigned difference: the server's clock wraps.
+    if (pending_ && event.time - lastCmdC_ < kPairWindowMs) {
+      pending_ = false;
+      onTrigger_(Fire{true, lastCmdC_});
+    } else {
+      pending_ = true;
+      lastCmdC_ = event.time;
+    }
+    return;
+  }
+
+  // A custom shortcut fires on one press; locks (Caps Lock) do not matter.
+  if (event.keyCode == shortcut.keyCode && (event.modifiers & Modifier::Held) == shortcut.modifiers) {
+    onTrigger_(Fire{false, event.time});
+  }
+}
+
+}  // namespace dravin

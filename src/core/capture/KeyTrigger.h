@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+#include "platform/keymonitor/KeyEvent.h"
+
+class QTimer;
+
+namespace dravin {
+
+// Watches the desktop's key presses for the capture shortcut once reading
+// other applications is permitted, and calls its action when it fires:
+// Ctrl+C twice within half a second, or one press of a custom shortcut.
+// Lives on the GUI thread for the life of the process.
+class KeyTrigger : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Fire {
+    // The learner's own Ctrl+C already went to the application in front
+    // (the double copy); false for a custom shortcut.
+    bool copied = false;
+    // The display server's time of the first press of the pair (of the
+    // press itself for a custom shortcut): a copy made since belongs to it.
+    quint32 pairStart = 0;
+  };
+  using Action = std::function<void(const Fire&)>;
+
+  explicit KeyTrigger(Action onTrigger, QObject* parent = nullptr);
+
+  // Installs the key monitor now when permitted; otherwise checks the
+  // permission every second and, the first time it is there, installs the
+  // monitor and runs `onTrusted` once.
+  void start(std::function<void()> onTrusted);
+
+  bool isInstalled() const { return installed_; }
+  bool isWaitingForTrust() const;
+
+ private:
+  void install();
+  void handle(const KeyEvent& event);
+
+  Action onTrigger_;
+  QTimer* trustTimer_ = nullptr;
+  bool installed_ = false;
+  // The pending first Ctrl+C of a pair.
+  bool pending_ = false;
+  quint32 lastCmdC_ = 0;
+};
+
+}  // namespace dravin

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/capture/Shortcut.h"
+
+namespace dravin {
+
+// What the capture shortcut depends on, shared by the trigger and the views
+// that show its status: whether reading other applications is permitted,
+// the shortcut in force, and a pause while the shortcut is being recorded.
+// Lives on the GUI thread.
+class KeyTriggerState : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
+  Q_PROPERTY(dravin::Shortcut shortcut READ shortcut WRITE setShortcut NOTIFY shortcutChanged)
+
+ public:
+  KeyTriggerState(bool trusted, Shortcut shortcut, QObject* parent = nullptr);
+
+  // Made on first use: trusted as the desktop is then, the stored shortcut.
+  static KeyTriggerState& shared();
+  // Replaces the shared state; nullptr goes back to the process's own. Tests only.
+  static void setShared(KeyTriggerState* state);
+
+  bool trusted() const { return trusted_; }
+  void setTrusted(bool trusted);
+  const Shortcut& shortcut() const { return shortcut_; }
+  void setShortcut(const Shortcut& shortcut);
+  // True while the shortcut recorder runs; notifies nobody.
+  bool paused() const { return paused_; }
+  void setPaused(bool paused) { paused_ = paused; }
+
+ signals:
+  void trustedChanged(bool trusted);
+  void shortcutChanged(const dravin::Shortcut& shortcut);
+
+ private:
+  bool trusted_;
+  Shortcut shortcut_;
+  bool paused_ = false;
+};
+
+}  // namespace dravin

@@ -1,0 +1,550 @@
+#include "core/capture/SourceReader.h"
+
+#include <QCoreApplication>
+#include <QQueue>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+
+#include <qcoro/qcorotimer.h>
+
+#include "core/notebook/Graphemes.h"
+#include "platform/logging/Log.h"
+
+namespace dravin {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qsizetype kSentenceMax = 400;
+constexpr qsizetype kParagraphMax = 1200;
+constexpr qsizetype kBlockMax = 4000;
+// A sentence must be more than this many characters longer than the
+// selection, or it is the selection and nothing around it.
+constexpr qsizetype kSentenceMargin = 3;
+constexpr int kSelectionSearch = 12;
+constexpr int kInlineSteps = 5;
+constexpr int kProbeSearch = 4000;
+constexpr int kHintLength = 30;
+// Characters read on each side of a selection for its paragraph.
+constexpr int kSurroundingsWindow = 8192;
+constexpr int kCopyChecks = 16;
+constexpr auto kCopyWait = 25ms;
+
+// Roles of inline pieces of a web page that sit inside a block.
+constexpr std::array kInlineRoles = {"static", "link"};
+constexpr const char* kWebDocumentRole = "document web";
+constexpr const char* kTerminalRole = "terminal";
+
+// Chromium-family browsers by window class and desktop id: they build
+// their web trees only when something reads them.
+constexpr std::array kBrowsers = {
+    "google-chrome",      "google-chrome-beta", "google-chrome-unstable", "microsoft-edge",
+    "microsoft-edge-beta", "brave-browser",      "vivaldi-stable",         "opera",
+    "chromium",           "chromium-browser",   "com.google.chrome",      "com.microsoft.edge",
+    "com.brave.browser",  "com.vivaldi.vivaldi", "com.opera.opera",        "org.chromium.chromium",
+};
+
+// Terminal emulators by window class and desktop id, for those that show
+// no accessibility tree with the terminal role. Ctrl+C there interrupts the
+// program running in the terminal instead of copying.
+constexpr std::array kTerminals = {
+    "xterm",          "uxterm",         "urxvt",          "rxvt",           "gnome-terminal",
+    "gnome-terminal-server", "org.gnome.terminal", "org.gnome.console", "kgx", "org.gnome.ptyxis",
+    "ptyxis",         "konsole",        "org.kde.konsole", "xfce4-terminal", "mate-terminal",
+    "lxterminal",     "qterminal",      "terminator",     "tilix",          "com.gexperts.tilix",
+    "kitty",          "alacritty",      "org.wezfurlong.wezterm", "wezterm", "st",
+    "st-256color",    "foot",           "sakura",         "terminology",    "guake",
+    "yakuake",        "tilda",          "cool-retro-term", "deepin-terminal", "eterm",
+    "aterm",          "ghostty",        "com.mitchellh.ghostty", "blackbox", "io.elementary.terminal",
+    "contour",        "tabby",          "hyper",
+};
+
+// Formats under which browsers name the page a copy came from.
+constexpr const char* kChromiumSourceURL = "chromium/x-source-url";
+constexpr const char* kFirefoxSourceURL = "text/x-moz-url-priv";
+
+template <size_t N>
+bool inTable(const std::array<const char*, N>& table, const QString& name) {
+  if (name.isEmpty()) return false;
+  const QString lower = name.toLower();
+  for (const char* entry : table) {
+    if (lower == QLatin1String(entry)) return true;
+  }
+  return false;
+}
+
+// The processes already asked to build their trees; only grows.
+QSet<qint64>& enabledPIDs() {
+  static QSet<qint64> pids;
+  return pids;
+}
+
+bool activationsWatched = false;
+
+void enableOnce(const Application& app) {
+  if (app.pid == 0 || enabledPIDs().contains(app.pid)) return;
+  enabledPIDs().insert(app.pid);
+  Accessibility::shared().enable(app);
+}
+
+bool isBrowser(const Application& app) { return inTable(kBrowsers, app.windowClass) || inTable(kBrowsers, app.bundleID); }
+
+bool isPrivate(const Application& app) {
+  const QSet<QString>& bundles = Source::privateBundles();
+  return bundles.contains(app.bundleID) || bundles.contains(app.windowClass) ||
+         bundles.contains(app.windowClass.toLower()) || Source::privateAppNames().contains(app.name) ||
+         Source::privateAppNames().contains(app.windowClass);
+}
+
+bool isTerminal(const Application& app, const Element& focused) {
+  if (inTable(kTerminals, app.windowClass) || inTable(kTerminals, app.bundleID)) return true;
+  Element e = focused;
+  for (int i = 0; e && i < kSelectionSearch; ++i, e = e->parent()) {
+    if (e->role() == QLatin1String(kTerminalRole)) return true;
+  }
+  return false;
+}
+
+// Whether `text` has more than `n` user-perceived characters, without
+// counting all of a long text.
+bool longerThan(const QString& text, qsizetype n) {
+  if (text.size() <= n) return false;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype count = 0;
+  while (finder.toNextBoundary() != -1) {
+    if (++count > n) return true;
+  }
+  return false;
+}
+
+bool acceptableSentence(const QString& trimmed, const QString& selected) {
+  const qsizetype selectedCount = Graphemes::count(selected);
+  return longerThan(trimmed, selectedCount + kSentenceMargin) && !longerThan(trimmed, kSentenceMax);
+}
+
+// The UTF-16 index of a code-point offset of the accessibility bus.
+std::optional<qsizetype> utf16Index(const QString& text, int codePoints) {
+  qsizetype i = 0;
+  for (int n = 0; n < codePoints; ++n) {
+    if (i >= text.size()) return std::nullopt;
+    i += (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+  }
+  return i;
+}
+
+bool isParagraphSeparator(QChar c) {
+  return c == u'\n' || c == u'\r' || c == QChar(0x2029) || c == QChar(0x0085);
+}
+
+std::unique_ptr<icu::BreakIterator> sentenceBreaks(const icu::UnicodeString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) return nullptr;
+  it->setText(text);
+  return it;
+}
+
+icu::UnicodeString alias(const QString& text) {
+  return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+// The selected text of an element's first selection.
+std::optional<QString> selectedText(const Element& element) {
+  const std::optional<TextRange> range = element->selection();
+  if (!range) return std::nullopt;
+  return element->text(range->start, range->end);
+}
+
+struct Copied {
+  std::optional<QString> text;
+  std::optional<QUrl> web;
+};
+
+// Synthesises Ctrl+C and takes what it copied, then puts the learner's
+// clipboard back, every format with its bytes. Untouched when nothing was copied.
+QCoro::Task<Copied> copySelection() {
+  Clipboard& clipboard = Clipboard::shared();
+  const ClipboardSnapshot saved = clipboard.snapshot();
+  const quint64 before = clipboard.changeCount();
+  if (!clipboard.sendCopy()) co_return Copied{};
+  for (int check = 0; check < kCopyChecks; ++check) {
+    if (clipboard.changeCount() != before) break;
+    co_await QCoro::sleepFor(kCopyWait);
+  }
+  if (clipboard.changeCount() == before) co_return Copied{};
+  Copied copied{clipboard.text(ClipboardMode::Clipboard), SourceReader::webURL(clipboard, ClipboardMode::Clipboard)};
+  clipboard.restore(saved);
+  co_return copied;
+}
+
+// A document address the focused element or its window shows (a browser's
+// page, a viewer's file).
+std::optional<QUrl> documentURL(const Element& focused, const Element& window) {
+  Element e = focused;
+  for (int i = 0; e && i < kSelectionSearch; ++i, e = e->parent()) {
+    if (auto url = e->documentAttribute(QStringLiteral("DocURL"))) return Source::parseURL(*url);
+  }
+  if (window) {
+    if (auto url = window->documentAttribute(QStringLiteral("DocURL"))) return Source::parseURL(*url);
+  }
+  return std::nullopt;
+}
+
+bool isHttp(const QUrl& url) { return url.scheme().startsWith(QLatin1String("http")); }
+
+const char* yesNo(bool b) { return b ? "yes" : "no"; }
+
+}  // namespace
+
+std::optional<QString> SourceReader::visible(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  static const QRegularExpression objectReplacement(QStringLiteral("[ \\t]*\\x{FFFC}[ \\t]*"));
+  static const QRegularExpression zeroWidth(QStringLiteral("[\\x{200B}\\x{2060}\\x{FEFF}]"));
+  QString out = *text;
+  out.replace(objectReplacement, QStringLiteral(" "));
+  out.remove(zeroWidth);
+  out = out.trimmed();
+  if (out.isEmpty()) return std::nullopt;
+  return out;
+}
+
+QStringList SourceReader::sentences(const QString& text) {
+  QStringList out;
+  const icu::UnicodeString u = alias(text);
+  auto it = sentenceBreaks(u);
+  if (!it) return {text};
+  int32_t start = it->first();
+  for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
+    out << text.mid(start, end - start);
+  }
+  return out;
+}
+
+std::optional<QString> SourceReader::sentence(const QString& selected, const QString& paragraph,
+                                              const std::optional<QString>& given) {
+  const QString needle = selected.toLower();
+  auto acceptable = [&](const QString& trimmed) {
+    return trimmed.toLower().contains(needle) && acceptableSentence(trimmed, selected);
+  };
+  QStringList collected;
+  for (const QString& s : sentences(paragraph)) {
+    const QString trimmed = s.trimmed();
+    if (acceptable(trimmed)) collected << trimmed;
+  }
+  const QString hint = given ? Graphemes::prefix(given->trimmed(), kHintLength) : QString();
+  if (!collected.isEmpty()) {
+    if (!hint.isEmpty()) {
+      for (const QString& s : collected) {
+        if (s.contains(hint)) return s;
+      }
+    }
+    return collected.first();
+  }
+  if (given) {
+    const QString trimmed = given->trimmed();
+    if (acceptable(trimmed)) return trimmed;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<std::optional<QString>, std::optional<QString>>> SourceReader::surroundings(
+    const QString& selected, const AccessibleElement& element) {
+  const std::optional<int> count = element.characterCount();
+  if (!count || static_cast<qsizetype>(selected.toUcs4().size()) >= *count) return std::nullopt;
+
+  // A window of the text around the selection is enough when it holds the
+  // selection's whole paragraph; a long document is then not fetched whole.
+  std::optional<QString> value;
+  qsizetype start = -1;
+  qsizetype end = -1;
+  const std::optional<TextRange> range = element.selection();
+  if (range && range->end <= *count) {
+    const int from = std::max(0, range->start - kSurroundingsWindow);
+    const int to = std::min(*count, range->end + kSurroundingsWindow);
+    value = element.text(from, to);
+    const auto s = value ? utf16Index(*value, range->start - from) : std::nullopt;
+    const auto e = value ? utf16Index(*value, range->end - from) : std::nullopt;
+    if (s && e) {
+      start = *s;
+      end = *e;
+      const bool openStart = from > 0 && std::none_of(value->cbegin(), value->cbegin() + start, isParagraphSeparator);
+      const bool openEnd = to < *count && std::none_of(value->cbegin() + end, value->cend(), isParagraphSeparator);
+      if (openStart || openEnd) value.reset();
+    } else {
+      value.reset();
+    }
+  }
+  if (!value) {
+    value = element.text(0, -1);
+    if (!value || !longerThan(*value, Graphemes::count(selected))) return std::nullopt;
+    start = -1;
+    if (range) {
+      const auto s = utf16Index(*value, range->start);
+      const auto e = utf16Index(*value, range->end);
+      if (s && e) {
+        start = *s;
+        end = *e;
+      }
+    }
+    if (start < 0) {
+      start = value->indexOf(selected);
+      if (start < 0) return std::nullopt;
+      end = start + selected.size();
+    }
+  }
+
+  // The paragraphs the selection touches, from the break before it to the
+  // break after it.
+  qsizetype from = start;
+  while (from > 0 && !isParagraphSeparator(value->at(from - 1))) --from;
+  qsizetype to = end;
+  while (to < value->size() && !isParagraphSeparator(value->at(to))) ++to;
+  const QString block = value->mid(from, to - from);
+  std::optional<QString> paragraph = Graphemes::prefix(block.trimmed(), kParagraphMax);
+  if (paragraph->isEmpty()) paragraph.reset();
+
+  // Sentences never cross a paragraph break, so the block is enough text
+  // for the sentence at the selection's start.
+  std::optional<QString> sentence;
+  const icu::UnicodeString u = alias(block);
+  if (auto it = sentenceBreaks(u)) {
+    const int32_t at = static_cast<int32_t>(start - from);
+    const int32_t sentenceStart = it->isBoundary(at) ? at : it->preceding(at);
+    const int32_t sentenceEnd = it->following(sentenceStart);
+    if (sentenceStart != icu::BreakIterator::DONE && sentenceEnd != icu::BreakIterator::DONE) {
+      const QString trimmed = block.mid(sentenceStart, sentenceEnd - sentenceStart).trimmed();
+      if (acceptableSentence(trimmed, selected)) sentence = trimmed;
+    }
+  }
+  return std::make_pair(sentence, paragraph);
+}
+
+Element SourceReader::block(const Element& element) {
+  Element e = element;
+  for (int step = 0; e; ++step) {
+    const QString role = e->role();
+    if (role.isEmpty()) return e;
+    if (role == QLatin1String(kWebDocumentRole)) return nullptr;
+    bool isInline = false;
+    for (const char* r : kInlineRoles) isInline = isInline || role == QLatin1String(r);
+    if (!isInline) return e;
+    if (step == kInlineSteps) return nullptr;
+    e = e->parent();
+  }
+  return nullptr;
+}
+
+std::optional<SourceReader::WebSelection> SourceReader::webSelection(const Element& element) {
+  // Text markers belong to web pages: a text field's selection is read with
+  // its whole value instead (surroundings).
+  bool onPage = false;
+  Element e = element;
+  for (int i = 0; e && i < kSelectionSearch && !onPage; ++i, e = e->parent()) {
+    onPage = e->role() == QLatin1String(kWebDocumentRole);
+  }
+  if (!onPage) return std::nullopt;
+
+  Element holder = element;
+  std::optional<TextRange> range;
+  for (int i = 0; holder && i < kSelectionSearch; ++i) {
+    range = holder->selection();
+    if (range) break;
+    holder = holder->parent();
+  }
+  if (!holder || !range) return std::nullopt;
+
+  WebSelection out;
+  out.text = holder->text(range->start, range->end);
+  out.sentence = holder->textAt(range->start, TextGranularity::Sentence);
+  out.paragraph = holder->textAt(range->start, TextGranularity::Paragraph);
+  if (!out.paragraph || out.paragraph->isEmpty()) out.paragraph = holder->textAt(range->start, TextGranularity::Line);
+  if (Element b = block(holder)) {
+    const QString blockText = b->text(0, -1).value_or(QString());
+    if (!longerThan(blockText, kBlockMax)) {
+      const bool longer =
+          out.paragraph ? longerThan(blockText, Graphemes::count(*out.paragraph)) : !blockText.isEmpty();
+      if (longer) out.paragraph = blockText;
+    }
+  }
+  return out;
+}
+
+std::optional<QUrl> SourceReader::webURL(Clipboard& clipboard, ClipboardMode mode) {
+  if (auto bytes = clipboard.data(mode, QLatin1String(kChromiumSourceURL))) {
+    if (auto url = Source::parseURL(QString::fromUtf8(*bytes).trimmed())) return url;
+  }
+  if (auto bytes = clipboard.data(mode, QLatin1String(kFirefoxSourceURL))) {
+    // Firefox writes its URL formats in UTF-16, without a byte-order mark.
+    const bool utf16 = bytes->size() >= 2 && bytes->size() % 2 == 0 && bytes->at(1) == '\0';
+    const QString text = utf16 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes->constData()), bytes->size() / 2)
+                               : QString::fromUtf8(*bytes);
+    if (auto url = Source::parseURL(text.section(QLatin1Char('\n'), 0, 0).trimmed()); url && isHttp(*url)) return url;
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::optional<Application> from,
+                                                         std::optional<quint32> copiedSince) {
+  Accessibility& accessibility = Accessibility::shared();
+  Clipboard& clipboard = Clipboard::shared();
+
+  const std::optional<Application> app = from ? from : accessibility.frontmost();
+  if (!app || app->pid == QCoreApplication::applicationPid()) co_return std::nullopt;
+  enableOnce(*app);
+
+  const Element focused = accessibility.focusedElement(*app);
+  std::optional<WebSelection> web;
+  std::optional<QString> axText;
+  if (focused) {
+    web = webSelection(focused);
+    axText = selectedText(focused);
+  }
+
+  const char* via = "ax";
+  std::optional<QString> text = visible(axText);
+  if (!text && web) text = visible(web->text);
+
+  std::optional<QUrl> webAddress;
+  // The learner's copy belongs to this capture only when it was made after
+  // the pair's first press; before that the clipboard holds something older.
+  const bool freshCopy = !copying && copiedSince && clipboard.changedSince(*copiedSince);
+  if (!text) {
+    if (copying) {
+      // PRIMARY first: it needs no key sent to the application.
+      if (clipboard.primaryBelongsTo(app->window)) {
+        text = visible(clipboard.text(ClipboardMode::Primary));
+        via = "primary";
+      }
+      // A terminal takes Ctrl+C as an interrupt of its program: never sent there.
+      if (!text && !isTerminal(*app, focused)) {
+        const Copied copied = co_await copySelection();
+        text = visible(copied.text);
+        webAddress = copied.web;
+        via = "copy";
+      }
+    } else if (freshCopy) {
+      text = visible(clipboard.text(ClipboardMode::Clipboard));
+      via = "pasteboard";
+    }
+    if (!text && !copying && clipboard.primaryBelongsTo(app->window)) {
+      text = visible(clipboard.text(ClipboardMode::Primary));
+      via = "primary";
+    }
+    if (!text) co_return std::nullopt;
+  }
+
+  Source source;
+  source.app = app->name.isEmpty() ? std::nullopt : std::optional<QString>(app->name);
+  source.bundleID = app->bundleID.isEmpty() ? std::nullopt : std::optional<QString>(app->bundleID);
+  std::optional<QUrl> shown;
+  if (!isPrivate(*app)) {
+    // The window system's title is the one the learner sees; some toolkits
+    // name their accessible window otherwise. The tree's window is looked
+    // up only when needed: an application's whole list of windows is slow.
+    Element window;
+    source.windowTitle = accessibility.windowTitle(*app);
+    if (!source.windowTitle || !focused) window = accessibility.focusedWindow(*app);
+    if (!source.windowTitle && window) source.windowTitle = window->name();
+    shown = documentURL(focused, window);
+    if (shown && shown->isLocalFile()) source.document = shown;
+  }
+  if (!copying && freshCopy) webAddress = webURL(clipboard, ClipboardMode::Clipboard);
+  // A browser's page address, when its copy did not name it.
+  if (!webAddress && shown && isHttp(*shown)) webAddress = shown;
+  source.web = webAddress;
+
+  Selection selection{*text, source, std::nullopt, std::nullopt, std::nullopt};
+  std::optional<std::pair<std::optional<QString>, std::optional<QString>>> around;
+  if (focused && focused->role() != QLatin1String(kWebDocumentRole)) around = surroundings(*text, *focused);
+  if (around) {
+    selection.sentence = around->first;
+    selection.paragraph = around->second;
+  } else if (web && web->paragraph) {
+    selection.sentence = sentence(*text, *web->paragraph, web->sentence);
+    selection.paragraph = Graphemes::prefix(*web->paragraph, kParagraphMax);
+  }
+
+  const QString host = source.web ? source.web->host() : QString();
+  qCInfo(lcApp, "read: text via %s, app=%s, title=%s, doc=%s, web=%s, sentence=%s", via,
+         source.app ? qUtf8Printable(*source.app) : "-", yesNo(source.windowTitle.has_value()),
+         yesNo(source.document.has_value()), host.isEmpty() ? "no" : qUtf8Printable(host),
+         yesNo(selection.sentence.has_value()));
+  co_return selection;
+}
+
+void SourceReader::prepareBrowsers() {
+  Accessibility& accessibility = Accessibility::shared();
+  if (!accessibility.isTrusted()) return;
+  for (const Application& app : accessibility.running()) {
+    if (isBrowser(app)) enableOnce(app);
+  }
+  if (!activationsWatched) {
+    activationsWatched = true;
+    accessibility.watchActivations([](const Application& app) {
+      if (isBrowser(app)) enableOnce(app);
+    });
+  }
+}
+
+QCoro::Task<QString> SourceReader::probe(Application app, QString title) {
+  Accessibility& accessibility = Accessibility::shared();
+  enableOnce(app);
+  co_await QCoro::sleepFor(1s);
+  const QList<Element> windows = accessibility.windows(app);
+  Element window;
+  QStringList titles;
+  for (const Element& w : windows) {
+    const QString name = w->name().value_or(QString());
+    titles << name;
+    if (!window && name.contains(title)) window = w;
+  }
+  if (!window) {
+    co_return QStringLiteral("no window titled %1: pid=%2 status=%3 trusted=%4 windows=[%5]")
+        .arg(title)
+        .arg(app.pid)
+        .arg(windows.isEmpty() ? QStringLiteral("no-tree") : QStringLiteral("ok"))
+        .arg(accessibility.isTrusted() ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(titles.join(QStringLiteral(", ")));
+  }
+  QQueue<Element> queue;
+  queue.enqueue(window);
+  int visited = 0;
+  Element webArea;
+  while (!queue.isEmpty() && visited < kProbeSearch) {
+    Element e = queue.dequeue();
+    ++visited;
+    if (e->role() == QLatin1String(kWebDocumentRole)) {
+      webArea = e;
+      break;
+    }
+    const int n = e->childCount();
+    for (int i = 0; i < n; ++i) {
+      if (Element c = e->child(i)) queue.enqueue(c);
+    }
+  }
+  if (!webArea) co_return QStringLiteral("no web area (visited %1)").arg(visited);
+  const std::optional<WebSelection> web = webSelection(webArea);
+  if (!web) co_return QStringLiteral("no selected text marker range");
+  const auto shown = [](const std::optional<QString>& s) { return s ? *s : QStringLiteral("-"); };
+  std::optional<QString> around;
+  if (web->paragraph && web->text) around = sentence(*web->text, *web->paragraph, web->sentence);
+  co_return QStringLiteral("text=%1 | given=%2 | sentence=%3 | paragraph=%4")
+      .arg(shown(web->text), shown(web->sentence), shown(around), shown(web->paragraph));
+}
+
+bool SourceReader::closeWindow(const Application& app, const QString& title) {
+  if (title.isEmpty()) return false;
+  return Accessibility::shared().closeWindow(app, title);
+}
+
+}  // namespace dravin

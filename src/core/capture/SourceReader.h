@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/capture/Selection.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/clipboard/Clipboard.h"
+
+namespace dravin {
+
+// Reads what the learner selected in the application in front and where it
+// came from: through the accessibility tree first, then the selections of
+// the desktop (the learner's own copy, PRIMARY), and for a custom shortcut
+// a Ctrl+C of our own with the clipboard put back afterwards. Runs on the
+// GUI thread; nothing it meets is an error, a missing value falls back to
+// the next road and no text means no selection.
+class SourceReader {
+ public:
+  // What a web page's selection shows around itself.
+  struct WebSelection {
+    std::optional<QString> text;
+    std::optional<QString> sentence;
+    std::optional<QString> paragraph;
+  };
+
+  // `copying`: a Ctrl+C may be synthesised (after a custom shortcut).
+  // `from`: the application to read, none for the one in front.
+  // `copiedSince`: the server time of the double copy's first press; the
+  // clipboard is taken only when it was set since (a terminal's Ctrl+C
+  // copies nothing, and an old clipboard is no capture).
+  static QCoro::Task<std::optional<Selection>> read(bool copying, std::optional<Application> from = std::nullopt,
+                                                    std::optional<quint32> copiedSince = std::nullopt);
+
+  // Asks running Chromium-family browsers, and each one that becomes active
+  // later, to build their accessibility trees. Nothing until permitted.
+  static void prepareBrowsers();
+
+  // Developer diagnostics: what the web selection of a window reads as, and
+  // closing a window by its title.
+  static QCoro::Task<QString> probe(Application app, QString title);
+  static bool closeWindow(const Application& app, const QString& title);
+
+  // The text as the learner sees it: object-replacement characters (with
+  // the spaces around them) become one space, zero-width characters go,
+  // white space at the ends goes; nothing left is none.
+  static std::optional<QString> visible(const std::optional<QString>& text);
+  // The sentences of a text, untrimmed, in order.
+  static QStringList sentences(const QString& text);
+  // The sentence of `paragraph` that holds `selected`, preferring the one
+  // that contains the start of `given` (the application's own sentence).
+  static std::optional<QString> sentence(const QString& selected, const QString& paragraph,
+                                         const std::optional<QString>& given);
+  // Sentence and paragraph around the selection in a plain text element
+  // (text field, text view, document); none when the element has no text
+  // to place the selection in.
+  static std::optional<std::pair<std::optional<QString>, std::optional<QString>>> surroundings(
+      const QString& selected, const AccessibleElement& element);
+  // The selection of a web page: the element or its nearest ancestor (12
+  // in all) that holds a selection, with the sentence and paragraph there;
+  // none outside a page.
+  static std::optional<WebSelection> webSelection(const Element& element);
+  // The block (paragraph, heading, list item) holding an inline element;
+  // none for the whole page or past five inline steps.
+  static Element block(const Element& element);
+  // The page a browser's copy came from.
+  static std::optional<QUrl> webURL(Clipboard& clipboard, ClipboardMode mode);
+};
+
+}  // namespace dravin

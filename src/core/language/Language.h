@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dravin {
+
+// What language a text is in and which way to translate it, biased towards
+// the learner's two languages: the learning code (the learning language's
+// stored code, "en" or "zh-Hant") and the meaning code (what is stored under
+// "dravin.definitionLanguage", used as it stands, else `defaultMeaning`).
+// Both are read at every call; nothing is kept between calls.
+class Language {
+ public:
+  struct Direction {
+    QString source;
+    QString target;
+    bool operator==(const Direction&) const = default;
+  };
+
+  struct Choice {
+    QString code;
+    QString name;
+  };
+
+  // Texts of fewer words go straight to the two-language pass.
+  static constexpr int kLeastWordsForOpenPass = 4;
+  static constexpr double kLeastOpenProbability = 0.85;  // inclusive
+  static constexpr double kLearningHintWeight = 0.7;
+  static constexpr double kMeaningHintWeight = 0.3;
+  static constexpr double kTwoLanguageProbability = 0.5;  // must be exceeded
+
+  // The language of a text: "zh-Hans" or "zh-Hant" for Chinese, else a
+  // recogniser code ("de") or one of the learner's two codes as written.
+  // A text of one to three words is only ever the learning or the meaning
+  // language.
+  static QString detect(const QString& text);
+  // Whether a language is neither the learning nor the meaning language
+  // (compared by `LearnerLanguage::key`).
+  static bool isForeign(const QString& code);
+  // The languages to translate a text from and into: a text in the meaning
+  // language goes into the learning language, anything else into the
+  // meaning language.
+  static Direction direction(const QString& text);
+  // The meaning language to assume when none is chosen, from the system's
+  // first preferred language: one of `choices`, else "ko".
+  static QString defaultMeaning();
+  static QString defaultMeaning(const QStringList& preferredLanguages);
+  // The meaning code described above.
+  static QString meaningCode();
+  // The learning code described above.
+  static QString learningCode();
+  // The English name of a language ("Norwegian" for "nb" and "no"); the code
+  // itself when there is none.
+  static QString name(const QString& code);
+  // The meaning languages offered to the learner, with the names shown.
+  static const QList<Choice>& choices();
+  // The recogniser language of a code: "zh-Hans" and "zh-Hant" as they are,
+  // others by their part before the first "-".
+  static QString nlLanguage(const QString& code);
+};
+
+}  // namespace dravin

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dravin {
+
+// An application with a window on this desktop.
+struct Application {
+  qint64 pid = 0;
+  // The name the desktop shows for it.
+  QString name;
+  // Its identifier: the desktop entry id the window announces, else its
+  // window class ("org.telegram.desktop", "firefox").
+  QString bundleID;
+  // The class of its active window (WM_CLASS), "" when unknown.
+  QString windowClass;
+  // Its active top-level X window, 0 when unknown.
+  quint64 window = 0;
+
+  bool operator==(const Application&) const = default;
+};
+
+// How far around a text offset a string reaches.
+enum class TextGranularity { Sentence, Paragraph, Line };
+
+// A range of a text, in characters (Unicode code points) as the
+// accessibility bus counts them; `end` is one past the last character.
+struct TextRange {
+  int start = 0;
+  int end = 0;
+  bool operator==(const TextRange&) const = default;
+};
+
+// One object of another application's accessibility tree. Every read may
+// fail (the application went away, does not implement the interface, sent
+// a wrong kind of value); a failure reads as nothing, never as an error.
+class AccessibleElement {
+ public:
+  virtual ~AccessibleElement() = default;
+
+  // The role's name on the accessibility bus: "frame", "text", "entry",
+  // "document web", "terminal", "static", "link", "paragraph", ...; "" when unreadable.
+  virtual QString role() const = 0;
+  virtual std::optional<QString> name() const = 0;
+  virtual std::shared_ptr<AccessibleElement> parent() const = 0;
+  virtual int childCount() const = 0;
+  virtual std::shared_ptr<AccessibleElement> child(int index) const = 0;
+
+  // The text interface. Nothing when the element has none.
+  virtual std::optional<int> characterCount() const = 0;
+  // Characters [start, end); end -1 reads to the end.
+  virtual std::optional<QString> text(int start, int end) const = 0;
+  // The first selected range; nothing when nothing is selected.
+  virtual std::optional<TextRange> selection() const = 0;
+  // The sentence, paragraph or line around an offset; nothing or "" when
+  // the application does not split its text that way.
+  virtual std::optional<QString> textAt(int offset, TextGranularity granularity) const = 0;
+
+  // An attribute of the document interface ("DocURL"); nothing without one.
+  virtual std::optional<QString> documentAttribute(const QString& name) const = 0;
+};
+
+using Element = std::shared_ptr<AccessibleElement>;
+
+// What other applications show of themselves: the active window's
+// application (X11), and its accessibility tree (AT-SPI).
+class Accessibility {
+ public:
+  virtual ~Accessibility() = default;
+
+  // Whether the desktop's accessibility bus is switched on, the learner's
+  // permission for reading other applications.
+  virtual bool isTrusted() = 0;
+
+  // The application of the active window; nothing when no window is active.
+  virtual std::optional<Application> frontmost() = 0;
+  // The applications present on the accessibility bus.
+  virtual QList<Application> running() = 0;
+
+  // The element with the keyboard focus in the application; nothing when
+  // it shows no accessibility tree.
+  virtual Element focusedElement(const Application& app) = 0;
+  // The application's active window in its tree.
+  virtual Element focusedWindow(const Application& app) = 0;
+  // Its top-level windows in its tree.
+  virtual QList<Element> windows(const Application& app) = 0;
+  // The title of its active window as the window system has it, for
+  // applications that show no tree.
+  virtual std::optional<QString> windowTitle(const Application& app) = 0;
+
+  // Asks the application to build its whole tree: browsers build theirs only
+  // when something reads it. True when the application answered.
+  virtual bool enable(const Application& app) = 0;
+  // Asks the application's window whose title contains `title` to close.
+  virtual bool closeWindow(const Application& app, const QString& title) = 0;
+  // Calls `handler` on the GUI thread whenever a window becomes active.
+  virtual void watchActivations(std::function<void(const Application&)> handler) = 0;
+
+  // The desktop's (AT-SPI and X11), or the one a test installed.
+  static Accessibility& shared();
+  // Replaces the shared one; nullptr restores the desktop's. Tests only.
+  static void setShared(Accessibility* accessibility);
+};
+
+}  // namespace dravin

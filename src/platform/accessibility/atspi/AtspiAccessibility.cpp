@@ -1,0 +1,452 @@
+// AT-SPI's GLib headers first: Qt's "signals" keyword breaks GLib's headers.
+#include <atspi/atspi.h>
+
+#include "platform/accessibility/atspi/AtspiAccessibility.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
+#include <QQueue>
+
+#include "platform/accessibility/x11/X11Windows.h"
+#include "platform/logging/Log.h"
+
+namespace dravin {
+
+namespace {
+
+// Calls into a hung application give up after this long rather than
+// freezing the GUI thread.
+constexpr int kCallTimeoutMs = 1000;
+// Bound on the elements visited when looking for the focused one.
+constexpr int kFocusSearchLimit = 4000;
+
+template <class T>
+struct GObjectRef {
+  T* p = nullptr;
+  GObjectRef() = default;
+  explicit GObjectRef(T* adopted) : p(adopted) {}
+  GObjectRef(const GObjectRef&) = delete;
+  GObjectRef& operator=(const GObjectRef&) = delete;
+  GObjectRef(GObjectRef&& o) noexcept : p(o.p) { o.p = nullptr; }
+  GObjectRef& operator=(GObjectRef&& o) noexcept {
+    std::swap(p, o.p);
+    return *this;
+  }
+  ~GObjectRef() {
+    if (p != nullptr) g_object_unref(p);
+  }
+  explicit operator bool() const { return p != nullptr; }
+};
+
+// Takes a GError and a returned GLib string; a failure reads as nothing.
+std::optional<QString> takeString(gchar* value, GError* error) {
+  if (error != nullptr) g_error_free(error);
+  if (value == nullptr) return std::nullopt;
+  QString out = QString::fromUtf8(value);
+  g_free(value);
+  return out;
+}
+
+void clear(GError* error) {
+  if (error != nullptr) g_error_free(error);
+}
+
+AtspiTextGranularity toAtspi(TextGranularity g) {
+  switch (g) {
+    case TextGranularity::Sentence:
+      return ATSPI_TEXT_GRANULARITY_SENTENCE;
+    case TextGranularity::Paragraph:
+      return ATSPI_TEXT_GRANULARITY_PARAGRAPH;
+    case TextGranularity::Line:
+      return ATSPI_TEXT_GRANULARITY_LINE;
+  }
+  return ATSPI_TEXT_GRANULARITY_LINE;
+}
+
+bool hasState(AtspiAccessible* a, AtspiStateType state) {
+  AtspiStateSet* set = atspi_accessible_get_state_set(a);
+  if (set == nullptr) return false;
+  const bool on = atspi_state_set_contains(set, state);
+  g_object_unref(set);
+  return on;
+}
+
+qint64 pidOf(AtspiAccessible* a) {
+  GError* error = nullptr;
+  const guint pid = atspi_accessible_get_process_id(a, &error);
+  if (error != nullptr) {
+    g_error_free(error);
+    return 0;
+  }
+  return pid;
+}
+
+class AtspiElement : public AccessibleElement {
+ public:
+  explicit AtspiElement(AtspiAccessible* adopted) : a_(adopted) {}
+
+  static Element wrap(AtspiAccessible* adopted) {
+    if (adopted == nullptr) return nullptr;
+    return std::make_shared<AtspiElement>(adopted);
+  }
+  AtspiAccessible* raw() const { return a_.p; }
+
+  QString role() const override {
+    GError* error = nullptr;
+    return takeString(atspi_accessible_get_role_name(a_.p, &error), error).value_or(QString());
+  }
+  std::optional<QString> name() const override {
+    GError* error = nullptr;
+    return takeString(atspi_accessible_get_name(a_.p, &error), error);
+  }
+  Element parent() const override {
+    GError* error = nullptr;
+    AtspiAccessible* p = atspi_accessible_get_parent(a_.p, &error);
+    clear(error);
+    return wrap(p);
+  }
+  int childCount() const override {
+    GError* error = nullptr;
+    const gint n = atspi_accessible_get_child_count(a_.p, &error);
+    clear(error);
+    return n < 0 ? 0 : n;
+  }
+  Element child(int index) const override {
+    GError* error = nullptr;
+    AtspiAccessible* c = atspi_accessible_get_child_at_index(a_.p, index, &error);
+    clear(error);
+    return wrap(c);
+  }
+  std::optional<int> characterCount() const override {
+    GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
+    if (!t) return std::nullopt;
+    GError* error = nullptr;
+    const gint n = atspi_text_get_character_count(t.p, &error);
+    if (error != nullptr) {
+      g_error_free(error);
+      return std::nullopt;
+    }
+    return n;
+  }
+  std::optional<QString> text(int start, int end) const override {
+    GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
+    if (!t) return std::nullopt;
+    GError* error = nullptr;
+    return takeString(atspi_text_get_text(t.p, start, end, &error), error);
+  }
+  std::optional<TextRange> selection() const override {
+    GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
+    if (!t) return std::nullopt;
+    GError* error = nullptr;
+    const gint n = atspi_text_get_n_selections(t.p, &error);
+    if (error != nullptr || n <= 0) {
+      clear(error);
+      return std::nullopt;
+    }
+    AtspiRange* range = atspi_text_get_selection(t.p, 0, &error);
+    clear(error);
+    if (range == nullptr) return std::nullopt;
+    const TextRange out{range->start_offset, range->end_offset};
+    g_boxed_free(ATSPI_TYPE_RANGE, range);
+    if (out.start < 0 || out.end <= out.start) return std::nullopt;
+    return out;
+  }
+  std::optional<QString> textAt(int offset, TextGranularity granularity) const override {
+    GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
+    if (!t) return std::nullopt;
+    GError* error = nullptr;
+    AtspiTextRange* range = atspi_text_get_string_at_offset(t.p, offset, toAtspi(granularity), &error);
+    clear(error);
+    if (range == nullptr) return std::nullopt;
+    std::optional<QString> out;
+    if (range->content != nullptr) out = QString::fromUtf8(range->content);
+    g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
+    return out;
+  }
+  std::optional<QString> documentAttribute(const QString& name) const override {
+    GObjectRef<AtspiDocument> d(atspi_accessible_get_document_iface(a_.p));
+    if (!d) return std::nullopt;
+    QByteArray key = name.toUtf8();
+    GError* error = nullptr;
+    std::optional<QString> value = takeString(atspi_document_get_document_attribute_value(d.p, key.data(), &error), error);
+    if (value && value->isEmpty()) return std::nullopt;
+    return value;
+  }
+
+ private:
+  GObjectRef<AtspiAccessible> a_;
+};
+
+AtspiAccessible* rawOf(const Element& e) {
+  auto* atspi = dynamic_cast<AtspiElement*>(e.get());
+  return atspi != nullptr ? atspi->raw() : nullptr;
+}
+
+QString processName(qint64 pid) {
+  QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+  if (!comm.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLocal8Bit(comm.readAll()).trimmed();
+}
+
+}  // namespace
+
+// Focus and activation as the accessibility bus reports them; the bus tells
+// us the moment an element gains focus, which spares a walk of the tree.
+struct AtspiAccessibility::State {
+  AtspiEventListener* focus = nullptr;
+  AtspiEventListener* activate = nullptr;
+  GObjectRef<AtspiAccessible> lastFocused;
+  qint64 lastFocusedPid = 0;
+  std::function<void(const Application&)> onActivated;
+  AtspiAccessibility* owner = nullptr;
+
+  ~State() {
+    if (focus != nullptr) {
+      atspi_event_listener_deregister(focus, "object:state-changed:focused", nullptr);
+      g_object_unref(focus);
+    }
+    if (activate != nullptr) {
+      atspi_event_listener_deregister(activate, "window:activate", nullptr);
+      g_object_unref(activate);
+    }
+  }
+};
+
+namespace {
+
+void onFocus(AtspiEvent* event, void* data) {
+  auto* state = static_cast<AtspiAccessibility::State*>(data);
+  if (event->detail1 == 1 && event->source != nullptr) {
+    state->lastFocused = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+    state->lastFocusedPid = pidOf(event->source);
+  }
+  g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+void onActivate(AtspiEvent* event, void* data) {
+  auto* state = static_cast<AtspiAccessibility::State*>(data);
+  const qint64 pid = event->source != nullptr ? pidOf(event->source) : 0;
+  g_boxed_free(ATSPI_TYPE_EVENT, event);
+  if (pid == 0 || !state->onActivated) return;
+  for (const Application& app : state->owner->running()) {
+    if (app.pid == pid) {
+      state->onActivated(app);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+AtspiAccessibility::AtspiAccessibility() : windows_(std::make_unique<X11Windows>()) {}
+
+AtspiAccessibility::~AtspiAccessibility() = default;
+
+bool AtspiAccessibility::isTrusted() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+  const QDBusMessage reply = bus.call(get, QDBus::Block, kCallTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+bool AtspiAccessibility::connect() {
+  if (state_) return true;
+  if (!isTrusted()) return false;
+  const int status = atspi_init();
+  if (status != 0 && status != 1) {
+    qCWarning(lcApp, "accessibility bus unavailable (%d)", status);
+    return false;
+  }
+  atspi_set_timeout(kCallTimeoutMs, 15000);
+  state_ = std::make_unique<State>();
+  state_->owner = this;
+  GError* error = nullptr;
+  state_->focus = atspi_event_listener_new(onFocus, state_.get(), nullptr);
+  atspi_event_listener_register(state_->focus, "object:state-changed:focused", &error);
+  clear(error);
+  error = nullptr;
+  state_->activate = atspi_event_listener_new(onActivate, state_.get(), nullptr);
+  atspi_event_listener_register(state_->activate, "window:activate", &error);
+  clear(error);
+  return true;
+}
+
+namespace {
+
+// The application's root on the accessibility bus, found by its process.
+GObjectRef<AtspiAccessible> applicationOf(qint64 pid) {
+  if (pid == 0) return {};
+  GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
+  if (!desktop) return {};
+  GError* error = nullptr;
+  const gint n = atspi_accessible_get_child_count(desktop.p, &error);
+  clear(error);
+  for (gint i = 0; i < n; ++i) {
+    error = nullptr;
+    AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop.p, i, &error);
+    clear(error);
+    if (app == nullptr) continue;
+    if (pidOf(app) == pid) return GObjectRef<AtspiAccessible>(app);
+    g_object_unref(app);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<Application> AtspiAccessibility::frontmost() {
+  const std::optional<X11Window> window = windows_->active();
+  if (!window) return std::nullopt;
+  Application app;
+  app.pid = window->pid;
+  app.window = window->id;
+  app.windowClass = window->windowClass;
+  app.bundleID = !window->desktopID.isEmpty() ? window->desktopID : window->windowClass;
+  if (connect()) {
+    if (auto root = applicationOf(app.pid)) {
+      GError* error = nullptr;
+      app.name = takeString(atspi_accessible_get_name(root.p, &error), error).value_or(QString());
+    }
+  }
+  if (app.name.isEmpty()) app.name = window->windowClass;
+  if (app.name.isEmpty() && app.pid != 0) app.name = processName(app.pid);
+  return app;
+}
+
+QList<Application> AtspiAccessibility::running() {
+  QList<Application> out;
+  const bool bus = connect();
+  for (const X11Window& w : windows_->clients()) {
+    bool seen = false;
+    for (const Application& a : out) seen = seen || (a.pid == w.pid && a.pid != 0);
+    if (seen) continue;
+    Application app;
+    app.pid = w.pid;
+    app.window = w.id;
+    app.windowClass = w.windowClass;
+    app.bundleID = !w.desktopID.isEmpty() ? w.desktopID : w.windowClass;
+    if (bus) {
+      if (auto root = applicationOf(app.pid)) {
+        GError* error = nullptr;
+        app.name = takeString(atspi_accessible_get_name(root.p, &error), error).value_or(QString());
+      }
+    }
+    if (app.name.isEmpty()) app.name = w.windowClass;
+    out << app;
+  }
+  return out;
+}
+
+Element AtspiAccessibility::focusedWindow(const Application& app) {
+  if (!connect()) return nullptr;
+  auto root = applicationOf(app.pid);
+  if (!root) return nullptr;
+  const std::optional<X11Window> active = windows_->active();
+  GError* error = nullptr;
+  const gint n = atspi_accessible_get_child_count(root.p, &error);
+  clear(error);
+  AtspiAccessible* byTitle = nullptr;
+  AtspiAccessible* only = nullptr;
+  for (gint i = 0; i < n; ++i) {
+    error = nullptr;
+    AtspiAccessible* w = atspi_accessible_get_child_at_index(root.p, i, &error);
+    clear(error);
+    if (w == nullptr) continue;
+    if (hasState(w, ATSPI_STATE_ACTIVE)) {
+      if (byTitle != nullptr) g_object_unref(byTitle);
+      if (only != nullptr) g_object_unref(only);
+      return AtspiElement::wrap(w);
+    }
+    error = nullptr;
+    const std::optional<QString> name = takeString(atspi_accessible_get_name(w, &error), error);
+    if (byTitle == nullptr && active && active->pid == app.pid && active->title && name == active->title) {
+      byTitle = static_cast<AtspiAccessible*>(g_object_ref(w));
+    }
+    if (only == nullptr && n == 1) only = static_cast<AtspiAccessible*>(g_object_ref(w));
+    g_object_unref(w);
+  }
+  // Without a window manager nothing marks a window active: the window
+  // system's active window, matched by its title, or the only one.
+  if (byTitle != nullptr) {
+    if (only != nullptr) g_object_unref(only);
+    return AtspiElement::wrap(byTitle);
+  }
+  return AtspiElement::wrap(only);
+}
+
+Element AtspiAccessibility::focusedElement(const Application& app) {
+  if (!connect()) return nullptr;
+  if (state_->lastFocused && state_->lastFocusedPid == app.pid && hasState(state_->lastFocused.p, ATSPI_STATE_FOCUSED)) {
+    return AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(state_->lastFocused.p)));
+  }
+  // Focus that moved before we listened: look for it, breadth first, in
+  // the showing part of the active window.
+  Element start = focusedWindow(app);
+  if (!start) return nullptr;
+  QQueue<Element> queue;
+  queue.enqueue(start);
+  int visited = 0;
+  while (!queue.isEmpty() && visited < kFocusSearchLimit) {
+    Element e = queue.dequeue();
+    ++visited;
+    AtspiAccessible* raw = rawOf(e);
+    if (hasState(raw, ATSPI_STATE_FOCUSED)) return e;
+    // Lists and tables with thousands of rows manage their descendants;
+    // their focus is reported on them, not on a row.
+    if (hasState(raw, ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
+    const int n = e->childCount();
+    for (int i = 0; i < n && queue.size() + visited < kFocusSearchLimit; ++i) {
+      Element c = e->child(i);
+      if (c && hasState(rawOf(c), ATSPI_STATE_SHOWING)) queue.enqueue(c);
+    }
+  }
+  return nullptr;
+}
+
+QList<Element> AtspiAccessibility::windows(const Application& app) {
+  QList<Element> out;
+  if (!connect()) return out;
+  auto root = applicationOf(app.pid);
+  if (!root) return out;
+  const Element rootElement = AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(root.p)));
+  const int n = rootElement->childCount();
+  for (int i = 0; i < n; ++i) {
+    if (Element w = rootElement->child(i)) out << w;
+  }
+  return out;
+}
+
+std::optional<QString> AtspiAccessibility::windowTitle(const Application& app) {
+  return windows_->title(app.window);
+}
+
+bool AtspiAccessibility::enable(const Application& app) {
+  // Reading the root and its windows is what makes Chromium-family
+  // browsers (and Electron applications) build their web trees.
+  const QList<Element> found = windows(app);
+  for (const Element& w : found) w->childCount();
+  return connect() && applicationOf(app.pid);
+}
+
+bool AtspiAccessibility::closeWindow(const Application& app, const QString& title) {
+  if (title.isEmpty()) return false;
+  for (const X11Window& w : windows_->clients()) {
+    if (w.pid == app.pid && w.title && w.title->contains(title)) return windows_->close(w.id);
+  }
+  return false;
+}
+
+void AtspiAccessibility::watchActivations(std::function<void(const Application&)> handler) {
+  if (!connect()) return;
+  state_->onActivated = std::move(handler);
+}
+
+}  // namespace dravin

@@ -1,0 +1,101 @@
+#include "platform/analytics/AnalyticsQueue.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include "platform/logging/Log.h"
+
+namespace dravin {
+
+namespace {
+const QString kSuffix = QStringLiteral(".json");
+const QString kPartialSuffix = QStringLiteral(".json.part");
+}  // namespace
+
+AnalyticsQueue::AnalyticsQueue(QString folder, int capacity) : folder_(std::move(folder)), capacity_(capacity) {
+  load();
+}
+
+QString AnalyticsQueue::path(const QString& id) const { return folder_ + QLatin1Char('/') + id + kSuffix; }
+
+void AnalyticsQueue::load() {
+  QDir dir(folder_);
+  if (!dir.exists()) return;
+  // A file still under its temporary name was never finished.
+  for (const QString& name : dir.entryList({QStringLiteral("*") + kPartialSuffix}, QDir::Files)) {
+    dir.remove(name);
+  }
+  int unreadable = 0;
+  for (const QString& name : dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name)) {
+    QFile file(dir.filePath(name));
+    const QByteArray json = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    if (!QJsonDocument::fromJson(json).isObject()) {
+      dir.remove(name);
+      ++unreadable;
+      continue;
+    }
+    entries_.append({name.chopped(kSuffix.size()), json});
+  }
+  if (unreadable > 0) {
+    qCWarning(lcAnalytics, "dropped %d unreadable queued events", unreadable);
+  }
+  while (entries_.size() > capacity_) {
+    removeFile(entries_.takeFirst().id);
+  }
+}
+
+QString AnalyticsQueue::nextId() {
+  // Names sort in the order of capture: milliseconds, then a counter for
+  // events of the same millisecond.
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  QString id;
+  do {
+    id = QStringLiteral("%1-%2").arg(now, 13, 10, QLatin1Char('0')).arg(counter_++, 8, 10, QLatin1Char('0'));
+  } while (QFile::exists(path(id)));
+  return id;
+}
+
+void AnalyticsQueue::append(const QByteArray& json) {
+  if (entries_.size() >= capacity_) {
+    if (!warnedFull_) {
+      qCWarning(lcAnalytics, "event queue full (%d); dropping the oldest events", capacity_);
+      warnedFull_ = true;
+    }
+    removeFile(entries_.takeFirst().id);
+  }
+  const QString id = nextId();
+  entries_.append({id, json});
+
+  // Without fsync: the kernel keeps what was written through a crash of the
+  // process, and capture must stay cheap on the GUI thread.
+  if (!folderMade_) folderMade_ = QDir().mkpath(folder_);
+  const QString partial = folder_ + QLatin1Char('/') + id + kPartialSuffix;
+  QFile file(partial);
+  const bool written = file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+  file.close();
+  if (!written || !QFile::rename(partial, path(id))) {
+    QFile::remove(partial);
+    if (!warnedDisk_) {
+      qCWarning(lcAnalytics, "cannot write queued events to %s; keeping them in memory", qUtf8Printable(folder_));
+      warnedDisk_ = true;
+    }
+  }
+}
+
+QList<AnalyticsQueue::Entry> AnalyticsQueue::head(int count) const { return entries_.mid(0, count); }
+
+void AnalyticsQueue::remove(const QList<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == entry.id; });
+    if (it == entries_.end()) continue;
+    entries_.erase(it);
+    removeFile(entry.id);
+  }
+}
+
+void AnalyticsQueue::removeFile(const QString& id) { QFile::remove(path(id)); }
+
+}  // namespace dravin

@@ -1,0 +1,269 @@
+#include "platform/keychain/SecretServiceKeychainItem.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QStringDecoder>
+#include <QThread>
+
+#include <qt6keychain/keychain.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace dravin {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kJobWaitLimit = 30s;
+constexpr int kProbeTimeoutMs = 5000;
+
+const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
+const QString kSecretsPath = QStringLiteral("/org/freedesktop/secrets");
+const QString kServiceInterface = QStringLiteral("org.freedesktop.Secret.Service");
+
+struct JobOutcome {
+  bool answered = false;
+  QKeychain::Error error = QKeychain::OtherError;
+  QByteArray data;
+};
+
+void forgetStaleConnection();
+
+// The one thread on which every QtKeychain job runs (its job queue is not
+// thread-safe, so jobs must never start from two threads).
+class JobThread {
+ public:
+  static JobThread& instance() {
+    static JobThread* thread = new JobThread();  // stopped, not destroyed, when the application ends
+    return *thread;
+  }
+
+  JobOutcome run(std::function<QKeychain::Job*()> makeJob) {
+    struct Shared {
+      std::mutex mutex;
+      std::condition_variable done;
+      JobOutcome outcome;
+    };
+    auto shared = std::make_shared<Shared>();
+    {
+      std::lock_guard lock(mutex_);
+      if (!ensureRunning()) return {};
+      QMetaObject::invokeMethod(
+          context_,
+          [shared, makeJob = std::move(makeJob)] {
+            forgetStaleConnection();
+            QKeychain::Job* job = makeJob();
+            job->setAutoDelete(true);
+            QObject::connect(job, &QKeychain::Job::finished, [shared](QKeychain::Job* finished) {
+              std::lock_guard lock(shared->mutex);
+              shared->outcome.answered = true;
+              shared->outcome.error = finished->error();
+              if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) {
+                shared->outcome.data = read->binaryData();
+              }
+              shared->done.notify_all();
+            });
+            job->start();
+          },
+          Qt::QueuedConnection);
+    }
+    std::unique_lock lock(shared->mutex);
+    shared->done.wait_for(lock, kJobWaitLimit, [&] { return shared->outcome.answered; });
+    return shared->outcome;
+  }
+
+ private:
+  // Starts the thread on first use; false once the application has ended.
+  bool ensureRunning() {
+    if (stopped_ || QCoreApplication::instance() == nullptr) return false;
+    if (thread_ != nullptr) return true;
+    thread_ = new QThread();
+    thread_->setObjectName(QStringLiteral("keychain"));
+    context_ = new QObject();
+    context_->moveToThread(thread_);
+    QObject::connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
+    thread_->start();
+    qAddPostRoutine([] { instance().stop(); });
+    return true;
+  }
+
+  void stop() {
+    QThread* thread = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+      thread = thread_;
+    }
+    if (thread != nullptr) {
+      thread->quit();
+      thread->wait();
+    }
+  }
+
+  std::mutex mutex_;
+  QThread* thread_ = nullptr;
+  QObject* context_ = nullptr;
+  bool stopped_ = false;
+};
+
+// Direct questions to the Secret Service, asked only to tell the kinds of
+// failure apart. They never start the service.
+QDBusMessage askSecrets(const QString& path, const QString& interface, const QString& method,
+                        const QVariantList& arguments) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kSecretsName, path, interface, method);
+  call.setArguments(arguments);
+  call.setAutoStartService(false);
+  return QDBusConnection::sessionBus().call(call, QDBus::Block, kProbeTimeoutMs);
+}
+
+bool secretServiceRunning() {
+  QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+  return bus != nullptr && bus->isServiceRegistered(kSecretsName).value();
+}
+
+bool secretServiceReachable() {
+  if (!QDBusConnection::sessionBus().isConnected()) return false;
+  if (secretServiceRunning()) return true;
+  QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+  return bus != nullptr && bus->activatableServiceNames().value().contains(kSecretsName);
+}
+
+// libsecret, QtKeychain's way to the Secret Service, keeps its connection
+// to the service for the life of the process: once the daemon is replaced
+// (restarted, or another store took over) every later job would fail. When
+// the service's owner on the bus has changed since the last job, that
+// connection is dropped so the next job makes a new one. Keychain thread only.
+void forgetStaleConnection() {
+  static QString lastOwner;
+  QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+  if (bus == nullptr) return;
+  const QString owner = bus->serviceOwner(kSecretsName).value();
+  if (owner.isEmpty() || owner == lastOwner) return;
+  if (!lastOwner.isEmpty()) {
+    if (void* library = ::dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
+      using Disconnect = void (*)();
+      if (auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "secret_service_disconnect"))) disconnect();
+      ::dlclose(library);
+    }
+  }
+  lastOwner = owner;
+}
+
+QList<QDBusObjectPath> objectPaths(const QVariant& value) {
+  QList<QDBusObjectPath> paths;
+  const auto argument = value.value<QDBusArgument>();
+  argument >> paths;
+  return paths;
+}
+
+// Whether the store holds this item, but locked. QtKeychain keeps its items
+// with the attributes "user" (the account) and "server" (the service).
+bool holdsLockedItem(const QString& account) {
+  static const QMetaType registered = qDBusRegisterMetaType<QMap<QString, QString>>();
+  (void)registered;
+  if (!secretServiceRunning()) return false;
+  QMap<QString, QString> attributes{{QStringLiteral("user"), account},
+                                    {QStringLiteral("server"), QString::fromLatin1(KeychainItem::kService)}};
+  const QDBusMessage reply =
+      askSecrets(kSecretsPath, kServiceInterface, QStringLiteral("SearchItems"), {QVariant::fromValue(attributes)});
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return false;
+  return !objectPaths(reply.arguments().at(1)).isEmpty();
+}
+
+bool defaultCollectionLocked() {
+  if (!secretServiceRunning()) return false;
+  const QDBusMessage alias =
+      askSecrets(kSecretsPath, kServiceInterface, QStringLiteral("ReadAlias"), {QStringLiteral("default")});
+  if (alias.type() != QDBusMessage::ReplyMessage || alias.arguments().isEmpty()) return false;
+  const QString path = alias.arguments().first().value<QDBusObjectPath>().path();
+  if (path.isEmpty() || path == QLatin1String("/")) return false;
+  const QDBusMessage locked =
+      askSecrets(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Locked")});
+  if (locked.type() != QDBusMessage::ReplyMessage || locked.arguments().isEmpty()) return false;
+  return locked.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+KeychainStatus failureStatus(const JobOutcome& outcome) {
+  if (!outcome.answered) return KeychainStatus::Failed;
+  switch (outcome.error) {
+    case QKeychain::NoError:
+      return KeychainStatus::Ok;
+    case QKeychain::EntryNotFound:
+      return KeychainStatus::NotFound;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+      return defaultCollectionLocked() ? KeychainStatus::Locked : KeychainStatus::Denied;
+    case QKeychain::NoBackendAvailable:
+      return KeychainStatus::NoService;
+    case QKeychain::CouldNotDeleteEntry:
+    case QKeychain::NotImplemented:
+    case QKeychain::OtherError:
+      break;
+  }
+  return secretServiceReachable() ? KeychainStatus::Failed : KeychainStatus::NoService;
+}
+
+// Text when the bytes are UTF-8 without NUL (readable in the desktop's
+// password tools), otherwise binary: the store keeps C strings.
+bool storableAsText(const QByteArray& data) {
+  if (data.contains('\0')) return false;
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  (void)decoder.decode(data);
+  return !decoder.hasError();
+}
+
+}  // namespace
+
+SecretServiceKeychainItem::SecretServiceKeychainItem(QString account) : KeychainItem(std::move(account)) {}
+
+KeychainRead SecretServiceKeychainItem::read() const {
+  const QString key = account();
+  const JobOutcome outcome = JobThread::instance().run([key] {
+    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
+    job->setKey(key);
+    return job;
+  });
+  KeychainStatus status = failureStatus(outcome);
+  if (status == KeychainStatus::NotFound && holdsLockedItem(key)) status = KeychainStatus::Locked;
+  if (status != KeychainStatus::Ok) return {status, {}};
+  return {KeychainStatus::Ok, outcome.data};
+}
+
+KeychainStatus SecretServiceKeychainItem::remove() {
+  const QString key = account();
+  return failureStatus(JobThread::instance().run([key] {
+    auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService));
+    job->setKey(key);
+    return job;
+  }));
+}
+
+KeychainStatus SecretServiceKeychainItem::add(const QByteArray& data) {
+  const QString key = account();
+  return failureStatus(JobThread::instance().run([key, data] {
+    auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService));
+    job->setKey(key);
+    if (storableAsText(data)) {
+      job->setTextData(QString::fromUtf8(data));
+    } else {
+      job->setBinaryData(data);
+    }
+    return job;
+  }));
+}
+
+}  // namespace dravin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace dravin {
+
+// The key numbering a shortcut is stored in: one number per key of the
+// keyboard, independent of the keyboard layout's scan codes (8 is C, 37 is
+// L, 36 is Return). Keys are found by the symbol their unshifted press
+// types, so Ctrl+C is the key that types "c" in the learner's layout.
+namespace KeyCodes {
+
+inline constexpr quint16 unmapped = 0xffff;
+inline constexpr quint16 keyC = 8;
+
+struct Key {
+  quint16 code;
+  // Flags a press of this key carries by itself (Modifier::Function for the
+  // function and navigation keys, Modifier::NumericPad for the keypad).
+  quint32 flags;
+};
+
+// The key of an X keysym, or nothing for a keysym outside the numbering.
+std::optional<Key> fromKeysym(quint32 keysym);
+
+}  // namespace KeyCodes
+
+}  // namespace dravin

@@ -1,0 +1,130 @@
+#include "platform/language/IrregularForms.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace dravin {
+
+namespace {
+
+struct Form {
+  std::string_view language;
+  std::string_view form;
+  std::string_view lemma;
+};
+
+constexpr Form kForms[] = {
+    // English verbs
+    {"en", "am", "be"}, {"en", "are", "be"}, {"en", "is", "be"}, {"en", "was", "be"}, {"en", "were", "be"},
+    {"en", "been", "be"}, {"en", "being", "be"}, {"en", "had", "have"}, {"en", "has", "have"},
+    {"en", "did", "do"}, {"en", "does", "do"}, {"en", "done", "do"}, {"en", "went", "go"}, {"en", "gone", "go"}, {"en", "goes", "go"},
+    {"en", "made", "make"}, {"en", "said", "say"}, {"en", "got", "get"}, {"en", "gotten", "get"},
+    {"en", "knew", "know"}, {"en", "known", "know"}, {"en", "thought", "think"}, {"en", "took", "take"},
+    {"en", "taken", "take"}, {"en", "came", "come"}, {"en", "seen", "see"}, {"en", "gave", "give"},
+    {"en", "given", "give"}, {"en", "told", "tell"}, {"en", "became", "become"}, {"en", "began", "begin"},
+    {"en", "begun", "begin"}, {"en", "brought", "bring"}, {"en", "bought", "buy"}, {"en", "caught", "catch"},
+    {"en", "chose", "choose"}, {"en", "chosen", "choose"}, {"en", "drank", "drink"}, {"en", "drove", "drive"},
+    {"en", "driven", "drive"}, {"en", "ate", "eat"}, {"en", "eaten", "eat"}, {"en", "fell", "fall"},
+    {"en", "fallen", "fall"}, {"en", "flew", "fly"}, {"en", "flown", "fly"}, {"en", "forgot", "forget"},
+    {"en", "forgotten", "forget"}, {"en", "froze", "freeze"}, {"en", "frozen", "freeze"}, {"en", "grew", "grow"},
+    {"en", "grown", "grow"}, {"en", "held", "hold"}, {"en", "kept", "keep"}, {"en", "meant", "mean"},
+    {"en", "met", "meet"}, {"en", "paid", "pay"}, {"en", "ran", "run"}, {"en", "rang", "ring"},
+    {"en", "rode", "ride"}, {"en", "ridden", "ride"}, {"en", "sang", "sing"}, {"en", "sung", "sing"},
+    {"en", "sat", "sit"}, {"en", "slept", "sleep"}, {"en", "spoke", "speak"}, {"en", "spoken", "speak"},
+    {"en", "spent", "spend"}, {"en", "stood", "stand"}, {"en", "stole", "steal"}, {"en", "stolen", "steal"},
+    {"en", "swam", "swim"}, {"en", "swum", "swim"}, {"en", "taught", "teach"}, {"en", "threw", "throw"},
+    {"en", "thrown", "throw"}, {"en", "understood", "understand"}, {"en", "woke", "wake"},
+    {"en", "woken", "wake"}, {"en", "wore", "wear"}, {"en", "worn", "wear"}, {"en", "won", "win"},
+    {"en", "wrote", "write"}, {"en", "written", "write"}, {"en", "sold", "sell"}, {"en", "sent", "send"},
+    {"en", "built", "build"}, {"en", "heard", "hear"}, {"en", "lost", "lose"}, {"en", "led", "lead"},
+    {"en", "sought", "seek"}, {"en", "fought", "fight"}, {"en", "broke", "break"}, {"en", "broken", "break"},
+    // English nouns and adjectives
+    {"en", "men", "man"}, {"en", "women", "woman"}, {"en", "children", "child"}, {"en", "mice", "mouse"},
+    {"en", "feet", "foot"}, {"en", "teeth", "tooth"}, {"en", "geese", "goose"}, {"en", "people", "person"},
+    {"en", "oxen", "ox"}, {"en", "lice", "louse"}, {"en", "better", "good"}, {"en", "best", "good"},
+    {"en", "worse", "bad"}, {"en", "worst", "bad"},
+    // German
+    {"de", "bin", "sein"}, {"de", "bist", "sein"}, {"de", "ist", "sein"}, {"de", "sind", "sein"},
+    {"de", "seid", "sein"}, {"de", "war", "sein"}, {"de", "warst", "sein"}, {"de", "waren", "sein"},
+    {"de", "gewesen", "sein"}, {"de", "hat", "haben"}, {"de", "hast", "haben"}, {"de", "hatte", "haben"},
+    {"de", "hatten", "haben"}, {"de", "gehabt", "haben"}, {"de", "ging", "gehen"}, {"de", "gingen", "gehen"},
+    {"de", "gegangen", "gehen"}, {"de", "kam", "kommen"}, {"de", "kamen", "kommen"}, {"de", "gekommen", "kommen"},
+    {"de", "sah", "sehen"}, {"de", "gesehen", "sehen"}, {"de", "sieht", "sehen"}, {"de", "gab", "geben"},
+    {"de", "gegeben", "geben"}, {"de", "gibt", "geben"}, {"de", "nahm", "nehmen"}, {"de", "genommen", "nehmen"},
+    {"de", "nimmt", "nehmen"}, {"de", "wurde", "werden"}, {"de", "wurden", "werden"}, {"de", "wird", "werden"},
+    {"de", "wirst", "werden"}, {"de", "geworden", "werden"}, {"de", "kann", "können"}, {"de", "konnte", "können"},
+    {"de", "muss", "müssen"}, {"de", "musste", "müssen"}, {"de", "will", "wollen"}, {"de", "wollte", "wollen"},
+    {"de", "darf", "dürfen"}, {"de", "durfte", "dürfen"}, {"de", "mag", "mögen"}, {"de", "mochte", "mögen"},
+    {"de", "weiß", "wissen"}, {"de", "wusste", "wissen"}, {"de", "gewusst", "wissen"}, {"de", "dachte", "denken"},
+    {"de", "gedacht", "denken"}, {"de", "brachte", "bringen"}, {"de", "gebracht", "bringen"},
+    {"de", "fand", "finden"}, {"de", "gefunden", "finden"}, {"de", "sprach", "sprechen"},
+    {"de", "gesprochen", "sprechen"}, {"de", "spricht", "sprechen"}, {"de", "trank", "trinken"},
+    {"de", "getrunken", "trinken"}, {"de", "aß", "essen"}, {"de", "gegessen", "essen"}, {"de", "isst", "essen"},
+    {"de", "schrieb", "schreiben"}, {"de", "geschrieben", "schreiben"}, {"de", "las", "lesen"},
+    {"de", "gelesen", "lesen"}, {"de", "liest", "lesen"}, {"de", "blieb", "bleiben"},
+    {"de", "geblieben", "bleiben"}, {"de", "stand", "stehen"}, {"de", "gestanden", "stehen"},
+    {"de", "saß", "sitzen"}, {"de", "gesessen", "sitzen"}, {"de", "lag", "liegen"}, {"de", "fuhr", "fahren"},
+    {"de", "gefahren", "fahren"}, {"de", "fährt", "fahren"}, {"de", "lief", "laufen"},
+    {"de", "gelaufen", "laufen"}, {"de", "läuft", "laufen"}, {"de", "hieß", "heißen"}, {"de", "tat", "tun"},
+    {"de", "getan", "tun"}, {"de", "gemacht", "machen"}, {"de", "gesagt", "sagen"},
+    // Spanish
+    {"es", "fui", "ir"}, {"es", "voy", "ir"}, {"es", "vas", "ir"}, {"es", "va", "ir"}, {"es", "vamos", "ir"},
+    {"es", "van", "ir"}, {"es", "iba", "ir"}, {"es", "soy", "ser"}, {"es", "eres", "ser"}, {"es", "es", "ser"},
+    {"es", "somos", "ser"}, {"es", "sido", "ser"}, {"es", "estoy", "estar"}, {"es", "estás", "estar"},
+    {"es", "está", "estar"}, {"es", "están", "estar"}, {"es", "estuve", "estar"}, {"es", "he", "haber"},
+    {"es", "has", "haber"}, {"es", "ha", "haber"}, {"es", "hemos", "haber"}, {"es", "han", "haber"},
+    {"es", "hay", "haber"}, {"es", "hubo", "haber"}, {"es", "hago", "hacer"}, {"es", "hice", "hacer"},
+    {"es", "hizo", "hacer"}, {"es", "hecho", "hacer"}, {"es", "digo", "decir"}, {"es", "dije", "decir"},
+    {"es", "dijo", "decir"}, {"es", "dicho", "decir"}, {"es", "puedo", "poder"}, {"es", "puede", "poder"},
+    {"es", "pude", "poder"}, {"es", "quiero", "querer"}, {"es", "quiere", "querer"}, {"es", "quise", "querer"},
+    {"es", "sé", "saber"}, {"es", "supe", "saber"}, {"es", "veo", "ver"}, {"es", "vi", "ver"},
+    {"es", "visto", "ver"}, {"es", "pongo", "poner"}, {"es", "puse", "poner"}, {"es", "puesto", "poner"},
+    {"es", "vengo", "venir"}, {"es", "vine", "venir"}, {"es", "tuve", "tener"}, {"es", "tuvo", "tener"},
+    {"es", "doy", "dar"}, {"es", "di", "dar"}, {"es", "dio", "dar"}, {"es", "salgo", "salir"},
+    // French
+    {"fr", "suis", "être"}, {"fr", "es", "être"}, {"fr", "est", "être"}, {"fr", "sommes", "être"},
+    {"fr", "êtes", "être"}, {"fr", "sont", "être"}, {"fr", "été", "être"}, {"fr", "étais", "être"},
+    {"fr", "était", "être"}, {"fr", "fut", "être"}, {"fr", "ai", "avoir"}, {"fr", "as", "avoir"},
+    {"fr", "a", "avoir"}, {"fr", "avons", "avoir"}, {"fr", "avez", "avoir"}, {"fr", "ont", "avoir"},
+    {"fr", "eu", "avoir"}, {"fr", "avait", "avoir"}, {"fr", "vais", "aller"}, {"fr", "vas", "aller"},
+    {"fr", "va", "aller"}, {"fr", "allons", "aller"}, {"fr", "allez", "aller"}, {"fr", "vont", "aller"},
+    {"fr", "ira", "aller"}, {"fr", "fais", "faire"}, {"fr", "fait", "faire"}, {"fr", "faisons", "faire"},
+    {"fr", "font", "faire"}, {"fr", "dis", "dire"}, {"fr", "dit", "dire"}, {"fr", "disent", "dire"},
+    {"fr", "peux", "pouvoir"}, {"fr", "peut", "pouvoir"}, {"fr", "pu", "pouvoir"}, {"fr", "veux", "vouloir"},
+    {"fr", "veut", "vouloir"}, {"fr", "voulu", "vouloir"}, {"fr", "sais", "savoir"}, {"fr", "sait", "savoir"},
+    {"fr", "su", "savoir"}, {"fr", "vois", "voir"}, {"fr", "voit", "voir"}, {"fr", "vu", "voir"},
+    {"fr", "prend", "prendre"}, {"fr", "pris", "prendre"}, {"fr", "mis", "mettre"}, {"fr", "yeux", "œil"},
+};
+
+std::string keyOf(std::string_view language, std::string_view form) {
+  std::string key;
+  key.reserve(language.size() + 1 + form.size());
+  key.append(language).append(1, '\t').append(form);
+  return key;
+}
+
+const std::unordered_map<std::string, std::string_view>& table() {
+  static const auto* map = [] {
+    auto* m = new std::unordered_map<std::string, std::string_view>();
+    m->reserve(std::size(kForms));
+    for (const Form& f : kForms) m->emplace(keyOf(f.language, f.form), f.lemma);
+    return m;
+  }();
+  return *map;
+}
+
+}  // namespace
+
+std::optional<QString> IrregularForms::lemma(const QString& language, const QString& form) {
+  const QByteArray lang = language.toUtf8();
+  const QByteArray lower = form.toLower().toUtf8();
+  const auto& forms = table();
+  const auto it = forms.find(keyOf({lang.constData(), size_t(lang.size())}, {lower.constData(), size_t(lower.size())}));
+  if (it == forms.end()) return std::nullopt;
+  return QString::fromUtf8(it->second.data(), qsizetype(it->second.size()));
+}
+
+std::size_t IrregularForms::size() { return std::size(kForms); }
+
+}  // namespace dravin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace dravin {
+
+// Forms whose lemma no affix rule of a spelling dictionary derives: strong
+// verbs, suppletive forms and irregular plurals of the languages whose
+// dictionaries we install (English, German, Spanish, French). Forms that are
+// also common words of another kind ("saw", "left", "vino") are left out, so
+// that the dictionary keeps them as they are.
+class IrregularForms {
+ public:
+  // The lemma of `form` (any case) in the language with base code `language`
+  // ("en", "de", "es", "fr"), or nothing when the table does not list it.
+  static std::optional<QString> lemma(const QString& language, const QString& form);
+  // How many forms the table lists.
+  static std::size_t size();
+};
+
+}  // namespace dravin

@@ -1,0 +1,41 @@
+#include "platform/language/LemmaTagger.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/ubrk.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+#include "platform/language/HunspellLemmaTagger.h"
+
+namespace dravin {
+
+std::atomic<const LemmaTagger*> LemmaTagger::installed_{nullptr};
+
+const LemmaTagger& LemmaTagger::shared() {
+  if (const LemmaTagger* tagger = installed_.load()) return *tagger;
+  static const HunspellLemmaTagger hunspell;
+  return hunspell;
+}
+
+void LemmaTagger::setShared(const LemmaTagger* tagger) { installed_.store(tagger); }
+
+std::optional<LemmaTagger::Token> LemmaTagger::firstWord(const QString& text, const QString& language) const {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = icu::Locale::forLanguageTag(language.toStdString(), status);
+  status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(locale, status));
+  if (U_FAILURE(status) || !words) return std::nullopt;
+  const icu::UnicodeString utext(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+  words->setText(utext);
+  int32_t start = words->first();
+  for (int32_t end = words->next(); end != icu::BreakIterator::DONE; start = end, end = words->next()) {
+    if (words->getRuleStatus() == UBRK_WORD_NONE) continue;  // spaces, punctuation
+    Token token{start, end, lemma(text.mid(start, end - start), language)};
+    return token;
+  }
+  return std::nullopt;
+}
+
+}  // namespace dravin

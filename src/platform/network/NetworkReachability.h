@@ -1,0 +1,28 @@
+#pragma once
+
+#include <atomic>
+
+namespace dravin {
+
+// Whether this computer has a network connection at all. It does not tell
+// whether a given host can be reached: a failed transfer while this reports
+// a connection is an ordinary transfer failure, while one without a
+// connection is "not connected", the one transfer failure the learner is told.
+class NetworkReachability {
+ public:
+  virtual ~NetworkReachability() = default;
+
+  // False only when the system positively reports no connection; when it
+  // cannot tell, the computer counts as online.
+  virtual bool isOnline() const = 0;
+
+  // The process's reachability (the system's), or the one a test installed.
+  static const NetworkReachability& shared();
+  // Replaces the shared reachability; nullptr restores the system's. Tests only.
+  static void setShared(const NetworkReachability* reachability);
+
+ private:
+  static std::atomic<const NetworkReachability*> installed_;
+};
+
+}  // namespace dravin

@@ -1,0 +1,125 @@
+#include "core/account/AccountToken.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/keychain/MemoryKeychainItem.h"
+
+namespace dravin {
+namespace {
+
+class AccountTokenTest : public ::testing::Test {
+ protected:
+  AccountTokenTest() { AccountToken::setItemForTesting(&item); }
+  ~AccountTokenTest() override { AccountToken::setItemForTesting(nullptr); }
+
+  // A new process: the cache is empty, the store keeps what it had.
+  void restart() { AccountToken::forgetForTesting(); }
+
+  MemoryKeychainItem item{QString::fromLatin1(AccountToken::kAccount)};
+};
+
+TEST_F(AccountTokenTest, IsCreatedOnceAndStaysTheSameAcrossRestarts) {
+  const auto token = AccountToken::current();
+  ASSERT_TRUE(token);
+  EXPECT_FALSE(token->isNull());
+  const QByteArray text = AccountToken::canonicalText(*token).toUtf8();
+  EXPECT_EQ(item.stored(), text);
+  EXPECT_EQ(text, text.toUpper());
+  EXPECT_EQ(text.size(), 36);
+
+  EXPECT_EQ(AccountToken::current(), token);  // cached
+  restart();
+  EXPECT_EQ(AccountToken::current(), token);  // read back
+  EXPECT_EQ(item.addCount(), 1);
+}
+
+TEST_F(AccountTokenTest, StoredContentIsKeptOnlyWhenItIsUuidText) {
+  const QByteArray lower = "6f1c2a8e-3b4d-4e5f-9a0b-1c2d3e4f5a6b";
+  struct Case {
+    const char* name;
+    QByteArray stored;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"lower-case text is accepted as it is", lower, true},
+      {"upper-case text", lower.toUpper(), true},
+      {"not a UUID", "hello", false},
+      {"braces around it", "{" + lower + "}", false},
+      {"a trailing newline", lower + "\n", false},
+      {"bytes that are not UTF-8", QByteArray("\xff\xfe\x00\x01", 4), false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    item.setStored(c.stored);
+    restart();
+    const auto token = AccountToken::current();
+    ASSERT_TRUE(token);
+    if (c.kept) {
+      EXPECT_EQ(*token, QUuid::fromString(QString::fromLatin1(lower)));
+      EXPECT_EQ(item.stored(), c.stored);  // never written back
+    } else {
+      EXPECT_EQ(item.stored(), AccountToken::canonicalText(*token).toUtf8());
+    }
+  }
+}
+
+TEST_F(AccountTokenTest, AStoreThatCannotAnswerNeverGetsItsTokenReplaced) {
+  const QByteArray stored = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+  for (const KeychainStatus fault :
+       {KeychainStatus::Locked, KeychainStatus::Denied, KeychainStatus::NoService, KeychainStatus::Failed}) {
+    SCOPED_TRACE(keychainStatusName(fault));
+    item.setStored(stored);
+    item.failReads(fault);
+    restart();
+    EXPECT_FALSE(AccountToken::current());
+    EXPECT_FALSE(AccountToken::current());  // every read tries again, and writes nothing
+    EXPECT_EQ(item.stored(), stored);
+    EXPECT_EQ(item.addCount(), 0);
+
+    item.failReads(std::nullopt);  // the store is back
+    EXPECT_EQ(AccountToken::current(), QUuid::fromString(QString::fromLatin1(stored)));
+  }
+}
+
+TEST_F(AccountTokenTest, AStoreThatRefusesWritesGivesNoTokenUntilItAcceptsOne) {
+  item.failWrites(KeychainStatus::Denied);
+  EXPECT_FALSE(AccountToken::current());
+  EXPECT_FALSE(AccountToken::current());
+  EXPECT_FALSE(item.stored());
+
+  item.failWrites(std::nullopt);
+  const auto token = AccountToken::current();
+  ASSERT_TRUE(token);
+  EXPECT_EQ(item.stored(), AccountToken::canonicalText(*token).toUtf8());
+}
+
+TEST_F(AccountTokenTest, ConcurrentFirstReadsMakeOneToken) {
+  constexpr int kThreads = 8;
+  std::vector<std::optional<QUuid>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&seen, i] { seen[i] = AccountToken::current(); });
+  }
+  for (auto& t : threads) t.join();
+  ASSERT_TRUE(seen[0]);
+  for (const auto& token : seen) EXPECT_EQ(token, seen[0]);
+  EXPECT_EQ(item.addCount(), 1);
+}
+
+TEST(AccountTokenText, IsUpperCaseCanonicalAndParsesBack) {
+  const QUuid uuid = QUuid::createUuid();
+  const QString text = AccountToken::canonicalText(uuid);
+  EXPECT_EQ(text, uuid.toString(QUuid::WithoutBraces).toUpper());
+  EXPECT_EQ(AccountToken::parse(text.toLatin1()), uuid);
+  EXPECT_EQ(AccountToken::parse(text.toLower().toLatin1()), uuid);
+  EXPECT_FALSE(AccountToken::parse("6f1c2a8e3b4d4e5f9a0b1c2d3e4f5a6b0000"));  // 36 characters, no hyphens
+}
+
+}  // namespace
+}  // namespace dravin

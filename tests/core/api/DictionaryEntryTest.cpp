@@ -1,0 +1,67 @@
+#include "core/api/DictionaryEntry.h"
+
+#include <gtest/gtest.h>
+
+namespace dravin {
+namespace {
+
+std::optional<DictionaryEntry> decode(const char* json, QString* why = nullptr) {
+  QString reason;
+  auto entry = DictionaryEntry::fromJson(QJsonDocument::fromJson(QByteArray(json)), reason);
+  if (why) *why = reason;
+  return entry;
+}
+
+constexpr const char* kMinimal =
+    R"({"lemma":"run","pos":"v.","meaning":"달리다","example":"I run.","synonyms":[],"wordFamily":[]})";
+
+TEST(DictionaryEntry, RequiredMembersMustBePresentAndNotNull) {
+  ASSERT_TRUE(decode(kMinimal));
+  const char* broken[] = {
+      R"({"pos":"v.","meaning":"m","example":"e","synonyms":[],"wordFamily":[]})",
+      R"({"lemma":null,"pos":"v.","meaning":"m","example":"e","synonyms":[],"wordFamily":[]})",
+      R"({"lemma":"a","pos":"v.","meaning":"m","example":"e","wordFamily":[]})",
+      R"({"lemma":"a","pos":"v.","meaning":"m","example":"e","synonyms":null,"wordFamily":[]})",
+      R"({"lemma":"a","pos":"v.","meaning":"m","example":"e","synonyms":[]})",
+      R"({"lemma":3,"pos":"v.","meaning":"m","example":"e","synonyms":[],"wordFamily":[]})",
+      R"({"lemma":"a","pos":"v.","meaning":"m","example":"e","synonyms":["x",1],"wordFamily":[]})",
+      R"({"lemma":"a","pos":"v.","meaning":"m","example":"e","synonyms":[],"wordFamily":[],"forms":"x"})",
+      R"(["lemma"])",
+  };
+  for (const char* json : broken) {
+    QString why;
+    EXPECT_FALSE(decode(json, &why)) << json;
+    EXPECT_FALSE(why.isEmpty()) << json;
+  }
+}
+
+TEST(DictionaryEntry, OptionalMembersMayBeMissingOrNull) {
+  const auto entry = decode(
+      R"({"lemma":"run","pos":"v.","meaning":"","example":"","synonyms":["sprint"],"wordFamily":["runner"],
+          "forms":null,"gender":null,"collocations":["run fast","run late"],"collocationMeanings":["빨리"],
+          "unknownMember":{"a":1}})");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->meaning, QString(""));
+  EXPECT_FALSE(entry->forms);
+  EXPECT_FALSE(entry->gender);
+  EXPECT_FALSE(entry->pronunciation);
+  EXPECT_EQ(entry->collocations, (QStringList{"run fast", "run late"}));
+  EXPECT_EQ(entry->collocationMeanings, QStringList{"빨리"});  // lengths are not compared
+}
+
+TEST(DictionaryEntry, EncodesBackToTheSameForm) {
+  const auto entry = decode(
+      R"({"lemma":"Haus","pos":"n.","meaning":"house","example":"Das Haus.","exampleTranslation":"The house.",
+          "pronunciation":"haʊ̯s","gender":"das","forms":["Häuser"],"synonyms":["Gebäude"],"wordFamily":["Haushalt"],
+          "wordFamilyMeanings":["household"],"collocations":[],"collocationMeanings":[],"breakdown":"Haus",
+          "similar":["Heim"],"similarNuances":["home"]})");
+  ASSERT_TRUE(entry);
+  QString why;
+  EXPECT_EQ(DictionaryEntry::fromJson(QJsonDocument(entry->toJson()), why), entry);
+
+  const QJsonObject minimal = decode(kMinimal)->toJson();
+  EXPECT_EQ(minimal.keys(), (QStringList{"example", "lemma", "meaning", "pos", "synonyms", "wordFamily"}));
+}
+
+}  // namespace
+}  // namespace dravin

@@ -1,0 +1,90 @@
+#include "core/capture/Shortcut.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/defaults/Defaults.h"
+#include "platform/keymonitor/KeyEvent.h"
+#include "support/RecordingAnalytics.h"
+
+namespace dravin {
+namespace {
+
+const QString kKey = QStringLiteral("dravin.shortcut");
+
+class ShortcutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Defaults::setShared(&defaults); }
+  void TearDown() override { Defaults::setShared(nullptr); }
+  Defaults defaults;
+};
+
+const Shortcut kSuperAltL{37, Modifier::Super | Modifier::Alt, false, QStringLiteral("Super+Alt+L")};
+
+TEST_F(ShortcutTest, TheDefaultIsCtrlCTwice) {
+  const Shortcut& d = Shortcut::standard();
+  EXPECT_EQ(d.keyCode, 8);
+  EXPECT_EQ(d.modifiers, 1048576u);
+  EXPECT_TRUE(d.twice);
+  EXPECT_EQ(d.display, QStringLiteral("Ctrl+C Ctrl+C"));
+  EXPECT_EQ(Shortcut::current(), d);
+  EXPECT_EQ(d.phrase(), QStringLiteral("press Ctrl+C twice"));
+  EXPECT_EQ(kSuperAltL.phrase(), QStringLiteral("press Super+Alt+L"));
+}
+
+TEST_F(ShortcutTest, AnythingButAWholeStoredShortcutReadsAsTheDefault) {
+  struct Case {
+    const char* name;
+    QByteArray json;
+  };
+  const Case cases[] = {
+      {"not JSON", "{nope"},
+      {"an array", "[8, 1048576, true, \"x\"]"},
+      {"display missing", R"({"keyCode":37,"modifiers":786432,"double":false})"},
+      {"double as a number", R"({"keyCode":37,"modifiers":786432,"double":0,"display":"Super+Alt+L"})"},
+      {"keyCode as text", R"({"keyCode":"37","modifiers":786432,"double":false,"display":"Super+Alt+L"})"},
+      {"keyCode out of range", R"({"keyCode":70000,"modifiers":786432,"double":false,"display":"Super+Alt+L"})"},
+      {"keyCode not whole", R"({"keyCode":3.5,"modifiers":786432,"double":false,"display":"Super+Alt+L"})"},
+  };
+  for (const Case& c : cases) {
+    defaults.setBytes(kKey, c.json);
+    EXPECT_EQ(Shortcut::current(), Shortcut::standard()) << c.name;
+  }
+  defaults.setText(kKey, QString::fromUtf8(kSuperAltL.toJson()));
+  EXPECT_EQ(Shortcut::current(), Shortcut::standard()) << "stored as text, not data";
+
+  defaults.setBytes(kKey, R"({"keyCode":37,"modifiers":786432,"double":false,"display":"Super+Alt+L","extra":1})");
+  EXPECT_EQ(Shortcut::current(), kSuperAltL) << "other keys are ignored";
+}
+
+TEST_F(ShortcutTest, SavingStoresACustomShortcutAndRemovesTheKeyForTheDefault) {
+  test::RecordingAnalytics analytics;
+  Shortcut::save(kSuperAltL);
+  ASSERT_TRUE(defaults.bytes(kKey).has_value());
+  EXPECT_EQ(Shortcut::current(), kSuperAltL);
+
+  Shortcut::save(Shortcut::standard());
+  EXPECT_FALSE(defaults.contains(kKey));
+  EXPECT_EQ(Shortcut::current(), Shortcut::standard());
+
+  ASSERT_EQ(analytics.events.size(), 2);
+  EXPECT_EQ(analytics.events[0].first, QStringLiteral("mac_shortcut_changed"));
+  EXPECT_EQ(analytics.events[0].second, (QVariantMap{{QStringLiteral("double_copy"), false}}));
+  EXPECT_EQ(analytics.events[1].second, (QVariantMap{{QStringLiteral("double_copy"), true}}));
+}
+
+TEST_F(ShortcutTest, AStoredCopyOfTheDefaultThatDiffersInAnyFieldIsCustom) {
+  Shortcut shown = Shortcut::standard();
+  shown.display = QStringLiteral("Ctrl+C twice");
+  Shortcut::save(shown);
+  EXPECT_EQ(Shortcut::current(), shown);
+  EXPECT_NE(Shortcut::current(), Shortcut::standard());
+  EXPECT_EQ(Shortcut::current().phrase(), QStringLiteral("press Ctrl+C twice"));
+}
+
+TEST_F(ShortcutTest, SavingWithoutAnalyticsSendsNothingAndStillStores) {
+  Shortcut::save(kSuperAltL);  // no sink installed: analytics off
+  EXPECT_EQ(Shortcut::current(), kSuperAltL);
+}
+
+}  // namespace
+}  // namespace dravin

@@ -1,0 +1,202 @@
+#include "core/language/Language.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include "core/language/LearnerLanguage.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/language/FakeLanguageRecogniser.h"
+
+namespace dravin {
+namespace {
+
+using Hypothesis = LanguageRecogniser::Hypothesis;
+
+// A learner of American English who reads meanings in Korean, unless a
+// test says otherwise.
+class LanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Defaults::setShared(&defaults);
+    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
+    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+  void TearDown() override {
+    LanguageRecogniser::setShared(nullptr);
+    Defaults::setShared(nullptr);
+    QLocale::setDefault(QLocale::system());
+  }
+  void useFake() { LanguageRecogniser::setShared(&fake); }
+  void learn(const char* capture, const char* meaning) {
+    defaults.setText(LearnerLanguage::kCaptureKey, QLatin1String(capture));
+    defaults.setText(LearnerLanguage::kDefinitionKey, QLatin1String(meaning));
+  }
+
+  Defaults defaults;
+  FakeLanguageRecogniser fake;
+};
+
+TEST_F(LanguageTest, DetectsWithTheSystemRecogniser) {
+  const struct {
+    const char* text;
+    const char* language;
+  } cases[] = {
+      {"apple", "en"},
+      {"사과", "ko"},
+      {"je suis content", "en"},  // three words: only ever English or Korean
+      {"오늘은 날씨가 좋다", "ko"},
+      {"Der schnelle braune Fuchs springt über den faulen Hund am Fluss.", "de"},
+      {"Le renard brun rapide saute par-dessus le chien paresseux près de la rivière.", "fr"},
+      {"我們今天去公園散步，天氣非常好。 今天很好。 我們走吧。 好的。", "zh-Hant"},
+      {"我們今天去公園散步，天氣非常好。", "en"},  // no spaces: one word, so English or Korean
+      {"", "en"},
+      {"1234", "en"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Language::detect(QString::fromUtf8(c.text)), QLatin1String(c.language)) << c.text;
+}
+
+TEST_F(LanguageTest, OpenPassNeedsFourWordsAndConfidence) {
+  useFake();
+  const QString tenWords = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix");
+  const QString fourWords = QStringLiteral("un deux trois quatre");
+  const QString threeWords = QStringLiteral("un deux trois");
+
+  fake.answerOpen(tenWords, {"fr", 0.9});
+  EXPECT_EQ(Language::detect(tenWords), QStringLiteral("fr"));
+
+  fake.answerOpen(tenWords, {"fr", 0.6});
+  fake.answerConstrained(tenWords, {"ko", 0.8});
+  EXPECT_EQ(Language::detect(tenWords), QStringLiteral("ko"));
+
+  fake.answerOpen(fourWords, {"fr", 0.85});  // inclusive
+  EXPECT_EQ(Language::detect(fourWords), QStringLiteral("fr"));
+
+  fake.answerOpen(threeWords, {"fr", 0.99});
+  EXPECT_EQ(Language::detect(threeWords), QStringLiteral("en"));
+  for (const QString& asked : fake.openCalls()) EXPECT_NE(asked, threeWords);
+
+  fake.answerOpen(QStringLiteral("学生です"), {"ja", 0.99});  // no spaces: one word
+  EXPECT_EQ(Language::detect(QStringLiteral("学生です")), QStringLiteral("en"));
+}
+
+TEST_F(LanguageTest, TwoLanguagePassWeighsTheLearningLanguageFirst) {
+  useFake();
+  fake.answerConstrained(QStringLiteral("사과"), {"ko", 0.9});
+  EXPECT_EQ(Language::detect(QStringLiteral("사과")), QStringLiteral("ko"));
+  const auto calls = fake.constrainedCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].allowed.size(), 2u);
+  EXPECT_EQ(calls[0].allowed[0].language, QStringLiteral("en"));
+  EXPECT_DOUBLE_EQ(calls[0].allowed[0].weight, 0.7);
+  EXPECT_EQ(calls[0].allowed[1].language, QStringLiteral("ko"));
+  EXPECT_DOUBLE_EQ(calls[0].allowed[1].weight, 0.3);
+
+  fake.answerConstrained(QStringLiteral("unsure"), {"ko", 0.5});  // must exceed 0.5
+  EXPECT_EQ(Language::detect(QStringLiteral("unsure")), QStringLiteral("en"));
+  fake.answerConstrained(QStringLiteral("other"), {"fr", 0.9});  // neither candidate
+  EXPECT_EQ(Language::detect(QStringLiteral("other")), QStringLiteral("en"));
+  EXPECT_EQ(Language::detect(QStringLiteral("no answer")), QStringLiteral("en"));
+}
+
+TEST_F(LanguageTest, CandidatesAreReturnedAsWritten) {
+  useFake();
+  learn("zh-Hant", "zh-Hans");
+  fake.answerConstrained(QStringLiteral("学"), {"zh-Hans", 0.8});
+  EXPECT_EQ(Language::detect(QStringLiteral("学")), QStringLiteral("zh-Hans"));
+
+  learn("ko-KR", "en");
+  fake.answerConstrained(QStringLiteral("사과"), {"ko", 0.8});
+  EXPECT_EQ(Language::detect(QStringLiteral("사과")), QStringLiteral("ko"));
+}
+
+TEST_F(LanguageTest, OneLanguageTwiceSkipsTheTwoLanguagePass) {
+  useFake();
+  learn("en-US", "en");
+  fake.answerConstrained(QStringLiteral("사과"), {"ko", 0.99});
+  EXPECT_EQ(Language::detect(QStringLiteral("사과")), QStringLiteral("en"));
+  EXPECT_TRUE(fake.constrainedCalls().empty());
+}
+
+TEST_F(LanguageTest, DirectionTranslatesTheMeaningLanguageIntoTheLearningOne) {
+  const struct {
+    const char* capture;
+    const char* meaning;
+    const char* text;
+    const char* source;
+    const char* target;
+  } cases[] = {
+      {"en-US", "ko", "사과", "ko", "en"},
+      {"en-US", "ko", "apple", "en", "ko"},
+      {"en-US", "ko", "Der schnelle braune Fuchs springt über den faulen Hund am Fluss.", "de", "ko"},
+      {"ko-KR", "en", "apple", "en", "ko"},
+      {"ko-KR", "en", "사과", "ko", "en"},
+      // the first two characters match for both Chinese scripts
+      {"zh-Hant", "zh-Hans", "我们今天去公园散步，天气非常好。", "zh-Hant", "zh-Hans"},
+  };
+  for (const auto& c : cases) {
+    learn(c.capture, c.meaning);
+    EXPECT_EQ(Language::direction(QString::fromUtf8(c.text)),
+              (Language::Direction{QLatin1String(c.source), QLatin1String(c.target)}))
+        << c.text << " for " << c.capture << "/" << c.meaning;
+  }
+}
+
+TEST_F(LanguageTest, ForeignMeansNeitherOfTheLearnersLanguages) {
+  EXPECT_FALSE(Language::isForeign(QStringLiteral("en-GB")));
+  EXPECT_FALSE(Language::isForeign(QStringLiteral("ko")));
+  EXPECT_TRUE(Language::isForeign(QStringLiteral("de")));
+  learn("nn-NO", "ko");
+  EXPECT_FALSE(Language::isForeign(QStringLiteral("nb")));
+  learn("zh-Hant", "ko");
+  EXPECT_TRUE(Language::isForeign(QStringLiteral("zh-Hans")));
+}
+
+TEST_F(LanguageTest, MeaningCodeIsUsedAsStoredElseTheDefault) {
+  defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("sv"));
+  EXPECT_EQ(Language::meaningCode(), QStringLiteral("sv"));  // no mapping here
+  defaults.remove(LearnerLanguage::kDefinitionKey);
+  EXPECT_EQ(Language::meaningCode(), QStringLiteral("en"));
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
+  EXPECT_EQ(Language::meaningCode(), QStringLiteral("zh-Hant"));
+}
+
+TEST(Language, DefaultMeaningFromThePreferredLanguages) {
+  const struct {
+    QStringList preferred;
+    const char* meaning;
+  } cases[] = {
+      {{"zh-Hant-TW", "en-US"}, "zh-Hant"}, {{"zh-Hans-CN"}, "zh-Hans"}, {{"zh"}, "zh-Hans"},
+      {{"es-ES"}, "es"},                    {{"sv-SE", "en"}, "ko"},     {{"it"}, "ko"},
+      {{"vi"}, "vi"},                       {{}, "ko"},                  {{""}, "ko"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Language::defaultMeaning(c.preferred), QLatin1String(c.meaning)) << c.preferred.join(',').toStdString();
+  }
+}
+
+TEST(Language, EnglishNames) {
+  const struct {
+    const char* code;
+    const char* name;
+  } cases[] = {
+      {"nb", "Norwegian"}, {"no", "Norwegian"},   {"nb-NO", "Norwegian"}, {"de", "German"},
+      {"de-AT", "German"}, {"fi", "Finnish"},     {"zh-Hant", "Chinese (Traditional)"},
+      {"zh", "Chinese"},   {"qqq", "qqq"},       {"qqq-QQ", "qqq-QQ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Language::name(QLatin1String(c.code)), QLatin1String(c.name)) << c.code;
+}
+
+TEST(Language, ChoicesAndRecogniserLanguages) {
+  QStringList codes;
+  for (const auto& choice : Language::choices()) codes << choice.code;
+  EXPECT_EQ(codes, (QStringList{"ko", "en", "ja", "zh-Hans", "zh-Hant", "es", "fr", "de", "vi", "pt"}));
+  EXPECT_EQ(Language::choices().at(4).name, QStringLiteral("繁體中文"));
+  EXPECT_EQ(Language::nlLanguage(QStringLiteral("zh-Hant")), QStringLiteral("zh-Hant"));
+  EXPECT_EQ(Language::nlLanguage(QStringLiteral("yue-Hant")), QStringLiteral("yue"));
+  EXPECT_EQ(Language::nlLanguage(QStringLiteral("en-US")), QStringLiteral("en"));
+}
+
+}  // namespace
+}  // namespace dravin

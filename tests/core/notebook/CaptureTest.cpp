@@ -1,0 +1,174 @@
+#include "core/notebook/Capture.h"
+
+#include <QSignalSpy>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "NotebookStore.h"
+#include "PrintTo.h"
+#include "core/notebook/Word.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/store/Context.h"
+
+namespace dravin {
+namespace {
+
+TEST(Capture, RecordFlattensASourceAndMacSourceRebuildsIt) {
+  Source web;
+  web.app = QStringLiteral("Browser");
+  web.bundleID = QStringLiteral("org.example.Browser");
+  web.windowTitle = QStringLiteral("World - Browser");
+  web.web = QUrl(QStringLiteral("https://example.org/world#part"));
+  web.document = QUrl::fromLocalFile(QStringLiteral("/tmp/world.html"));
+  Capture c;
+  c.record(web);
+  EXPECT_EQ(c.sourceApp, QStringLiteral("Browser"));
+  EXPECT_EQ(c.sourceTitle, QStringLiteral("World"));
+  EXPECT_EQ(c.sourceLink, QStringLiteral("https://example.org/world#part")) << "the web address before the document";
+  auto rebuilt = c.macSource();
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(rebuilt->windowTitle, QStringLiteral("World"));
+  EXPECT_EQ(rebuilt->bundleID, std::nullopt);
+  EXPECT_EQ(rebuilt->web, web.web);
+  EXPECT_EQ(rebuilt->document, std::nullopt);
+
+  Source file;
+  file.document = QUrl::fromLocalFile(QStringLiteral("/home/me/notes.txt"));
+  c.record(file);
+  EXPECT_EQ(c.sourceApp, std::nullopt);
+  EXPECT_EQ(c.sourceLink, QStringLiteral("file:///home/me/notes.txt"));
+  EXPECT_EQ(c.macSource()->document, file.document);
+  EXPECT_EQ(c.macSource()->web, std::nullopt);
+
+  c.record(Source::typed());
+  EXPECT_EQ(c.sourceLink, std::nullopt);
+  EXPECT_EQ(c.macSource()->windowTitle, QStringLiteral("Typed"));
+  EXPECT_FALSE(c.macSource()->isTyped()) << "rebuilt typed text carries the title Typed";
+  EXPECT_EQ(c.macSource()->longTitle(), QStringLiteral("Typed"));
+
+  c.sourceApp.reset();
+  c.sourceTitle.reset();
+  c.sourceLink = QStringLiteral("not a link");
+  ASSERT_TRUE(c.macSource());
+  EXPECT_FALSE(c.macSource()->web || c.macSource()->document) << "an unreadable link gives neither";
+  c.sourceLink.reset();
+  EXPECT_EQ(c.macSource(), std::nullopt);
+}
+
+TEST(Capture, NewCaptureKeepsItsGivenValuesAndNothingElse) {
+  const QDateTime when(QDate(2025, 1, 2), QTime(3, 4), Qt::UTC);
+  const QUuid reading = QUuid::createUuid();
+  Capture c(QStringLiteral("run"), when, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("I run."),
+            QStringLiteral("reading"), reading);
+  EXPECT_EQ(c.rawText, QStringLiteral("run"));
+  EXPECT_EQ(c.capturedAt, when);
+  EXPECT_EQ(c.input, QStringLiteral("reading"));
+  EXPECT_EQ(c.readingID, reading);
+  EXPECT_FALSE(c.strokeThumbnail || c.externalID || c.topic || c.syncID || c.syncedFingerprint || c.sourceTitle);
+  EXPECT_FALSE(c.word);
+}
+
+// Runs the clean-up of handwriting images over a store, capturing what it writes.
+class RetireHandwritingImages : public ::testing::Test {
+ protected:
+  void SetUp() override { Defaults::setShared(&defaults); }
+  void TearDown() override { Defaults::setShared(nullptr); }
+
+  // `count` captures a minute apart; those whose index is in `withImage` carry an image.
+  void fill(int count, const QSet<int>& withImage, const std::optional<QString>& input = {}) {
+    auto w = store.context().insert(std::make_shared<Word>(QStringLiteral("run"), QDateTime::currentDateTimeUtc()));
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < count; ++i) {
+      auto c = std::make_shared<Capture>(QStringLiteral("run"), start.addSecs(60 * i),
+                                         withImage.contains(i) ? std::optional<QByteArray>("png") : std::nullopt,
+                                         std::nullopt, std::nullopt, std::nullopt, input, std::nullopt);
+      c->word.set(w);
+    }
+    ASSERT_TRUE(store.context().save());
+  }
+
+  QString run() {
+    std::FILE* out = std::tmpfile();
+    QCoro::waitFor(Capture::retireHandwritingImages(store.context(), defaults, out));
+    std::rewind(out);
+    char buffer[256] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+    std::fclose(out);
+    return QString::fromUtf8(buffer, qsizetype(n));
+  }
+
+  bool done() const { return defaults.boolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey)).value_or(false); }
+  qint64 withImages() {
+    return store.context().count(store::Fetch<Capture>().where("strokeThumbnail", store::Op::IsNotNull));
+  }
+
+  Defaults defaults;
+  test::NotebookStore store;
+};
+
+TEST_F(RetireHandwritingImages, RemovesEveryImageOverSeveralPagesAndReportsTheCount) {
+  QSet<int> images;
+  for (int i = 0; i < 10; ++i) images.insert(i * 45);  // on all three pages
+  fill(450, images);
+  QSignalSpy saves(&store.context(), &store::Context::saved);
+  EXPECT_EQ(run(), QStringLiteral("[dravin] 손글씨 그림 10개를 지웠습니다.\n"));
+  EXPECT_TRUE(done());
+  EXPECT_EQ(withImages(), 0);
+  EXPECT_EQ(saves.count(), 3) << "one save per page of 200";
+  EXPECT_EQ(store.context().count(store::Fetch<Capture>().where("input", store::Op::Equal, QStringLiteral("pen"))), 10);
+}
+
+TEST_F(RetireHandwritingImages, KeepsAnInputAndLeavesCapturesWithoutAnImageAlone) {
+  fill(3, {0}, QStringLiteral("desktop"));
+  fill(2, {0});
+  EXPECT_EQ(run(), QStringLiteral("[dravin] 손글씨 그림 2개를 지웠습니다.\n"));
+  const auto captures = store.context().fetch(store::Fetch<Capture>().orderBy("rawText"));
+  QStringList inputs;
+  for (const auto& c : captures) inputs << c->input.value_or(QStringLiteral("-"));
+  inputs.sort();
+  EXPECT_EQ(inputs, (QStringList{QStringLiteral("-"), QStringLiteral("desktop"), QStringLiteral("desktop"),
+                                 QStringLiteral("desktop"), QStringLiteral("pen")}));
+}
+
+TEST_F(RetireHandwritingImages, WithoutCapturesOrWithoutImagesItFinishesQuietly) {
+  EXPECT_EQ(run(), QString());
+  EXPECT_TRUE(done()) << "no captures";
+
+  defaults.remove(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey));
+  fill(400, {});
+  EXPECT_EQ(run(), QString());
+  EXPECT_TRUE(done());
+}
+
+TEST_F(RetireHandwritingImages, DoesNothingOnceFinished) {
+  fill(2, {0, 1});
+  defaults.setBoolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey), true);
+  EXPECT_EQ(run(), QString());
+  EXPECT_EQ(withImages(), 2);
+}
+
+TEST_F(RetireHandwritingImages, AFailedSaveKeepsEarlierPagesAndRunsAgainNextTime) {
+  fill(300, {5, 250});
+  // The first page's save succeeds; the second fails.
+  QObject::connect(&store.context(), &store::Context::saved, [this] { store.container().failNextSaves(1); });
+  EXPECT_EQ(run(), QString());
+  EXPECT_FALSE(done());
+  store.reopen();  // the next launch: the unsaved second page is gone
+  EXPECT_EQ(withImages(), 1) << "the first page stays saved";
+  EXPECT_EQ(run(), QStringLiteral("[dravin] 손글씨 그림 1개를 지웠습니다.\n"));
+  EXPECT_TRUE(done());
+}
+
+TEST_F(RetireHandwritingImages, CapturesThatCannotBeCountedAreNotMarkedClean) {
+  fill(2, {0});
+  ASSERT_TRUE(store.container().database().exec("ALTER TABLE \"Capture\" RENAME TO \"CaptureAside\""));
+  EXPECT_EQ(run(), QString());
+  EXPECT_FALSE(done()) << "an unfinished clean-up is never marked finished";
+}
+
+}  // namespace
+}  // namespace dravin

@@ -1,0 +1,111 @@
+#include "platform/accessibility/atspi/AtspiAccessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/DesktopTarget.h"
+
+namespace dravin {
+namespace {
+
+const QString kParagraph = QStringLiteral("Reading builds vocabulary. The quick brown fox jumps over the lazy dog. Then it rests.");
+
+struct Target {
+  const char* name;
+  std::function<std::unique_ptr<test::DesktopTarget>(const QStringList&)> start;
+  QString appName;
+  // Whether the toolkit splits its text into sentences on the bus (Qt does not).
+  bool sentences;
+};
+
+const Target kTargets[] = {
+    {"Qt", [](const QStringList& a) { return test::DesktopTarget::qt(a); }, QStringLiteral("QtTarget"), false},
+    {"GTK", [](const QStringList& a) { return test::DesktopTarget::gtk(a); }, QStringLiteral("GtkTarget"), true},
+};
+
+class AtspiAccessibilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(test::setAccessibilityBus(true)); }
+  AtspiAccessibility accessibility;
+};
+
+TEST_F(AtspiAccessibilityTest, TrustFollowsTheAccessibilityBusSwitch) {
+  ASSERT_TRUE(test::setAccessibilityBus(false));
+  EXPECT_FALSE(accessibility.isTrusted());
+  ASSERT_TRUE(test::setAccessibilityBus(true));
+  EXPECT_TRUE(accessibility.isTrusted());
+}
+
+TEST_F(AtspiAccessibilityTest, ReadsTheFrontApplicationItsWindowAndItsFocusedText) {
+  for (const Target& t : kTargets) {
+    SCOPED_TRACE(t.name);
+    const QString title = QStringLiteral("Notes of the %1 target").arg(QLatin1String(t.name));
+    auto target = t.start({QStringLiteral("--title"), title, QStringLiteral("--text"), kParagraph,
+                           QStringLiteral("--select"), QStringLiteral("brown")});
+    ASSERT_TRUE(target && target->waitReady());
+    ASSERT_TRUE(target->focus());
+
+    std::optional<Application> app;
+    ASSERT_TRUE(test::waitUntil([&] {
+      app = accessibility.frontmost();
+      return app && app->pid == target->pid() && app->name == t.appName;
+    }));
+    EXPECT_EQ(app->window, target->window());
+    EXPECT_FALSE(app->windowClass.isEmpty());
+    // Qt adds the application's name to the title it gives the window system.
+    EXPECT_TRUE(accessibility.windowTitle(*app).value_or(QString()).startsWith(title));
+
+    Element focused;
+    ASSERT_TRUE(test::waitUntil([&] {
+      focused = accessibility.focusedElement(*app);
+      return focused && focused->selection().has_value();
+    }));
+    const TextRange range = *focused->selection();
+    EXPECT_EQ(focused->text(range.start, range.end), QStringLiteral("brown"));
+    EXPECT_EQ(focused->text(0, -1), kParagraph);
+    EXPECT_EQ(focused->characterCount(), kParagraph.size());
+    if (t.sentences) {
+      EXPECT_EQ(focused->textAt(range.start, TextGranularity::Sentence).value_or(QString()).trimmed(),
+                QStringLiteral("The quick brown fox jumps over the lazy dog."));
+    }
+
+    const Element window = accessibility.focusedWindow(*app);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->name().has_value());
+    EXPECT_FALSE(accessibility.windows(*app).isEmpty());
+    EXPECT_TRUE(accessibility.enable(*app));
+
+    bool listed = false;
+    for (const Application& a : accessibility.running()) listed = listed || a.pid == target->pid();
+    EXPECT_TRUE(listed);
+  }
+}
+
+TEST_F(AtspiAccessibilityTest, ClosesAWindowByPartOfItsTitle) {
+  auto target = test::DesktopTarget::gtk({QStringLiteral("--title"), QStringLiteral("Draft to close")});
+  ASSERT_TRUE(target && target->waitReady());
+  Application app;
+  app.pid = target->pid();
+  EXPECT_FALSE(accessibility.closeWindow(app, QStringLiteral("No such window")));
+  EXPECT_TRUE(target->isRunning());
+  EXPECT_TRUE(accessibility.closeWindow(app, QStringLiteral("to close")));
+  EXPECT_TRUE(test::waitUntil([&] { return !target->isRunning(); }));
+}
+
+TEST_F(AtspiAccessibilityTest, AnApplicationWithoutATreeStillHasItsWindowAndTitle) {
+  auto target = test::DesktopTarget::gtk({QStringLiteral("--title"), QStringLiteral("Quiet window")}, false);
+  ASSERT_TRUE(target && target->waitReady());
+  ASSERT_TRUE(target->focus());
+  std::optional<Application> app;
+  ASSERT_TRUE(test::waitUntil([&] {
+    app = accessibility.frontmost();
+    return app && app->pid == target->pid();
+  }));
+  EXPECT_FALSE(accessibility.focusedElement(*app));
+  EXPECT_EQ(accessibility.windowTitle(*app), QStringLiteral("Quiet window"));
+  EXPECT_FALSE(app->name.isEmpty()) << "named after its window class";
+}
+
+}  // namespace
+}  // namespace dravin

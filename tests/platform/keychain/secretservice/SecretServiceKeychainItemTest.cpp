@@ -1,0 +1,81 @@
+#include "platform/keychain/SecretServiceKeychainItem.h"
+
+#include <gtest/gtest.h>
+
+#include "core/account/AccountToken.h"
+#include "support/KeychainChecks.h"
+#include "support/KeyringDaemon.h"
+
+namespace dravin {
+namespace {
+
+const QString kService = QString::fromLatin1(KeychainItem::kService);
+const QString kAccount = QString::fromLatin1(AccountToken::kAccount);
+
+class SecretServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(keyring.start(), QString()); }
+  void TearDown() override { AccountToken::forgetForTesting(); }
+
+  test::KeyringDaemon keyring;
+  SecretServiceKeychainItem item{kAccount};
+};
+
+TEST(SecretServiceWithoutDaemon, ReportsNoServiceRatherThanNotFound) {
+  SecretServiceKeychainItem item(QStringLiteral("dravin.test"));
+  EXPECT_EQ(item.read().status, KeychainStatus::NoService);
+  EXPECT_EQ(item.write("x"), KeychainStatus::NoService);
+}
+
+TEST_F(SecretServiceTest, WriteReplacesTheOneItemAndReadGivesItsBytes) {
+  test::expectWriteReplacesTheData(item, "last");
+  EXPECT_EQ(keyring.lookup(kService, kAccount), QByteArray("last"));  // plain text for other tools
+  EXPECT_EQ(keyring.itemCount(kService, kAccount), 1);
+}
+
+TEST_F(SecretServiceTest, ALockedStoreIsNotMistakenForAnEmptyOne) {
+  ASSERT_EQ(item.write("kept"), KeychainStatus::Ok);
+  ASSERT_EQ(keyring.lockDefaultCollection(), QString());
+
+  EXPECT_EQ(item.read().status, KeychainStatus::Locked);
+  EXPECT_NE(item.write("other"), KeychainStatus::Ok);
+}
+
+TEST_F(SecretServiceTest, TheInstallationTokenSurvivesRestartsAndAnUnusableStore) {
+  const auto token = AccountToken::current();
+  ASSERT_TRUE(token);
+  EXPECT_EQ(keyring.lookup(kService, kAccount), AccountToken::canonicalText(*token).toUtf8());
+
+  // A new login (the daemon replaced under the running process) and a new
+  // process: the same token.
+  keyring.stop();
+  ASSERT_EQ(keyring.start(), QString());
+  AccountToken::forgetForTesting();
+  EXPECT_EQ(AccountToken::current(), token);
+
+  // Locked: no token, and nothing written over the stored one.
+  ASSERT_EQ(keyring.lockDefaultCollection(), QString());
+  AccountToken::forgetForTesting();
+  EXPECT_FALSE(AccountToken::current());
+
+  // No secret service at all: the same.
+  keyring.stop();
+  AccountToken::forgetForTesting();
+  EXPECT_FALSE(AccountToken::current());
+
+  ASSERT_EQ(keyring.start(), QString());
+  AccountToken::forgetForTesting();
+  EXPECT_EQ(AccountToken::current(), token);
+  EXPECT_EQ(keyring.itemCount(kService, kAccount), 1);
+}
+
+TEST_F(SecretServiceTest, LowerCaseTokenTextIsAcceptedAndLeftAsItIs) {
+  const QByteArray lower = "6f1c2a8e-3b4d-4e5f-9a0b-1c2d3e4f5a6b";
+  ASSERT_EQ(item.write(lower), KeychainStatus::Ok);
+  AccountToken::forgetForTesting();
+  EXPECT_EQ(AccountToken::current(), QUuid::fromString(QString::fromLatin1(lower)));
+  EXPECT_EQ(keyring.lookup(kService, kAccount), lower);
+}
+
+}  // namespace
+}  // namespace dravin

@@ -1,0 +1,122 @@
+#include "platform/language/HunspellLemmaTagger.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/language/IrregularForms.h"
+#include "support/TempDir.h"
+
+namespace dravin {
+namespace {
+
+struct LemmaCase {
+  const char* word;
+  const char* language;
+  const char* lemma;  // "" for none
+};
+
+TEST(HunspellLemmaTagger, GivesTheDictionaryFormOfAWord) {
+  const LemmaCase cases[] = {
+      // irregular forms from our own table, in any case
+      {"went", "en-US", "go"},
+      {"Went", "en", "go"},
+      {"mice", "en", "mouse"},
+      {"ging", "de-DE", "gehen"},
+      {"fui", "es-ES", "ir"},
+      {"suis", "fr-FR", "être"},
+      // regular forms through the dictionaries' affix rules
+      {"cats", "en-US", "cat"},
+      {"walked", "en", "walk"},
+      {"hablaba", "es", "hablar"},
+      {"maisons", "fr", "maison"},
+      {"Häuser", "de", "Haus"},
+      {"Kinder", "de", "Kind"},
+      // words the dictionary lists as they stand keep their form
+      {"mesa", "es", "mesa"},
+      {"apple", "en", "apple"},
+      // words the dictionary does not know, and languages without one
+      {"qwxzvk", "en", ""},
+      {"went", "ko-KR", ""},
+      {"", "en", ""},
+  };
+  const HunspellLemmaTagger tagger;
+  for (const auto& c : cases) {
+    const auto lemma = tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language));
+    if (*c.lemma == '\0') {
+      EXPECT_FALSE(lemma) << c.word << " in " << c.language << " gave " << lemma.value_or(QString()).toStdString();
+    } else {
+      EXPECT_EQ(lemma, QString::fromUtf8(c.lemma)) << c.word << " in " << c.language;
+    }
+  }
+}
+
+TEST(HunspellLemmaTagger, FindsTheDictionaryOfALanguage) {
+  const HunspellLemmaTagger tagger;
+  const struct {
+    const char* language;
+    const char* file;  // "" for none
+  } cases[] = {
+      {"en-US", "en_US"}, {"en", "en_US"},   // likely region of English
+      {"de", "de_DE"},    {"es", "es_ES"},   {"fr", "fr"},  // a bare dictionary wins
+      {"fr-FR", "fr_FR"}, {"ko-KR", ""},     {"ko", ""},    {"", ""},
+  };
+  for (const auto& c : cases) {
+    const auto path = tagger.dictionaryPath(QLatin1String(c.language));
+    if (*c.file == '\0') {
+      EXPECT_FALSE(path) << c.language;
+      EXPECT_FALSE(tagger.offersLemmas(QLatin1String(c.language))) << c.language;
+    } else {
+      ASSERT_TRUE(path) << c.language;
+      EXPECT_EQ(QFileInfo(*path).fileName(), QLatin1String(c.file)) << c.language;
+      EXPECT_TRUE(tagger.offersLemmas(QLatin1String(c.language))) << c.language;
+    }
+  }
+}
+
+TEST(HunspellLemmaTagger, OffersNothingWithoutDictionaries) {
+  test::TempDir empty;
+  const HunspellLemmaTagger tagger({empty.path()});
+  EXPECT_FALSE(tagger.offersLemmas(QStringLiteral("en-US")));
+  EXPECT_FALSE(tagger.lemma(QStringLiteral("went"), QStringLiteral("en-US")));
+}
+
+TEST(HunspellLemmaTagger, FirstWordSkipsWhatIsNoWord) {
+  const HunspellLemmaTagger tagger;
+  const auto token = tagger.firstWord(QStringLiteral("  \"Walked home"), QStringLiteral("en"));
+  ASSERT_TRUE(token);
+  EXPECT_EQ(token->start, 3);
+  EXPECT_EQ(token->end, 9);
+  EXPECT_EQ(token->lemma, QStringLiteral("walk"));
+  EXPECT_FALSE(tagger.firstWord(QStringLiteral(" ?! "), QStringLiteral("en")));
+}
+
+TEST(HunspellLemmaTagger, ServesManyThreadsFromOneLoadedDictionary) {
+  const HunspellLemmaTagger tagger;
+  std::vector<std::thread> threads;
+  std::vector<QString> results(8);
+  for (size_t i = 0; i < results.size(); ++i) {
+    threads.emplace_back([&, i] {
+      for (int n = 0; n < 50; ++n) results[i] = tagger.lemma(QStringLiteral("hablaba"), QStringLiteral("es")).value_or(QString());
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const QString& r : results) EXPECT_EQ(r, QStringLiteral("hablar"));
+  // "es" and "es-ES" are one file, loaded once.
+  EXPECT_EQ(tagger.dictionaryPath(QStringLiteral("es")), tagger.dictionaryPath(QStringLiteral("es-ES")));
+}
+
+TEST(IrregularForms, ListsEachLanguageItsOwnForms) {
+  EXPECT_GT(IrregularForms::size(), 200u);
+  EXPECT_EQ(IrregularForms::lemma(QStringLiteral("en"), QStringLiteral("WENT")), QStringLiteral("go"));
+  EXPECT_EQ(IrregularForms::lemma(QStringLiteral("de"), QStringLiteral("Ging")), QStringLiteral("gehen"));
+  EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("de"), QStringLiteral("went")));
+  EXPECT_EQ(IrregularForms::lemma(QStringLiteral("es"), QStringLiteral("es")), QStringLiteral("ser"));
+  EXPECT_EQ(IrregularForms::lemma(QStringLiteral("fr"), QStringLiteral("es")), QStringLiteral("être"));
+}
+
+}  // namespace
+}  // namespace dravin
