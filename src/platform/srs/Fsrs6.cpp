@@ -147,18 +147,18 @@ Fsrs6::Fsrs6(const SchedulerParameters& parameters) : parameters_(parameters) {
   }
 }
 
-double Fsrs6::forgettingCurve(double elapsedDays, double stability) const {
+[[gnu::always_inline]] inline double Fsrs6::forgettingCurve(double elapsedDays, double stability) const {
   return round8(std::pow(1 + factor_ * elapsedDays / stability, decay_));
 }
 
 double Fsrs6::initStability(int rating) const { return std::max(parameters_.weights[rating - 1], 0.1); }
 
-double Fsrs6::initDifficulty(int rating) const {
+[[gnu::always_inline]] inline double Fsrs6::initDifficulty(int rating) const {
   const auto& w = parameters_.weights;
   return round8(w[4] - std::exp((rating - 1) * w[5]) + 1);
 }
 
-double Fsrs6::nextDifficulty(double difficulty, int rating) const {
+[[gnu::always_inline]] inline double Fsrs6::nextDifficulty(double difficulty, int rating) const {
   const auto& w = parameters_.weights;
   const double delta = -w[6] * (rating - 3);
   // Linear damping: a difficulty near 10 moves less.
@@ -167,14 +167,14 @@ double Fsrs6::nextDifficulty(double difficulty, int rating) const {
   return clamp(round8(w[7] * easyInitDifficulty_ + (1 - w[7]) * next), 1, 10);
 }
 
-double Fsrs6::nextForgetStability(double difficulty, double stability, double recall) const {
+[[gnu::always_inline]] inline double Fsrs6::nextForgetStability(double difficulty, double stability, double recall) const {
   const auto& w = parameters_.weights;
   return round8(clamp(w[11] * std::pow(difficulty, -w[12]) * (std::pow(stability + 1, w[13]) - 1) *
                           std::exp((1 - recall) * w[14]),
                       kMinStability, kMaxStability));
 }
 
-int Fsrs6::nextInterval(double stability, double elapsedDays, double fuzz) const {
+[[gnu::always_inline]] inline int Fsrs6::nextInterval(double stability, double elapsedDays, double fuzz) const {
   const double rounded = roundHalfUp(stability * intervalModifier_);
   const int maximum = parameters_.maximumInterval;
   const int interval = rounded >= maximum ? maximum : rounded <= 1 ? 1 : static_cast<int>(rounded);

@@ -1,0 +1,340 @@
+#include "core/review/ReviewScheduler.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/srs/Fsrs6.h"
+
+namespace dravin {
+
+namespace {
+
+// A word captured again is graded at most once in this many milliseconds.
+constexpr EpochMs kRecaptureSpacing = 3'600'000;
+constexpr qint64 kDaySeconds = 86'400;
+
+EpochMs ms(const QDateTime& t) { return t.toMSecsSinceEpoch(); }
+QDateTime fromMs(EpochMs t) { return QDateTime::fromMSecsSinceEpoch(t, Qt::UTC); }
+
+std::optional<QDateTime> validTime(const std::optional<QDateTime>& t) {
+  if (t && t->isValid()) return t;
+  return std::nullopt;
+}
+
+// The start of the day after the day of `t`; `t` plus a day when the
+// calendar cannot tell.
+QDateTime startOfNextDay(const QDateTime& t, const Calendar& calendar) {
+  return calendar.startOfDay(t, 1).value_or(t.addSecs(kDaySeconds));
+}
+
+// `Word::senses()` is not empty: the dictionary's meaning once the definition
+// is ready, or a meaning the learner added. Asked of every word in the
+// notebook, so answered without building the list.
+bool hasSense(const Word& word) {
+  if (word.meaning && !word.meaning->isEmpty() && word.definitionState() == DefinitionState::ready) return true;
+  return std::any_of(word.addedMeanings.begin(), word.addedMeanings.end(), [](const QString& m) { return !m.isEmpty(); });
+}
+
+constexpr size_t kPrefetchAhead = 16;
+
+// Words lie apart in memory and each is read once a pass: asking for the
+// fields of a word some places ahead overlaps the waits for memory.
+template <class Fields>
+void prefetchAhead(const std::vector<store::Ref<Word>>& words, size_t i, Fields fields) {
+  if (i + kPrefetchAhead < words.size() && words[i + kPrefetchAhead]) fields(*words[i + kPrefetchAhead]);
+}
+
+// What the first pass reads of every word: its due date and state, and the
+// first capture of a word never graded.
+void dueFields(const Word& word) {
+  __builtin_prefetch(&word.reviewDue);
+  __builtin_prefetch(&word.reviewStateRaw);
+  __builtin_prefetch(&word.firstCapturedAt);
+}
+
+// A review word's memory.
+void memoryFields(const Word& word) {
+  __builtin_prefetch(&word.reviewStability);
+  __builtin_prefetch(&word.reviewLastReview);
+}
+
+// A new word's bound of interest: its captures and the lapses counted before.
+void interestFields(const Word& word) {
+  __builtin_prefetch(&word);
+  __builtin_prefetch(&word.captures);
+  __builtin_prefetch(&word.priorLapses);
+  __builtin_prefetch(&word.lastCapturedAt);
+}
+
+enum class Group { Learning, Review, New };
+
+// Groups go by the stored state number: any number but 1, 2 and 3 is new.
+Group groupOf(int stateRaw) {
+  switch (cardStateFromRaw(stateRaw)) {
+    case CardState::Learning:
+    case CardState::Relearning:
+      return Group::Learning;
+    case CardState::Review:
+      return Group::Review;
+    case CardState::New:
+      break;
+  }
+  return Group::New;
+}
+
+// The review fields that go between card and word as they are, both ways;
+// the due date, the state and the last review are converted.
+constexpr std::array<std::pair<double ReviewCard::*, double Word::*>, 4> kRealFields = {{
+    {&ReviewCard::stability, &Word::reviewStability},
+    {&ReviewCard::difficulty, &Word::reviewFSRSDifficulty},
+    {&ReviewCard::elapsedDays, &Word::reviewElapsedDays},
+    {&ReviewCard::scheduledDays, &Word::reviewScheduledDays},
+}};
+constexpr std::array<std::pair<int ReviewCard::*, int Word::*>, 3> kWholeFields = {{
+    {&ReviewCard::learningStep, &Word::reviewLearningStep},
+    {&ReviewCard::reps, &Word::reviewReps},
+    {&ReviewCard::lapses, &Word::reviewLapses},
+}};
+
+ReviewCard cardWithDue(const Word& word, EpochMs due) {
+  ReviewCard card;
+  card.due = due;
+  for (const auto& [inCard, inWord] : kRealFields) card.*inCard = word.*inWord;
+  for (const auto& [inCard, inWord] : kWholeFields) card.*inCard = word.*inWord;
+  card.state = cardStateFromRaw(word.reviewStateRaw);
+  if (word.reviewLastReview && word.reviewLastReview->isValid()) card.lastReview = ms(*word.reviewLastReview);
+  return card;
+}
+
+// Due dates over one list of words. A word never graded is due from the
+// start of the day after its first capture in the current calendar; when that
+// calendar's zone is the caller's, whether such a word falls before or after
+// a day boundary follows from comparing its first capture with the start of
+// the day before, with no calendar work per word.
+class DueDates {
+ public:
+  // `reference`: the moment whose next day start is the boundary asked about.
+  DueDates(const QDateTime& reference, const Calendar& calendar) : current_(Calendar::current()) {
+    if (current_.timeZone() == calendar.timeZone()) {
+      if (const auto start = calendar.startOfDay(reference)) referenceDayStart_ = ms(*start);
+    }
+  }
+
+  const Calendar& current() const { return current_; }
+
+  // The stored due date, when there is one.
+  static const QDateTime* stored(const Word& word) {
+    return word.reviewDue && word.reviewDue->isValid() ? &*word.reviewDue : nullptr;
+  }
+
+  QDateTime of(const Word& word) const {
+    if (const QDateTime* due = stored(word)) return *due;
+    return ReviewScheduler::firstDueDate(word, current_);
+  }
+
+  // Whether the word is due before `boundary`, the start of the day after
+  // the reference; its due date in milliseconds when that was needed.
+  bool before(const Word& word, EpochMs boundary, EpochMs& dueMs) const {
+    if (const QDateTime* due = stored(word)) {
+      dueMs = ms(*due);
+      return dueMs < boundary;
+    }
+    if (const auto first = firstDueBeforeBoundary(word)) {
+      dueMs = kUnknown;
+      return *first;
+    }
+    dueMs = ms(ReviewScheduler::firstDueDate(word, current_));
+    return dueMs < boundary;
+  }
+
+  static constexpr EpochMs kUnknown = std::numeric_limits<EpochMs>::min();
+
+  // Whether a word never graded comes due before the start of the day after
+  // the reference, when that can be told from its first capture alone.
+  std::optional<bool> firstDueBeforeBoundary(const Word& word) const {
+    if (!referenceDayStart_ || !word.firstCapturedAt.isValid()) return std::nullopt;
+    return ms(word.firstCapturedAt) < *referenceDayStart_;
+  }
+
+ private:
+  Calendar current_;
+  std::optional<EpochMs> referenceDayStart_;
+};
+
+// One due word of a group with its sort key; the input position breaks ties,
+// which makes the order that of a stable sort.
+struct Ranked {
+  size_t index;
+  double key;
+  qint64 tie = 0;      // new words: the later capture first
+  bool exact = true;   // false while `key` is only an upper bound
+};
+
+// Appends up to `count` words of a group to the queue, in the group's order,
+// skipping those `accept` refuses. `before(a, b)` orders two entries; an
+// entry whose key is only an upper bound gets its exact key from `settle`
+// when it reaches the front. So a group yields its first words without
+// being sorted whole, and the costlier questions are asked only of the
+// words that come to the front.
+template <class Before, class Settle, class Accept>
+void takeInOrder(std::vector<Ranked>& group, size_t count, Before before, Settle settle, Accept accept,
+                 const std::vector<store::Ref<Word>>& words, std::vector<store::Ref<Word>>& out) {
+  const auto heapOrder = [&](const Ranked& a, const Ranked& b) { return before(b, a); };
+  std::make_heap(group.begin(), group.end(), heapOrder);
+  auto end = group.end();
+  while (count > 0 && end != group.begin()) {
+    std::pop_heap(group.begin(), end, heapOrder);
+    Ranked& front = *(end - 1);
+    if (!front.exact) {
+      settle(front);
+      front.exact = true;
+      std::push_heap(group.begin(), end, heapOrder);
+      continue;
+    }
+    --end;
+    if (!accept(*words[front.index])) continue;
+    out.push_back(words[front.index]);
+    --count;
+  }
+}
+
+}  // namespace
+
+const SpacedRepetition& ReviewScheduler::engine() {
+  static const Fsrs6 instance = *Fsrs6::create(SchedulerParameters{});
+  return instance;
+}
+
+ReviewCard ReviewScheduler::card(const Word& word) { return cardWithDue(word, ms(dueDate(word))); }
+
+void ReviewScheduler::store(const ReviewCard& card, Word& word, const QDateTime& gradedAt) {
+  word.reviewDue = fromMs(card.due);
+  for (const auto& [inCard, inWord] : kRealFields) word.*inWord = card.*inCard;
+  for (const auto& [inCard, inWord] : kWholeFields) word.*inWord = card.*inCard;
+  word.reviewStateRaw = raw(card.state);
+  word.reviewLastReview = card.lastReview ? std::optional<QDateTime>(fromMs(*card.lastReview)) : std::nullopt;
+  word.reviewLastGradedAt = gradedAt;
+}
+
+QDateTime ReviewScheduler::dueDate(const Word& word) {
+  if (const QDateTime* due = DueDates::stored(word)) return *due;
+  return firstDueDate(word, Calendar::current());
+}
+
+QDateTime ReviewScheduler::firstDueDate(const Word& word, const Calendar& calendar) {
+  // A new word is not due on the day it was saved; it comes due at midnight.
+  return calendar.startOfDay(word.firstCapturedAt, 1).value_or(word.firstCapturedAt);
+}
+
+std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Ref<Word>>& words, const QDateTime& now,
+                                                     int limit, const Calendar& calendar) {
+  std::vector<store::Ref<Word>> out;
+  if (limit <= 0) return out;
+  const EpochMs tomorrow = ms(startOfNextDay(now, calendar));
+  const EpochMs at = ms(now);
+  const DueDates due(now, calendar);
+
+  std::vector<Ranked> learning;
+  std::vector<Ranked> review;
+  std::vector<Ranked> fresh;
+  for (size_t i = 0; i < words.size(); ++i) {
+    prefetchAhead(words, i, dueFields);
+    const Word* word = words[i].get();
+    if (word == nullptr) continue;
+    EpochMs dueMs = 0;
+    if (!due.before(*word, tomorrow, dueMs)) continue;
+    switch (groupOf(word->reviewStateRaw)) {
+      case Group::Learning:
+        if (dueMs == DueDates::kUnknown) dueMs = ms(due.of(*word));
+        learning.push_back({i, double(dueMs)});
+        break;
+      case Group::Review:
+        review.push_back({i, 0});
+        break;
+      case Group::New:
+        fresh.push_back({i, 0, 0, false});
+        break;
+    }
+  }
+  // A word without a meaning is never practised, however overdue.
+  const auto withSense = [](const Word& word) { return hasSense(word); };
+  const auto exactAlready = [](Ranked&) {};
+  const auto earlier = [](const Ranked& a, const Ranked& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
+  const size_t wanted = size_t(limit);
+  takeInOrder(learning, wanted, earlier, exactAlready, withSense, words, out);
+  // The later groups' keys are worked out only when places are left for them.
+  if (out.size() == wanted) return out;
+  for (size_t k = 0; k < review.size(); ++k) {
+    if (k + kPrefetchAhead < review.size()) memoryFields(*words[review[k + kPrefetchAhead].index]);
+    Ranked& entry = review[k];
+    // Retrievability reads only the memory state, not the due date.
+    const double r = engine().retrievability(cardWithDue(*words[entry.index], 0), at);
+    // A card whose memory cannot be read counts as the most forgotten.
+    entry.key = std::isnan(r) ? -std::numeric_limits<double>::infinity() : r;
+  }
+  takeInOrder(review, wanted - out.size(), earlier, exactAlready, withSense, words, out);
+  if (out.size() == wanted) return out;
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    if (k + kPrefetchAhead < fresh.size()) interestFields(*words[fresh[k + kPrefetchAhead].index]);
+    Ranked& entry = fresh[k];
+    // Interest is the written captures plus the lapses counted before; all
+    // captures plus those lapses bound it from above.
+    const Word& word = *words[entry.index];
+    entry.key = double(word.captures.size()) + double(word.priorLapses);
+    entry.tie = ms(word.lastCapturedAt);
+  }
+  const auto moreInteresting = [](const Ranked& a, const Ranked& b) {
+    if (a.key != b.key) return a.key > b.key;
+    if (a.tie != b.tie) return a.tie > b.tie;
+    return a.index < b.index;
+  };
+  const auto interest = [&](Ranked& entry) {
+    const Word& word = *words[entry.index];
+    entry.key = double(word.writtenCount()) + double(word.priorLapses);
+  };
+  takeInOrder(fresh, wanted - out.size(), moreInteresting, interest, withSense, words, out);
+  return out;
+}
+
+void ReviewScheduler::recordRecapture(Word& word, const QDateTime& now) {
+  if (!now.isValid()) return;
+  if (const auto graded = validTime(word.reviewLastGradedAt); graded && ms(now) - ms(*graded) < kRecaptureSpacing) {
+    return;  // graded within the hour, or by a device whose clock runs ahead
+  }
+  const GradeResult result = engine().grade(card(word), ms(now), Rating::Again);
+  if (!result) return;  // a card that cannot be graded stays as it is
+  store(result.card, word, now);
+}
+
+std::optional<QDateTime> ReviewScheduler::nextDueDate(const std::vector<store::Ref<Word>>& words,
+                                                      const QDateTime& after, const Calendar& calendar) {
+  const QDateTime bound = startOfNextDay(after, calendar);
+  const DueDates due(after, calendar);
+  std::optional<QDateTime> best;
+  const auto consider = [&](const QDateTime& date) {
+    if (date >= bound && (!best || date < *best)) best = date;
+  };
+  // Never-graded words whose day is told by the first capture: the earliest
+  // capture has the earliest first due date.
+  const Word* earliestNew = nullptr;
+  for (const auto& ref : words) {
+    const Word* word = ref.get();
+    if (word == nullptr || !hasSense(*word)) continue;
+    if (const QDateTime* stored = DueDates::stored(*word)) {
+      consider(*stored);
+    } else if (const auto before = due.firstDueBeforeBoundary(*word)) {
+      if (!*before && (earliestNew == nullptr || word->firstCapturedAt < earliestNew->firstCapturedAt)) {
+        earliestNew = word;
+      }
+    } else {
+      consider(firstDueDate(*word, due.current()));
+    }
+  }
+  if (earliestNew != nullptr) consider(firstDueDate(*earliestNew, due.current()));
+  return best;
+}
+
+}  // namespace dravin

@@ -1,0 +1,345 @@
+#include "core/review/ReviewScheduler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "core/notebook/Capture.h"
+
+namespace dravin {
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+QDateTime berlin(int month, int day, int hour = 12, int minute = 0) {
+  return QDateTime(QDate(2026, month, day), QTime(hour, minute), kBerlin);
+}
+
+class ReviewSchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(QTimeZone::systemTimeZone(), kBerlin) << "the tests run with TZ=Europe/Berlin"; }
+
+  // A word with a dictionary meaning, saved at `captured`.
+  store::Ref<Word> word(const QString& lemma, const QDateTime& captured) {
+    auto w = std::make_shared<Word>(lemma, captured);
+    w->meaning = lemma + QStringLiteral(" (meaning)");
+    w->setDefinitionState(DefinitionState::ready);
+    return w;
+  }
+  // A word that has been graded: its state and due date stored.
+  store::Ref<Word> graded(const QString& lemma, int state, const QDateTime& due, double stability = 5,
+                          std::optional<QDateTime> lastReview = std::nullopt) {
+    auto w = word(lemma, berlin(1, 5));
+    w->reviewStateRaw = state;
+    w->reviewDue = due;
+    w->reviewStability = stability;
+    w->reviewFSRSDifficulty = 5;
+    w->reviewReps = 3;
+    w->reviewLastReview = lastReview.value_or(due.addDays(-qint64(std::isfinite(stability) ? stability : 1)));
+    return w;
+  }
+  void addCaptures(const store::Ref<Word>& w, int written, int imported = 0) {
+    for (int i = 0; i < written + imported; ++i) {
+      auto c = std::make_shared<Capture>(w->lemma, w->lastCapturedAt, std::nullopt,
+                                         i < written ? std::nullopt : std::optional<QString>(QStringLiteral("import")),
+                                         std::nullopt, std::nullopt, QStringLiteral("desktop"), std::nullopt);
+      w->captures.append(c);
+    }
+  }
+
+  static QStringList lemmas(const std::vector<store::Ref<Word>>& words) {
+    QStringList out;
+    for (const auto& w : words) out << w->lemma;
+    return out;
+  }
+  QStringList queue(const std::vector<store::Ref<Word>>& words, const QDateTime& now, int limit = 10) const {
+    return lemmas(ReviewScheduler::queue(words, now, limit, calendar));
+  }
+
+  const Calendar calendar{kBerlin};
+};
+
+TEST_F(ReviewSchedulerTest, AWordSavedTodayComesDueAtMidnight) {
+  const auto w = word(QStringLiteral("Fernweh"), berlin(3, 10, 15));
+  const std::vector<store::Ref<Word>> words{w};
+  EXPECT_TRUE(queue(words, berlin(3, 10, 23, 59)).isEmpty());
+  EXPECT_EQ(queue(words, berlin(3, 11, 0, 0)), QStringList{"Fernweh"});
+  EXPECT_EQ(ReviewScheduler::firstDueDate(*w, calendar), berlin(3, 11, 0, 0));
+  EXPECT_EQ(ReviewScheduler::dueDate(*w), berlin(3, 11, 0, 0));
+  EXPECT_EQ(ReviewScheduler::nextDueDate(words, berlin(3, 10, 22), calendar), berlin(3, 11, 0, 0));
+  // Saved the evening before the clocks change: the next day starts at its midnight all the same.
+  const auto spring = word(QStringLiteral("Frühling"), berlin(3, 28, 23, 30));
+  EXPECT_EQ(ReviewScheduler::firstDueDate(*spring, calendar), berlin(3, 29, 0, 0));
+}
+
+TEST_F(ReviewSchedulerTest, AWordWithoutAMeaningIsNeverPractised) {
+  struct Case {
+    const char* name;
+    DefinitionState state;
+    std::optional<QString> meaning;
+    QStringList added;
+    bool practised;
+  };
+  const Case cases[] = {
+      {"pending, with a meaning stored", DefinitionState::pending, QStringLiteral("x"), {}, false},
+      {"failed", DefinitionState::failed, QStringLiteral("x"), {}, false},
+      {"ready with an empty meaning", DefinitionState::ready, QString(), {}, false},
+      {"ready without a meaning", DefinitionState::ready, std::nullopt, {}, false},
+      {"only empty added meanings", DefinitionState::pending, std::nullopt, {QString(), QString()}, false},
+      {"pending with an added meaning", DefinitionState::pending, std::nullopt, {QString(), QStringLiteral("own")}, true},
+      {"ready with a meaning", DefinitionState::ready, QStringLiteral("x"), {}, true},
+  };
+  for (const auto& c : cases) {
+    auto overdue = graded(QStringLiteral("w"), 2, berlin(1, 10));
+    overdue->setDefinitionState(c.state);
+    overdue->meaning = c.meaning;
+    overdue->addedMeanings = c.added;
+    auto fresh = word(QStringLiteral("w"), berlin(3, 20));
+    fresh->setDefinitionState(c.state);
+    fresh->meaning = c.meaning;
+    fresh->addedMeanings = c.added;
+    ASSERT_EQ(!overdue->senses().isEmpty(), c.practised) << c.name;  // the rule is Word::senses()
+    EXPECT_EQ(queue({overdue}, berlin(3, 1)).size(), c.practised ? 1 : 0) << c.name;
+    EXPECT_EQ(ReviewScheduler::nextDueDate({fresh}, berlin(3, 20), calendar).has_value(), c.practised) << c.name;
+  }
+}
+
+TEST_F(ReviewSchedulerTest, LearningThenReviewThenNewUpToTheLimit) {
+  std::vector<store::Ref<Word>> words;
+  const QDateTime now = berlin(3, 15, 9);
+  // Interleaved in the input, so that the order comes from the rules alone.
+  for (int i = 0; i < 8; ++i) {
+    auto fresh = word(QStringLiteral("new%1").arg(i), berlin(3, 1 + i));
+    addCaptures(fresh, i == 5 ? 3 : 1);
+    if (i == 2) fresh->priorLapses = 1;
+    words.push_back(fresh);
+    if (i < 5) {
+      // Review words due in the past; the longer since the last review against
+      // the stability, the lower the recall.
+      words.push_back(graded(QStringLiteral("review%1").arg(i), 2, berlin(3, 14), 2.0 + i, berlin(2, 20 + i)));
+    }
+    if (i < 4) {
+      words.push_back(graded(QStringLiteral("learning%1").arg(i), i % 2 ? 3 : 1, berlin(3, 15, 8 - i)));
+    }
+  }
+  EXPECT_EQ(queue(words, now), (QStringList{"learning3", "learning2", "learning1", "learning0", "review0", "review1",
+                                            "review2", "review3", "review4", "new5"}));
+  // The new words by interest: three captures, then one capture and a lapse
+  // counted before, then the later capture first.
+  const QStringList all = queue(words, now, 100);
+  EXPECT_EQ(all.mid(9), (QStringList{"new5", "new2", "new7", "new6", "new4", "new3", "new1", "new0"}));
+  EXPECT_EQ(queue(words, now, 3), (QStringList{"learning3", "learning2", "learning1"}));
+  EXPECT_TRUE(queue(words, now, 0).isEmpty());
+  EXPECT_TRUE(queue(words, now, -1).isEmpty());
+}
+
+TEST_F(ReviewSchedulerTest, EqualInterestPutsTheLaterCaptureFirstAndKeepsInputOrderOtherwise) {
+  auto older = word(QStringLiteral("older"), berlin(3, 1));
+  auto later = word(QStringLiteral("later"), berlin(3, 1));
+  later->lastCapturedAt = berlin(3, 4);
+  older->lastCapturedAt = berlin(3, 2);
+  auto twinA = word(QStringLiteral("twinA"), berlin(3, 1));
+  auto twinB = word(QStringLiteral("twinB"), berlin(3, 1));
+  for (const auto& w : {older, later, twinA, twinB}) addCaptures(w, 1, 2);  // imported captures do not count
+  older->priorLapses = 1;
+  later->priorLapses = 1;
+  EXPECT_EQ(queue({twinA, older, twinB, later}, berlin(3, 10)), (QStringList{"later", "older", "twinA", "twinB"}));
+}
+
+TEST_F(ReviewSchedulerTest, AStoredStateOutsideTheScaleIsANewCard) {
+  auto odd = graded(QStringLiteral("odd"), 7, berlin(3, 1));
+  auto negative = graded(QStringLiteral("negative"), -1, berlin(3, 1));
+  auto learning = graded(QStringLiteral("learning"), 1, berlin(3, 2));
+  EXPECT_EQ(ReviewScheduler::card(*odd).state, CardState::New);
+  EXPECT_EQ(queue({odd, negative, learning}, berlin(3, 10)), (QStringList{"learning", "odd", "negative"}));
+}
+
+TEST_F(ReviewSchedulerTest, AReviewCardWithoutAReadableMemoryComesFirst) {
+  auto fine = graded(QStringLiteral("fine"), 2, berlin(3, 9), 3, berlin(3, 5));
+  auto noMemory = graded(QStringLiteral("noMemory"), 2, berlin(3, 9), 0);
+  noMemory->reviewLastReview.reset();
+  auto notANumber = graded(QStringLiteral("notANumber"), 2, berlin(3, 9), std::numeric_limits<double>::quiet_NaN());
+  auto forgotten = graded(QStringLiteral("forgotten"), 2, berlin(3, 9), 0.5, berlin(1, 2));
+  EXPECT_EQ(queue({fine, noMemory, forgotten, notANumber}, berlin(3, 10)),
+            (QStringList{"noMemory", "notANumber", "forgotten", "fine"}));
+}
+
+TEST_F(ReviewSchedulerTest, TheDayEndsAtTheStartOfTomorrow) {
+  const QDateTime now = berlin(3, 10, 9);
+  struct Case {
+    const char* name;
+    QDateTime due;
+    bool inQueue;
+    bool isNext;
+  };
+  const Case cases[] = {
+      {"23:59 today", berlin(3, 10, 23, 59), true, false},
+      {"00:00 tomorrow", berlin(3, 11, 0, 0), false, true},
+      {"overdue", berlin(2, 1), true, false},
+      {"next week", berlin(3, 17), false, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<store::Ref<Word>> words{graded(QStringLiteral("w"), 2, c.due)};
+    EXPECT_EQ(queue(words, now).size(), c.inQueue ? 1 : 0) << c.name;
+    EXPECT_EQ(ReviewScheduler::nextDueDate(words, now, calendar), c.isNext ? std::optional(c.due) : std::nullopt) << c.name;
+  }
+  const std::vector<store::Ref<Word>> both{graded(QStringLiteral("a"), 2, berlin(3, 17)),
+                                           graded(QStringLiteral("b"), 1, berlin(3, 12, 7))};
+  EXPECT_EQ(ReviewScheduler::nextDueDate(both, now, calendar), berlin(3, 12, 7));
+}
+
+TEST_F(ReviewSchedulerTest, NoWordsNoQueue) {
+  EXPECT_TRUE(queue({}, berlin(3, 10)).isEmpty());
+  EXPECT_FALSE(ReviewScheduler::nextDueDate({}, berlin(3, 10), calendar));
+}
+
+TEST_F(ReviewSchedulerTest, ARecaptureIsGradedAgainAtMostOnceAnHour) {
+  const QDateTime gradedAt = berlin(3, 10, 9);
+  struct Case {
+    const char* name;
+    std::optional<QDateTime> lastGraded;
+    QDateTime capturedAt;
+    bool grades;
+  };
+  const Case cases[] = {
+      {"59 minutes after", gradedAt, gradedAt.addSecs(59 * 60), false},
+      {"61 minutes after", gradedAt, gradedAt.addSecs(61 * 60), true},
+      {"graded later by another device's clock", gradedAt.addSecs(3 * 3600), gradedAt, false},
+      {"never graded", std::nullopt, gradedAt, true},
+  };
+  for (const auto& c : cases) {
+    auto w = graded(QStringLiteral("w"), 2, berlin(3, 20), 12, berlin(3, 1));
+    w->reviewLapses = 1;
+    w->reviewLastGradedAt = c.lastGraded;
+    const ReviewCard before = ReviewScheduler::card(*w);
+    ReviewScheduler::recordRecapture(*w, c.capturedAt);
+    if (!c.grades) {
+      EXPECT_EQ(ReviewScheduler::card(*w), before) << c.name;
+      EXPECT_EQ(w->reviewLastGradedAt, c.lastGraded) << c.name;
+      continue;
+    }
+    EXPECT_EQ(w->reviewLastGradedAt, c.capturedAt) << c.name;
+    EXPECT_EQ(w->reviewLastReview, c.capturedAt) << c.name;
+    EXPECT_EQ(w->reviewReps, 4) << c.name;
+    EXPECT_EQ(w->reviewLapses, 2) << c.name;
+    EXPECT_LT(w->reviewStability, 12) << c.name;
+    EXPECT_EQ(w->reviewDue, c.capturedAt.addDays(qint64(w->reviewScheduledDays))) << c.name;
+  }
+}
+
+TEST_F(ReviewSchedulerTest, ARecaptureOfANewWordSchedulesItsFirstCard) {
+  auto w = word(QStringLiteral("neu"), berlin(3, 1));
+  ReviewScheduler::recordRecapture(*w, berlin(3, 2, 10));
+  EXPECT_EQ(w->reviewStateRaw, 2);
+  EXPECT_EQ(w->reviewReps, 1);
+  EXPECT_EQ(w->reviewLapses, 0);
+  EXPECT_EQ(w->reviewStability, 0.212);
+  EXPECT_EQ(w->reviewDue, berlin(3, 3, 10));
+}
+
+TEST_F(ReviewSchedulerTest, ACardThatCannotBeGradedLeavesTheWordAsItWas) {
+  auto w = graded(QStringLiteral("w"), 2, berlin(3, 20), std::numeric_limits<double>::quiet_NaN());
+  const ReviewCard before = ReviewScheduler::card(*w);
+  ReviewScheduler::recordRecapture(*w, berlin(3, 21));
+  EXPECT_EQ(ReviewScheduler::card(*w).reps, before.reps);
+  EXPECT_FALSE(w->reviewLastGradedAt);
+}
+
+TEST_F(ReviewSchedulerTest, TheCardRoundTripsThroughTheWord) {
+  auto w = word(QStringLiteral("w"), berlin(3, 1, 18));
+  const ReviewCard fresh = ReviewScheduler::card(*w);
+  EXPECT_EQ(fresh.state, CardState::New);
+  EXPECT_EQ(fresh.due, berlin(3, 2, 0).toMSecsSinceEpoch());  // derived from the first capture
+  EXPECT_FALSE(fresh.lastReview);
+
+  ReviewCard card;
+  card.due = berlin(4, 1, 10).toMSecsSinceEpoch();
+  card.stability = 9.25;
+  card.difficulty = 4.5;
+  card.elapsedDays = 3;
+  card.scheduledDays = 21;
+  card.learningStep = 1;
+  card.reps = 6;
+  card.lapses = 2;
+  card.state = CardState::Relearning;
+  card.lastReview = berlin(3, 11, 10).toMSecsSinceEpoch();
+  ReviewScheduler::store(card, *w, berlin(3, 11, 10, 5));
+  EXPECT_EQ(ReviewScheduler::card(*w), card);
+  EXPECT_EQ(w->reviewStateRaw, 3);
+  EXPECT_EQ(w->reviewDue, berlin(4, 1, 10));
+  EXPECT_EQ(w->reviewLastGradedAt, berlin(3, 11, 10, 5));
+}
+
+TEST_F(ReviewSchedulerTest, TheFirstDueDateFollowsTheCurrentCalendarAndTheDayTheOnePassedIn) {
+  // Saved at 21:00 in Berlin (noon in Los Angeles): due at Berlin's midnight,
+  // which falls before the end of the day in Los Angeles.
+  const std::vector<store::Ref<Word>> words{word(QStringLiteral("w"), QDateTime(QDate(2026, 3, 10), QTime(20, 0), QTimeZone::utc()))};
+  const Calendar losAngeles(QTimeZone("America/Los_Angeles"));
+  const QDateTime now(QDate(2026, 3, 10), QTime(20, 30), QTimeZone::utc());
+  const QDateTime berlinMidnight(QDate(2026, 3, 10), QTime(23, 0), QTimeZone::utc());
+  EXPECT_EQ(lemmas(ReviewScheduler::queue(words, now, 10, losAngeles)), QStringList{"w"});
+  EXPECT_TRUE(lemmas(ReviewScheduler::queue(words, now, 10, calendar)).isEmpty());
+  EXPECT_FALSE(ReviewScheduler::nextDueDate(words, now, losAngeles));
+  EXPECT_EQ(ReviewScheduler::nextDueDate(words, now, calendar), berlinMidnight);
+}
+
+// The queue and the next due date against a plain reading of their rules over
+// many words, across the clock changes of the year.
+TEST_F(ReviewSchedulerTest, AgreesWithThePlainRulesOverManyWords) {
+  std::mt19937 random(11);
+  const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  std::vector<store::Ref<Word>> words;
+  for (int i = 0; i < 600; ++i) {
+    const QDateTime captured = QDateTime(QDate(2026, 1, 1), QTime(0, 0), kBerlin).addSecs(qint64(pick(360 * 24)) * 3600 + pick(3600));
+    auto w = word(QStringLiteral("w%1").arg(i), captured);
+    w->lastCapturedAt = captured.addDays(pick(3));
+    if (pick(5) == 0) w->setDefinitionState(DefinitionState::pending);
+    addCaptures(w, pick(3));
+    w->priorLapses = pick(2);
+    if (pick(2) == 0) {
+      w->reviewStateRaw = pick(5);
+      w->reviewDue = captured.addSecs(qint64(pick(40 * 24)) * 3600);
+      w->reviewStability = 0.5 + pick(60);
+      w->reviewFSRSDifficulty = 5;
+      w->reviewLastReview = captured;
+    }
+    words.push_back(w);
+  }
+  for (const QDateTime& now : {berlin(3, 29, 1), berlin(3, 29, 23, 59), berlin(6, 1), berlin(10, 25, 2, 30), berlin(12, 31)}) {
+    const QDateTime tomorrow = *calendar.startOfDay(now, 1);
+    std::vector<store::Ref<Word>> learning, review, fresh;
+    for (const auto& w : words) {
+      if (w->senses().isEmpty() || !(ReviewScheduler::dueDate(*w) < tomorrow)) continue;
+      (w->reviewStateRaw == 1 || w->reviewStateRaw == 3 ? learning : w->reviewStateRaw == 2 ? review : fresh).push_back(w);
+    }
+    const auto recall = [&](const store::Ref<Word>& w) {
+      return ReviewScheduler::engine().retrievability(ReviewScheduler::card(*w), now.toMSecsSinceEpoch());
+    };
+    std::stable_sort(learning.begin(), learning.end(),
+                     [](const auto& a, const auto& b) { return ReviewScheduler::dueDate(*a) < ReviewScheduler::dueDate(*b); });
+    std::stable_sort(review.begin(), review.end(), [&](const auto& a, const auto& b) { return recall(a) < recall(b); });
+    std::stable_sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) {
+      const int ia = a->writtenCount() + a->priorLapses;
+      const int ib = b->writtenCount() + b->priorLapses;
+      return ia != ib ? ia > ib : a->lastCapturedAt > b->lastCapturedAt;
+    });
+    std::vector<store::Ref<Word>> expected = learning;
+    expected.insert(expected.end(), review.begin(), review.end());
+    expected.insert(expected.end(), fresh.begin(), fresh.end());
+    EXPECT_EQ(queue(words, now, 1000), lemmas(expected)) << now.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(queue(words, now, 25), lemmas(expected).mid(0, 25));
+
+    std::optional<QDateTime> next;
+    for (const auto& w : words) {
+      const QDateTime due = ReviewScheduler::dueDate(*w);
+      if (!w->senses().isEmpty() && due >= tomorrow && (!next || due < *next)) next = due;
+    }
+    EXPECT_EQ(ReviewScheduler::nextDueDate(words, now, calendar), next) << now.toString(Qt::ISODate).toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace dravin
