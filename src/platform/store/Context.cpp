@@ -62,7 +62,8 @@ void appendWhere(const EntityInfo& entity, const std::vector<Condition>& conditi
 
 }  // namespace
 
-Context::Context(Container& container) : container_(container), live_(container.entities().size()) {}
+Context::Context(Container& container)
+    : container_(container), live_(container.entities().size()), selectPrefixes_(container.entities().size()) {}
 
 Context::~Context() {
   // Records outlive the context when someone holds them; they must not point back.
@@ -291,10 +292,7 @@ bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Conditi
 std::vector<Ref<Record>> Context::queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
                                            const std::vector<SortKey>& sort, std::optional<qint64> limit,
                                            qint64 offset) {
-  std::string sql = "SELECT \"id\"";
-  for (const auto& f : entity.fields) sql += ", " + sqlName(f.name);
-  for (const auto& r : entity.toOnes) sql += ", " + sqlName(r.name);
-  sql += " FROM " + sqlName(entity.name);
+  std::string sql = selectPrefix(entity);
   std::vector<StoredValue> binds;
   appendWhere(entity, conditions, sql, binds);
   sql += " ORDER BY ";
@@ -321,6 +319,17 @@ std::vector<Ref<Record>> Context::queryIds(const EntityInfo& entity, const std::
   }
   st->reset();
   return out;
+}
+
+const std::string& Context::selectPrefix(const EntityInfo& entity) {
+  std::string& prefix = selectPrefixes_[entity.order];
+  if (prefix.empty()) {
+    prefix = "SELECT \"id\"";
+    for (const auto& f : entity.fields) prefix += ", " + sqlName(f.name);
+    for (const auto& r : entity.toOnes) prefix += ", " + sqlName(r.name);
+    prefix += " FROM " + sqlName(entity.name);
+  }
+  return prefix;
 }
 
 Ref<Record> Context::materialize(const EntityInfo& entity, Statement& row) {

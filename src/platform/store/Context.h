@@ -144,6 +144,8 @@ class Context : public QObject {
   // After a save: forget clean records that nobody but the context holds.
   void dropUnreferenced();
   void sweep();
+  // "SELECT id, <every column> FROM <table>", built once per type.
+  const std::string& selectPrefix(const EntityInfo& entity);
   size_t release(Live& live);
 
   Container& container_;
@@ -151,6 +153,7 @@ class Context : public QObject {
   std::unordered_set<Record*> relinked_;  // saved children whose to-one changed since the last save
   QString lastError_;
   bool queryFailed_ = false;
+  std::vector<std::string> selectPrefixes_;
   size_t materializedSinceSweep_ = 0;
   size_t sweepThreshold_ = 256;
 };
