@@ -39,6 +39,27 @@ StoredValue conditionValue(const EntityInfo& entity, int column, const Value& va
   return toStored(entity.columnType(size_t(column)), value);
 }
 
+// " WHERE a = ? AND b IN (?, ?)" for the conditions, their values in `binds`.
+void appendWhere(const EntityInfo& entity, const std::vector<Condition>& conditions, std::string& sql,
+                 std::vector<StoredValue>& binds) {
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    const auto& c = conditions[i];
+    const int column = entity.column(c.field);
+    sql += i == 0 ? " WHERE " : " AND ";
+    sql += sqlName(c.field) + sqlOperator(c.op);
+    if (c.op == Op::In) {
+      sql += "(";
+      for (size_t k = 0; k < c.values.size(); ++k) {
+        sql += k == 0 ? "?" : ", ?";
+        binds.push_back(conditionValue(entity, column, c.values[k]));
+      }
+      sql += c.values.empty() ? "NULL)" : ")";
+    } else if (c.op != Op::IsNull && c.op != Op::IsNotNull) {
+      binds.push_back(conditionValue(entity, column, c.value));
+    }
+  }
+}
+
 }  // namespace
 
 Context::Context(Container& container) : container_(container), live_(container.entities().size()) {}
@@ -275,22 +296,7 @@ std::vector<Ref<Record>> Context::queryIds(const EntityInfo& entity, const std::
   for (const auto& r : entity.toOnes) sql += ", " + sqlName(r.name);
   sql += " FROM " + sqlName(entity.name);
   std::vector<StoredValue> binds;
-  for (size_t i = 0; i < conditions.size(); ++i) {
-    const auto& c = conditions[i];
-    const int column = entity.column(c.field);
-    sql += i == 0 ? " WHERE " : " AND ";
-    sql += sqlName(c.field) + sqlOperator(c.op);
-    if (c.op == Op::In) {
-      sql += "(";
-      for (size_t k = 0; k < c.values.size(); ++k) {
-        sql += k == 0 ? "?" : ", ?";
-        binds.push_back(conditionValue(entity, column, c.values[k]));
-      }
-      sql += c.values.empty() ? "NULL)" : ")";
-    } else if (c.op != Op::IsNull && c.op != Op::IsNotNull) {
-      binds.push_back(conditionValue(entity, column, c.value));
-    }
-  }
+  appendWhere(entity, conditions, sql, binds);
   sql += " ORDER BY ";
   for (const auto& s : sort) sql += sqlName(s.field) + (s.order == Order::Descending ? " DESC, " : " ASC, ");
   sql += "\"id\" ASC";
@@ -414,27 +420,14 @@ qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Conditi
     return qint64(fetchRecords(entity, conditions, {}, std::nullopt, 0, filter).size());
   }
   std::string sql = "SELECT COUNT(*) FROM " + sqlName(entity.name);
-  std::vector<StoredValue> binds;
-  for (size_t i = 0; i < conditions.size(); ++i) {
-    const auto& c = conditions[i];
-    const int column = entity.column(c.field);
-    if (column < 0) {
+  for (const auto& c : conditions) {
+    if (entity.column(c.field) < 0) {
       queryFailed_ = true;
       return 0;
     }
-    sql += i == 0 ? " WHERE " : " AND ";
-    sql += sqlName(c.field) + sqlOperator(c.op);
-    if (c.op == Op::In) {
-      sql += "(";
-      for (size_t k = 0; k < c.values.size(); ++k) {
-        sql += k == 0 ? "?" : ", ?";
-        binds.push_back(conditionValue(entity, column, c.values[k]));
-      }
-      sql += c.values.empty() ? "NULL)" : ")";
-    } else if (c.op != Op::IsNull && c.op != Op::IsNotNull) {
-      binds.push_back(conditionValue(entity, column, c.value));
-    }
   }
+  std::vector<StoredValue> binds;
+  appendWhere(entity, conditions, sql, binds);
   Statement* st = container_.db_.prepare(sql);
   if (st == nullptr) {
     queryFailed_ = true;

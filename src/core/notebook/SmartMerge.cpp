@@ -1,0 +1,272 @@
+#include "core/notebook/SmartMerge.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+
+#include "core/api/DictionaryEntry.h"
+#include "core/language/CaptureLanguage.h"
+#include "core/language/CapturedText.h"
+#include "core/notebook/DeletedWord.h"
+#include "core/notebook/Graphemes.h"
+#include "core/notebook/PartOfSpeech.h"
+#include "core/notebook/WordExtraKind.h"
+#include "core/notebook/Word.h"
+#include "platform/language/LemmaTagger.h"
+#include "platform/store/Context.h"
+
+namespace dravin {
+
+namespace {
+
+constexpr std::array<const char*, 2> kNounCapitalising = {"de", "lb"};
+constexpr std::array<const char*, 3> kSingleCharacterWords = {"zh", "ja", "yue"};
+
+template <size_t N>
+bool baseCodeIn(const CaptureLanguage& language, const std::array<const char*, N>& codes) {
+  const QString base = language.baseCode();
+  return std::any_of(codes.begin(), codes.end(), [&](const char* c) { return base == QLatin1String(c); });
+}
+
+// Letters as the key rules count them: every letter and every combining mark.
+bool isLetter(char32_t c) { return QChar::isLetter(c) || QChar::isMark(c); }
+
+// The first letter of the text (skipping what is not a letter), or nothing.
+std::optional<char32_t> firstLetter(const QString& text) {
+  for (char32_t c : text.toUcs4()) {
+    if (isLetter(c)) return c;
+  }
+  return std::nullopt;
+}
+
+QDateTime earlier(const QDateTime& a, const QDateTime& b) { return b < a ? b : a; }
+QDateTime later(const QDateTime& a, const QDateTime& b) { return b > a ? b : a; }
+
+}  // namespace
+
+bool SmartMerge::capitalisesNouns(const CaptureLanguage& language) { return baseCodeIn(language, kNounCapitalising); }
+
+bool SmartMerge::allowsSingleCharacterWords(const CaptureLanguage& language) {
+  return baseCodeIn(language, kSingleCharacterWords);
+}
+
+QString SmartMerge::normalizedLemma(const QString& text) {
+  static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+  QString key = text.trimmed().toLower();
+  key.replace(spaces, QStringLiteral(" "));
+  const QList<uint> points = key.toUcs4();
+  qsizetype first = 0;
+  qsizetype last = points.size();
+  while (first < last && !isLetter(points[first])) ++first;
+  while (last > first && !isLetter(points[last - 1])) --last;
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + first, last - first);
+}
+
+QString SmartMerge::lemmatized(const QString& key, const QString& text, const CaptureLanguage& language) {
+  if (key.contains(QLatin1Char(' ')) || writtenAsNoun(text, language)) return key;
+  const std::optional<QString> lemmaLanguage = language.lemmaLanguage();
+  if (!lemmaLanguage) return key;
+  const std::optional<Lemma> lemma = firstLemma(key, *lemmaLanguage);
+  return lemma && lemma->isWhole ? lemma->lemma : key;
+}
+
+store::Ref<Word> SmartMerge::fetchWord(const QString& lemma, store::Context& context) {
+  return context.first(store::Fetch<Word>().where("lemma", store::Op::Equal, lemma));
+}
+
+QString SmartMerge::caseFlippedFirstLetter(const QString& text) {
+  if (text.isEmpty()) return text;
+  const QString first = Graphemes::prefix(text, 1);
+  const QString rest = text.mid(first.size());
+  const char32_t lead = first.toUcs4().value(0);
+  return (QChar::isUpper(lead) ? first.toLower() : first.toUpper()) + rest;
+}
+
+store::Ref<Word> SmartMerge::existingWord(const QString& lemma, store::Context& context) {
+  if (auto word = fetchWord(lemma, context)) return word;
+  const QString flipped = caseFlippedFirstLetter(lemma);
+  return flipped != lemma ? fetchWord(flipped, context) : nullptr;
+}
+
+bool SmartMerge::writtenAsNoun(const QString& text, const CaptureLanguage& language) {
+  if (!capitalisesNouns(language)) return false;
+  const std::optional<char32_t> letter = firstLetter(text);
+  return letter && QChar::isUpper(*letter);
+}
+
+std::optional<SmartMerge::Lemma> SmartMerge::firstLemma(const QString& text, const QString& lemmaLanguage) {
+  const std::optional<LemmaTagger::Token> token = LemmaTagger::shared().firstWord(text, lemmaLanguage);
+  if (!token || !token->lemma) return std::nullopt;
+  const QString lemma = token->lemma->toLower();
+  if (lemma.isEmpty()) return std::nullopt;
+  for (char32_t c : lemma.toUcs4()) {
+    if (!isLetter(c)) return std::nullopt;
+  }
+  return Lemma{lemma, token->start == 0 && token->end == text.size()};
+}
+
+store::Ref<Word> SmartMerge::adoptClosedUpExpression(const QString& key, store::Context& context,
+                                                     const CaptureLanguage& language) {
+  if (!key.contains(QLatin1Char(' '))) return nullptr;
+  QString closed = key;
+  closed.remove(QLatin1Char(' '));
+  store::Ref<Word> word = existingWord(closed, context);
+  if (!word || !word->isUnreadable()) return nullptr;
+  store::Ref<Word> adopted = adoptCanonicalLemma(key, word, context, language);
+  adopted->setDefinitionState(DefinitionState::pending);
+  adopted->clearDefinitionFailure();
+  return adopted;
+}
+
+void SmartMerge::merge(const store::Ref<Word>& source, const store::Ref<Word>& target, store::Context& context) {
+  if (!source || !target || source == target) return;
+  for (const auto& capture : source->captures.all()) capture->word.set(target);
+  target->firstCapturedAt = earlier(target->firstCapturedAt, source->firstCapturedAt);
+  target->lastCapturedAt = later(target->lastCapturedAt, source->lastCapturedAt);
+  target->priorLapses += source->priorLapses;
+  if (!target->importSource) target->importSource = source->importSource;
+  adoptReviewState(*source, *target);
+
+  const QList<Word::Sense> targetSenses = target->addedSenses();
+  for (const auto& sense : source->addedSenses()) {
+    if (targetSenses.contains(sense)) continue;
+    target->addedMeanings.append(sense.meaning);
+    target->addedPOSs.append(sense.pos.value_or(QString()));
+  }
+  for (const auto& extra : source->addedExtraItems()) {
+    const QString key = extra.text.trimmed().toLower();
+    if (!key.isEmpty() && target->alreadyOn(extra.kind).contains(key)) continue;
+    target->addedExtras.append(extra.text);
+    target->addedExtraGlosses.append(extra.gloss.value_or(QString()));
+    target->addedExtraKinds.append(raw(extra.kind));
+  }
+
+  if (target->definitionState() != DefinitionState::ready && source->definitionState() == DefinitionState::ready) {
+    target->pos = source->pos;
+    target->meaning = source->meaning;
+    target->example = source->example;
+    target->exampleTranslation = source->exampleTranslation;
+    target->pronunciation = source->pronunciation;
+    target->gender = source->gender;
+    target->forms = source->forms;
+    target->synonyms = source->synonyms;
+    target->wordFamily = source->wordFamily;
+    target->wordFamilyMeanings = source->wordFamilyMeanings;
+    target->collocations = source->collocations;
+    target->collocationMeanings = source->collocationMeanings;
+    target->breakdown = source->breakdown;
+    target->similarExpressions = source->similarExpressions;
+    target->similarNuances = source->similarNuances;
+    target->setDefinitionState(DefinitionState::ready);
+  }
+
+  for (const auto& sentence : source->sentences.all()) sentence->word.set(target);
+  // Nothing is left under the source, so deleting it takes nothing along.
+  if (!source->lemma.isEmpty()) {
+    context.insert(std::make_shared<DeletedWord>(source->lemma, QDateTime::currentDateTimeUtc()));
+  }
+  context.remove(source);
+}
+
+void SmartMerge::adoptReviewState(const Word& source, Word& target) {
+  const int lapses = target.reviewLapses + source.reviewLapses;
+  if (target.reviewReps < source.reviewReps) {
+    target.reviewDue = source.reviewDue;
+    target.reviewStability = source.reviewStability;
+    target.reviewFSRSDifficulty = source.reviewFSRSDifficulty;
+    target.reviewElapsedDays = source.reviewElapsedDays;
+    target.reviewScheduledDays = source.reviewScheduledDays;
+    target.reviewLearningStep = source.reviewLearningStep;
+    target.reviewReps = source.reviewReps;
+    target.reviewStateRaw = source.reviewStateRaw;
+    target.reviewLastReview = source.reviewLastReview;
+  }
+  target.reviewLapses = lapses;
+  if (source.reviewLastGradedAt && target.reviewLastGradedAt) {
+    target.reviewLastGradedAt = later(*source.reviewLastGradedAt, *target.reviewLastGradedAt);
+  } else if (source.reviewLastGradedAt) {
+    target.reviewLastGradedAt = source.reviewLastGradedAt;
+  }
+}
+
+store::Ref<Word> SmartMerge::adoptCanonicalLemma(const QString& text, const store::Ref<Word>& word,
+                                                 store::Context& context, const CaptureLanguage& language) {
+  const QString candidate = normalizedLemma(text);
+  if (candidate.isEmpty() || candidate == word->lemma || candidate.toLower() == word->lemma.toLower()) return word;
+  if (CapturedText::refusal(candidate, allowsSingleCharacterWords(language))) return word;
+
+  if (store::Ref<Word> found = fetchWord(candidate, context)) {
+    if (found != word) {
+      merge(word, found, context);
+      return found;
+    }
+  } else {
+    const QString flipped = caseFlippedFirstLetter(candidate);
+    if (flipped != candidate) {
+      if (store::Ref<Word> other = fetchWord(flipped, context); other && other != word) {
+        merge(word, other, context);
+        return other;
+      }
+    }
+  }
+  word->lemma = candidate;
+  if (word->isMultiWord()) {
+    word->imageURL.reset();
+    word->imageCheckedAt.reset();
+  }
+  return word;
+}
+
+QString SmartMerge::nounCapitalized(const QString& lemma, const std::optional<QString>& pos,
+                                    const CaptureLanguage& language) {
+  if (!capitalisesNouns(language) || partOfSpeechNamed(pos) != PartOfSpeech::noun || lemma.isEmpty()) return lemma;
+  const QString first = Graphemes::prefix(lemma, 1);
+  if (!QChar::isLower(first.toUcs4().value(0))) return lemma;
+  return first.toUpper() + lemma.mid(first.size());
+}
+
+store::Ref<Word> SmartMerge::adoptNounCapitalization(const store::Ref<Word>& word, const std::optional<QString>& pos,
+                                                     store::Context& context, const CaptureLanguage& language) {
+  const QString capitalised = nounCapitalized(word->lemma, pos, language);
+  if (capitalised == word->lemma) return word;
+  if (store::Ref<Word> found = fetchWord(capitalised, context); found && found != word) {
+    merge(word, found, context);
+    return found;
+  }
+  const QString flipped = caseFlippedFirstLetter(capitalised);
+  if (flipped != capitalised) {
+    if (store::Ref<Word> other = fetchWord(flipped, context); other && other != word) {
+      merge(word, other, context);
+      return other;
+    }
+  }
+  word->lemma = capitalised;
+  return word;
+}
+
+store::Ref<Word> SmartMerge::applyDefinition(const DictionaryEntry& entry, const store::Ref<Word>& word,
+                                             store::Context& context, const CaptureLanguage& language) {
+  store::Ref<Word> target = adoptCanonicalLemma(entry.lemma, word, context, language);
+  target = adoptNounCapitalization(target, entry.pos, context, language);
+  target->pos = entry.pos;
+  target->meaning = entry.meaning;
+  target->example = entry.example;
+  target->exampleTranslation = entry.exampleTranslation;
+  target->pronunciation = entry.pronunciation;
+  target->gender = entry.gender.value_or(QString());
+  target->forms = entry.forms;
+  target->synonyms = entry.synonyms;
+  target->wordFamily = entry.wordFamily;
+  target->wordFamilyMeanings = entry.wordFamilyMeanings.value_or(QStringList());
+  target->collocations = entry.collocations.value_or(QStringList());
+  target->collocationMeanings = entry.collocationMeanings.value_or(QStringList());
+  target->breakdown = entry.breakdown;
+  target->similarExpressions = entry.similar.value_or(QStringList());
+  target->similarNuances = entry.similarNuances.value_or(QStringList());
+  target->setDefinitionState(DefinitionState::ready);
+  target->clearDefinitionFailure();
+  return target;
+}
+
+}  // namespace dravin

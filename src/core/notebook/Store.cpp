@@ -1,0 +1,279 @@
+#include "core/notebook/Store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/account/Analytics.h"
+#include "core/api/DictionaryService.h"
+#include "core/language/CapturedText.h"
+#include "core/language/Language.h"
+#include "core/language/LearnerLanguage.h"
+#include "core/notebook/Capture.h"
+#include "core/notebook/Kind.h"
+#include "core/notebook/Lookup.h"
+#include "core/notebook/NotebookSchema.h"
+#include "core/notebook/SavedSentence.h"
+#include "core/notebook/SmartMerge.h"
+#include "core/notebook/TextKey.h"
+#include "core/notebook/Word.h"
+#include "core/review/Calendar.h"
+#include "core/review/ReviewScheduler.h"
+#include "core/review/ReviewStreak.h"
+#include "core/sync/SyncRequester.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/logging/Log.h"
+
+namespace dravin {
+
+namespace {
+
+Store* gShared = nullptr;
+
+// The code a word of this language is saved and defined under: whole for
+// Chinese and Cantonese, else the base code.
+QString savedCode(const CaptureLanguage& language) { return language.storedCode(); }
+
+}  // namespace
+
+QString Store::defaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dravin/Notebook.store");
+}
+
+Store& Store::shared() {
+  if (gShared != nullptr) return *gShared;
+  static Store* instance = [] {
+    QString error;
+    std::unique_ptr<Store> store = open(defaultPath(), Defaults::shared(), &error);
+    if (!store) {
+      // The application never runs without its notebook.
+      std::fprintf(stderr, "store: %s\n", qUtf8Printable(error));
+      qCCritical(lcApp, "store: %s", qUtf8Printable(error));
+      std::exit(EXIT_FAILURE);
+    }
+    return store.release();
+  }();
+  return *instance;
+}
+
+void Store::setShared(Store* store) { gShared = store; }
+
+std::unique_ptr<Store> Store::open(const QString& path, Defaults& defaults, QString* error) {
+  QDir().mkpath(QFileInfo(path).absolutePath());  // a failure shows when the file opens
+  auto container = std::make_unique<store::Container>();
+  registerNotebookTypes(*container);
+  if (!container->open(path, error)) return nullptr;
+  std::unique_ptr<Store> store(new Store(std::move(container), defaults));
+  store->scrubPrivateTitles();
+  store->dropInvisibleLookups();
+  ReviewStreak::seedStudyDaysIfNeeded(Calendar::current());
+  store->startHandwritingCleanup();
+  return store;
+}
+
+Store::Store(std::unique_ptr<store::Container> container, Defaults& defaults)
+    : container_(std::move(container)), defaults_(defaults) {
+  connect(&context(), &store::Context::saved, this, &Store::changed);
+}
+
+Store::~Store() {
+  if (gShared == this) gShared = nullptr;
+}
+
+void Store::startHandwritingCleanup() {
+  handwritingRunning_ = true;
+  QPointer<Store> self(this);
+  auto run = [](QPointer<Store> self) -> QCoro::Task<void> {
+    co_await Capture::retireHandwritingImages(self->context(), self->defaults_);
+    if (self) self->handwritingRunning_ = false;
+  };
+  run(self);
+}
+
+Store::SaveResult Store::save(const QString& text, const std::optional<QString>& translation,
+                              const std::optional<Source>& source, const std::optional<QString>& sentence,
+                              const std::optional<QUuid>& readingID) {
+  store::Context& ctx = context();
+  if (kindOf(text) == Kind::sentence) {
+    if (auto found = existing(text); found && found->kind == SaveResult::Case::sentence) return *found;
+    auto saved = ctx.insert(std::make_shared<SavedSentence>(text, translation, source));
+    ctx.save();
+    return SaveResult::ofSentence(saved);
+  }
+
+  const LanguagePair languages = pair(text);
+  const QString input = readingID ? QStringLiteral("reading") : QStringLiteral("desktop");
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+
+  if (CapturedText::refusal(text, SmartMerge::allowsSingleCharacterWords(languages.capture))) {
+    return SaveResult::refused();
+  }
+  QString key = SmartMerge::normalizedLemma(text);
+  if (key.isEmpty()) return SaveResult::refused();
+  key = SmartMerge::lemmatized(key, text, languages.capture);
+
+  auto capture = std::make_shared<Capture>(text.trimmed(), now, std::nullopt, std::nullopt, std::nullopt, sentence,
+                                           input, readingID);
+  store::Ref<Word> word = SmartMerge::existingWord(key, ctx);
+  if (!word) word = SmartMerge::adoptClosedUpExpression(key, ctx, languages.capture);
+  const bool isMerge = word != nullptr;
+  if (word) {
+    ctx.insert(capture);
+    capture->word.set(word);
+    word->lastCapturedAt = now;
+    ReviewScheduler::recordRecapture(*word, QDateTime::currentDateTimeUtc());
+  } else {
+    word = std::make_shared<Word>(key, now);
+    word->language = savedCode(languages.capture);
+    ctx.insert(word);
+    ctx.insert(capture);
+    capture->word.set(word);
+  }
+  // The source goes on the capture made now: one synced from another device
+  // may be dated later, and its own source must stay as it came.
+  if (source) capture->record(*source);
+
+  ctx.save();
+  qCInfo(lcApp, "saved word");
+  if (Analytics::isConfigured()) {
+    Analytics::capture(QStringLiteral("word_captured"),
+                       {{QStringLiteral("input"), input}, {QStringLiteral("is_merge"), isMerge}});
+  }
+  SyncRequester::shared().sync();
+  if (definesNewWords_ && word->definitionState() != DefinitionState::ready) define(word);
+  return SaveResult::ofWord(word);
+}
+
+std::optional<Store::SaveResult> Store::existing(const QString& text) {
+  store::Context& ctx = context();
+  const QString key = textKey(text);
+  if (kindOf(text) == Kind::sentence) {
+    auto found = ctx.first(store::Fetch<SavedSentence>().where("key", store::Op::Equal, key));
+    if (found) return SaveResult::ofSentence(found);
+    return std::nullopt;
+  }
+  // The first word in notebook order whose lemma, or one of whose selected
+  // texts, has this key. Both are indexed, so no word is read in vain.
+  qint64 best = 0;
+  store::Ref<Word> byLemma = ctx.first(store::Fetch<Word>().where("lemmaKey", store::Op::Equal, key).orderBy("id"));
+  if (byLemma) best = byLemma->persistentId();
+  for (const auto& capture : ctx.fetch(store::Fetch<Capture>().where("rawKey", store::Op::Equal, key))) {
+    const qint64 owner = capture->word.targetId();
+    if (owner != 0 && (best == 0 || owner < best)) best = owner;
+  }
+  if (best == 0) return std::nullopt;
+  store::Ref<Word> word = ctx.object<Word>(best);
+  if (!word) return std::nullopt;
+  return SaveResult::ofWord(word);
+}
+
+store::Ref<Lookup> Store::lookup(const QString& key) {
+  return context().first(store::Fetch<Lookup>().where("key", store::Op::Equal, key));
+}
+
+store::Ref<Lookup> Store::recordLookup(const QString& text, const std::optional<Source>& source) {
+  store::Ref<Lookup> found = lookup(textKey(text));
+  if (found) {
+    found->count += 1;
+    found->lastAt = QDateTime::currentDateTimeUtc();
+    found->text = text;
+    if (source) found->setSource(source);
+  } else {
+    found = context().insert(std::make_shared<Lookup>(text, source));
+  }
+  context().save();
+  return found;
+}
+
+void Store::setTranslation(const QString& translation, const QString& text) {
+  if (store::Ref<Lookup> found = lookup(textKey(text))) found->translation = translation;
+  context().save();
+}
+
+LanguagePair Store::pair(const QString& text) {
+  const Language::Direction direction = Language::direction(text);
+  std::optional<CaptureLanguage> capture = CaptureLanguage::matching(direction.source);
+  if (!capture) {
+    const CaptureLanguage learning = LearnerLanguage::capture();
+    capture = CaptureLanguage::matching(learning.storedCode());
+  }
+  if (!capture) capture = CaptureLanguage::matching(QStringLiteral("en-US"));
+  if (!capture) capture = CaptureLanguage::named(QStringLiteral("en-US"));
+  std::optional<DefinitionLanguage> definition = DefinitionLanguage::matching(direction.target);
+  if (!definition) definition = DefinitionLanguage::named(QStringLiteral("ko"));
+  return LanguagePair{*capture, *definition};
+}
+
+QCoro::Task<void> Store::define(store::Ref<Word> word) {
+  QPointer<Store> self(this);
+  const LanguagePair languages = pair(word->lemma);
+  word->setDefinitionState(DefinitionState::pending);
+  word->clearDefinitionFailure();
+  DictionaryService service;
+  const auto result = co_await service.define(word->lemma, savedCode(languages.capture), languages.definition.code());
+  if (!self) co_return;  // the store went away (tests); nothing to write into
+  if (result.ok()) {
+    if (word->isDeleted()) co_return;
+    const DictionaryEntry& entry = result.value();
+    if (!entry.meaning.isEmpty()) {
+      SmartMerge::applyDefinition(entry, word, context(), languages.capture);
+    } else {
+      word->setDefinitionState(DefinitionState::ready);
+      word->clearDefinitionFailure();
+      word->gender = QString();
+    }
+    context().save();
+    SyncRequester::shared().sync();
+  } else {
+    qCCritical(lcApp, "define failed: %s", qUtf8Printable(result.error().description()));
+    if (!word->isDeleted()) word->setDefinitionState(DefinitionState::failed);
+    context().save();
+  }
+}
+
+void Store::scrubPrivateTitles() {
+  if (defaults_.boolean(kPrivateTitlesScrubbedKey).value_or(false)) return;
+  store::Context& ctx = context();
+  for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
+    if (!lookup->sourceData) continue;
+    std::optional<Source> source = Source::fromJson(*lookup->sourceData);
+    if (!source) continue;
+    const bool isPrivate = (source->bundleID && Source::privateBundles().contains(*source->bundleID)) ||
+                           (source->app && Source::privateAppNames().contains(*source->app));
+    if (!isPrivate) continue;
+    if (!source->windowTitle && !source->document) continue;
+    source->windowTitle.reset();
+    source->document.reset();
+    lookup->sourceData = source->toJson();
+  }
+  for (const auto& capture : ctx.fetch(store::Fetch<Capture>().where("sourceTitle", store::Op::IsNotNull))) {
+    if (capture->sourceApp && Source::privateAppNames().contains(*capture->sourceApp)) {
+      capture->sourceTitle = capture->sourceApp;
+      capture->sourceLink.reset();
+    }
+  }
+  ctx.save();
+  defaults_.setBoolean(kPrivateTitlesScrubbedKey, true);
+}
+
+void Store::dropInvisibleLookups() {
+  if (defaults_.boolean(kInvisibleLookupsDroppedKey).value_or(false)) return;
+  static const QRegularExpression objectReplacement(QStringLiteral("[ \\t]*\\x{FFFC}[ \\t]*"));
+  static const QRegularExpression zeroWidth(QStringLiteral("[\\x{200B}\\x{2060}\\x{FEFF}]"));
+  store::Context& ctx = context();
+  for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
+    QString visible = lookup->text;
+    visible.replace(objectReplacement, QStringLiteral(" "));
+    visible.remove(zeroWidth);
+    if (visible.trimmed().isEmpty()) ctx.remove(lookup);
+  }
+  ctx.save();
+  defaults_.setBoolean(kInvisibleLookupsDroppedKey, true);
+}
+
+}  // namespace dravin

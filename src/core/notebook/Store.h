@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/language/LanguagePair.h"
+#include "core/notebook/Source.h"
+#include "platform/store/Container.h"
+
+namespace dravin {
+
+class Defaults;
+class Lookup;
+class SavedSentence;
+class Word;
+
+// The notebook's one local store: it opens the container with the fourteen
+// record types and its one-time clean-ups, saves captured selections as
+// words (one per lemma) or as saved sentences, counts lookups and fetches
+// definitions. GUI thread only; every write goes through the main context.
+class Store : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kPrivateTitlesScrubbedKey = "dravin.mac.privateTitlesScrubbed";
+  static constexpr const char* kInvisibleLookupsDroppedKey = "dravin.mac.invisibleLookupsDropped";
+
+  // What `save` and `existing` give.
+  struct SaveResult {
+    enum class Case { word, sentence, refused };
+    Case kind = Case::refused;
+    store::Ref<Word> word;
+    store::Ref<SavedSentence> sentence;
+
+    static SaveResult ofWord(store::Ref<Word> w) { return {Case::word, std::move(w), nullptr}; }
+    static SaveResult ofSentence(store::Ref<SavedSentence> s) { return {Case::sentence, nullptr, std::move(s)}; }
+    static SaveResult refused() { return {}; }
+  };
+
+  // The application's store at $XDG_DATA_HOME/Dravin/Notebook.store, opened
+  // on first use. When it cannot be opened the application ends with
+  // "store: " and the reason.
+  static Store& shared();
+  // Tests: makes `store` the shared one (nullptr forgets it).
+  static void setShared(Store* store);
+  static QString defaultPath();
+
+  // Opens the store at `path` with the given defaults, running the one-time
+  // clean-ups. Null, with the reason, when the file cannot be opened.
+  static std::unique_ptr<Store> open(const QString& path, Defaults& defaults, QString* error);
+  ~Store() override;
+
+  store::Container& container() { return *container_; }
+  store::Context& context() { return container_->mainContext(); }
+
+  SaveResult save(const QString& text, const std::optional<QString>& translation, const std::optional<Source>& source,
+                  const std::optional<QString>& sentence, const std::optional<QUuid>& readingID);
+  std::optional<SaveResult> existing(const QString& text);
+  store::Ref<Lookup> recordLookup(const QString& text, const std::optional<Source>& source);
+  void setTranslation(const QString& translation, const QString& text);
+  store::Ref<Lookup> lookup(const QString& key);
+  // Fetches and applies the word's dictionary entry; the outcome is the
+  // word's definition state. Never fails for the caller.
+  QCoro::Task<void> define(store::Ref<Word> word);
+  LanguagePair pair(const QString& text);
+
+  // The one-time removal of handwriting images, started by opening; tests wait on it.
+  bool handwritingCleanupRunning() const { return handwritingRunning_; }
+  // Benchmarks measure saving without the definition it starts.
+  void setDefinesNewWords(bool on) { definesNewWords_ = on; }
+
+ signals:
+  // After each successful save: the record types that changed.
+  void changed(const QStringList& typeNames);
+
+ private:
+  Store(std::unique_ptr<store::Container> container, Defaults& defaults);
+  void scrubPrivateTitles();
+  void dropInvisibleLookups();
+  void startHandwritingCleanup();
+
+  std::unique_ptr<store::Container> container_;
+  Defaults& defaults_;
+  bool handwritingRunning_ = false;
+  bool definesNewWords_ = true;
+};
+
+}  // namespace dravin

@@ -1,0 +1,322 @@
+#include "core/notebook/Store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/language/LearnerLanguage.h"
+#include "core/notebook/Capture.h"
+#include "core/notebook/DeletedWord.h"
+#include "core/notebook/Lookup.h"
+#include "core/notebook/NotebookSchema.h"
+#include "core/notebook/SavedSentence.h"
+#include "core/notebook/Word.h"
+#include "platform/config/AppConfig.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/network/Network.h"
+#include "support/ApiServer.h"
+#include "support/RecordingAnalytics.h"
+#include "support/RecordingSync.h"
+#include "support/TempDir.h"
+
+namespace dravin {
+namespace {
+
+using store::Fetch;
+using store::Op;
+using store::Ref;
+
+// Runs the event loop until `done` holds (or gives up after a generous limit).
+template <class F>
+bool waitUntil(F done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// A store on a fresh file, an English learner with Korean meanings, the API
+// double serving definitions, and recorders for analytics and sync.
+class StoreTest : public ::testing::Test {
+ protected:
+  // The API server's address is read once per process, so one double serves the suite.
+  static void SetUpTestSuite() {
+    apiServer = new test::ApiServer();
+    qputenv(AppConfig::kAPIBaseURL, apiServer->url().toString().toUtf8());
+  }
+  static void TearDownTestSuite() {
+    delete apiServer;
+    apiServer = nullptr;
+    qunsetenv(AppConfig::kAPIBaseURL);
+  }
+  void SetUp() override {
+    Defaults::setShared(&defaults);
+    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
+    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
+    api.http().clearRequests();
+    reopen();
+  }
+  void TearDown() override {
+    store.reset();
+    Network::manager().clearConnectionCache();
+    Defaults::setShared(nullptr);
+  }
+  void reopen() {
+    store.reset();
+    QString error;
+    store = Store::open(dir.path("Dravin/Notebook.store"), defaults, &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
+  }
+  Store::SaveResult save(const QString& text, std::optional<Source> source = std::nullopt,
+                         std::optional<QUuid> readingID = std::nullopt) {
+    return store->save(text, std::nullopt, source, QStringLiteral("The sentence around it."), readingID);
+  }
+  qint64 count(const char* table) {
+    return store->container().database().scalar(std::string("SELECT COUNT(*) FROM \"") + table + "\"");
+  }
+  bool defined(const Ref<Word>& word) {
+    return waitUntil([&] { return word->definitionState() != DefinitionState::pending; });
+  }
+
+  test::TempDir dir;
+  Defaults defaults;
+  static inline test::ApiServer* apiServer = nullptr;
+  test::ApiServer& api = *apiServer;
+  test::RecordingAnalytics analytics;
+  test::RecordingSync sync;
+  std::unique_ptr<Store> store;
+};
+
+TEST_F(StoreTest, ASavedWordGetsItsCaptureOneEventOneSyncAndThenItsDefinition) {
+  Source source;
+  source.app = QStringLiteral("Firefox");
+  source.web = QUrl(QStringLiteral("https://en.wikipedia.org/wiki/Apple"));
+  const auto result = save(QStringLiteral("  Apple "), source);
+  ASSERT_EQ(result.kind, Store::SaveResult::Case::word);
+  const Ref<Word> word = result.word;
+  EXPECT_EQ(word->lemma, QStringLiteral("apple"));
+  EXPECT_EQ(word->language, QStringLiteral("en"));
+  const auto captures = word->captures.all();
+  ASSERT_EQ(captures.size(), 1u);
+  EXPECT_EQ(captures[0]->rawText, QStringLiteral("Apple"));
+  EXPECT_EQ(captures[0]->input, QStringLiteral("desktop"));
+  EXPECT_EQ(captures[0]->sourceApp, QStringLiteral("Firefox"));
+  EXPECT_EQ(captures[0]->sourceLink, QStringLiteral("https://en.wikipedia.org/wiki/Apple"));
+  EXPECT_EQ(captures[0]->sourceSentence, QStringLiteral("The sentence around it."));
+  ASSERT_EQ(analytics.events.size(), 1);
+  EXPECT_EQ(analytics.events[0].first, QStringLiteral("word_captured"));
+  EXPECT_EQ(analytics.events[0].second,
+            (QVariantMap{{QStringLiteral("input"), QStringLiteral("desktop")}, {QStringLiteral("is_merge"), false}}));
+  EXPECT_EQ(sync.requests, 1);
+  EXPECT_EQ(count("Word"), 1);  // saved before the definition arrives
+
+  ASSERT_TRUE(defined(word));
+  EXPECT_EQ(word->definitionState(), DefinitionState::ready);
+  EXPECT_EQ(word->meaning, QStringLiteral("사과"));
+  EXPECT_EQ(word->pos, QStringLiteral("n."));
+  EXPECT_EQ(word->gender, QString());  // no gender in the entry: empty, not absent
+  EXPECT_EQ(word->collocations, (QStringList{"apple pie", "apple tree"}));
+  EXPECT_EQ(sync.requests, 2);
+  reopen();
+  auto stored = store->context().first(Fetch<Word>());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->meaning, QStringLiteral("사과"));
+  EXPECT_EQ(stored->captures.size(), 1u);
+}
+
+TEST_F(StoreTest, RefusedTextsLeaveNoTrace) {
+  for (const char* text : {"https://example.com/a", "x", "12345", "--", "'"}) {
+    EXPECT_EQ(save(QString::fromUtf8(text)).kind, Store::SaveResult::Case::refused) << text;
+  }
+  const QString tooLong = QString(401, QLatin1Char('a'));
+  EXPECT_EQ(save(tooLong).kind, Store::SaveResult::Case::refused);
+  EXPECT_EQ(count("Word"), 0);
+  EXPECT_EQ(count("Capture"), 0);
+  EXPECT_EQ(count("SavedSentence"), 0);
+  EXPECT_TRUE(analytics.events.isEmpty());
+  EXPECT_EQ(sync.requests, 0);
+  EXPECT_EQ(api.requestCount(), 0u);
+}
+
+TEST_F(StoreTest, ASentenceIsSavedOnceWithoutCaptureEventOrSync) {
+  const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog today.");
+  const auto first = store->save(text, QStringLiteral("번역"), std::nullopt, std::nullopt, std::nullopt);
+  ASSERT_EQ(first.kind, Store::SaveResult::Case::sentence);
+  const auto again = store->save(text, QStringLiteral("다른 번역"), std::nullopt, std::nullopt, std::nullopt);
+  ASSERT_EQ(again.kind, Store::SaveResult::Case::sentence);
+  EXPECT_EQ(again.sentence, first.sentence);
+  EXPECT_EQ(first.sentence->translation, QStringLiteral("번역"));  // not replaced
+  EXPECT_EQ(count("SavedSentence"), 1);
+  EXPECT_EQ(count("Capture"), 0);
+  EXPECT_TRUE(analytics.events.isEmpty());
+  EXPECT_EQ(sync.requests, 0);
+  const auto found = store->existing(QStringLiteral("  ") + text.toUpper());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->sentence, first.sentence);
+}
+
+TEST_F(StoreTest, AnInflectedRecaptureMergesIntoTheBaseWordAndIsGradedAgainAtMostHourly) {
+  api.define(QStringLiteral("go"), QStringLiteral("en"), QStringLiteral("ko"),
+             QJsonObject{{"lemma", "go"}, {"pos", "v."}, {"meaning", "가다"}, {"example", "Go home."},
+                         {"synonyms", QJsonArray{}}, {"wordFamily", QJsonArray{}}});
+  const Ref<Word> go = save(QStringLiteral("go")).word;
+  ASSERT_TRUE(defined(go));
+  ASSERT_EQ(go->definitionState(), DefinitionState::ready);
+  const size_t requestsBefore = api.requestCount();
+  analytics.events.clear();
+
+  const auto result = save(QStringLiteral(" went "), std::nullopt, QUuid::createUuid());
+  ASSERT_EQ(result.kind, Store::SaveResult::Case::word);
+  EXPECT_EQ(result.word, go);
+  ASSERT_EQ(go->captures.size(), 2u);
+  EXPECT_EQ(go->captures.all()[1]->rawText, QStringLiteral("went"));
+  EXPECT_EQ(go->captures.all()[1]->input, QStringLiteral("reading"));
+  EXPECT_EQ(analytics.events.at(0).second.value(QStringLiteral("is_merge")), true);
+  ASSERT_TRUE(go->reviewLastGradedAt);
+  const QDateTime graded = *go->reviewLastGradedAt;
+  const int reps = go->reviewReps;
+  EXPECT_GE(reps, 1);
+
+  save(QStringLiteral("goes"));  // within the hour: not graded again
+  EXPECT_EQ(go->reviewReps, reps);
+  EXPECT_EQ(go->reviewLastGradedAt, graded);
+  EXPECT_EQ(go->captures.size(), 3u);
+  EXPECT_EQ(api.requestCount(), requestsBefore);  // ready: no new definition
+  EXPECT_EQ(count("Word"), 1);
+}
+
+TEST_F(StoreTest, AFailedDefinitionIsMarkedWithoutSyncAndTriedAgainAtTheNextCapture) {
+  api.failNext({500, R"({"code":"boom"})"});  // a server error is not retried
+  const Ref<Word> word = save(QStringLiteral("apple")).word;
+  ASSERT_TRUE(defined(word));
+  EXPECT_EQ(word->definitionState(), DefinitionState::failed);
+  EXPECT_EQ(sync.requests, 1);  // the save's only
+  reopen();
+  const Ref<Word> stored = store->context().first(Fetch<Word>());
+  EXPECT_EQ(stored->definitionState(), DefinitionState::failed);
+
+  const Ref<Word> again = save(QStringLiteral("Apple")).word;
+  EXPECT_EQ(again, stored);
+  ASSERT_TRUE(defined(again));
+  EXPECT_EQ(again->definitionState(), DefinitionState::ready);
+  EXPECT_EQ(again->meaning, QStringLiteral("사과"));
+}
+
+TEST_F(StoreTest, AWordDeletedWhileItsDefinitionIsOnTheWayIsNotWritten) {
+  api.failNext({0, {}, 400});  // a slow answer
+  const Ref<Word> word = save(QStringLiteral("apple")).word;
+  store->context().remove(word);
+  store->context().save();
+  EXPECT_TRUE(waitUntil([&] { return api.requestCount() >= 1; }));
+  QSignalSpy changes(store.get(), &Store::changed);
+  QTest::qWait(1500);  // the answer arrives and is dropped
+  EXPECT_EQ(word->definitionState(), DefinitionState::pending);
+  EXPECT_EQ(count("Word"), 0);
+  EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(StoreTest, ExistingFindsByLemmaOrSelectedTextInNotebookOrder) {
+  const Ref<Word> first = save(QStringLiteral("Apple")).word;
+  const Ref<Word> second = save(QStringLiteral("went")).word;  // lemma "go"
+  ASSERT_TRUE(defined(first));
+  ASSERT_TRUE(defined(second));
+  struct Case {
+    const char* text;
+    Ref<Word> expected;
+  };
+  const std::vector<Case> cases = {
+      {"apple", first}, {" APPLE ", first}, {"go", second}, {"Went\n", second}, {"gone", nullptr}, {"", nullptr}};
+  for (const auto& c : cases) {
+    const auto found = store->existing(QString::fromUtf8(c.text));
+    if (c.expected) {
+      ASSERT_TRUE(found) << c.text;
+      EXPECT_EQ(found->word, c.expected) << c.text;
+    } else {
+      EXPECT_FALSE(found) << c.text;
+    }
+  }
+}
+
+TEST_F(StoreTest, LookupsAreCountedUnderTheirKeyAndKeepTheirTranslation) {
+  Source source;
+  source.app = QStringLiteral("Okular");
+  store->recordLookup(QStringLiteral(" Haus "), source);
+  const Ref<Lookup> lookup = store->recordLookup(QStringLiteral(" Haus "), std::nullopt);
+  store->setTranslation(QStringLiteral("집"), QStringLiteral("haus"));
+  EXPECT_EQ(count("Lookup"), 1);
+  EXPECT_EQ(lookup->key, QStringLiteral("haus"));
+  EXPECT_EQ(lookup->count, 2);
+  EXPECT_EQ(lookup->text, QStringLiteral(" Haus "));
+  EXPECT_EQ(lookup->translation, QStringLiteral("집"));
+  EXPECT_EQ(lookup->source()->app, QStringLiteral("Okular"));  // a missing source keeps the stored one
+  EXPECT_EQ(store->lookup(QStringLiteral("haus")), lookup);
+  EXPECT_FALSE(store->lookup(QStringLiteral("Haus")));
+  EXPECT_EQ(sync.requests, 0);
+}
+
+TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
+  // Older records: a private application's titles and an invisible lookup.
+  store.reset();
+  {
+    store::Container c;
+    registerNotebookTypes(c);
+    ASSERT_TRUE(c.open(dir.path("Dravin/Notebook.store"), nullptr));
+    auto& ctx = c.mainContext();
+    Source chat;
+    chat.app = QStringLiteral("Telegram Desktop");
+    chat.windowTitle = QStringLiteral("Anna — secret plans");
+    chat.web = QUrl(QStringLiteral("https://t.me/x"));
+    ctx.insert(std::make_shared<Lookup>(QStringLiteral("hello"), chat));
+    ctx.insert(std::make_shared<Lookup>(QStringLiteral(" \u200B\uFFFC\t"), std::nullopt));
+    auto word = ctx.insert(std::make_shared<Word>(QStringLiteral("hello"), QDateTime::currentDateTimeUtc()));
+    auto capture = std::make_shared<Capture>();
+    capture->rawText = QStringLiteral("hello");
+    capture->sourceApp = QStringLiteral("Telegram Desktop");
+    capture->sourceTitle = QStringLiteral("Anna — secret plans");
+    capture->sourceLink = QStringLiteral("https://t.me/x");
+    word->captures.append(capture);
+    ASSERT_TRUE(ctx.save());
+  }
+  defaults.remove(Store::kPrivateTitlesScrubbedKey);
+  defaults.remove(Store::kInvisibleLookupsDroppedKey);
+  reopen();
+  EXPECT_EQ(defaults.boolean(Store::kPrivateTitlesScrubbedKey), true);
+  EXPECT_EQ(defaults.boolean(Store::kInvisibleLookupsDroppedKey), true);
+  ASSERT_EQ(count("Lookup"), 1);
+  const auto source = store->context().first(Fetch<Lookup>())->source();
+  ASSERT_TRUE(source);
+  EXPECT_FALSE(source->windowTitle);
+  EXPECT_EQ(source->web, QUrl(QStringLiteral("https://t.me/x")));
+  const auto capture = store->context().first(Fetch<Capture>());
+  EXPECT_EQ(capture->sourceTitle, QStringLiteral("Telegram Desktop"));
+  EXPECT_FALSE(capture->sourceLink);
+
+  // A second opening changes nothing, even for records that would qualify.
+  capture->sourceTitle = QStringLiteral("Anna again");
+  store->context().insert(std::make_shared<Lookup>(QStringLiteral("\u2060"), std::nullopt));
+  store->context().save();
+  reopen();
+  EXPECT_EQ(count("Lookup"), 2);
+  EXPECT_EQ(store->context().first(Fetch<Capture>())->sourceTitle, QStringLiteral("Anna again"));
+}
+
+TEST_F(StoreTest, ASaveThatFailsLosesNothingAndTheNextSaveWritesIt) {
+  store->container().failNextSaves(1);
+  const Ref<Word> word = save(QStringLiteral("apple")).word;
+  ASSERT_TRUE(word);
+  EXPECT_EQ(count("Word"), 0);  // the failed save left the file as it was
+  ASSERT_TRUE(defined(word));   // the definition's save writes everything
+  EXPECT_EQ(count("Word"), 1);
+  EXPECT_EQ(count("Capture"), 1);
+  reopen();
+  EXPECT_EQ(store->context().first(Fetch<Word>())->meaning, QStringLiteral("사과"));
+}
+
+}  // namespace
+}  // namespace dravin
