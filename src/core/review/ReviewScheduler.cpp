@@ -48,11 +48,12 @@ void prefetchAhead(const std::vector<store::Ref<Word>>& words, size_t i, Fields 
 }
 
 // What the first pass reads of every word: its due date and state, and the
-// first capture of a word never graded.
+// capture times of a word never graded.
 void dueFields(const Word& word) {
   __builtin_prefetch(&word.reviewDue);
   __builtin_prefetch(&word.reviewStateRaw);
   __builtin_prefetch(&word.firstCapturedAt);
+  __builtin_prefetch(&word.lastCapturedAt);
 }
 
 // A review word's memory.
@@ -61,13 +62,8 @@ void memoryFields(const Word& word) {
   __builtin_prefetch(&word.reviewLastReview);
 }
 
-// A new word's bound of interest: its captures and the lapses counted before.
-void interestFields(const Word& word) {
-  __builtin_prefetch(&word);
-  __builtin_prefetch(&word.captures);
-  __builtin_prefetch(&word.priorLapses);
-  __builtin_prefetch(&word.lastCapturedAt);
-}
+// A new word's captures, for the bound of its interest.
+void interestFields(const Word& word) { __builtin_prefetch(&word.captures); }
 
 enum class Group { Learning, Review, New };
 
@@ -255,7 +251,8 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
         review.push_back({i, 0});
         break;
       case Group::New:
-        fresh.push_back({i, 0, 0, false});
+        // Read while the word is at hand; its captures only if new words get a place.
+        fresh.push_back({i, double(word->priorLapses), ms(word->lastCapturedAt), false});
         break;
     }
   }
@@ -282,9 +279,7 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
     Ranked& entry = fresh[k];
     // Interest is the written captures plus the lapses counted before; all
     // captures plus those lapses bound it from above.
-    const Word& word = *words[entry.index];
-    entry.key = double(word.captures.size()) + double(word.priorLapses);
-    entry.tie = ms(word.lastCapturedAt);
+    entry.key += double(words[entry.index]->captures.size());
   }
   const auto moreInteresting = [](const Ranked& a, const Ranked& b) {
     if (a.key != b.key) return a.key > b.key;

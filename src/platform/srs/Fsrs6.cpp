@@ -219,7 +219,8 @@ GradeResult Fsrs6::grade(const ReviewCard& card, EpochMs at, Rating rating) cons
     refuse(GradeError::InvalidRating);
     return result;
   }
-  if (at <= -kTimeLimit || at >= kTimeLimit || (card.lastReview && std::abs(*card.lastReview) >= kTimeLimit)) {
+  const auto outside = [](EpochMs t) { return t <= -kTimeLimit || t >= kTimeLimit; };
+  if (outside(at) || (card.lastReview && outside(*card.lastReview))) {
     refuse(GradeError::InvalidTime);
     return result;
   }

@@ -130,6 +130,9 @@ TEST(Fsrs6, RefusesCardsAndRatingsThatCannotBeGraded) {
       {"a day before the last review", 5, 5, Rating::Good, at("2026-02-19T23:00:00.000Z"), GradeError::ReviewBeforeLastOne},
       {"a time beyond any calendar", 5, 5, Rating::Good, std::numeric_limits<EpochMs>::max(), GradeError::InvalidTime},
   };
+  ReviewCard ancient = review;
+  ancient.lastReview = std::numeric_limits<EpochMs>::min();
+  EXPECT_EQ(fsrs.grade(ancient, now, Rating::Good).error, GradeError::InvalidTime);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ReviewCard card = review;
