@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/notebook/CalendarDays.h"
+#include "core/review/Calendar.h"
 
 namespace dravin {
 
@@ -22,7 +22,7 @@ void ReviewTrack::advance(int by, const QDateTime& now) {
   // Added as 64-bit so that no change, however large, overflows before the clamp.
   step = int(std::clamp<qint64>(qint64(step) + by, 0, qint64(ladder.size()) - 1));
   lastAt = now;
-  dueAt = addCalendarDays(now, ladder[size_t(step)]).value_or(now);
+  dueAt = Calendar::current().addingDays(ladder[size_t(step)], now).value_or(now);
 }
 
 }  // namespace dravin

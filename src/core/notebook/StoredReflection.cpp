@@ -1,6 +1,6 @@
 #include "core/notebook/StoredReflection.h"
 
-#include "core/notebook/CalendarDays.h"
+#include "core/review/Calendar.h"
 #include "core/notebook/Identifier.h"
 
 namespace dravin {
@@ -26,7 +26,7 @@ StoredReflection::StoredReflection(const QString& question, const QString& answe
                                    const std::optional<QString>& takeaway, const QString& subject,
                                    const std::optional<QUuid>& readingID)
     : question(question), answer(answer), takeaway(takeaway), subject(subject), readingID(readingID) {
-  applyCheckDue = addCalendarDays(createdAt, kApplyCheckDays);
+  applyCheckDue = Calendar::current().addingDays(kApplyCheckDays, createdAt);
 }
 
 }  // namespace dravin
