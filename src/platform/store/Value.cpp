@@ -48,6 +48,7 @@ StoredValue toStored(FieldType type, const Value& value) {
           [](const QByteArray& b) -> StoredValue { return b; },
           [type](const QStringList& list) -> StoredValue {
             (void)type;
+            if (list.isEmpty()) return QStringLiteral("[]");  // most lists are empty
             return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
           },
       },
