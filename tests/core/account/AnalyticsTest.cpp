@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/account/AccountToken.h"
+#include "core/capture/Shortcut.h"
+#include "core/notebook/Store.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
@@ -137,6 +139,28 @@ TEST_F(AnalyticsTest, EveryEventCarriesTheEnvironmentTheVersionAndTheInstallatio
   EXPECT_EQ(props(set).value(QStringLiteral("$set")).toObject(),
             (QJsonObject{{QStringLiteral("$internal_or_test_user"), false}}));
   EXPECT_EQ(capture.batches().first().value(QStringLiteral("api_key")).toString(), QStringLiteral("phc_test_key"));
+}
+
+TEST_F(AnalyticsTest, TheNotebookAndTheShortcutReachTheServiceThroughTheRealClient) {
+  ASSERT_TRUE(Analytics::bootstrap());
+  test::TempDir notebook;
+  QString error;
+  auto store = Store::open(notebook.path("Notebook.store"), defaults, &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  store->setDefinesNewWords(false);
+  ASSERT_EQ(store->save(QStringLiteral("apple"), std::nullopt, std::nullopt, std::nullopt, std::nullopt).kind,
+            Store::SaveResult::Case::word);
+  Shortcut custom = Shortcut::standard();
+  custom.twice = false;
+  custom.display = QStringLiteral("Super+Alt+L");
+  Shortcut::save(custom);
+  ASSERT_TRUE(sendAll());
+
+  const QJsonObject captured = capture.event(QStringLiteral("word_captured"));
+  EXPECT_EQ(props(captured).value(QStringLiteral("input")).toString(), QStringLiteral("desktop"));
+  EXPECT_EQ(props(captured).value(QStringLiteral("is_merge")).toBool(true), false);
+  EXPECT_EQ(distinct(captured), tokenText());
+  EXPECT_FALSE(capture.event(QStringLiteral("mac_shortcut_changed")).isEmpty());
 }
 
 TEST_F(AnalyticsTest, ASecondBootstrapKeepsTheClient) {
