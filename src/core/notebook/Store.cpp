@@ -1,7 +1,5 @@
 #include "core/notebook/Store.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -35,10 +33,6 @@ namespace {
 
 Store* gShared = nullptr;
 
-// The code a word of this language is saved and defined under: whole for
-// Chinese and Cantonese, else the base code.
-QString savedCode(const CaptureLanguage& language) { return language.storedCode(); }
-
 }  // namespace
 
 QString Store::defaultPath() {
@@ -64,7 +58,6 @@ Store& Store::shared() {
 void Store::setShared(Store* store) { gShared = store; }
 
 std::unique_ptr<Store> Store::open(const QString& path, Defaults& defaults, QString* error) {
-  QDir().mkpath(QFileInfo(path).absolutePath());  // a failure shows when the file opens
   auto container = std::make_unique<store::Container>();
   registerNotebookTypes(*container);
   if (!container->open(path, error)) return nullptr;
@@ -129,7 +122,7 @@ Store::SaveResult Store::save(const QString& text, const std::optional<QString>&
     ReviewScheduler::recordRecapture(*word, QDateTime::currentDateTimeUtc());
   } else {
     word = std::make_shared<Word>(key, now);
-    word->language = savedCode(languages.capture);
+    word->language = languages.capture.storedCode();
     ctx.insert(word);
     ctx.insert(capture);
     capture->word.set(word);
@@ -202,7 +195,6 @@ LanguagePair Store::pair(const QString& text) {
     const CaptureLanguage learning = LearnerLanguage::capture();
     capture = CaptureLanguage::matching(learning.storedCode());
   }
-  if (!capture) capture = CaptureLanguage::matching(QStringLiteral("en-US"));
   if (!capture) capture = CaptureLanguage::named(QStringLiteral("en-US"));
   std::optional<DefinitionLanguage> definition = DefinitionLanguage::matching(direction.target);
   if (!definition) definition = DefinitionLanguage::named(QStringLiteral("ko"));
@@ -215,7 +207,7 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
   word->setDefinitionState(DefinitionState::pending);
   word->clearDefinitionFailure();
   DictionaryService service;
-  const auto result = co_await service.define(word->lemma, savedCode(languages.capture), languages.definition.code());
+  const auto result = co_await service.define(word->lemma, languages.capture.storedCode(), languages.definition.code());
   if (!self) co_return;  // the store went away (tests); nothing to write into
   if (result.ok()) {
     if (word->isDeleted()) co_return;
