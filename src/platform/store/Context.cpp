@@ -619,12 +619,12 @@ bool Context::save() {
   return true;
 }
 
-size_t Context::release(Live& l) {
+size_t Context::release(Live& l, bool knownClean) {
   size_t kept = 0;
   for (auto it = l.byId.begin(); it != l.byId.end();) {
     Record* r = it->second.get();
-    if (it->second.use_count() == 1 && r->saved_ && !r->deleted_ && !relinked_.count(r) &&
-        columnsOf(*r) == r->snapshot_) {
+    if (it->second.use_count() == 1 && r->saved_ && !r->deleted_ &&
+        (knownClean || (!relinked_.count(r) && columnsOf(*r) == r->snapshot_))) {
       r->context_ = nullptr;
       it = l.byId.erase(it);
     } else {
@@ -645,21 +645,16 @@ void Context::sweep() {
 }
 
 void Context::dropUnreferenced() {
-  // Dropping a record can release the last hold on others: repeat until stable.
-  bool dropped = true;
-  for (int round = 0; dropped && round < 8; ++round) {
-    dropped = false;
+  // Right after a save every record is clean. Dropping one can release the
+  // last hold on others (its to-many lists): repeat until nothing changes.
+  for (int round = 0; round < 8; ++round) {
+    size_t before = 0;
+    size_t after = 0;
     for (auto& l : live_) {
-      for (auto it = l.byId.begin(); it != l.byId.end();) {
-        if (it->second.use_count() == 1 && it->second->saved_ && !it->second->deleted_) {
-          it->second->context_ = nullptr;
-          it = l.byId.erase(it);
-          dropped = true;
-        } else {
-          ++it;
-        }
-      }
+      before += l.byId.size();
+      after += release(l, true);
     }
+    if (after == before) break;
   }
 }
 

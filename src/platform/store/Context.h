@@ -146,7 +146,9 @@ class Context : public QObject {
   void sweep();
   // "SELECT id, <every column> FROM <table>", built once per type.
   const std::string& selectPrefix(const EntityInfo& entity);
-  size_t release(Live& live);
+  // Forgets the records of `live` that nobody else holds and that have no
+  // unsaved change; gives how many stay.
+  size_t release(Live& live, bool knownClean = false);
 
   Container& container_;
   std::vector<Live> live_;

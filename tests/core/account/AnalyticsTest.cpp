@@ -147,6 +147,7 @@ TEST_F(AnalyticsTest, TheNotebookAndTheShortcutReachTheServiceThroughTheRealClie
   QString error;
   auto store = Store::open(notebook.path("Notebook.store"), defaults, &error);
   ASSERT_TRUE(store) << error.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->handwritingCleanupRunning(); }));
   store->setDefinesNewWords(false);
   ASSERT_EQ(store->save(QStringLiteral("apple"), std::nullopt, std::nullopt, std::nullopt, std::nullopt).kind,
             Store::SaveResult::Case::word);
