@@ -16,7 +16,7 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/capture/KeyTriggerState.h"
-#include "platform/accessibility/FakeAccessibility.h"
-#include "platform/keymonitor/FakeKeyMonitor.h"
+#include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyCodes.h"
 
 namespace dravin {

@@ -6,8 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "platform/accessibility/FakeAccessibility.h"
-#include "platform/clipboard/FakeClipboard.h"
+#include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 
 namespace dravin {
 namespace {

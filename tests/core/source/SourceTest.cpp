@@ -1,8 +1,8 @@
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 
 #include <gtest/gtest.h>
 
-#include "core/notebook/SiteName.h"
+#include "core/source/SiteName.h"
 
 namespace dravin {
 namespace {

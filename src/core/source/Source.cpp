@@ -1,4 +1,4 @@
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 
 #include <QGuiApplication>
 #include <QHashFunctions>
@@ -6,9 +6,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "core/notebook/Graphemes.h"
-#include "core/notebook/SiteName.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/Graphemes.h"
+#include "core/source/SiteName.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {
