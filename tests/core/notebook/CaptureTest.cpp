@@ -20,7 +20,7 @@ namespace {
 TEST(Capture, RecordFlattensASourceAndLatestSourceRebuildsIt) {
   Source web;
   web.app = QStringLiteral("Browser");
-  web.bundleID = QStringLiteral("org.example.Browser");
+  web.desktopID = QStringLiteral("org.example.Browser");
   web.windowTitle = QStringLiteral("World - Browser");
   web.web = QUrl(QStringLiteral("https://example.org/world#part"));
   web.document = QUrl::fromLocalFile(QStringLiteral("/tmp/world.html"));
@@ -32,7 +32,7 @@ TEST(Capture, RecordFlattensASourceAndLatestSourceRebuildsIt) {
   auto rebuilt = c.latestSource();
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->windowTitle, QStringLiteral("World"));
-  EXPECT_EQ(rebuilt->bundleID, std::nullopt);
+  EXPECT_EQ(rebuilt->desktopID, std::nullopt);
   EXPECT_EQ(rebuilt->web, web.web);
   EXPECT_EQ(rebuilt->document, std::nullopt);
 
