@@ -16,7 +16,7 @@ namespace dravin {
 
 DravinApp::DravinApp()
     : defaults_(Defaults::defaultFilePath()),
-      tokenItem_(QString::fromLatin1(AccountToken::kAccount)),
+      tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       keyMonitor_(sentKeys_),
       clipboard_(sentKeys_),
       accountToken_(tokenItem_),

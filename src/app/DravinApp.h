@@ -55,6 +55,7 @@ class DravinApp {
   Defaults defaults_;
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;
+  SecretService secretService_;
   SecretServiceKeychainItem tokenItem_;
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;

@@ -19,11 +19,13 @@ class SecretServiceTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(keyring.start(), QString()); }
 
   test::KeyringDaemon keyring;
-  SecretServiceKeychainItem item{kAccount};
+  SecretService service;
+  SecretServiceKeychainItem item{service, kAccount};
 };
 
 TEST(SecretServiceWithoutDaemon, ReportsNoServiceRatherThanNotFound) {
-  SecretServiceKeychainItem item(QStringLiteral("dravin.test"));
+  SecretService service;
+  SecretServiceKeychainItem item(service, QStringLiteral("dravin.test"));
   EXPECT_EQ(item.read().status, KeychainStatus::NoService);
   EXPECT_EQ(item.write("x"), KeychainStatus::NoService);
 }
