@@ -48,19 +48,27 @@ bool fits(const QString& text, qsizetype maxLength) {
   return text.size() <= maxLength || Graphemes::count(text) <= maxLength;
 }
 
-// The value, or nothing with `why` set when it has the wrong type or is too long.
-std::optional<QString> convert(const QJsonValue& value, const QString*, const char* name, qsizetype maxLength,
-                               QString& why) {
+// A text of at most `maxLength` characters, or nothing with `why` set.
+std::optional<QString> text(const QJsonValue& value, const char* name, qsizetype maxLength, QString& why,
+                            const char* what) {
   if (!value.isString()) {
     why = QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(name));
     return std::nullopt;
   }
-  QString text = value.toString();
-  if (!fits(text, maxLength)) {
-    why = QStringLiteral("\"%1\" is longer than %2 characters").arg(QLatin1String(name)).arg(maxLength);
+  QString out = value.toString();
+  if (!fits(out, maxLength)) {
+    why = QStringLiteral("%1\"%2\" is longer than %3 characters")
+              .arg(QLatin1String(what), QLatin1String(name))
+              .arg(maxLength);
     return std::nullopt;
   }
-  return text;
+  return out;
+}
+
+// The value, or nothing with `why` set when it has the wrong type or is too long.
+std::optional<QString> convert(const QJsonValue& value, const QString*, const char* name, qsizetype maxLength,
+                               QString& why) {
+  return text(value, name, maxLength, why, "");
 }
 
 std::optional<QStringList> convert(const QJsonValue& value, const QStringList*, const char* name, qsizetype maxLength,
@@ -77,16 +85,9 @@ std::optional<QStringList> convert(const QJsonValue& value, const QStringList*, 
   QStringList out;
   out.reserve(items.size());
   for (const QJsonValue& item : items) {
-    if (!item.isString()) {
-      why = QStringLiteral("\"%1\" has the wrong type").arg(QLatin1String(name));
-      return std::nullopt;
-    }
-    QString text = item.toString();
-    if (!fits(text, maxLength)) {
-      why = QStringLiteral("an entry of \"%1\" is longer than %2 characters").arg(QLatin1String(name)).arg(maxLength);
-      return std::nullopt;
-    }
-    out << std::move(text);
+    std::optional<QString> entry = text(item, name, maxLength, why, "an entry of ");
+    if (!entry) return std::nullopt;
+    out << std::move(*entry);
   }
   return out;
 }

@@ -391,6 +391,15 @@ TEST(StoreEngine, AFileThatIsNotAStoreIsRefusedWithItsReason) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+// The library's types in a container not yet opened.
+std::unique_ptr<Container> unopenedLibrary() {
+  auto c = std::make_unique<Container>();
+  c->registerType<Shelf>();
+  c->registerType<Book>();
+  c->registerType<Note>();
+  return c;
+}
+
 // Overwrites one page of the file with bytes that are no b-tree page.
 void damagePage(const QString& path, qint64 page, qint64 pageSize) {
   QFile f(path);
@@ -424,13 +433,10 @@ TEST(StoreEngine, ADamagedFileIsRefusedAndLeftExactlyAsItWas) {
   const QByteArray damaged = fileBytes(path);
 
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Container c;
-    c.registerType<Shelf>();
-    c.registerType<Book>();
-    c.registerType<Note>();
+    auto c = unopenedLibrary();
     QString error;
-    EXPECT_FALSE(c.open(path, &error)) << "attempt " << attempt;
-    EXPECT_FALSE(c.isOpen());
+    EXPECT_FALSE(c->open(path, &error)) << "attempt " << attempt;
+    EXPECT_FALSE(c->isOpen());
     EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
   }
@@ -454,12 +460,8 @@ TEST(StoreEngine, AFileInRollbackJournalModeThatIsDamagedKeepsItsJournalMode) {
   }
   damagePage(path, 10, pageSize);
   const QByteArray damaged = fileBytes(path);
-  Container c;
-  c.registerType<Shelf>();
-  c.registerType<Book>();
-  c.registerType<Note>();
   QString error;
-  EXPECT_FALSE(c.open(path, &error));
+  EXPECT_FALSE(unopenedLibrary()->open(path, &error));
   EXPECT_EQ(fileBytes(path), damaged) << "the header still names the journal mode it had";
 }
 
