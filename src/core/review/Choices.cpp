@@ -1,0 +1,195 @@
+#include "core/review/Choices.h"
+
+#include <array>
+#include <utility>
+
+#include "core/notebook/Word.h"
+#include "core/review/PracticeText.h"
+
+namespace dravin {
+
+namespace {
+
+struct ScriptRange {
+  char32_t first;
+  char32_t last;
+  MeaningScript script;
+};
+
+// First matching row wins; kana ends the count at once (below).
+constexpr std::array<ScriptRange, 13> kScriptRanges{{
+    {0xAC00, 0xD7AF, MeaningScript::hangul},
+    {0x1100, 0x11FF, MeaningScript::hangul},
+    {0x3130, 0x318F, MeaningScript::hangul},
+    {0x3040, 0x30FF, MeaningScript::japanese},
+    {0x3400, 0x4DBF, MeaningScript::han},
+    {0x4E00, 0x9FFF, MeaningScript::han},
+    {U'A', U'Z', MeaningScript::latin},
+    {U'a', U'z', MeaningScript::latin},
+    {0x00C0, 0x024F, MeaningScript::latin},
+    {0x1E00, 0x1EFF, MeaningScript::latin},
+    {0x0600, 0x06FF, MeaningScript::arabic},
+    {0x0400, 0x04FF, MeaningScript::cyrillic},
+    {0x0E00, 0x0E7F, MeaningScript::thai},
+}};
+constexpr ScriptRange kDevanagari{0x0900, 0x097F, MeaningScript::devanagari};
+
+struct StandInList {
+  const char* code;
+  std::array<const char*, 8> words;
+};
+
+// journey, whisper, borrow, gentle, harvest, curious, bridge, promise
+constexpr std::array<StandInList, 13> kStandIns{{
+    {"en", {"journey", "whisper", "borrow", "gentle", "harvest", "curious", "bridge", "promise"}},
+    {"fr", {"voyage", "murmurer", "emprunter", "doux", "récolte", "curieux", "pont", "promesse"}},
+    {"de", {"Reise", "flüstern", "leihen", "sanft", "Ernte", "neugierig", "Brücke", "Versprechen"}},
+    {"es", {"viaje", "susurrar", "prestar", "suave", "cosecha", "curioso", "puente", "promesa"}},
+    {"it", {"viaggio", "sussurrare", "prestare", "dolce", "raccolto", "curioso", "ponte", "promessa"}},
+    {"pt", {"viagem", "sussurrar", "emprestar", "suave", "colheita", "curioso", "ponte", "promessa"}},
+    {"ru", {"путешествие", "шептать", "одолжить", "мягкий", "урожай", "любопытный", "мост", "обещание"}},
+    {"uk", {"подорож", "шепотіти", "позичити", "лагідний", "урожай", "цікавий", "міст", "обіцянка"}},
+    {"ko", {"여행", "속삭이다", "빌리다", "부드럽다", "수확", "호기심", "다리", "약속"}},
+    {"ja", {"旅", "ささやく", "借りる", "優しい", "収穫", "好奇心", "橋", "約束"}},
+    {"vi", {"chuyến đi", "thì thầm", "mượn", "dịu dàng", "thu hoạch", "tò mò", "cây cầu", "lời hứa"}},
+    {"th", {"การเดินทาง", "กระซิบ", "ยืม", "อ่อนโยน", "เก็บเกี่ยว", "อยากรู้", "สะพาน", "สัญญา"}},
+    {"ar", {"رحلة", "همس", "استعار", "لطيف", "حصاد", "فضولي", "جسر", "وعد"}},
+}};
+constexpr std::array<const char*, 8> kSimplifiedChinese{"旅行", "低语", "借", "温柔", "收获", "好奇", "桥", "承诺"};
+constexpr std::array<const char*, 8> kTraditionalChinese{"旅行", "低語", "借", "溫柔", "收穫", "好奇", "橋", "承諾"};
+
+QStringList toList(const std::array<const char*, 8>& words) {
+  QStringList out;
+  for (const char* w : words) out.append(QString::fromUtf8(w));
+  return out;
+}
+
+// Pool words other than the asked one whose language is the asked word's,
+// compared exactly (two missing languages are equal).
+std::vector<const Word*> sameLanguage(const Word& word, const std::vector<store::Ref<Word>>& pool) {
+  std::vector<const Word*> out;
+  for (const auto& other : pool) {
+    if (!other || other.get() == &word) continue;
+    if (other->language != word.language) continue;
+    out.push_back(other.get());
+  }
+  return out;
+}
+
+}  // namespace
+
+MeaningScript meaningScript(const QString& text) {
+  std::array<int, 9> counts{};
+  for (char32_t c : text.toUcs4()) {
+    std::optional<MeaningScript> found;
+    for (const auto& range : kScriptRanges) {
+      if (c >= range.first && c <= range.last) {
+        found = range.script;
+        break;
+      }
+    }
+    if (!found && c >= kDevanagari.first && c <= kDevanagari.last) found = kDevanagari.script;
+    if (!found) continue;
+    if (*found == MeaningScript::japanese) return MeaningScript::japanese;
+    ++counts[size_t(*found)];
+  }
+  MeaningScript best = MeaningScript::other;
+  int bestCount = 0;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    if (counts[i] > bestCount) {
+      bestCount = counts[i];
+      best = MeaningScript(i);
+    }
+  }
+  return best;
+}
+
+void shuffle(QStringList& items, QRandomGenerator& random) {
+  for (qsizetype i = items.size(); i > 1; --i) {
+    const qsizetype j = qsizetype(random.bounded(quint32(i)));
+    items.swapItemsAt(i - 1, j);
+  }
+}
+
+std::optional<Choices> Choices::make(const QString& answer, const QStringList& candidates, const QStringList& extra,
+                                     QRandomGenerator& random) {
+  QSet<QString> seen{answer.toLower()};
+  QStringList taken;
+  for (const QStringList* list : {&candidates, &extra}) {
+    for (const QString& text : *list) {
+      if (taken.size() == 3) break;
+      if (text.isEmpty()) continue;
+      const QString folded = text.toLower();
+      if (seen.contains(folded)) continue;
+      seen.insert(folded);
+      taken.append(text);
+    }
+  }
+  if (taken.size() < 3) return std::nullopt;
+  const int index = int(random.bounded(4u));
+  taken.insert(index, answer);
+  return Choices{taken, index};
+}
+
+std::optional<Choices> Choices::meanings(const Word& word, const std::vector<store::Ref<Word>>& pool,
+                                         QRandomGenerator& random) {
+  const QString answer = practiceDetail(word);
+  if (answer.isEmpty()) return std::nullopt;
+  const MeaningScript script = meaningScript(answer);
+  const TextKind kind = textKind(word.lemma);
+  QStringList sameKind;
+  QStringList sameScript;
+  for (const Word* other : sameLanguage(word, pool)) {
+    const QString gloss = practiceDetail(*other);
+    if (meaningScript(gloss) != script) continue;
+    sameScript.append(gloss);
+    if (textKind(other->lemma) == kind) sameKind.append(gloss);
+  }
+  shuffle(sameKind, random);
+  shuffle(sameScript, random);
+  return make(answer, sameKind + sameScript, {}, random);
+}
+
+std::optional<Choices> Choices::lemmas(const Word& word, const std::vector<store::Ref<Word>>& pool,
+                                       QRandomGenerator& random) {
+  const QString answer = word.lemma;
+  QStringList phrases;
+  QStringList singles;
+  for (const Word* other : sameLanguage(word, pool)) {
+    const TextKind kind = textKind(other->lemma);
+    if (kind == TextKind::phrase) phrases.append(other->lemma);
+    if (kind == TextKind::word) singles.append(other->lemma);
+  }
+  shuffle(phrases, random);
+  shuffle(singles, random);
+  const QStringList extras = ReviewStandIns::words(word, {answer.toLower()}, 4, random);
+  return make(answer, phrases + singles, extras, random);
+}
+
+namespace ReviewStandIns {
+
+QStringList list(const std::optional<QString>& code) {
+  if (!code) return toList(kStandIns[0].words);
+  const QString base = code->section(QLatin1Char('-'), 0, 0).toLower();
+  if (base == QLatin1String("zh") || base == QLatin1String("yue")) {
+    return toList(code->contains(QLatin1String("Hant")) ? kTraditionalChinese : kSimplifiedChinese);
+  }
+  for (const auto& entry : kStandIns) {
+    if (base == QLatin1String(entry.code)) return toList(entry.words);
+  }
+  return {};
+}
+
+QStringList words(const Word& word, const QSet<QString>& excluding, int limit, QRandomGenerator& random) {
+  QStringList out;
+  for (const QString& w : list(word.language)) {
+    if (!excluding.contains(w.toLower())) out.append(w);
+  }
+  shuffle(out, random);
+  if (out.size() > limit) out.resize(std::max(limit, 0));
+  return out;
+}
+
+}  // namespace ReviewStandIns
+
+}  // namespace dravin
