@@ -4,7 +4,7 @@
 
 #include "core/account/AccountToken.h"
 #include "platform/analytics/AnalyticsClient.h"
-#include "platform/keychain/MemoryKeychainItem.h"
+#include "platform/keychain/fake/MemoryKeychainItem.h"
 #include "support/BenchMain.h"
 
 namespace {

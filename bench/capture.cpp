@@ -21,8 +21,8 @@
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
-#include "platform/accessibility/FakeAccessibility.h"
-#include "platform/keymonitor/FakeKeyMonitor.h"
+#include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyCodes.h"
 #include "support/BenchMain.h"
 

@@ -23,14 +23,14 @@ KeyTrigger::KeyTrigger(Action onTrigger, QObject* parent) : QObject(parent), onT
 bool KeyTrigger::isWaitingForTrust() const { return trustTimer_ != nullptr && trustTimer_->isActive(); }
 
 void KeyTrigger::start(std::function<void()> onTrusted) {
-  if (Accessibility::shared().isTrusted()) {
+  if (Accessibility::shared().isBusEnabled()) {
     install();
     return;
   }
   trustTimer_ = new QTimer(this);
   trustTimer_->setInterval(kTrustPollMs);
   connect(trustTimer_, &QTimer::timeout, this, [this, onTrusted = std::move(onTrusted)] {
-    if (!Accessibility::shared().isTrusted()) return;
+    if (!Accessibility::shared().isBusEnabled()) return;
     trustTimer_->stop();
     install();
     if (onTrusted) onTrusted();

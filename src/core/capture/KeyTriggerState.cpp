@@ -13,7 +13,7 @@ KeyTriggerState::KeyTriggerState(bool trusted, Shortcut shortcut, QObject* paren
 
 KeyTriggerState& KeyTriggerState::shared() {
   if (gOverride != nullptr) return *gOverride;
-  static KeyTriggerState* state = new KeyTriggerState(Accessibility::shared().isTrusted(), Shortcut::current());
+  static KeyTriggerState* state = new KeyTriggerState(Accessibility::shared().isBusEnabled(), Shortcut::current());
   return *state;
 }
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 
 namespace dravin {
 

@@ -16,7 +16,8 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
+#include "core/text/VisibleText.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -97,17 +98,17 @@ void enableOnce(const Application& app) {
   Accessibility::shared().enable(app);
 }
 
-bool isBrowser(const Application& app) { return inTable(kBrowsers, app.windowClass) || inTable(kBrowsers, app.bundleID); }
+bool isBrowser(const Application& app) { return inTable(kBrowsers, app.windowClass) || inTable(kBrowsers, app.desktopID); }
 
 bool isPrivate(const Application& app) {
-  const QSet<QString>& bundles = Source::privateBundles();
-  return bundles.contains(app.bundleID) || bundles.contains(app.windowClass) ||
+  const QSet<QString>& bundles = Source::privateDesktopIDs();
+  return bundles.contains(app.desktopID) || bundles.contains(app.windowClass) ||
          bundles.contains(app.windowClass.toLower()) || Source::privateAppNames().contains(app.name) ||
          Source::privateAppNames().contains(app.windowClass);
 }
 
 bool isTerminal(const Application& app, const Element& focused) {
-  if (inTable(kTerminals, app.windowClass) || inTable(kTerminals, app.bundleID)) return true;
+  if (inTable(kTerminals, app.windowClass) || inTable(kTerminals, app.desktopID)) return true;
   Element e = focused;
   for (int i = 0; e && i < kSelectionSearch; ++i, e = e->parent()) {
     if (e->role() == QLatin1String(kTerminalRole)) return true;
@@ -205,18 +206,6 @@ bool isHttp(const QUrl& url) { return url.scheme().startsWith(QLatin1String("htt
 const char* yesNo(bool b) { return b ? "yes" : "no"; }
 
 }  // namespace
-
-std::optional<QString> SourceReader::visible(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  static const QRegularExpression objectReplacement(QStringLiteral("[ \\t]*\\x{FFFC}[ \\t]*"));
-  static const QRegularExpression zeroWidth(QStringLiteral("[\\x{200B}\\x{2060}\\x{FEFF}]"));
-  QString out = *text;
-  out.replace(objectReplacement, QStringLiteral(" "));
-  out.remove(zeroWidth);
-  out = out.trimmed();
-  if (out.isEmpty()) return std::nullopt;
-  return out;
-}
 
 QStringList SourceReader::sentences(const QString& text) {
   QStringList out;
@@ -411,8 +400,8 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
   }
 
   const char* via = "ax";
-  std::optional<QString> text = visible(axText);
-  if (!text && web) text = visible(web->text);
+  std::optional<QString> text = visibleText(axText);
+  if (!text && web) text = visibleText(web->text);
 
   std::optional<QUrl> webAddress;
   // The learner's copy belongs to this capture only when it was made after
@@ -422,22 +411,22 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
     if (copying) {
       // PRIMARY first: it needs no key sent to the application.
       if (clipboard.primaryBelongsTo(app->window)) {
-        text = visible(clipboard.text(ClipboardMode::Primary));
+        text = visibleText(clipboard.text(ClipboardMode::Primary));
         via = "primary";
       }
       // A terminal takes Ctrl+C as an interrupt of its program: never sent there.
       if (!text && !isTerminal(*app, focused)) {
         const Copied copied = co_await copySelection();
-        text = visible(copied.text);
+        text = visibleText(copied.text);
         webAddress = copied.web;
         via = "copy";
       }
     } else if (freshCopy) {
-      text = visible(clipboard.text(ClipboardMode::Clipboard));
+      text = visibleText(clipboard.text(ClipboardMode::Clipboard));
       via = "pasteboard";
     }
     if (!text && !copying && clipboard.primaryBelongsTo(app->window)) {
-      text = visible(clipboard.text(ClipboardMode::Primary));
+      text = visibleText(clipboard.text(ClipboardMode::Primary));
       via = "primary";
     }
     if (!text) co_return std::nullopt;
@@ -445,7 +434,7 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
 
   Source source;
   source.app = app->name.isEmpty() ? std::nullopt : std::optional<QString>(app->name);
-  source.bundleID = app->bundleID.isEmpty() ? std::nullopt : std::optional<QString>(app->bundleID);
+  source.desktopID = app->desktopID.isEmpty() ? std::nullopt : std::optional<QString>(app->desktopID);
   std::optional<QUrl> shown;
   if (!isPrivate(*app)) {
     // The window system's title is the one the learner sees; some toolkits
@@ -484,7 +473,7 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
 
 void SourceReader::prepareBrowsers() {
   Accessibility& accessibility = Accessibility::shared();
-  if (!accessibility.isTrusted()) return;
+  if (!accessibility.isBusEnabled()) return;
   for (const Application& app : accessibility.running()) {
     if (isBrowser(app)) enableOnce(app);
   }
@@ -513,7 +502,7 @@ QCoro::Task<QString> SourceReader::probe(Application app, QString title) {
         .arg(title)
         .arg(app.pid)
         .arg(windows.isEmpty() ? QStringLiteral("no-tree") : QStringLiteral("ok"))
-        .arg(accessibility.isTrusted() ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(accessibility.isBusEnabled() ? QStringLiteral("true") : QStringLiteral("false"))
         .arg(titles.join(QStringLiteral(", ")));
   }
   QQueue<Element> queue;

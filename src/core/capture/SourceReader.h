@@ -46,10 +46,6 @@ class SourceReader {
   static QCoro::Task<QString> probe(Application app, QString title);
   static bool closeWindow(const Application& app, const QString& title);
 
-  // The text as the learner sees it: object-replacement characters (with
-  // the spaces around them) become one space, zero-width characters go,
-  // white space at the ends goes; nothing left is none.
-  static std::optional<QString> visible(const std::optional<QString>& text);
   // The sentences of a text, untrimmed, in order.
   static QStringList sentences(const QString& text);
   // The sentence of `paragraph` that holds `selected`, preferring the one

@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 
 namespace dravin {
 

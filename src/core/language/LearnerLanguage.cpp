@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 #include "platform/defaults/Defaults.h"
 
 namespace dravin {

@@ -1,6 +1,6 @@
 #include "core/notebook/AskPayload.h"
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 #include "core/notebook/JsonFields.h"
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/SyncClock.h"

@@ -1,6 +1,6 @@
 #include "core/notebook/Capture.h"
 
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -64,7 +64,7 @@ void Capture::record(const Source& source) {
   }
 }
 
-std::optional<Source> Capture::macSource() const {
+std::optional<Source> Capture::latestSource() const {
   if (!sourceTitle && !sourceLink && !sourceApp) return std::nullopt;
   Source source;
   source.app = sourceApp;

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 #include "platform/store/Entity.h"
 #include "platform/store/Record.h"
 
@@ -59,7 +59,7 @@ class Capture : public store::Record {
   // long title, and the web address else the document's address.
   void record(const Source& source);
   // The source rebuilt from the three source fields; none when all are absent.
-  std::optional<Source> macSource() const;
+  std::optional<Source> latestSource() const;
 
   // Removes every capture's handwriting image once, a page of 200 at a time
   // (yielding the GUI thread between pages), marking captures without an

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 
 namespace dravin {
 namespace {

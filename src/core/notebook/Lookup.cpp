@@ -1,7 +1,7 @@
 #include "core/notebook/Lookup.h"
 
 #include "core/notebook/Kind.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 

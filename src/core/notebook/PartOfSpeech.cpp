@@ -2,7 +2,7 @@
 
 #include <QLatin1String>
 
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 QString abbreviation(PartOfSpeech kind) {

@@ -2,18 +2,18 @@
 
 #include "core/notebook/RawEnum.h"
 
-namespace dravin::V2Reflection {
+namespace dravin::Reflection {
 
 // How well a reflection answer caught the section's main idea.
 enum class Grasp { clear, partial, missed };
 
-}  // namespace dravin::V2Reflection
+}  // namespace dravin::Reflection
 
 namespace dravin {
 
 template <>
-struct RawValues<V2Reflection::Grasp> {
-  using G = V2Reflection::Grasp;
+struct RawValues<Reflection::Grasp> {
+  using G = Reflection::Grasp;
   static constexpr std::array<RawValue<G>, 3> table{{
       {G::clear, "clear"},
       {G::partial, "partial"},

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 
 namespace dravin {
 

@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include "core/notebook/SavedSentence.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 #include "core/notebook/Word.h"
 
 namespace dravin {

@@ -1,6 +1,6 @@
 #include "core/notebook/SavedSentence.h"
 
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 #include "platform/store/Entity.h"
 #include "platform/store/Record.h"
 

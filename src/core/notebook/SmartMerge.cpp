@@ -9,7 +9,7 @@
 #include "core/language/CaptureLanguage.h"
 #include "core/language/CapturedText.h"
 #include "core/notebook/DeletedWord.h"
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 #include "core/notebook/PartOfSpeech.h"
 #include "core/notebook/WordExtraKind.h"
 #include "core/notebook/Word.h"

@@ -1,7 +1,6 @@
 #include "core/notebook/Store.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -18,9 +17,10 @@
 #include "core/notebook/NotebookSchema.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/SmartMerge.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
+#include "core/text/VisibleText.h"
 #include "core/notebook/Word.h"
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/review/ReviewStreak.h"
 #include "core/sync/SyncRequester.h"
@@ -235,7 +235,7 @@ void Store::scrubPrivateTitles() {
     if (!lookup->sourceData) continue;
     std::optional<Source> source = Source::fromJson(*lookup->sourceData);
     if (!source) continue;
-    const bool isPrivate = (source->bundleID && Source::privateBundles().contains(*source->bundleID)) ||
+    const bool isPrivate = (source->desktopID && Source::privateDesktopIDs().contains(*source->desktopID)) ||
                            (source->app && Source::privateAppNames().contains(*source->app));
     if (!isPrivate) continue;
     if (!source->windowTitle && !source->document) continue;
@@ -255,14 +255,9 @@ void Store::scrubPrivateTitles() {
 
 void Store::dropInvisibleLookups() {
   if (defaults_.boolean(kInvisibleLookupsDroppedKey).value_or(false)) return;
-  static const QRegularExpression objectReplacement(QStringLiteral("[ \\t]*\\x{FFFC}[ \\t]*"));
-  static const QRegularExpression zeroWidth(QStringLiteral("[\\x{200B}\\x{2060}\\x{FEFF}]"));
   store::Context& ctx = context();
   for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
-    QString visible = lookup->text;
-    visible.replace(objectReplacement, QStringLiteral(" "));
-    visible.remove(zeroWidth);
-    if (visible.trimmed().isEmpty()) ctx.remove(lookup);
+    if (!visibleText(lookup->text)) ctx.remove(lookup);
   }
   ctx.save();
   defaults_.setBoolean(kInvisibleLookupsDroppedKey, true);

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "core/language/LanguagePair.h"
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 #include "platform/store/Container.h"
 
 namespace dravin {

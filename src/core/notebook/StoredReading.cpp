@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 #include "core/notebook/Identifier.h"
 
 namespace dravin {
@@ -67,7 +67,7 @@ StoredReading::StoredReading(const QUuid& id, const QString& title, const QStrin
       sections(sections),
       totalMinutes(totalMinutes) {}
 
-store::Ref<StoredReading> StoredReading::make(const V2ReadingPayloadValues& values,
+store::Ref<StoredReading> StoredReading::make(const ReadingPayloadValues& values,
                                               const std::optional<QString>& sourceURL,
                                               const std::optional<QString>& coverURL) {
   QList<StoredSection> sections;
@@ -104,9 +104,9 @@ double StoredReading::progress() const {
   return std::min((index + within) / n, 1.0);
 }
 
-std::optional<V2FileType> StoredReading::fileType() const {
-  if (fileTypeRaw) return fromRaw<V2FileType>(*fileTypeRaw, V2FileType::pdf);
-  if (kindRaw == QLatin1String("document")) return V2FileType::pdf;
+std::optional<FileType> StoredReading::fileType() const {
+  if (fileTypeRaw) return fromRaw<FileType>(*fileTypeRaw, FileType::pdf);
+  if (kindRaw == QLatin1String("document")) return FileType::pdf;
   return std::nullopt;
 }
 
@@ -118,9 +118,9 @@ std::optional<CEFRLevel> StoredReading::readingLevel() const {
 
 QString StoredReading::language() const { return languageRaw.value_or(QStringLiteral("en")); }
 
-V2Article StoredReading::article() const { return makeArticle(title, sections); }
+Article StoredReading::article() const { return makeArticle(title, sections); }
 
-V2Article makeArticle(const QString& title, const QList<StoredSection>& sections) {
+Article makeArticle(const QString& title, const QList<StoredSection>& sections) {
   QList<qsizetype> weights;
   weights.reserve(sections.size());
   qsizetype total = 0;
@@ -132,17 +132,17 @@ V2Article makeArticle(const QString& title, const QList<StoredSection>& sections
   }
   total = std::max<qsizetype>(total, 1);
 
-  V2Article article{title, int(sections.size()), {}};
+  Article article{title, int(sections.size()), {}};
   article.sections.reserve(sections.size());
   qsizetype upToHere = 0;
   for (qsizetype i = 0; i < sections.size(); ++i) {
     const StoredSection& stored = sections[i];
     upToHere += weights[i];
-    V2Section section{int(i) + 1, i == 0 ? std::nullopt : stored.heading, std::max(stored.minutes, 1),
+    Section section{int(i) + 1, i == 0 ? std::nullopt : stored.heading, std::max(stored.minutes, 1),
                       double(upToHere) / double(total), int(i) + 1, {}};
     section.paragraphs.reserve(stored.paragraphs.size());
     for (qsizetype p = 0; p < stored.paragraphs.size(); ++p) {
-      section.paragraphs.append(V2Paragraph{int(p) + 1, stored.paragraphs[p], false, false});
+      section.paragraphs.append(Paragraph{int(p) + 1, stored.paragraphs[p], false, false});
     }
     article.sections.append(std::move(section));
   }

@@ -11,9 +11,9 @@
 #include "core/notebook/JsonListField.h"
 #include "core/notebook/StoredCaption.h"
 #include "core/notebook/StoredSection.h"
-#include "core/notebook/V2Article.h"
-#include "core/notebook/V2FileType.h"
-#include "core/notebook/V2ReadingPayloadValues.h"
+#include "core/notebook/Article.h"
+#include "core/notebook/FileType.h"
+#include "core/notebook/ReadingPayloadValues.h"
 #include "platform/store/Entity.h"
 #include "platform/store/Record.h"
 
@@ -43,7 +43,7 @@ class StoredReading : public store::Record {
   // A new reading from the reading service's values; neither inserted nor
   // saved. Empty headings become none; the topic is put on one line and cut
   // to 40 characters.
-  static store::Ref<StoredReading> make(const V2ReadingPayloadValues& values, const std::optional<QString>& sourceURL,
+  static store::Ref<StoredReading> make(const ReadingPayloadValues& values, const std::optional<QString>& sourceURL,
                                         const std::optional<QString>& coverURL);
 
   // Stored fields, in schema order.
@@ -80,16 +80,16 @@ class StoredReading : public store::Record {
   // sections counts as the last section.
   double progress() const;
   bool isFinished() const { return finishedAt.has_value(); }
-  std::optional<V2FileType> fileType() const;
+  std::optional<FileType> fileType() const;
   // The tagged level, else the requested one; none when the one looked at is unknown.
   std::optional<CEFRLevel> readingLevel() const;
   QString language() const;  // "en" when none was recorded
-  V2Article article() const;
+  Article article() const;
 };
 
 // Builds the displayed article from sections: the first section without its
 // heading, minutes at least 1, and each section's progress the cumulative
 // share of the reading's characters.
-V2Article makeArticle(const QString& title, const QList<StoredSection>& sections);
+Article makeArticle(const QString& title, const QList<StoredSection>& sections);
 
 }  // namespace dravin

@@ -1,6 +1,6 @@
 #include "core/notebook/StoredReflection.h"
 
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "core/notebook/Identifier.h"
 
 namespace dravin {

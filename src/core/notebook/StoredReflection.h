@@ -37,7 +37,7 @@ class StoredReflection : public store::Record {
   std::optional<QUuid> readingID;
   std::optional<QDateTime> applyCheckDue;
   std::optional<QString> appliedRaw;  // "yes", "notYet" or "na"
-  std::optional<QString> graspRaw;    // a V2Reflection::Grasp raw value
+  std::optional<QString> graspRaw;    // a Reflection::Grasp raw value
   bool spoken = false;
   std::optional<QString> syncedFingerprint;
 };

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/notebook/ScalarOrder.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {
@@ -299,9 +299,9 @@ QSet<QString> Word::alreadyOn(WordExtraKind kind) const {
   return out;
 }
 
-std::optional<Source> Word::macSource() const {
+std::optional<Source> Word::latestSource() const {
   for (const auto& capture : capturesNewestFirst()) {
-    if (auto source = capture->macSource()) return source;
+    if (auto source = capture->latestSource()) return source;
   }
   return std::nullopt;
 }

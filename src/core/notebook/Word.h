@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/notebook/DefinitionState.h"
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 #include "core/notebook/WordExtraKind.h"
 #include "platform/store/Entity.h"
 #include "platform/store/Record.h"
@@ -161,7 +161,7 @@ class Word : public store::Record {
   QSet<QString> alreadyOn(WordExtraKind kind) const;
 
   // The source and the sentence of the newest capture that has one.
-  std::optional<Source> macSource() const;
+  std::optional<Source> latestSource() const;
   std::optional<QString> latestSourceSentence() const;
 
  private:

@@ -1,6 +1,6 @@
 #include "core/notebook/WordForms.h"
 
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin::WordForms {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/notebook/Word.h"
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "platform/srs/SpacedRepetition.h"
 #include "platform/store/Record.h"
 

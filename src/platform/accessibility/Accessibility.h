@@ -16,7 +16,7 @@ struct Application {
   QString name;
   // Its identifier: the desktop entry id the window announces, else its
   // window class ("org.telegram.desktop", "firefox").
-  QString bundleID;
+  QString desktopID;
   // The class of its active window (WM_CLASS), "" when unknown.
   QString windowClass;
   // Its active top-level X window, 0 when unknown.
@@ -75,7 +75,7 @@ class Accessibility {
 
   // Whether the desktop's accessibility bus is switched on, the learner's
   // permission for reading other applications.
-  virtual bool isTrusted() = 0;
+  virtual bool isBusEnabled() = 0;
 
   // The application of the active window; nothing when no window is active.
   virtual std::optional<Application> frontmost() = 0;

@@ -10,6 +10,11 @@ namespace dravin {
 // keyboard, independent of the keyboard layout's scan codes (8 is C, 37 is
 // L, 36 is Return). Keys are found by the symbol their unshifted press
 // types, so Ctrl+C is the key that types "c" in the learner's layout.
+//
+// These numbers, and the flag values of `Modifier` (KeyEvent.h), are the
+// ones written under "keyCode" and "modifiers" in "dravin.shortcut" and read
+// by the learner's other devices, which number keys the same way. They are a
+// stored format, not this desktop's key codes: never renumber them.
 namespace KeyCodes {
 
 inline constexpr quint16 unmapped = 0xffff;

@@ -5,7 +5,7 @@
 namespace dravin {
 
 // Modifier flags of a key press, as a shortcut stores them ("modifiers" in
-// "dravin.shortcut"). Only the four held modifiers make up a shortcut; the
+// "dravin.shortcut"; a stored format, see KeyCodes.h). Only the four held modifiers make up a shortcut; the
 // other flags describe the key or a lock and keep a press from counting as
 // a plain Ctrl+C.
 namespace Modifier {

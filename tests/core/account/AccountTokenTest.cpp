@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/keychain/MemoryKeychainItem.h"
+#include "platform/keychain/fake/MemoryKeychainItem.h"
 
 namespace dravin {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/keychain/MemoryKeychainItem.h"
+#include "platform/keychain/fake/MemoryKeychainItem.h"
 #include "support/CaptureService.h"
 #include "support/RecordingAnalytics.h"
 #include "support/TempDir.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/capture/KeyTriggerState.h"
-#include "platform/accessibility/FakeAccessibility.h"
-#include "platform/keymonitor/FakeKeyMonitor.h"
+#include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyCodes.h"
 
 namespace dravin {
@@ -145,7 +145,7 @@ TEST_F(KeyTriggerTest, StartingTrustedInstallsAtOnceWithoutOnTrusted) {
 }
 
 TEST_F(KeyTriggerTest, TrustArrivingLaterInstallsAndRunsOnTrustedOnce) {
-  accessibility.trusted = false;
+  accessibility.busEnabled = false;
   int trustedCalls = 0;
   std::vector<KeyTrigger::Fire> fires;
   KeyTrigger trigger([&](const KeyTrigger::Fire& f) { fires.push_back(f); });
@@ -156,7 +156,7 @@ TEST_F(KeyTriggerTest, TrustArrivingLaterInstallsAndRunsOnTrustedOnce) {
   monitor.press(KeyEvent{kC, kCtrl, false, 100});
   EXPECT_TRUE(fires.empty()) << "no monitor before trust";
 
-  accessibility.trusted = true;
+  accessibility.busEnabled = true;
   ASSERT_TRUE(QTest::qWaitFor([&] { return trigger.isInstalled(); }, 10000));
   EXPECT_EQ(trustedCalls, 1);
   EXPECT_FALSE(trigger.isWaitingForTrust()) << "the poll stops";

@@ -6,8 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "platform/accessibility/FakeAccessibility.h"
-#include "platform/clipboard/FakeClipboard.h"
+#include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 
 namespace dravin {
 namespace {
@@ -16,24 +16,6 @@ QString repeated(const QString& unit, int times) {
   QString out;
   for (int i = 0; i < times; ++i) out += unit;
   return out;
-}
-
-TEST(SourceReaderText, Visible) {
-  struct Case {
-    const char* name;
-    std::optional<QString> in;
-    std::optional<QString> out;
-  };
-  const Case cases[] = {
-      {"none stays none", std::nullopt, std::nullopt},
-      {"trimmed", QStringLiteral("  word\n"), QStringLiteral("word")},
-      {"U+FFFC between words with spaces", QStringLiteral("one \uFFFC\t two"), QStringLiteral("one two")},
-      {"U+FFFC without spaces", QStringLiteral("one\uFFFCtwo"), QStringLiteral("one two")},
-      {"zero-width characters go", QStringLiteral("wo\u200Brd\u2060\uFEFF"), QStringLiteral("word")},
-      {"only zero-width and spaces", QStringLiteral(" \u200B \u2060\uFEFF "), std::nullopt},
-      {"empty", QString(), std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SourceReader::visible(c.in), c.out) << c.name;
 }
 
 TEST(SourceReaderText, SentenceAround) {
@@ -234,7 +216,7 @@ TEST_F(SourceReaderRead, ATextFieldsSelectionWithItsSource) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->text, QStringLiteral("fox"));
   EXPECT_EQ(s->source.app, QStringLiteral("Editor"));
-  EXPECT_EQ(s->source.bundleID, QStringLiteral("org.example.Editor"));
+  EXPECT_EQ(s->source.desktopID, QStringLiteral("org.example.Editor"));
   EXPECT_EQ(s->source.windowTitle, QStringLiteral("notes.txt - Editor"));
   EXPECT_EQ(s->source.document, QUrl(QStringLiteral("file:///home/learner/notes.txt")));
   EXPECT_FALSE(s->source.web);
@@ -245,7 +227,7 @@ TEST_F(SourceReaderRead, ATextFieldsSelectionWithItsSource) {
 }
 
 TEST_F(SourceReaderRead, APrivateApplicationKeepsItsTitleAndDocument) {
-  app.bundleID = QStringLiteral("signal-desktop");
+  app.desktopID = QStringLiteral("signal-desktop");
   accessibility.front = app;
   accessibility.apps[0].app = app;
   field->value = QStringLiteral("hello there friend");
@@ -400,12 +382,12 @@ TEST(SourceReaderBrowsers, PrepareAsksEachBrowserOnceAndWatchesActivations) {
   const Application brave{12, QStringLiteral("Brave"), QStringLiteral("brave-browser"), QStringLiteral("Brave-browser"), 2};
   const Application editor{13, QStringLiteral("Editor"), QStringLiteral("editor"), QStringLiteral("Editor"), 3};
   const Application chrome{14, QStringLiteral("Chrome"), QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"), 4};
-  accessibility.trusted = false;
+  accessibility.busEnabled = false;
   accessibility.apps = {{chromium, nullptr, nullptr, {}, {}}, {editor, nullptr, nullptr, {}, {}}};
   SourceReader::prepareBrowsers();
   EXPECT_TRUE(accessibility.enabled.isEmpty()) << "nothing before trust";
 
-  accessibility.trusted = true;
+  accessibility.busEnabled = true;
   SourceReader::prepareBrowsers();
   SourceReader::prepareBrowsers();
   EXPECT_EQ(accessibility.enabled, QList<qint64>{11});

@@ -6,7 +6,7 @@
 
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/language/FakeLanguageRecogniser.h"
+#include "platform/language/fake/FakeLanguageRecogniser.h"
 
 namespace dravin {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/defaults/Defaults.h"
-#include "platform/language/FakeLemmaTagger.h"
+#include "platform/language/fake/FakeLemmaTagger.h"
 
 namespace dravin {
 namespace {

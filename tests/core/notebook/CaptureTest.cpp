@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "NotebookStore.h"
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/store/Context.h"
@@ -17,10 +17,10 @@
 namespace dravin {
 namespace {
 
-TEST(Capture, RecordFlattensASourceAndMacSourceRebuildsIt) {
+TEST(Capture, RecordFlattensASourceAndLatestSourceRebuildsIt) {
   Source web;
   web.app = QStringLiteral("Browser");
-  web.bundleID = QStringLiteral("org.example.Browser");
+  web.desktopID = QStringLiteral("org.example.Browser");
   web.windowTitle = QStringLiteral("World - Browser");
   web.web = QUrl(QStringLiteral("https://example.org/world#part"));
   web.document = QUrl::fromLocalFile(QStringLiteral("/tmp/world.html"));
@@ -29,10 +29,10 @@ TEST(Capture, RecordFlattensASourceAndMacSourceRebuildsIt) {
   EXPECT_EQ(c.sourceApp, QStringLiteral("Browser"));
   EXPECT_EQ(c.sourceTitle, QStringLiteral("World"));
   EXPECT_EQ(c.sourceLink, QStringLiteral("https://example.org/world#part")) << "the web address before the document";
-  auto rebuilt = c.macSource();
+  auto rebuilt = c.latestSource();
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->windowTitle, QStringLiteral("World"));
-  EXPECT_EQ(rebuilt->bundleID, std::nullopt);
+  EXPECT_EQ(rebuilt->desktopID, std::nullopt);
   EXPECT_EQ(rebuilt->web, web.web);
   EXPECT_EQ(rebuilt->document, std::nullopt);
 
@@ -41,22 +41,22 @@ TEST(Capture, RecordFlattensASourceAndMacSourceRebuildsIt) {
   c.record(file);
   EXPECT_EQ(c.sourceApp, std::nullopt);
   EXPECT_EQ(c.sourceLink, QStringLiteral("file:///home/me/notes.txt"));
-  EXPECT_EQ(c.macSource()->document, file.document);
-  EXPECT_EQ(c.macSource()->web, std::nullopt);
+  EXPECT_EQ(c.latestSource()->document, file.document);
+  EXPECT_EQ(c.latestSource()->web, std::nullopt);
 
   c.record(Source::typed());
   EXPECT_EQ(c.sourceLink, std::nullopt);
-  EXPECT_EQ(c.macSource()->windowTitle, QStringLiteral("Typed"));
-  EXPECT_FALSE(c.macSource()->isTyped()) << "rebuilt typed text carries the title Typed";
-  EXPECT_EQ(c.macSource()->longTitle(), QStringLiteral("Typed"));
+  EXPECT_EQ(c.latestSource()->windowTitle, QStringLiteral("Typed"));
+  EXPECT_FALSE(c.latestSource()->isTyped()) << "rebuilt typed text carries the title Typed";
+  EXPECT_EQ(c.latestSource()->longTitle(), QStringLiteral("Typed"));
 
   c.sourceApp.reset();
   c.sourceTitle.reset();
   c.sourceLink = QStringLiteral("not a link");
-  ASSERT_TRUE(c.macSource());
-  EXPECT_FALSE(c.macSource()->web || c.macSource()->document) << "an unreadable link gives neither";
+  ASSERT_TRUE(c.latestSource());
+  EXPECT_FALSE(c.latestSource()->web || c.latestSource()->document) << "an unreadable link gives neither";
   c.sourceLink.reset();
-  EXPECT_EQ(c.macSource(), std::nullopt);
+  EXPECT_EQ(c.latestSource(), std::nullopt);
 }
 
 TEST(Capture, NewCaptureKeepsItsGivenValuesAndNothingElse) {

@@ -1,7 +1,7 @@
 #include "core/notebook/CEFRLevel.h"
 #include "core/notebook/DifficultyFeedback.h"
 #include "core/notebook/ReflectionGrasp.h"
-#include "core/notebook/V2FileType.h"
+#include "core/notebook/FileType.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +41,10 @@ TEST(CEFRLevel, OrdersAndStepsThroughTheLevels) {
 TEST(StoredEnumerations, RawValuesAreExact) {
   EXPECT_EQ(raw(LearnerModel::DifficultyFeedback::right), QStringLiteral("right"));
   EXPECT_EQ(fromRaw<LearnerModel::DifficultyFeedback>(QStringLiteral("Hard")), std::nullopt);
-  EXPECT_EQ(fromRaw<V2FileType>(QStringLiteral("epub")), V2FileType::epub);
-  EXPECT_EQ(fromRaw<V2FileType>(QStringLiteral("PDF")), std::nullopt);
-  EXPECT_EQ(raw(V2Reflection::Grasp::missed), QStringLiteral("missed"));
-  EXPECT_EQ(fromRaw<V2Reflection::Grasp>(QStringLiteral("partial")), V2Reflection::Grasp::partial);
+  EXPECT_EQ(fromRaw<FileType>(QStringLiteral("epub")), FileType::epub);
+  EXPECT_EQ(fromRaw<FileType>(QStringLiteral("PDF")), std::nullopt);
+  EXPECT_EQ(raw(Reflection::Grasp::missed), QStringLiteral("missed"));
+  EXPECT_EQ(fromRaw<Reflection::Grasp>(QStringLiteral("partial")), Reflection::Grasp::partial);
 }
 
 }  // namespace

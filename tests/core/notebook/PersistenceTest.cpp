@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "NotebookStore.h"
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 #include "core/notebook/DeletedCapture.h"
 #include "core/notebook/DeletedWord.h"
 #include "core/notebook/LearnerEvidence.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 #include "core/notebook/DeletedCapture.h"
 #include "core/notebook/DeletedWord.h"
 #include "core/notebook/LearnerEvidence.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 
 namespace dravin {
 namespace {

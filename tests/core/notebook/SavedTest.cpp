@@ -1,13 +1,13 @@
 #include "core/notebook/Lookup.h"
 #include "core/notebook/Saved.h"
 #include "core/notebook/SavedSentence.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 #include "core/notebook/Word.h"
 
 #include <gtest/gtest.h>
 
 #include "NotebookStore.h"
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 #include "platform/store/Context.h"
 
 namespace dravin {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "NotebookStore.h"
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 #include "platform/store/Context.h"
 
 namespace dravin {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 
 namespace dravin {
 namespace {
@@ -55,14 +55,14 @@ TEST(StoredReading, FileTypeLevelAndLanguageReadTheirRawFields) {
   struct FileCase {
     std::optional<QString> fileTypeRaw;
     QString kindRaw;
-    std::optional<V2FileType> fileType;
+    std::optional<FileType> fileType;
   };
   const FileCase files[] = {
-      {QStringLiteral("epub"), QStringLiteral("document"), V2FileType::epub},
-      {QStringLiteral("txt"), QStringLiteral("article"), V2FileType::txt},
-      {QStringLiteral("PDF"), QStringLiteral("document"), V2FileType::pdf},
-      {QStringLiteral("docx"), QStringLiteral("document"), V2FileType::pdf},
-      {std::nullopt, QStringLiteral("document"), V2FileType::pdf},
+      {QStringLiteral("epub"), QStringLiteral("document"), FileType::epub},
+      {QStringLiteral("txt"), QStringLiteral("article"), FileType::txt},
+      {QStringLiteral("PDF"), QStringLiteral("document"), FileType::pdf},
+      {QStringLiteral("docx"), QStringLiteral("document"), FileType::pdf},
+      {std::nullopt, QStringLiteral("document"), FileType::pdf},
       {std::nullopt, QStringLiteral("video"), std::nullopt},
   };
   for (const auto& c : files) {
@@ -98,7 +98,7 @@ TEST(StoredReading, FileTypeLevelAndLanguageReadTheirRawFields) {
 }
 
 TEST(StoredReading, MakeCopiesTheValuesAndNormalisesHeadingsAndTopic) {
-  V2ReadingPayloadValues values;
+  ReadingPayloadValues values;
   values.title = QStringLiteral("Rivers");
   values.kind = QStringLiteral("video");
   values.origin = QStringLiteral("YouTube");
@@ -163,19 +163,19 @@ TEST(StoredReading, ArticleWeighsSectionsByTheirCharacters) {
   r.title = QStringLiteral("Two");
   r.sections = {section({QStringLiteral("ab"), QStringLiteral("c\u0301d")}, 0, QStringLiteral("Hidden")),
                 section({QStringLiteral("e")}, 4, QStringLiteral("Second"))};
-  const V2Article article = r.article();
+  const Article article = r.article();
   EXPECT_EQ(article.title, QStringLiteral("Two"));
   EXPECT_EQ(article.pages, 2);
   ASSERT_EQ(article.sections.size(), 2);
-  const V2Section& first = article.sections[0];
+  const Section& first = article.sections[0];
   EXPECT_EQ(first.id, 1);
   EXPECT_EQ(first.page, 1);
   EXPECT_EQ(first.heading, std::nullopt) << "the first heading is never shown";
   EXPECT_EQ(first.minutes, 1) << "at least one minute";
   EXPECT_DOUBLE_EQ(first.progress, 0.8);
   EXPECT_EQ(first.paragraphs,
-            (QList<V2Paragraph>{{1, QStringLiteral("ab"), false, false}, {2, QStringLiteral("c\u0301d"), false, false}}));
-  const V2Section& second = article.sections[1];
+            (QList<Paragraph>{{1, QStringLiteral("ab"), false, false}, {2, QStringLiteral("c\u0301d"), false, false}}));
+  const Section& second = article.sections[1];
   EXPECT_EQ(second.id, 2);
   EXPECT_EQ(second.heading, QStringLiteral("Second"));
   EXPECT_EQ(second.minutes, 4);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NotebookStore.h"
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 #include "platform/store/Context.h"
 
 namespace dravin {
@@ -185,7 +185,7 @@ TEST_F(WordTest, CapturesGiveTopicsSentencesSurfaceFormsAndCounts) {
 
 TEST_F(WordTest, NewestCaptureGivesTheSourceAndSentence) {
   auto w = word();
-  EXPECT_EQ(w->macSource(), std::nullopt);
+  EXPECT_EQ(w->latestSource(), std::nullopt);
   EXPECT_EQ(w->latestSourceSentence(), std::nullopt);
   auto older = capture(w, QStringLiteral("run"), 1, std::nullopt, QStringLiteral("An older sentence."));
   Source web;
@@ -195,8 +195,8 @@ TEST_F(WordTest, NewestCaptureGivesTheSourceAndSentence) {
   older->record(web);
   auto newer = capture(w, QStringLiteral("run"), 2, std::nullopt, QString());
   EXPECT_EQ(w->latestSourceSentence(), QString()) << "the newest capture's empty sentence wins";
-  ASSERT_TRUE(w->macSource());
-  EXPECT_EQ(w->macSource()->web, QUrl(QStringLiteral("https://example.org/run")))
+  ASSERT_TRUE(w->latestSource());
+  EXPECT_EQ(w->latestSource()->web, QUrl(QStringLiteral("https://example.org/run")))
       << "the newest capture without a source is passed over";
 
   auto tie = capture(w, QStringLiteral("run"), 2, std::nullopt, QStringLiteral("Same time, stored later."));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/review/MacStreak.h"
+#include "core/review/StreakAnalytics.h"
 #include "platform/defaults/Defaults.h"
 #include "support/RecordingAnalytics.h"
 
@@ -92,7 +92,7 @@ TEST_F(ReviewStreakTest, MilestonesAt7And30And100Only) {
   for (int n = 0; n < 201; ++n) {
     const auto outcome = complete(day(n));
     if (outcome.milestone) milestones << *outcome.milestone;
-    MacStreak::record(outcome, MacStreak::Trigger::Review);
+    StreakAnalytics::record(outcome, StreakAnalytics::Trigger::Review);
   }
   EXPECT_EQ(milestones, (QList<int>{7, 30, 100}));
   QList<int> sent;
@@ -313,31 +313,31 @@ TEST_F(ReviewStreakTest, ForgettingTheAccountClearsTheStreakForGood) {
   EXPECT_TRUE(ReviewStreak::studyDays().isEmpty());
 }
 
-TEST(MacStreak, SendsTheStreakEventsOfAnExtendingOutcome) {
+TEST(StreakAnalytics, SendsTheStreakEventsOfAnExtendingOutcome) {
   struct Case {
     const char* name;
     std::optional<Outcome> outcome;
-    MacStreak::Trigger trigger;
+    StreakAnalytics::Trigger trigger;
     QStringList events;
   };
   const Case cases[] = {
-      {"no outcome", std::nullopt, MacStreak::Trigger::Review, {}},
-      {"today already counted", Outcome{4, false, false, std::nullopt, 1}, MacStreak::Trigger::Review, {}},
-      {"a plain day", Outcome{4, true, false, std::nullopt, 1}, MacStreak::Trigger::Reading, {"streak_extended"}},
-      {"a freeze", Outcome{5, true, true, std::nullopt, 0}, MacStreak::Trigger::Review,
+      {"no outcome", std::nullopt, StreakAnalytics::Trigger::Review, {}},
+      {"today already counted", Outcome{4, false, false, std::nullopt, 1}, StreakAnalytics::Trigger::Review, {}},
+      {"a plain day", Outcome{4, true, false, std::nullopt, 1}, StreakAnalytics::Trigger::Reading, {"streak_extended"}},
+      {"a freeze", Outcome{5, true, true, std::nullopt, 0}, StreakAnalytics::Trigger::Review,
        {"streak_extended", "streak_freeze_used"}},
-      {"a milestone with a freeze", Outcome{30, true, true, 30, 0}, MacStreak::Trigger::Review,
+      {"a milestone with a freeze", Outcome{30, true, true, 30, 0}, StreakAnalytics::Trigger::Review,
        {"streak_extended", "streak_freeze_used", "streak_milestone"}},
   };
   for (const auto& c : cases) {
     test::RecordingAnalytics analytics;
-    const auto returned = MacStreak::record(c.outcome, c.trigger);
+    const auto returned = StreakAnalytics::record(c.outcome, c.trigger);
     EXPECT_EQ(analytics.names(), c.events) << c.name;
     EXPECT_EQ(returned.has_value(), !c.events.isEmpty()) << c.name;
   }
 
   test::RecordingAnalytics analytics;
-  MacStreak::record(Outcome{30, true, true, 30, 0}, MacStreak::Trigger::Reading);
+  StreakAnalytics::record(Outcome{30, true, true, 30, 0}, StreakAnalytics::Trigger::Reading);
   ASSERT_EQ(analytics.events.size(), 3);
   const QVariantMap extended = analytics.events[0].second;
   EXPECT_EQ(extended.value(QStringLiteral("days")), QVariant(30));

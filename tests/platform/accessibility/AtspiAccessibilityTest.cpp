@@ -32,9 +32,9 @@ class AtspiAccessibilityTest : public ::testing::Test {
 
 TEST_F(AtspiAccessibilityTest, TrustFollowsTheAccessibilityBusSwitch) {
   ASSERT_TRUE(test::setAccessibilityBus(false));
-  EXPECT_FALSE(accessibility.isTrusted());
+  EXPECT_FALSE(accessibility.isBusEnabled());
   ASSERT_TRUE(test::setAccessibilityBus(true));
-  EXPECT_TRUE(accessibility.isTrusted());
+  EXPECT_TRUE(accessibility.isBusEnabled());
 }
 
 TEST_F(AtspiAccessibilityTest, ReadsTheFrontApplicationItsWindowAndItsFocusedText) {

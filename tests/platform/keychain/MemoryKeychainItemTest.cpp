@@ -1,4 +1,4 @@
-#include "platform/keychain/MemoryKeychainItem.h"
+#include "platform/keychain/fake/MemoryKeychainItem.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/network/FakeNetworkReachability.h"
+#include "platform/network/fake/FakeNetworkReachability.h"
 #include "platform/network/SystemNetworkReachability.h"
 
 namespace dravin {

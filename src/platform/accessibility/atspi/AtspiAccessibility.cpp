@@ -245,7 +245,7 @@ AtspiAccessibility::AtspiAccessibility() : windows_(std::make_unique<X11Windows>
 
 AtspiAccessibility::~AtspiAccessibility() = default;
 
-bool AtspiAccessibility::isTrusted() {
+bool AtspiAccessibility::isBusEnabled() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
@@ -259,7 +259,7 @@ bool AtspiAccessibility::isTrusted() {
 
 bool AtspiAccessibility::connect() {
   if (state_) return true;
-  if (!isTrusted()) return false;
+  if (!isBusEnabled()) return false;
   const int status = atspi_init();
   if (status != 0 && status != 1) {
     qCWarning(lcApp, "accessibility bus unavailable (%d)", status);
@@ -309,7 +309,7 @@ std::optional<Application> AtspiAccessibility::frontmost() {
   app.pid = window->pid;
   app.window = window->id;
   app.windowClass = window->windowClass;
-  app.bundleID = !window->desktopID.isEmpty() ? window->desktopID : window->windowClass;
+  app.desktopID = !window->desktopID.isEmpty() ? window->desktopID : window->windowClass;
   if (connect()) {
     if (auto root = applicationOf(app.pid)) {
       GError* error = nullptr;
@@ -332,7 +332,7 @@ QList<Application> AtspiAccessibility::running() {
     app.pid = w.pid;
     app.window = w.id;
     app.windowClass = w.windowClass;
-    app.bundleID = !w.desktopID.isEmpty() ? w.desktopID : w.windowClass;
+    app.desktopID = !w.desktopID.isEmpty() ? w.desktopID : w.windowClass;
     if (bus) {
       if (auto root = applicationOf(app.pid)) {
         GError* error = nullptr;

@@ -16,7 +16,7 @@ class AtspiAccessibility : public Accessibility {
   AtspiAccessibility();
   ~AtspiAccessibility() override;
 
-  bool isTrusted() override;
+  bool isBusEnabled() override;
   std::optional<Application> frontmost() override;
   QList<Application> running() override;
   Element focusedElement(const Application& app) override;

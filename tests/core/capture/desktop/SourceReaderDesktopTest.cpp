@@ -91,7 +91,7 @@ TEST_F(SourceReaderDesktopTest, DoubleCopyReadsTheWordWithItsApplicationTitleSen
     EXPECT_EQ(selection->text, QStringLiteral("brown"));
     EXPECT_EQ(selection->source.app, name);
     EXPECT_TRUE(selection->source.windowTitle.value_or(QString()).startsWith(title));
-    EXPECT_TRUE(selection->source.bundleID.has_value());
+    EXPECT_TRUE(selection->source.desktopID.has_value());
     EXPECT_FALSE(selection->source.document);
     EXPECT_FALSE(selection->source.web);
     EXPECT_EQ(selection->sentence, kSentence);

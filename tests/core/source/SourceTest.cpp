@@ -1,8 +1,8 @@
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 
 #include <gtest/gtest.h>
 
-#include "core/notebook/SiteName.h"
+#include "core/source/SiteName.h"
 
 namespace dravin {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 Source appSource(const QString& app, const std::optional<QString>& title) {
   Source s;
   s.app = app;
-  s.bundleID = QStringLiteral("org.example.Editor");
+  s.desktopID = QStringLiteral("org.example.Editor");
   s.windowTitle = title;
   return s;
 }
@@ -52,7 +52,7 @@ TEST(Source, DisplayNamesAndGroupKeysByKindOfSource) {
   auto make = [](std::optional<QString> title, std::optional<QUrl> document, std::optional<QUrl> web) {
     Source s;
     s.app = QStringLiteral("Browser");
-    s.bundleID = QStringLiteral("org.example.Browser");
+    s.desktopID = QStringLiteral("org.example.Browser");
     s.windowTitle = std::move(title);
     s.document = std::move(document);
     s.web = std::move(web);
@@ -111,14 +111,14 @@ TEST(Source, TypedTextIsTypedOnlyWithoutTitleDocumentOrWeb) {
   EXPECT_EQ(titled.longTitle(), QStringLiteral("Typed"));
 
   Source otherBundle = typed;
-  otherBundle.bundleID = QStringLiteral("anything");
+  otherBundle.desktopID = QStringLiteral("anything");
   EXPECT_TRUE(otherBundle.isTyped()) << "the bundle identifier is not looked at";
 }
 
 TEST(Source, JsonRoundTripsAndRefusesBadValues) {
   Source full;
   full.app = QStringLiteral("Browser");
-  full.bundleID = QStringLiteral("org.example.Browser");
+  full.desktopID = QStringLiteral("org.example.Browser");
   full.windowTitle = QStringLiteral("Caf\u00E9 \"quoted\"");
   full.document = QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"));
   full.web = QUrl(QStringLiteral("https://example.org/a?b=c#d"));
@@ -162,14 +162,14 @@ TEST(Source, PrivateTablesHoldOtherSystemsAndLinuxApplications) {
   for (const char* id : {"com.apple.mail", "org.telegram.desktop", "com.google.Chrome.app.gmail", "signal-desktop",
                          "org.signal.Signal", "com.slack.Slack", "discord", "im.riot.Riot", "thunderbird",
                          "org.mozilla.Thunderbird", "org.gnome.Evolution", "org.gnome.Geary", "org.kde.kmail2"}) {
-    EXPECT_TRUE(Source::privateBundles().contains(QString::fromUtf8(id))) << id;
+    EXPECT_TRUE(Source::privateDesktopIDs().contains(QString::fromUtf8(id))) << id;
   }
   for (const char* name : {"KakaoTalk", "카카오톡", "Messages", "Superhuman", "Telegram Desktop", "Element",
                            "Thunderbird", "Evolution", "Geary", "KMail"}) {
     EXPECT_TRUE(Source::privateAppNames().contains(QString::fromUtf8(name))) << name;
   }
   EXPECT_FALSE(Source::privateAppNames().contains(QStringLiteral("slack"))) << "membership is case-sensitive";
-  EXPECT_FALSE(Source::privateBundles().contains(QStringLiteral("org.gnome.gedit")));
+  EXPECT_FALSE(Source::privateDesktopIDs().contains(QStringLiteral("org.gnome.gedit")));
 }
 
 TEST(SiteName, NamesKnownHostsTheirSubdomainsAndOthers) {

@@ -1,8 +1,8 @@
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 
 #include <gtest/gtest.h>
 
-#include "PrintTo.h"
+#include "support/PrintTo.h"
 
 namespace dravin {
 namespace {

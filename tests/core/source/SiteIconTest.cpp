@@ -1,4 +1,4 @@
-#include "core/capture/SiteIcon.h"
+#include "core/source/SiteIcon.h"
 
 #include <QBuffer>
 #include <QDir>

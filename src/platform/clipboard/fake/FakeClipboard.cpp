@@ -1,4 +1,4 @@
-#include "platform/clipboard/FakeClipboard.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 
 namespace dravin {
 

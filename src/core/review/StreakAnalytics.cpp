@@ -1,4 +1,4 @@
-#include "core/review/MacStreak.h"
+#include "core/review/StreakAnalytics.h"
 
 #include <QVariantMap>
 
@@ -11,12 +11,12 @@ namespace dravin {
 namespace {
 
 struct TriggerName {
-  MacStreak::Trigger trigger;
+  StreakAnalytics::Trigger trigger;
   const char* name;
 };
 constexpr std::array<TriggerName, 2> kTriggerNames = {{
-    {MacStreak::Trigger::Reading, "reading"},
-    {MacStreak::Trigger::Review, "review"},
+    {StreakAnalytics::Trigger::Reading, "reading"},
+    {StreakAnalytics::Trigger::Review, "review"},
 }};
 
 void send(const QString& event, const QVariantMap& properties) {
@@ -25,14 +25,14 @@ void send(const QString& event, const QVariantMap& properties) {
 
 }  // namespace
 
-QString MacStreak::raw(Trigger trigger) {
+QString StreakAnalytics::raw(Trigger trigger) {
   for (const auto& entry : kTriggerNames) {
     if (entry.trigger == trigger) return QString::fromLatin1(entry.name);
   }
   return QStringLiteral("review");
 }
 
-std::optional<ReviewStreak::Outcome> MacStreak::record(const std::optional<ReviewStreak::Outcome>& outcome,
+std::optional<ReviewStreak::Outcome> StreakAnalytics::record(const std::optional<ReviewStreak::Outcome>& outcome,
                                                        Trigger trigger) {
   if (!outcome || !outcome->extended) return std::nullopt;
   send(QStringLiteral("streak_extended"), {{QStringLiteral("days"), outcome->days},

@@ -1,4 +1,4 @@
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 
 #include <utility>
 

@@ -12,7 +12,7 @@ namespace dravin {
 
 // The values of one finished reading as the reading service hands them over;
 // a new stored reading is made from them.
-struct V2ReadingPayloadValues {
+struct ReadingPayloadValues {
   struct Section {
     QString heading;  // possibly empty, never absent
     int minutes = 0;

@@ -1,4 +1,4 @@
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {

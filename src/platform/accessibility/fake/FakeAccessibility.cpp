@@ -1,4 +1,4 @@
-#include "platform/accessibility/FakeAccessibility.h"
+#include "platform/accessibility/fake/FakeAccessibility.h"
 
 namespace dravin {
 

@@ -1,4 +1,4 @@
-#include "platform/keymonitor/FakeKeyMonitor.h"
+#include "platform/keymonitor/fake/FakeKeyMonitor.h"
 
 namespace dravin {
 

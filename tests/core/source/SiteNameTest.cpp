@@ -1,4 +1,4 @@
-#include "core/notebook/SiteName.h"
+#include "core/source/SiteName.h"
 
 #include <gtest/gtest.h>
 

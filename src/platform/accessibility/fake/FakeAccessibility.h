@@ -50,7 +50,7 @@ class FakeAccessibility : public Accessibility {
     std::optional<QString> title;  // the window system's title
   };
 
-  bool trusted = true;
+  bool busEnabled = true;
   std::optional<Application> front;
   QList<App> apps;
   QList<qint64> enabled;  // pids asked to build their trees, in order
@@ -59,7 +59,7 @@ class FakeAccessibility : public Accessibility {
   // Reports a window activation to the watcher, as the desktop would.
   void activate(const Application& app);
 
-  bool isTrusted() override { return trusted; }
+  bool isBusEnabled() override { return busEnabled; }
   std::optional<Application> frontmost() override { return front; }
   QList<Application> running() override;
   Element focusedElement(const Application& app) override;

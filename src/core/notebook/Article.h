@@ -8,35 +8,35 @@
 namespace dravin {
 
 // One displayed paragraph; ids count from 1 within their section.
-struct V2Paragraph {
+struct Paragraph {
   int id = 0;
   QString text;
   bool marked = false;
   bool dimmed = false;
 
-  bool operator==(const V2Paragraph&) const = default;
+  bool operator==(const Paragraph&) const = default;
 };
 
 // One displayed section; `progress` is the share of the reading's characters
 // up to the end of this section.
-struct V2Section {
+struct Section {
   int id = 0;  // one-based
   std::optional<QString> heading;
   int minutes = 0;
   double progress = 0;
   int page = 0;  // one-based
-  QList<V2Paragraph> paragraphs;
+  QList<Paragraph> paragraphs;
 
-  bool operator==(const V2Section&) const = default;
+  bool operator==(const Section&) const = default;
 };
 
 // A displayable reading: its title, the number of sections and the sections.
-struct V2Article {
+struct Article {
   QString title;
   int pages = 0;
-  QList<V2Section> sections;
+  QList<Section> sections;
 
-  bool operator==(const V2Article&) const = default;
+  bool operator==(const Article&) const = default;
 };
 
 }  // namespace dravin

@@ -1,4 +1,4 @@
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 
 #include <QTextBoundaryFinder>
 

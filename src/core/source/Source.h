@@ -14,7 +14,7 @@ namespace dravin {
 // as JSON; a capture keeps it flattened into three fields.
 struct Source {
   std::optional<QString> app;          // display name; "Typed" for text typed into Dravin
-  std::optional<QString> bundleID;     // the application's identifier (desktop-file id on Linux)
+  std::optional<QString> desktopID;    // the desktop entry id (or window class); stored as "bundleID"
   std::optional<QString> windowTitle;  // the focused window's title, as read
   std::optional<QUrl> document;        // file URL of the document shown
   std::optional<QUrl> web;             // address of the web page
@@ -48,7 +48,7 @@ struct Source {
   // scrubbed of them. Exact, case-sensitive membership. The tables hold the
   // identifiers and names of other systems too, because captures synced from
   // the learner's other devices carry them.
-  static const QSet<QString>& privateBundles();
+  static const QSet<QString>& privateDesktopIDs();
   static const QSet<QString>& privateAppNames();
 
   // A link as stored text: a URL when it parses strictly, else none.

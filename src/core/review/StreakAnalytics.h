@@ -9,7 +9,7 @@
 namespace dravin {
 
 // Sends the streak's analytics events after the streak was updated.
-class MacStreak {
+class StreakAnalytics {
  public:
   // What extended the streak.
   enum class Trigger { Reading, Review };

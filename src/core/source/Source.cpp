@@ -1,4 +1,4 @@
-#include "core/notebook/Source.h"
+#include "core/source/Source.h"
 
 #include <QGuiApplication>
 #include <QHashFunctions>
@@ -6,9 +6,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "core/notebook/Graphemes.h"
-#include "core/notebook/SiteName.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/Graphemes.h"
+#include "core/source/SiteName.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {
@@ -217,7 +217,7 @@ QString Source::groupKey() const {
     return withoutFragment.isValid() ? absolute(withoutFragment) : web->toString();
   }
   if (document) return document->isLocalFile() ? document->toLocalFile() : document->path(QUrl::FullyDecoded);
-  return bundleID.value_or(app.value_or(QString())) + QLatin1Char('|') + cleanTitle().value_or(QString());
+  return desktopID.value_or(app.value_or(QString())) + QLatin1Char('|') + cleanTitle().value_or(QString());
 }
 
 bool Source::isTyped() const { return app == kTyped && !web && !document && !windowTitle; }
@@ -225,7 +225,7 @@ bool Source::isTyped() const { return app == kTyped && !web && !document && !win
 QByteArray Source::toJson() const {
   QJsonObject object;
   if (app) object.insert(QLatin1String("app"), *app);
-  if (bundleID) object.insert(QLatin1String("bundleID"), *bundleID);
+  if (desktopID) object.insert(QLatin1String("bundleID"), *desktopID);
   if (windowTitle) object.insert(QLatin1String("windowTitle"), *windowTitle);
   if (document) object.insert(QLatin1String("document"), absolute(*document));
   if (web) object.insert(QLatin1String("web"), absolute(*web));
@@ -238,7 +238,7 @@ std::optional<Source> Source::fromJson(const QByteArray& json) {
   if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
   const QJsonObject object = document.object();
   Source source;
-  if (!readText(object, "app", source.app) || !readText(object, "bundleID", source.bundleID) ||
+  if (!readText(object, "app", source.app) || !readText(object, "bundleID", source.desktopID) ||
       !readText(object, "windowTitle", source.windowTitle) || !readURL(object, "document", source.document) ||
       !readURL(object, "web", source.web)) {
     return std::nullopt;
@@ -251,13 +251,13 @@ const Source& Source::typed() {
     Source s;
     s.app = kTyped;
     const QString own = QGuiApplication::desktopFileName();
-    if (!own.isEmpty()) s.bundleID = own;
+    if (!own.isEmpty()) s.desktopID = own;
     return s;
   }();
   return source;
 }
 
-const QSet<QString>& Source::privateBundles() {
+const QSet<QString>& Source::privateDesktopIDs() {
   static const QSet<QString> set = setOf(kPrivateBundles);
   return set;
 }
@@ -278,7 +278,7 @@ size_t qHash(const Source& source, size_t seed) {
   QtPrivate::QHashCombine combine;
   auto hashOptional = [&](size_t s, const auto& value) { return value ? combine(s, qHash(*value)) : combine(s, 0); };
   seed = hashOptional(seed, source.app);
-  seed = hashOptional(seed, source.bundleID);
+  seed = hashOptional(seed, source.desktopID);
   seed = hashOptional(seed, source.windowTitle);
   seed = hashOptional(seed, source.document);
   seed = hashOptional(seed, source.web);
