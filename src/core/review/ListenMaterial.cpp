@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "platform/store/Record.h"
 
 namespace dravin {

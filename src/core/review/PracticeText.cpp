@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 #include "core/notebook/Word.h"
 
 namespace dravin {

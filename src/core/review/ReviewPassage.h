@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 
 namespace dravin {
 

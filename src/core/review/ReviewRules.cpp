@@ -16,14 +16,14 @@ namespace dravin {
 
 namespace {
 
-int change(std::optional<V2Reflection::Grasp> grasp, bool open) {
+int change(std::optional<Reflection::Grasp> grasp, bool open) {
   if (!grasp) return 0;
   switch (*grasp) {
-    case V2Reflection::Grasp::clear:
+    case Reflection::Grasp::clear:
       return 1;
-    case V2Reflection::Grasp::partial:
+    case Reflection::Grasp::partial:
       return open ? 1 : 0;
-    case V2Reflection::Grasp::missed:
+    case Reflection::Grasp::missed:
       return -5;
   }
   return 0;
@@ -67,11 +67,11 @@ void ReviewRules::advance(const QString& key, int by, const QDateTime& now) cons
   t->advance(by, now);
 }
 
-void ReviewRules::move(const QString& key, std::optional<V2Reflection::Grasp> grasp, const QDateTime& now) const {
+void ReviewRules::move(const QString& key, std::optional<Reflection::Grasp> grasp, const QDateTime& now) const {
   advance(key, change(grasp, false), now);
 }
 
-void ReviewRules::moveOpen(const QString& key, std::optional<V2Reflection::Grasp> grasp, const QDateTime& now) const {
+void ReviewRules::moveOpen(const QString& key, std::optional<Reflection::Grasp> grasp, const QDateTime& now) const {
   advance(key, change(grasp, true), now);
 }
 

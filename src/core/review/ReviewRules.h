@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/notebook/ReflectionGrasp.h"
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "core/review/ReviewItem.h"
 #include "core/review/ReviewStreak.h"
 #include "platform/store/Record.h"
@@ -47,9 +47,9 @@ class ReviewRules {
   // Due at the start of tomorrow; step and last practice unchanged.
   void postpone(const QString& key, const QDateTime& now) const;
   // An answer compared with a known one: clear +1, partial 0, missed to step 0.
-  void move(const QString& key, std::optional<V2Reflection::Grasp> grasp, const QDateTime& now) const;
+  void move(const QString& key, std::optional<Reflection::Grasp> grasp, const QDateTime& now) const;
   // An open answer judged by the server: clear and partial +1, missed to step 0.
-  void moveOpen(const QString& key, std::optional<V2Reflection::Grasp> grasp, const QDateTime& now) const;
+  void moveOpen(const QString& key, std::optional<Reflection::Grasp> grasp, const QDateTime& now) const;
 
   void answered(const ReviewItem& item, const QString& outcome) const;
   ReviewStreak::Outcome completed(int answered, const QDateTime& startedAt, const QDateTime& now) const;

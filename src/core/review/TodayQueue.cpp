@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "core/language/LearnerLanguage.h"
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 #include "core/notebook/ReviewTrack.h"
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/StoredReading.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "core/review/ReviewItem.h"
 #include "platform/store/Record.h"
 
