@@ -18,7 +18,8 @@ namespace dravin {
 
 namespace {
 
-constexpr std::array<const char*, 8> kTypeNames = {"text", "integer", "real", "boolean", "bytes", "date", "textList", "dateList"};
+constexpr std::array<const char*, 9> kTypeNames = {"text",  "integer",  "real",     "boolean",    "bytes",
+                                                   "date",  "textList", "dateList", "integerList"};
 
 Defaults* gOverride = nullptr;
 
@@ -48,6 +49,11 @@ QJsonValue encode(Defaults::Type type, const QVariant& value) {
       return value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
     case Defaults::Type::TextList:
       return QJsonArray::fromStringList(value.toStringList());
+    case Defaults::Type::IntegerList: {
+      QJsonArray numbers;
+      for (qint64 n : value.value<QList<qint64>>()) numbers.append(QString::number(n));
+      return numbers;
+    }
     case Defaults::Type::DateList: {
       QJsonArray dates;
       for (const auto& date : value.value<QList<QDateTime>>()) dates.append(date.toUTC().toString(Qt::ISODateWithMs));
@@ -90,6 +96,18 @@ std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
           list << item.toString();
         }
         return QVariant(list);
+      }
+      break;
+    case Defaults::Type::IntegerList:
+      if (json.isArray()) {
+        QList<qint64> numbers;
+        for (const auto& item : json.toArray()) {
+          bool ok = false;
+          const qint64 n = item.toString().toLongLong(&ok);
+          if (!item.isString() || !ok) return std::nullopt;
+          numbers << n;
+        }
+        return QVariant::fromValue(numbers);
       }
       break;
     case Defaults::Type::DateList:
@@ -146,6 +164,9 @@ std::optional<QStringList> Defaults::textList(const QString& key) const { return
 std::optional<QList<QDateTime>> Defaults::dateList(const QString& key) const {
   return get<QList<QDateTime>>(key, Type::DateList);
 }
+std::optional<QList<qint64>> Defaults::integerList(const QString& key) const {
+  return get<QList<qint64>>(key, Type::IntegerList);
+}
 
 void Defaults::setText(const QString& key, const QString& value) { put(key, Type::Text, value); }
 void Defaults::setInteger(const QString& key, qint64 value) { put(key, Type::Integer, QVariant(value)); }
@@ -157,6 +178,9 @@ void Defaults::setDate(const QString& key, const QDateTime& value) {
   put(key, Type::Date, QDateTime::fromMSecsSinceEpoch(value.toMSecsSinceEpoch(), Qt::UTC));
 }
 void Defaults::setTextList(const QString& key, const QStringList& value) { put(key, Type::TextList, value); }
+void Defaults::setIntegerList(const QString& key, const QList<qint64>& value) {
+  put(key, Type::IntegerList, QVariant::fromValue(value));
+}
 void Defaults::setDateList(const QString& key, const QList<QDateTime>& value) {
   QList<QDateTime> dates;
   for (const auto& date : value) dates << QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), Qt::UTC);
