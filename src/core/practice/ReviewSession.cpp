@@ -92,13 +92,14 @@ void ReviewSession::finish() {
 }
 
 void ReviewSession::pause(ReviewFamily family, const ReviewItem& item, const QString& outcome) {
+  const ReviewItem answered = item;  // the caller may pass an item of the list rebuilt below
   ReviewPause::pause(defaults_, family, clock_());
   std::vector<ReviewItem> kept;
   for (size_t i = 0; i < items_.size(); ++i) {
     if (i <= size_t(index_) || items_[i].family() != family) kept.push_back(items_[i]);
   }
   items_ = std::move(kept);
-  next(item, outcome);
+  next(answered, outcome);
 }
 
 void ReviewSession::stop() {
