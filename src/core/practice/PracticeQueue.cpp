@@ -25,7 +25,8 @@ TodayQueue PracticeQueue::queue(const std::vector<store::Ref<Word>>& words,
   input.reflections = reflections;
   input.tracks = tracks;
   input.canSpeak = speech_.supportsOnDevice(LearnerLanguage::capture().code());
-  input.asks = context_.fetch(store::Fetch<StoredAsk>{});  // a failed read gives none
+  asks_ = context_.fetch(store::Fetch<StoredAsk>{});  // a failed read gives none
+  input.asks = asks_;
   input.paused = ReviewPause::active(defaults_, clock_());
   input.language = learningLanguage();
   input.nativeLanguage = LearnerLanguage::definition().code();

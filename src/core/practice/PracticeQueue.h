@@ -14,6 +14,7 @@ namespace dravin {
 class Defaults;
 class ReviewTrack;
 class SpeechRecognition;
+class StoredAsk;
 class StoredReading;
 class StoredReflection;
 class Word;
@@ -48,6 +49,9 @@ class PracticeQueue {
   const SpeechRecognition& speech_;
   Clock clock_;
   Calendar calendar_;
+  // The questions of the last call, held so that the next call reads only
+  // what changed.
+  mutable std::vector<store::Ref<StoredAsk>> asks_;
 };
 
 }  // namespace dravin

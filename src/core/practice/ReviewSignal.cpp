@@ -18,9 +18,11 @@ ReviewSignal::ReviewSignal(store::Context& context, const PracticeQueue& queue, 
 void ReviewSignal::refresh() {
   scheduled_ = false;
   // A read that fails gives an empty list, and so nothing due.
-  const TodayQueue today = queue_.queue(context_.fetch(store::Fetch<Word>{}), context_.fetch(store::Fetch<StoredReading>{}),
-                                        context_.fetch(store::Fetch<StoredReflection>{}),
-                                        context_.fetch(store::Fetch<ReviewTrack>{}));
+  words_ = context_.fetch(store::Fetch<Word>{});
+  readings_ = context_.fetch(store::Fetch<StoredReading>{});
+  reflections_ = context_.fetch(store::Fetch<StoredReflection>{});
+  tracks_ = context_.fetch(store::Fetch<ReviewTrack>{});
+  const TodayQueue today = queue_.queue(words_, readings_, reflections_, tracks_);
   const bool due = !today.isEmpty() && !rules_.reviewedToday(queue_.now());
   const bool changed = due != due_;
   due_ = due;

@@ -2,10 +2,18 @@
 
 #include <QObject>
 
+#include <vector>
+
+#include "platform/store/Record.h"
+
 namespace dravin {
 
 class PracticeQueue;
 class ReviewRules;
+class ReviewTrack;
+class StoredReading;
+class StoredReflection;
+class Word;
 namespace store {
 class Context;
 }
@@ -38,6 +46,12 @@ class ReviewSignal : public QObject {
   const ReviewRules& rules_;
   bool due_ = false;
   bool scheduled_ = false;
+  // The records of the last refresh, held so that the next one reads only
+  // what changed instead of building every record again.
+  std::vector<store::Ref<Word>> words_;
+  std::vector<store::Ref<StoredReading>> readings_;
+  std::vector<store::Ref<StoredReflection>> reflections_;
+  std::vector<store::Ref<ReviewTrack>> tracks_;
 };
 
 }  // namespace dravin

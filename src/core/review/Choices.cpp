@@ -64,18 +64,6 @@ QStringList toList(const std::array<const char*, 8>& words) {
   return out;
 }
 
-// Pool words other than the asked one whose language is the asked word's,
-// compared exactly (two missing languages are equal).
-std::vector<const Word*> sameLanguage(const Word& word, const std::vector<store::Ref<Word>>& pool) {
-  std::vector<const Word*> out;
-  for (const auto& other : pool) {
-    if (!other || other.get() == &word) continue;
-    if (other->language != word.language) continue;
-    out.push_back(other.get());
-  }
-  return out;
-}
-
 }  // namespace
 
 MeaningScript meaningScript(const QString& text) {
@@ -111,59 +99,108 @@ void shuffle(QStringList& items, QRandomGenerator& random) {
   }
 }
 
-std::optional<Choices> Choices::make(const QString& answer, const QStringList& candidates, const QStringList& extra,
-                                     QRandomGenerator& random) {
-  QSet<QString> seen{answer.toLower()};
-  QStringList taken;
-  for (const QStringList* list : {&candidates, &extra}) {
-    for (const QString& text : *list) {
-      if (taken.size() == 3) break;
-      if (text.isEmpty()) continue;
-      const QString folded = text.toLower();
-      if (seen.contains(folded)) continue;
-      seen.insert(folded);
-      taken.append(text);
+namespace {
+
+// Takes options as make() does: the first three texts that are not empty
+// and differ, ignoring case, from the answer and from each other.
+class Picker {
+ public:
+  explicit Picker(const QString& answer) : seen_{answer.toLower()} {}
+
+  bool full() const { return taken_.size() == 3; }
+  void consider(const QString& text) {
+    if (full() || text.isEmpty()) return;
+    const QString folded = text.toLower();
+    if (seen_.contains(folded)) return;
+    seen_.insert(folded);
+    taken_.append(text);
+  }
+  // The texts in a uniformly random order, drawn one at a time only until
+  // three options are taken (a partial shuffle: the same order as a full one).
+  void considerShuffled(std::vector<const QString*> texts, QRandomGenerator& random) {
+    for (size_t i = 0; i < texts.size() && !full(); ++i) {
+      const size_t j = i + size_t(random.bounded(quint32(texts.size() - i)));
+      std::swap(texts[i], texts[j]);
+      consider(*texts[i]);
     }
   }
-  if (taken.size() < 3) return std::nullopt;
-  const int index = int(random.bounded(4u));
-  taken.insert(index, answer);
-  return Choices{taken, index};
+  std::optional<Choices> finish(const QString& answer, QRandomGenerator& random) {
+    if (!full()) return std::nullopt;
+    const int index = int(random.bounded(4u));
+    QStringList options = taken_;
+    options.insert(index, answer);
+    return Choices{options, index};
+  }
+
+ private:
+  QSet<QString> seen_;
+  QStringList taken_;
+};
+
+}  // namespace
+
+ChoicePool::ChoicePool(const std::vector<store::Ref<Word>>& words) {
+  entries_.reserve(words.size());
+  for (const auto& word : words) {
+    if (!word) continue;
+    QString gloss = practiceDetail(*word);
+    const MeaningScript script = meaningScript(gloss);
+    entries_.push_back(Entry{word.get(), std::move(gloss), script, int(textKind(word->lemma))});
+  }
+}
+
+std::optional<Choices> Choices::make(const QString& answer, const QStringList& candidates, const QStringList& extra,
+                                     QRandomGenerator& random) {
+  Picker picker(answer);
+  for (const QString& text : candidates) picker.consider(text);
+  for (const QString& text : extra) picker.consider(text);
+  return picker.finish(answer, random);
 }
 
 std::optional<Choices> Choices::meanings(const Word& word, const std::vector<store::Ref<Word>>& pool,
                                          QRandomGenerator& random) {
+  return meanings(word, ChoicePool(pool), random);
+}
+
+std::optional<Choices> Choices::meanings(const Word& word, const ChoicePool& pool, QRandomGenerator& random) {
   const QString answer = practiceDetail(word);
   if (answer.isEmpty()) return std::nullopt;
   const MeaningScript script = meaningScript(answer);
-  const TextKind kind = textKind(word.lemma);
-  QStringList sameKind;
-  QStringList sameScript;
-  for (const Word* other : sameLanguage(word, pool)) {
-    const QString gloss = practiceDetail(*other);
-    if (meaningScript(gloss) != script) continue;
-    sameScript.append(gloss);
-    if (textKind(other->lemma) == kind) sameKind.append(gloss);
+  const int kind = int(textKind(word.lemma));
+  // Same language, gloss in the answer's script; of the same kind first.
+  std::vector<const QString*> sameKind;
+  std::vector<const QString*> sameScript;
+  for (const auto& entry : pool.entries()) {
+    if (entry.word == &word || entry.word->language != word.language || entry.script != script) continue;
+    sameScript.push_back(&entry.gloss);
+    if (entry.kind == kind) sameKind.push_back(&entry.gloss);
   }
-  shuffle(sameKind, random);
-  shuffle(sameScript, random);
-  return make(answer, sameKind + sameScript, {}, random);
+  Picker picker(answer);
+  picker.considerShuffled(std::move(sameKind), random);
+  picker.considerShuffled(std::move(sameScript), random);
+  return picker.finish(answer, random);
 }
 
 std::optional<Choices> Choices::lemmas(const Word& word, const std::vector<store::Ref<Word>>& pool,
                                        QRandomGenerator& random) {
-  const QString answer = word.lemma;
-  QStringList phrases;
-  QStringList singles;
-  for (const Word* other : sameLanguage(word, pool)) {
-    const TextKind kind = textKind(other->lemma);
-    if (kind == TextKind::phrase) phrases.append(other->lemma);
-    if (kind == TextKind::word) singles.append(other->lemma);
+  return lemmas(word, ChoicePool(pool), random);
+}
+
+std::optional<Choices> Choices::lemmas(const Word& word, const ChoicePool& pool, QRandomGenerator& random) {
+  const QString& answer = word.lemma;
+  std::vector<const QString*> phrases;
+  std::vector<const QString*> singles;
+  for (const auto& entry : pool.entries()) {
+    if (entry.word == &word || entry.word->language != word.language) continue;
+    if (entry.kind == int(TextKind::phrase)) phrases.push_back(&entry.word->lemma);
+    if (entry.kind == int(TextKind::word)) singles.push_back(&entry.word->lemma);
   }
-  shuffle(phrases, random);
-  shuffle(singles, random);
   const QStringList extras = ReviewStandIns::words(word, {answer.toLower()}, 4, random);
-  return make(answer, phrases + singles, extras, random);
+  Picker picker(answer);
+  picker.considerShuffled(std::move(phrases), random);
+  picker.considerShuffled(std::move(singles), random);
+  for (const QString& extra : extras) picker.consider(extra);
+  return picker.finish(answer, random);
 }
 
 namespace ReviewStandIns {

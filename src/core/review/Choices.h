@@ -22,6 +22,24 @@ enum class MeaningScript { hangul, japanese, han, latin, cyrillic, arabic, thai,
 // once; `other` when no letter of a listed script occurs.
 MeaningScript meaningScript(const QString& text);
 
+// The other words a question may draw its wrong options from, with what
+// the makers compare read once: gloss, its script and the lemma's kind.
+class ChoicePool {
+ public:
+  struct Entry {
+    const Word* word;
+    QString gloss;
+    MeaningScript script;
+    int kind;  // a TextKind
+  };
+
+  explicit ChoicePool(const std::vector<store::Ref<Word>>& words);
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
 // A four-way question: the option texts in display order and the index of
 // the right one.
 struct Choices {
@@ -33,10 +51,12 @@ struct Choices {
   // has no gloss or fewer than three other distinct glosses exist.
   static std::optional<Choices> meanings(const Word& word, const std::vector<store::Ref<Word>>& pool,
                                          QRandomGenerator& random = *QRandomGenerator::global());
+  static std::optional<Choices> meanings(const Word& word, const ChoicePool& pool, QRandomGenerator& random);
   // The expression `word` among other phrases and words of its language,
   // topped up with everyday stand-in words.
   static std::optional<Choices> lemmas(const Word& word, const std::vector<store::Ref<Word>>& pool,
                                        QRandomGenerator& random = *QRandomGenerator::global());
+  static std::optional<Choices> lemmas(const Word& word, const ChoicePool& pool, QRandomGenerator& random);
   // The answer at a random place among the first three texts of
   // `candidates` then `extra` that are not empty and differ, ignoring case,
   // from the answer and from each other. None with fewer than three.

@@ -2,18 +2,29 @@
 
 #include <QCoreApplication>
 
-#include "core/text/TextKey.h"
 #include "core/notebook/Word.h"
 
 namespace dravin {
 
 TextKind textKind(const QString& text) {
-  const QString trimmed = trimSpacesAndTabs(text);
-  if (!trimmed.contains(QLatin1Char(' '))) return TextKind::word;
-  if (trimmed.endsWith(QLatin1Char('.')) || trimmed.endsWith(QLatin1Char('?')) || trimmed.endsWith(QLatin1Char('!'))) {
-    return TextKind::sentence;
+  // Read in place: this runs for every word of the notebook on every queue.
+  const auto isTrimmed = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && isTrimmed(text[first])) ++first;
+  while (last > first && isTrimmed(text[last - 1])) --last;
+  int pieces = 0;
+  bool inPiece = false;
+  bool hasSpace = false;
+  for (qsizetype i = first; i < last; ++i) {
+    const bool space = text[i] == QLatin1Char(' ');
+    hasSpace = hasSpace || space;
+    if (!space && !inPiece) ++pieces;
+    inPiece = !space;
   }
-  const qsizetype pieces = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+  if (!hasSpace) return TextKind::word;
+  const QChar end = text[last - 1];
+  if (end == QLatin1Char('.') || end == QLatin1Char('?') || end == QLatin1Char('!')) return TextKind::sentence;
   return pieces < 8 ? TextKind::phrase : TextKind::sentence;
 }
 
@@ -39,8 +50,15 @@ QString practiceSentence(const Word& word) {
 }
 
 QString practiceDetail(const Word& word) {
-  const auto senses = word.senses();
-  if (!senses.isEmpty()) return senses.front().line();
+  // The first of Word::senses() without building the list.
+  if (word.definitionState() == DefinitionState::ready && word.meaning && !word.meaning->isEmpty()) {
+    return Word::Sense{word.pos, *word.meaning, false}.line();
+  }
+  for (qsizetype i = 0; i < word.addedMeanings.size(); ++i) {
+    if (word.addedMeanings[i].isEmpty()) continue;
+    const QString pos = i < word.addedPOSs.size() ? word.addedPOSs[i] : QString();
+    return Word::Sense{pos.isEmpty() ? std::nullopt : std::optional<QString>(pos), word.addedMeanings[i], true}.line();
+  }
   return word.meaning.value_or(QString());
 }
 

@@ -87,8 +87,7 @@ std::optional<QString> topicOf(const ReviewItem& item) {
   return std::nullopt;
 }
 
-std::optional<ReviewItem> recallItem(const store::Ref<Word>& word, const std::vector<store::Ref<Word>>& pool,
-                                     QRandomGenerator& random) {
+std::optional<ReviewItem> recallItem(const store::Ref<Word>& word, const ChoicePool& pool, QRandomGenerator& random) {
   if (textKind(word->lemma) == TextKind::phrase) {
     QStringList sentences{word->example.value_or(QString())};
     sentences += word->sourceSentences();
@@ -504,8 +503,11 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
 
   std::vector<ReviewItem> recall;
   const size_t room = size_t(kLimit) - picked.size();
-  for (size_t i = 0; i < dueWords.size() && i < room; ++i) {
-    if (auto item = recallItem(dueWords[i], recallWords, random)) recall.push_back(std::move(*item));
+  if (!dueWords.empty() && room > 0) {
+    const ChoicePool pool(recallWords);
+    for (size_t i = 0; i < dueWords.size() && i < room; ++i) {
+      if (auto item = recallItem(dueWords[i], pool, random)) recall.push_back(std::move(*item));
+    }
   }
   return TodayQueue{interleave(std::move(recall), std::move(picked))};
 }
