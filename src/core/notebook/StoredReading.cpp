@@ -5,19 +5,13 @@
 
 #include "core/text/Graphemes.h"
 #include "core/notebook/Identifier.h"
+#include "core/notebook/TextKey.h"
 
 namespace dravin {
 namespace {
 
-constexpr qsizetype kTopicLength = 40;
-
 std::optional<QString> normalizedTopic(const std::optional<QString>& topic) {
-  if (!topic) return std::nullopt;
-  QString text = *topic;
-  text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-  const QString joined = text.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-  if (joined.isEmpty()) return std::nullopt;
-  return Graphemes::prefix(joined, kTopicLength);
+  return topic ? topicName(*topic) : std::nullopt;
 }
 
 }  // namespace

@@ -14,20 +14,6 @@ namespace {
 
 const QChar kUnitSeparator(0x0001);
 
-// Topics are compared without letter case and diacritics, independent of
-// the locale: "Travel", "travel" and "Trável" are one topic.
-QString topicKey(const QString& topic) {
-  const bool ascii = std::all_of(topic.begin(), topic.end(), [](QChar c) { return c.unicode() < 0x80; });
-  if (ascii) return topic.toLower();
-  const QString decomposed = topic.normalized(QString::NormalizationForm_D);
-  QString out;
-  out.reserve(decomposed.size());
-  for (QChar c : decomposed) {
-    if (c.category() != QChar::Mark_NonSpacing) out.append(c);
-  }
-  return out.toCaseFolded();
-}
-
 QString at(const QStringList& list, qsizetype i) { return i < list.size() ? list[i] : QString(); }
 
 std::optional<QString> nonEmpty(const QString& text) {
@@ -166,7 +152,7 @@ QStringList Word::topics() const {
     if (!capture->topic || capture->topic->isEmpty()) continue;
     if (seenTexts.contains(*capture->topic)) continue;
     seenTexts.insert(*capture->topic);
-    const QString key = topicKey(*capture->topic);
+    const QString key = foldedKey(*capture->topic);
     if (seen.contains(key)) continue;
     seen.insert(key);
     out.append(*capture->topic);

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "core/learner/LearnerSkill.h"
+#include "core/learner/LevelStep.h"
+#include "core/notebook/CEFRLevel.h"
+#include "core/notebook/LearnerEvidence.h"
+#include "core/notebook/PrintTo.h"
+
+namespace dravin {
+namespace {
+
+TEST(LearnerLevels, ReadersOfStoredAndRatedLevels) {
+  struct Case {
+    const char* text;
+    std::optional<CEFRLevel> exact;
+    std::optional<CEFRLevel> any;
+  };
+  const Case cases[] = {
+      {"a2", std::nullopt, CEFRLevel::a2},
+      {"C2", std::nullopt, CEFRLevel::c1},
+      {"A0", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {"B2", CEFRLevel::b2, CEFRLevel::b2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fromRaw<CEFRLevel>(QString::fromLatin1(c.text)), c.exact) << c.text;
+    EXPECT_EQ(cefrLevelFromAny(QString::fromLatin1(c.text)), c.any) << c.text;
+  }
+  // Wherever the model reads a stored level, an unknown text is B1.
+  EXPECT_EQ(fromRaw(QStringLiteral("A0"), CEFRLevel::b1), CEFRLevel::b1);
+}
+
+TEST(LearnerLevels, TheTenStepsTheirRanksAndLabels) {
+  const auto& all = LevelStep::all();
+  ASSERT_EQ(all.size(), 10u);
+  EXPECT_EQ(all.front().label(), QStringLiteral("A2.1"));
+  EXPECT_EQ(all.back().label(), QStringLiteral("C1"));
+  EXPECT_EQ((LevelStep{CEFRLevel::b1, 1}).rank(), 3);
+  EXPECT_EQ((LevelStep{CEFRLevel::c1, std::nullopt}).rank(), 9);
+  EXPECT_EQ((LevelStep{CEFRLevel::b1, 4}).rank(), 0);
+  EXPECT_EQ((LevelStep{CEFRLevel::c1, 1}).rank(), 0);
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].rank(), int(i));
+  EXPECT_LT((LevelStep{CEFRLevel::a2, 3}), (LevelStep{CEFRLevel::b1, 1}));
+  EXPECT_NE((LevelStep{CEFRLevel::c1, std::nullopt}), (LevelStep{CEFRLevel::c1, 1}));
+}
+
+TEST(LearnerLevels, LabelsParseBackIntoSteps) {
+  EXPECT_EQ(LevelStep::fromLabel(QStringLiteral("B1.2")), (LevelStep{CEFRLevel::b1, 2}));
+  EXPECT_EQ(LevelStep::fromLabel(QStringLiteral("C1")), (LevelStep{CEFRLevel::c1, std::nullopt}));
+  for (const char* malformed : {"B1", "B1.4", "C1.1", "b1.2", "", "B1.2 ", "X"}) {
+    EXPECT_EQ(LevelStep::fromLabel(QString::fromLatin1(malformed)), std::nullopt) << malformed;
+  }
+  for (const LevelStep& step : LevelStep::all()) EXPECT_EQ(LevelStep::fromLabel(step.label()), step);
+}
+
+TEST(LearnerLevels, WhatEachStepMeans) {
+  EXPECT_EQ((LevelStep{CEFRLevel::b2, 3}).meaning(),
+            QStringLiteral("B2 comes easily, and at least half of what you try at C1 goes smoothly too."));
+  EXPECT_EQ((LevelStep{CEFRLevel::a2, 1}).meaning(),
+            QStringLiteral("You've reached A2, though some A2 texts and questions still trip you up."));
+  EXPECT_EQ((LevelStep{CEFRLevel::b1, 2}).meaning(), QStringLiteral("Most B1 texts and questions go smoothly now."));
+  EXPECT_EQ((LevelStep{CEFRLevel::b1, 4}).meaning(), QStringLiteral("The highest level Dravin measures."));
+  EXPECT_EQ((LevelStep{CEFRLevel::c1, std::nullopt}).meaning(), QStringLiteral("The highest level Dravin measures."));
+}
+
+TEST(LearnerLevels, SkillsAndTheirNames) {
+  EXPECT_EQ(allCases<LearnerSkill>().front(), LearnerSkill::reading);
+  EXPECT_EQ(raw(LearnerSkill::listening), QStringLiteral("listening"));
+  EXPECT_EQ(name(LearnerSkill::vocabulary), QStringLiteral("Vocabulary"));
+  EXPECT_EQ(fromRaw<LearnerSkill>(QStringLiteral("Reading")), std::nullopt);
+}
+
+TEST(LearnerLevels, NewEvidenceDefaultsAndFrictions) {
+  const LearnerEvidence e;
+  EXPECT_EQ(e.kindRaw, QStringLiteral("insufficient"));
+  EXPECT_EQ(e.weight, 1);
+  EXPECT_EQ(e.sourceRaw, QStringLiteral("rule"));
+  EXPECT_EQ(e.producer, QStringLiteral("reading-rule@1"));
+  EXPECT_EQ(e.levelRaw, QStringLiteral("B1"));
+  EXPECT_EQ(e.language, QStringLiteral("en"));
+  EXPECT_TRUE(e.needsPush);
+  LearnerEvidence section;
+  EXPECT_EQ(section.frictionPer100(), 0);
+  section.wordCount = 150;
+  section.frictions = 9;
+  EXPECT_DOUBLE_EQ(section.frictionPer100(), 6.0);
+}
+
+}  // namespace
+}  // namespace dravin
