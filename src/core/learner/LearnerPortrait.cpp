@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {

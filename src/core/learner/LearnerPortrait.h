@@ -14,7 +14,7 @@
 #include "core/notebook/StoredReading.h"
 #include "core/notebook/StoredReflection.h"
 #include "core/notebook/Word.h"
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "platform/store/Record.h"
 
 namespace dravin {

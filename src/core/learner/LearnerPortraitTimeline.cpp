@@ -10,7 +10,7 @@
 #include "core/learner/LearnerModel.h"
 #include "core/learner/LearnerPortrait.h"
 #include "core/language/LanguageNames.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {

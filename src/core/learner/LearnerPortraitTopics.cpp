@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/learner/LearnerPortrait.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {

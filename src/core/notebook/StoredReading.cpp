@@ -5,7 +5,7 @@
 
 #include "core/text/Graphemes.h"
 #include "core/notebook/Identifier.h"
-#include "core/notebook/TextKey.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {

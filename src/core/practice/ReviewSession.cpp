@@ -14,12 +14,14 @@
 namespace dravin {
 
 ReviewSession::ReviewSession(store::Context& context, Defaults& defaults, const ReviewRules& rules,
-                             const PracticeQueue& queue, ApplicationState& application, Clock clock, QObject* parent)
+                             const PracticeQueue& queue, LevelUp& levelUp, ApplicationState& application, Clock clock,
+                             QObject* parent)
     : QObject(parent),
       context_(context),
       defaults_(defaults),
       rules_(rules),
       queue_(queue),
+      levelUp_(levelUp),
       application_(application),
       clock_(std::move(clock)),
       startedAt_(clock_()),
@@ -132,7 +134,20 @@ void ReviewSession::setConfirmingQuit(bool confirming) {
   emit changed();
 }
 
-void ReviewSession::wrapUp() { reset(); }
+void ReviewSession::wrapUp() {
+  auto rises = levelUp_.check(LevelUp::Trigger::review, queue_.learningLanguage(), clock_());
+  if (rises.empty()) {
+    reset();
+    return;
+  }
+  levelUps_ = std::move(rises);
+  emit changed();
+}
+
+void ReviewSession::dismissLevelUps() {
+  levelUps_.clear();
+  reset();
+}
 
 void ReviewSession::reset() {
   items_.clear();

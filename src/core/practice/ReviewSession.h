@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/learner/LevelUp.h"
 #include "core/review/PracticeLog.h"
 #include "core/review/ReviewItem.h"
 
@@ -49,7 +50,7 @@ class ReviewSession : public QObject {
   };
 
   ReviewSession(store::Context& context, Defaults& defaults, const ReviewRules& rules, const PracticeQueue& queue,
-                ApplicationState& application, Clock clock, QObject* parent = nullptr);
+                LevelUp& levelUp, ApplicationState& application, Clock clock, QObject* parent = nullptr);
 
   const std::vector<ReviewItem>& items() const { return items_; }
   int index() const { return index_; }
@@ -57,6 +58,8 @@ class ReviewSession : public QObject {
   const std::optional<Ending>& ending() const { return ending_; }
   const ReviewTally& tally() const { return tally_; }
   bool confirmingQuit() const { return confirmingQuit_; }
+  // Level rises waiting to be shown after the summary.
+  const std::vector<LevelUp::Rise>& levelUps() const { return levelUps_; }
   int answered() const { return answered_; }
   QDateTime startedAt() const { return startedAt_; }
   const PracticeLog& log() const { return log_; }
@@ -74,7 +77,10 @@ class ReviewSession : public QObject {
   // The close button of the running screen.
   void leave();
   void setConfirmingQuit(bool confirming);
+  // After the summary: the level rises to show, else back to the start.
   void wrapUp();
+  // The level-up sheet closed.
+  void dismissLevelUps();
   void reset();
   void showSummary();
   // Developer endings: "complete", "stopped", anything else the summary.
@@ -99,6 +105,7 @@ class ReviewSession : public QObject {
   Defaults& defaults_;
   const ReviewRules& rules_;
   const PracticeQueue& queue_;
+  LevelUp& levelUp_;
   ApplicationState& application_;
   Clock clock_;
 
@@ -108,6 +115,7 @@ class ReviewSession : public QObject {
   std::optional<Ending> ending_;
   ReviewTally tally_;
   bool confirmingQuit_ = false;
+  std::vector<LevelUp::Rise> levelUps_;
   int answered_ = 0;
   QDateTime startedAt_;
   PracticeLog log_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 
 namespace dravin {
 namespace {

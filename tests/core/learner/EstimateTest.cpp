@@ -5,7 +5,7 @@
 #include <random>
 
 #include "core/learner/LearnerModel.h"
-#include "core/notebook/PrintTo.h"
+#include "support/PrintTo.h"
 #include "Evidence.h"
 
 namespace dravin {

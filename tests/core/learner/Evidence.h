@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/notebook/LearnerEvidence.h"
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "platform/store/Record.h"
 
 namespace dravin::test {

@@ -3,7 +3,7 @@
 #include "Evidence.h"
 #include "core/learner/LevelUp.h"
 #include "core/notebook/NotebookStore.h"
-#include "core/notebook/PrintTo.h"
+#include "support/PrintTo.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/store/Context.h"
 #include "support/RecordingAnalytics.h"

@@ -4,7 +4,7 @@
 #include "core/learner/LevelStep.h"
 #include "core/notebook/CEFRLevel.h"
 #include "core/notebook/LearnerEvidence.h"
-#include "core/notebook/PrintTo.h"
+#include "support/PrintTo.h"
 
 namespace dravin {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/learner/ReadingSectionSignal.h"
 #include "core/learner/WordLevels.h"
 #include "core/notebook/NotebookStore.h"
-#include "core/notebook/PrintTo.h"
+#include "support/PrintTo.h"
 #include "core/notebook/WordExposure.h"
 #include "platform/store/Context.h"
 #include "support/TempDir.h"

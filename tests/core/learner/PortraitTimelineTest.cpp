@@ -7,7 +7,7 @@
 #include "Portrait.h"
 #include "core/learner/EvidenceTally.h"
 #include "core/learner/LearnerModel.h"
-#include "core/notebook/PrintTo.h"
+#include "support/PrintTo.h"
 
 namespace dravin {
 namespace {

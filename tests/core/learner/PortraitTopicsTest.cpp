@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Portrait.h"
-#include "core/notebook/PrintTo.h"
+#include "support/PrintTo.h"
 
 namespace dravin {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/learner/LearnerModel.h"
 #include "core/learner/ReadingSectionSignal.h"
 #include "core/notebook/NotebookStore.h"
-#include "core/notebook/PrintTo.h"
+#include "support/PrintTo.h"
 #include "core/notebook/StoredReading.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/store/Context.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/notebook/LearnerEvidence.h"
 #include "core/notebook/NotebookStore.h"
 #include "core/notebook/PracticeSession.h"
 #include "core/practice/ApplicationState.h"
@@ -54,7 +55,8 @@ class PracticeRunTest : public ::testing::Test {
   QDateTime now = at(5, 20, 9);
   ReviewRules rules{store.context(), defaults, Calendar(test::berlinZone())};
   PracticeQueue queue{store.context(), defaults, speech, [this] { return now; }, Calendar(test::berlinZone())};
-  ReviewSession session{store.context(), defaults, rules, queue, application, [this] { return now; }};
+  LevelUp levelUp{store.context(), defaults, analytics};
+  ReviewSession session{store.context(), defaults, rules, queue, levelUp, application, [this] { return now; }};
 
   void SetUp() override { Defaults::setShared(&defaults); }
   void TearDown() override { Defaults::setShared(nullptr); }
@@ -153,6 +155,38 @@ TEST_F(PracticeRunTest, TimeInTheBackgroundDoesNotCount) {
   EXPECT_EQ(sessions().front()->seconds, 25);
   EXPECT_EQ(session.tally().checked, 1);  // an agree answer has no verdict
   EXPECT_EQ(session.tally().right, 1);
+}
+
+TEST_F(PracticeRunTest, WrapUpShowsLevelRisesBeforeGoingBack) {
+  session.begin(items(1));
+  session.next(session.items()[0], QStringLiteral("correct"));
+  session.showSummary();
+  session.wrapUp();  // nothing measured: no rise
+  EXPECT_TRUE(session.items().empty());
+  EXPECT_TRUE(session.levelUps().empty());
+
+  defaults.setText(QStringLiteral("v2.levelMark.en.reading"), QStringLiteral("A2.1"));
+  defaults.setText(QStringLiteral("v2.levelMark.en.overall"), QStringLiteral("A2.1"));
+  for (int i = 0; i < 4; ++i) {
+    auto e = store.context().insert(std::make_shared<LearnerEvidence>(1.0));
+    e->kindRaw = QStringLiteral("supports");
+    e->levelRaw = QStringLiteral("B2");
+    e->observedAt = now.addDays(-i);
+    e->sourceRaw = QStringLiteral("rule");
+    e->dimension = QStringLiteral("reading");
+    e->language = QStringLiteral("en");
+    e->producer = QStringLiteral("reading-rule@1");
+  }
+  ASSERT_TRUE(store.context().save());
+  session.begin(items(1));
+  session.next(session.items()[0], QStringLiteral("correct"));
+  session.showSummary();
+  session.wrapUp();
+  ASSERT_FALSE(session.levelUps().empty());
+  EXPECT_FALSE(session.items().empty());  // the summary stays under the sheet
+  session.dismissLevelUps();
+  EXPECT_TRUE(session.levelUps().empty());
+  EXPECT_TRUE(session.items().empty());
 }
 
 TEST_F(PracticeRunTest, BeginWithNothingStartsNothing) {
