@@ -37,61 +37,48 @@ QString upperId(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUp
 
 ReviewFamily familyOf(ReviewItem::Kind kind) { return row(kind).family; }
 
-ReviewItem ReviewItem::word(store::Ref<Word> word, Choices choices) {
-  ReviewItem item(Kind::word);
+ReviewItem ReviewItem::about(Kind kind, store::Ref<Word> word) {
+  ReviewItem item(kind);
   item.word_ = std::move(word);
+  return item;
+}
+
+ReviewItem ReviewItem::about(Kind kind, store::Ref<StoredReading> reading) {
+  ReviewItem item(kind);
+  item.reading_ = std::move(reading);
+  return item;
+}
+
+ReviewItem ReviewItem::word(store::Ref<Word> word, Choices choices) {
+  ReviewItem item = about(Kind::word, std::move(word));
   item.choices_ = std::move(choices);
   return item;
 }
 
 ReviewItem ReviewItem::expression(store::Ref<Word> word, QString cloze, Choices choices) {
-  ReviewItem item(Kind::expression);
-  item.word_ = std::move(word);
+  ReviewItem item = about(Kind::expression, std::move(word));
   item.cloze_ = std::move(cloze);
   item.choices_ = std::move(choices);
   return item;
 }
 
-ReviewItem ReviewItem::explainIdea(store::Ref<Word> word) {
-  ReviewItem item(Kind::explainIdea);
-  item.word_ = std::move(word);
-  return item;
+ReviewItem ReviewItem::explainIdea(store::Ref<Word> word) { return about(Kind::explainIdea, std::move(word)); }
+ReviewItem ReviewItem::agree(store::Ref<Word> word) { return about(Kind::agree, std::move(word)); }
+ReviewItem ReviewItem::speakIdea(store::Ref<Word> word) { return about(Kind::speakIdea, std::move(word)); }
+ReviewItem ReviewItem::mainLesson(store::Ref<StoredReading> reading) { return about(Kind::mainLesson, std::move(reading)); }
+ReviewItem ReviewItem::speakLesson(store::Ref<StoredReading> reading) {
+  return about(Kind::speakLesson, std::move(reading));
 }
 
-ReviewItem ReviewItem::mainLesson(store::Ref<StoredReading> reading) {
-  ReviewItem item(Kind::mainLesson);
-  item.reading_ = std::move(reading);
-  return item;
-}
-
-ReviewItem ReviewItem::agree(store::Ref<Word> word) {
-  ReviewItem item(Kind::agree);
-  item.word_ = std::move(word);
+ReviewItem ReviewItem::listen(store::Ref<StoredReading> reading, StoredCaption line) {
+  ReviewItem item = about(Kind::listen, std::move(reading));
+  item.line_ = std::move(line);
   return item;
 }
 
 ReviewItem ReviewItem::applied(store::Ref<StoredReflection> reflection) {
   ReviewItem item(Kind::applied);
   item.reflection_ = std::move(reflection);
-  return item;
-}
-
-ReviewItem ReviewItem::listen(store::Ref<StoredReading> reading, StoredCaption line) {
-  ReviewItem item(Kind::listen);
-  item.reading_ = std::move(reading);
-  item.line_ = std::move(line);
-  return item;
-}
-
-ReviewItem ReviewItem::speakIdea(store::Ref<Word> word) {
-  ReviewItem item(Kind::speakIdea);
-  item.word_ = std::move(word);
-  return item;
-}
-
-ReviewItem ReviewItem::speakLesson(store::Ref<StoredReading> reading) {
-  ReviewItem item(Kind::speakLesson);
-  item.reading_ = std::move(reading);
   return item;
 }
 

@@ -76,6 +76,8 @@ class ReviewItem {
 
  private:
   explicit ReviewItem(Kind kind) : kind_(kind) {}
+  static ReviewItem about(Kind kind, store::Ref<Word> word);
+  static ReviewItem about(Kind kind, store::Ref<StoredReading> reading);
 
   Kind kind_;
   store::Ref<Word> word_;
