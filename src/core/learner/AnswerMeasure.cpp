@@ -24,16 +24,16 @@ store::Ref<LearnerEvidence> AnswerMeasure::evidence(const QDateTime& now) const 
   if (double(rating.corrections) * 100.0 / double(words) > kCorrectionsPer100) {
     level = below(*level).value_or(*level);
   }
-  auto record = std::make_shared<LearnerEvidence>(mixed ? 0.5 : 1.0);
-  record->dimension = raw(spoken ? LearnerSkill::speaking : LearnerSkill::writing);
-  record->language = LearnerModel::languageKey(language);
-  record->levelRaw = raw(*level);
-  record->kindRaw = raw(LearnerEvidence::Kind::supports);
-  record->sourceRaw = QStringLiteral("llm");
-  record->producer = spoken ? QStringLiteral("reflect-speaking@1") : QStringLiteral("reflect-writing@1");
-  record->observedAt = now;
-  record->readingID = readingID;
-  return record;
+  return LearnerModel::Observation{spoken ? LearnerSkill::speaking : LearnerSkill::writing,
+                                   language,
+                                   *level,
+                                   LearnerEvidence::Kind::supports,
+                                   mixed ? 0.5 : 1.0,
+                                   QStringLiteral("llm"),
+                                   spoken ? QStringLiteral("reflect-speaking@1") : QStringLiteral("reflect-writing@1"),
+                                   now,
+                                   readingID}
+      .record();
 }
 
 }  // namespace dravin

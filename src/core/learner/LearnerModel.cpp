@@ -68,6 +68,20 @@ bool hasLanguage(const LearnerEvidence& record, const QString& key) {
   return record.language == key || languageKey(record.language) == key;
 }
 
+store::Ref<LearnerEvidence> Observation::record() const {
+  auto e = std::make_shared<LearnerEvidence>(weight);
+  e->dimension = raw(skill);
+  e->language = languageKey(language);
+  e->levelRaw = raw(level);
+  e->kindRaw = raw(kind);
+  e->sourceRaw = source;
+  e->producer = producer;
+  e->observedAt = observedAt;
+  e->readingID = readingID;
+  e->exploration = exploration;
+  return e;
+}
+
 const QSet<QString>& retiredProducers() { return kRetired; }
 
 bool isRetired(const LearnerEvidence& record) { return kRetired.contains(record.producer); }
@@ -145,16 +159,17 @@ store::Ref<LearnerEvidence> feedback(DifficultyFeedback answer, const AnsweredRe
   if (answer == DifficultyFeedback::hard) {
     kind = reading.exploration ? LearnerEvidence::Kind::boundary : LearnerEvidence::Kind::contradicts;
   }
-  auto record = std::make_shared<LearnerEvidence>(kAnswerWeight);
-  record->dimension = raw(LearnerSkill::reading);
-  record->language = languageKey(reading.language.value_or(learningLanguage));
-  record->levelRaw = raw(reading.level);
-  record->kindRaw = raw(kind);
-  record->sourceRaw = QStringLiteral("user");
-  record->producer = kUserPrefix + raw(answer);
-  record->observedAt = now;
-  record->readingID = reading.readingID;
-  record->exploration = reading.exploration;
+  const auto record = Observation{LearnerSkill::reading,
+                                  reading.language.value_or(learningLanguage),
+                                  reading.level,
+                                  kind,
+                                  kAnswerWeight,
+                                  QStringLiteral("user"),
+                                  kUserPrefix + raw(answer),
+                                  now,
+                                  reading.readingID,
+                                  reading.exploration}
+                          .record();
   context.insert(record);
   context.save();
   return record;

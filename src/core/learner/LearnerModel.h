@@ -40,6 +40,23 @@ QString languageKey(const QString& code);
 // Whether a record's language has the given key.
 bool hasLanguage(const LearnerEvidence& record, const QString& key);
 
+// What every producer of evidence fills in; record() makes the new, not yet
+// inserted record, filed under the language's key.
+struct Observation {
+  LearnerSkill skill = LearnerSkill::reading;
+  QString language;
+  CEFRLevel level = CEFRLevel::b1;
+  LearnerEvidence::Kind kind = LearnerEvidence::Kind::insufficient;
+  double weight = 1;
+  QString source;  // "rule", "user" or "llm"
+  QString producer;
+  QDateTime observedAt;
+  std::optional<QUuid> readingID;
+  bool exploration = false;
+
+  store::Ref<LearnerEvidence> record() const;
+};
+
 // Producers whose records every read of the model ignores.
 const QSet<QString>& retiredProducers();
 bool isRetired(const LearnerEvidence& record);

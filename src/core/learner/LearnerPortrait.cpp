@@ -100,6 +100,25 @@ double intensity(double lean) {
   return 0.3;
 }
 
+// A side an axis can lean to: its trait, whether the ratio reached it, and
+// how strongly it shows.
+struct Side {
+  const char* trait;
+  bool reached;
+  double strength;
+};
+
+// Forms the first side reached; with none the axis is even.
+void settle(LearnerPortrait::Axis& axis, const QString& fact, std::initializer_list<Side> sides) {
+  for (const Side& side : sides) {
+    if (side.reached) {
+      axis.state = formed(side.trait, axis, fact, side.strength);
+      return;
+    }
+  }
+  axis.state = LearnerPortrait::Axis::Even{fact};
+}
+
 struct AxisShape {
   const char* id;
   const char* title;
@@ -329,17 +348,16 @@ LearnerPortrait::Axis LearnerPortrait::breadthAxis() const {
   const QString fact = tr(QT_TRANSLATE_NOOP("LearnerPortrait", "%1 readings across %2 fields")).arg(n).arg(f);
   axis.gauge = scale(std::clamp(r, 0.0, 1.0), QT_TRANSLATE_NOOP("LearnerPortrait", "A few fields"),
                      QT_TRANSLATE_NOOP("LearnerPortrait", "Many fields"));
-  if (r >= 0.6) {
-    Trait trait = formed("breadth.wide", axis, fact, std::min(n / 6.0, 1.0) * intensity((r - 0.6) / 0.4));
-    trait.note = trait.note.arg(f);
-    axis.state = trait;
-  } else if (r <= 0.34 && n == 3) {
+  if (r <= 0.34 && n == 3) {
     // One field among three readings says little yet: wait for a fourth.
     axis.state = Axis::Forming{3, 4, tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Shows up after 4 readings. %1 so far.")).arg(3)};
-  } else if (r <= 0.34) {
-    axis.state = formed("breadth.deep", axis, fact, std::min(n * 0.125, 1.0) * intensity((0.34 - r) / 0.34));
-  } else {
-    axis.state = Axis::Even{fact};
+    return axis;
+  }
+  settle(axis, fact,
+         {{"breadth.wide", r >= 0.6, std::min(n / 6.0, 1.0) * intensity((r - 0.6) / 0.4)},
+          {"breadth.deep", r <= 0.34, std::min(n * 0.125, 1.0) * intensity((0.34 - r) / 0.34)}});
+  if (Trait* wide = std::get_if<Trait>(&axis.state); wide && wide->id == QLatin1String("breadth.wide")) {
+    wide->note = wide->note.arg(f);
   }
   return axis;
 }
@@ -356,11 +374,7 @@ LearnerPortrait::Axis LearnerPortrait::reflectAxis() const {
   const QString fact = tr(QT_TRANSLATE_NOOP("LearnerPortrait", "%1 answers in your own words, %2 sections read")).arg(a).arg(s);
   axis.gauge = scale(std::min(r, 1.0), QT_TRANSLATE_NOOP("LearnerPortrait", "Reads on"),
                      QT_TRANSLATE_NOOP("LearnerPortrait", "Puts it in own words"));
-  if (r >= 0.3) {
-    axis.state = formed("reflect.often", axis, fact, std::min(s / 10.0, 1.0) * intensity((r - 0.3) / 0.7));
-  } else {
-    axis.state = Axis::Even{fact};
-  }
+  settle(axis, fact, {{"reflect.often", r >= 0.3, std::min(s / 10.0, 1.0) * intensity((r - 0.3) / 0.7)}});
   return axis;
 }
 
@@ -374,13 +388,9 @@ LearnerPortrait::Axis LearnerPortrait::collectAxis() const {
   axis.gauge = scale(std::min(2 * r, 1.0), QT_TRANSLATE_NOOP("LearnerPortrait", "Single words"),
                      QT_TRANSLATE_NOOP("LearnerPortrait", "Whole phrases"));
   const double reliability = std::min(w / 20.0, 1.0);
-  if (r >= 0.35) {
-    axis.state = formed("collect.expressions", axis, fact, reliability * intensity((r - 0.35) / 0.65));
-  } else if (r <= 0.15) {
-    axis.state = formed("collect.words", axis, fact, reliability * 0.4 * intensity((0.15 - r) / 0.15));
-  } else {
-    axis.state = Axis::Even{fact};
-  }
+  settle(axis, fact,
+         {{"collect.expressions", r >= 0.35, reliability * intensity((r - 0.35) / 0.65)},
+          {"collect.words", r <= 0.15, reliability * 0.4 * intensity((0.15 - r) / 0.15)}});
   return axis;
 }
 
@@ -393,13 +403,9 @@ LearnerPortrait::Axis LearnerPortrait::finishAxis() const {
   const QString fact = tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Finished %1 of %2 readings")).arg(d).arg(n);
   axis.gauge = scale(r, QT_TRANSLATE_NOOP("LearnerPortrait", "Samples"), QT_TRANSLATE_NOOP("LearnerPortrait", "Finishes"));
   const double reliability = std::min(n / 6.0, 1.0);
-  if (r >= 0.6) {
-    axis.state = formed("finish.steady", axis, fact, reliability * intensity((r - 0.6) / 0.4));
-  } else if (r <= 0.3) {
-    axis.state = formed("finish.sampler", axis, fact, reliability * intensity((0.3 - r) / 0.3));
-  } else {
-    axis.state = Axis::Even{fact};
-  }
+  settle(axis, fact,
+         {{"finish.steady", r >= 0.6, reliability * intensity((r - 0.6) / 0.4)},
+          {"finish.sampler", r <= 0.3, reliability * intensity((0.3 - r) / 0.3)}});
   return axis;
 }
 

@@ -70,16 +70,17 @@ store::Ref<LearnerEvidence> dictation(const Dictation& answer, store::Context& c
     const bool belowMaterial = answer.current && *answer.current < answer.sourceLevel;
     kind = belowMaterial ? LearnerEvidence::Kind::boundary : LearnerEvidence::Kind::contradicts;
   }
-  auto record = std::make_shared<LearnerEvidence>(answer.tiles ? 0.25 : 0.5);
-  record->dimension = raw(LearnerSkill::listening);
-  record->language = LearnerModel::languageKey(answer.language);
-  record->levelRaw = raw(answer.sourceLevel);
-  record->kindRaw = raw(kind);
-  record->sourceRaw = QStringLiteral("rule");
-  record->producer = answer.tiles ? QStringLiteral("dictation-tiles@1") : QStringLiteral("dictation@1");
-  record->readingID = answer.readingID;
+  auto record = LearnerModel::Observation{LearnerSkill::listening,
+                                         answer.language,
+                                         answer.sourceLevel,
+                                         kind,
+                                         answer.tiles ? 0.25 : 0.5,
+                                         QStringLiteral("rule"),
+                                         answer.tiles ? QStringLiteral("dictation-tiles@1") : QStringLiteral("dictation@1"),
+                                         now,
+                                         answer.readingID}
+                    .record();
   record->reached = answer.accuracy;
-  record->observedAt = now;
   context.insert(record);
   context.save();
   return record;

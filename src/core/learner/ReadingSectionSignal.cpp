@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/learner/LearnerModel.h"
+#include "core/learner/LearnerSkill.h"
 #include "core/learner/WordLevels.h"
 #include "core/notebook/WordExposure.h"
 #include "platform/store/Context.h"
@@ -69,21 +70,22 @@ store::Ref<LearnerEvidence> ReadingSectionSignal::evidence(const QDateTime& now)
       kind = LearnerEvidence::Kind::supports;
     }
   }
-  auto record = std::make_shared<LearnerEvidence>(dwellSeconds < kFullWeightSeconds ? 0.5 : 1.0);
-  record->dimension = QStringLiteral("reading");
-  record->language = LearnerModel::languageKey(language);
-  record->levelRaw = raw(level);
-  record->kindRaw = raw(kind);
-  record->sourceRaw = QStringLiteral("rule");
-  record->producer = QStringLiteral("reading-rule@1");
-  record->observedAt = now;
-  record->readingID = readingID;
+  auto record = LearnerModel::Observation{LearnerSkill::reading,
+                                         language,
+                                         level,
+                                         kind,
+                                         dwellSeconds < kFullWeightSeconds ? 0.5 : 1.0,
+                                         QStringLiteral("rule"),
+                                         QStringLiteral("reading-rule@1"),
+                                         now,
+                                         readingID,
+                                         exploration}
+                    .record();
   record->sectionIndex = sectionIndex;
   record->wordCount = wordCount;
   record->frictions = frictions;
   record->dwellSeconds = dwellSeconds;
   record->reached = reached;
-  record->exploration = exploration;
   return record;
 }
 
@@ -107,17 +109,17 @@ store::Ref<LearnerEvidence> ReadingSectionSignal::vocabularyEvidence(const WordL
     } else if (share >= kManyLookedUp) {
       kind = exploration ? LearnerEvidence::Kind::boundary : LearnerEvidence::Kind::contradicts;
     }
-    auto record = std::make_shared<LearnerEvidence>(kVocabularyWeight);
-    record->dimension = QStringLiteral("vocabulary");
-    record->language = kEnglish;
-    record->levelRaw = raw(static_cast<CEFRLevel>(band));
-    record->kindRaw = raw(kind);
-    record->sourceRaw = QStringLiteral("rule");
-    record->producer = QStringLiteral("vocab-rule@1");
-    record->observedAt = now;
-    record->readingID = readingID;
-    record->exploration = exploration;
-    return record;
+    return LearnerModel::Observation{LearnerSkill::vocabulary,
+                                     kEnglish,
+                                     static_cast<CEFRLevel>(band),
+                                     kind,
+                                     kVocabularyWeight,
+                                     QStringLiteral("rule"),
+                                     QStringLiteral("vocab-rule@1"),
+                                     now,
+                                     readingID,
+                                     exploration}
+        .record();
   }
   return nullptr;
 }

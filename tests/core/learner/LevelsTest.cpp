@@ -9,25 +9,12 @@
 namespace dravin {
 namespace {
 
-TEST(LearnerLevels, ReadersOfStoredAndRatedLevels) {
-  struct Case {
-    const char* text;
-    std::optional<CEFRLevel> exact;
-    std::optional<CEFRLevel> any;
-  };
-  const Case cases[] = {
-      {"a2", std::nullopt, CEFRLevel::a2},
-      {"C2", std::nullopt, CEFRLevel::c1},
-      {"A0", std::nullopt, std::nullopt},
-      {"", std::nullopt, std::nullopt},
-      {"B2", CEFRLevel::b2, CEFRLevel::b2},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(fromRaw<CEFRLevel>(QString::fromLatin1(c.text)), c.exact) << c.text;
-    EXPECT_EQ(cefrLevelFromAny(QString::fromLatin1(c.text)), c.any) << c.text;
-  }
-  // Wherever the model reads a stored level, an unknown text is B1.
+// The exact and tolerant readers are tested with the notebook's levels;
+// here, what the model makes of a stored level it cannot read.
+TEST(LearnerLevels, AnUnreadableStoredLevelIsB1) {
   EXPECT_EQ(fromRaw(QStringLiteral("A0"), CEFRLevel::b1), CEFRLevel::b1);
+  EXPECT_EQ(fromRaw(QStringLiteral("c1"), CEFRLevel::b1), CEFRLevel::b1);
+  EXPECT_EQ(fromRaw(QStringLiteral("C1"), CEFRLevel::b1), CEFRLevel::c1);
 }
 
 TEST(LearnerLevels, TheTenStepsTheirRanksAndLabels) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Portrait.h"
 #include "support/PrintTo.h"
 
@@ -43,6 +45,9 @@ TEST(PortraitActivity, WhatEachTallyCounts) {
   EXPECT_EQ(p.activity(-1), (Activity{1, 0, 40, 0, 3}));
   EXPECT_EQ(p.activity(-2), (Activity{0, 0, 0, 100, 1}));
   EXPECT_EQ(p.activity(LearnerPortrait::Interval{at(2026, 3, 2, 0), at(2026, 3, 3, 0)}), (Activity{1, 0, 0, 300, 1}));
+  // A month the calendar cannot form holds nothing.
+  EXPECT_EQ(p.activity(std::numeric_limits<int>::max()), Activity{});
+  EXPECT_EQ(p.activity(std::numeric_limits<int>::min()), Activity{});
 }
 
 TEST(PortraitActivity, TheFirstInstantOfAMonthBelongsToThatMonthOnly) {
