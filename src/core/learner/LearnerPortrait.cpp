@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/text/JoinedSentences.h"
 #include "core/text/TextKey.h"
 
 namespace dravin {
@@ -242,16 +243,6 @@ const KindNames& namesOf(const QString& kind) {
 QString named(const QString& kind, int count) {
   const KindNames& n = namesOf(kind);
   return count == 1 ? tr(n.one) : tr(n.many).arg(count);
-}
-
-// Texts joined as consecutive sentences.
-QString joinedAsSentences(const QStringList& texts) {
-  QString out;
-  for (const QString& text : texts) {
-    out = out.isEmpty() ? text
-                        : QCoreApplication::translate("LearnerPortrait", "%1 %2", "sentences.joined").arg(out, text);
-  }
-  return out;
 }
 
 }  // namespace

@@ -88,16 +88,6 @@ QString practiceLanguage(const QString& learningCode) {
   return LearnerLanguage::baseCode(learningCode);
 }
 
-double practiceSeconds(const std::vector<store::Ref<PracticeSession>>& sessions,
-                       const std::optional<std::pair<QDateTime, QDateTime>>& interval) {
-  double total = 0;
-  for (const auto& session : sessions) {
-    if (interval && (session->startedAt < interval->first || session->startedAt > interval->second)) continue;
-    total += session->seconds;
-  }
-  return total;
-}
-
 PracticeSessionPayload::PracticeSessionPayload(const PracticeSession& session, const QUuid& user)
     : id(session.id),
       userID(user),

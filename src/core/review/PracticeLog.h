@@ -72,10 +72,6 @@ class PracticeLog {
 // The language key of a run: zh and yue codes whole, others their base.
 QString practiceLanguage(const QString& learningCode);
 
-// Total seconds of the runs that began within [from, to] (all when none).
-double practiceSeconds(const std::vector<store::Ref<PracticeSession>>& sessions,
-                       const std::optional<std::pair<QDateTime, QDateTime>>& interval);
-
 // The "practice_sessions" row of a run.
 struct PracticeSessionPayload {
   QUuid id;

@@ -28,15 +28,6 @@ TextKind textKind(const QString& text) {
   return pieces < 8 ? TextKind::phrase : TextKind::sentence;
 }
 
-QString joinedAsSentences(const QStringList& sentences) {
-  QString text;
-  for (const QString& sentence : sentences) {
-    //: Two full sentences, one after the other.
-    text = text.isEmpty() ? sentence : QCoreApplication::translate("sentences", "%1 %2").arg(text, sentence);
-  }
-  return text;
-}
-
 QString practiceSource(const Word& word) {
   const QStringList topics = word.topics();
   if (!topics.isEmpty()) return topics.front();

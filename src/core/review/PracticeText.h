@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/text/JoinedSentences.h"
+
 namespace dravin {
 
 class Word;
@@ -16,10 +18,6 @@ enum class TextKind { word, phrase, sentence };
 // a word; a final ".", "?" or "!" makes a sentence; otherwise fewer than
 // eight space-separated pieces make a phrase and more a sentence.
 TextKind textKind(const QString& text);
-
-// Joins sentences one after the other, one space apart ("sentences.joined");
-// an empty string still adds its separator once the text is not empty.
-QString joinedAsSentences(const QStringList& sentences);
 
 // Where practice says a word came from: its newest capture's topic, else
 // "Your notebook".
