@@ -28,6 +28,7 @@
 #include "platform/store/Context.h"
 #include "platform/store/Sqlite.h"
 #include "support/BenchMain.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -140,10 +141,11 @@ void BM_TodayQueueBuild(benchmark::State& state) {
 void BM_ReviewSignalRefresh(benchmark::State& state) {
   Notebook notebook(int(state.range(0)));
   auto& context = notebook.container->mainContext();
-  Defaults defaults;
+  test::Services services;
+  Defaults& defaults = services.defaults;
   FakeSpeechRecognition speech;
-  ReviewRules rules(context, defaults);
-  PracticeQueue queue(context, defaults, speech, [&] { return notebook.now; });
+  ReviewRules rules(context, defaults, services.streak, services.analytics);
+  PracticeQueue queue(context, defaults, services.learnerLanguage, speech, [&] { return notebook.now; });
   ReviewSignal signal(context, queue, rules);
   const auto held = context.fetch(store::Fetch<Word>{});
   sqlite3_trace_v2(notebook.container->database().handle(), SQLITE_TRACE_STMT, countStatement, nullptr);

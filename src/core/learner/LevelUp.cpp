@@ -69,7 +69,7 @@ LevelUp::Comparison LevelUp::compare(const LearnerModel::Measured& measured, con
   return out;
 }
 
-LevelUp::LevelUp(store::Context& context, Defaults& defaults, AnalyticsSink& analytics)
+LevelUp::LevelUp(store::Context& context, Defaults& defaults, Analytics& analytics)
     : context_(context), defaults_(defaults), analytics_(analytics) {}
 
 std::vector<LevelUp::Rise> LevelUp::check(Trigger trigger, const QString& language, const QDateTime& now) {

@@ -14,7 +14,7 @@
 
 namespace dravin {
 
-class AnalyticsSink;
+class Analytics;
 class Defaults;
 
 namespace store {
@@ -62,7 +62,7 @@ class LevelUp {
   // within a level; each group in skill order.
   static Comparison compare(const LearnerModel::Measured& measured, const Marks& marks, const QString& language);
 
-  LevelUp(store::Context& context, Defaults& defaults, AnalyticsSink& analytics);
+  LevelUp(store::Context& context, Defaults& defaults, Analytics& analytics);
 
   // Compares the current estimates of the language with its marks, writes
   // the marks that moved, sends "level_up_shown" for each rise and returns
@@ -72,7 +72,7 @@ class LevelUp {
  private:
   store::Context& context_;
   Defaults& defaults_;
-  AnalyticsSink& analytics_;
+  Analytics& analytics_;
 };
 
 template <>

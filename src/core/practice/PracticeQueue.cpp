@@ -9,11 +9,16 @@
 
 namespace dravin {
 
-PracticeQueue::PracticeQueue(store::Context& context, Defaults& defaults, const SpeechRecognition& speech, Clock clock,
-                             Calendar calendar)
-    : context_(context), defaults_(defaults), speech_(speech), clock_(std::move(clock)), calendar_(std::move(calendar)) {}
+PracticeQueue::PracticeQueue(store::Context& context, Defaults& defaults, const LearnerLanguage& languages,
+                             const SpeechRecognition& speech, Clock clock, Calendar calendar)
+    : context_(context),
+      defaults_(defaults),
+      languages_(languages),
+      speech_(speech),
+      clock_(std::move(clock)),
+      calendar_(std::move(calendar)) {}
 
-QString PracticeQueue::learningLanguage() const { return practiceLanguage(LearnerLanguage::capture().code()); }
+QString PracticeQueue::learningLanguage() const { return practiceLanguage(languages_.capture().code()); }
 
 TodayQueue PracticeQueue::queue(const std::vector<store::Ref<Word>>& words,
                                 const std::vector<store::Ref<StoredReading>>& readings,
@@ -24,12 +29,12 @@ TodayQueue PracticeQueue::queue(const std::vector<store::Ref<Word>>& words,
   input.readings = readings;
   input.reflections = reflections;
   input.tracks = tracks;
-  input.canSpeak = speech_.supportsOnDevice(LearnerLanguage::capture().code());
+  input.canSpeak = speech_.supportsOnDevice(languages_.capture().code());
   asks_ = context_.fetch(store::Fetch<StoredAsk>{});  // a failed read gives none
   input.asks = asks_;
   input.paused = ReviewPause::active(defaults_, clock_());
   input.language = learningLanguage();
-  input.nativeLanguage = LearnerLanguage::definition().code();
+  input.nativeLanguage = languages_.definition().code();
   input.now = clock_();
   input.calendar = calendar_;
   return TodayQueue::build(input);

@@ -12,6 +12,7 @@
 namespace dravin {
 
 class Defaults;
+class LearnerLanguage;
 class ReviewTrack;
 class SpeechRecognition;
 class StoredAsk;
@@ -30,8 +31,8 @@ class PracticeQueue {
  public:
   using Clock = std::function<QDateTime()>;
 
-  PracticeQueue(store::Context& context, Defaults& defaults, const SpeechRecognition& speech, Clock clock,
-                Calendar calendar = Calendar::current());
+  PracticeQueue(store::Context& context, Defaults& defaults, const LearnerLanguage& languages,
+                const SpeechRecognition& speech, Clock clock, Calendar calendar = Calendar::current());
 
   TodayQueue queue(const std::vector<store::Ref<Word>>& words, const std::vector<store::Ref<StoredReading>>& readings,
                    const std::vector<store::Ref<StoredReflection>>& reflections,
@@ -46,6 +47,7 @@ class PracticeQueue {
  private:
   store::Context& context_;
   Defaults& defaults_;
+  const LearnerLanguage& languages_;
   const SpeechRecognition& speech_;
   Clock clock_;
   Calendar calendar_;

@@ -14,14 +14,15 @@
 namespace dravin {
 
 ReviewSession::ReviewSession(store::Context& context, Defaults& defaults, const ReviewRules& rules,
-                             const PracticeQueue& queue, LevelUp& levelUp, ApplicationState& application, Clock clock,
-                             QObject* parent)
+                             const PracticeQueue& queue, LevelUp& levelUp, Analytics& analytics,
+                             ApplicationState& application, Clock clock, QObject* parent)
     : QObject(parent),
       context_(context),
       defaults_(defaults),
       rules_(rules),
       queue_(queue),
       levelUp_(levelUp),
+      analytics_(analytics),
       application_(application),
       clock_(std::move(clock)),
       startedAt_(clock_()),
@@ -59,7 +60,7 @@ void ReviewSession::begin(std::vector<ReviewItem> items) {
                                      [&](const ReviewItem& item) { return item.family() == family; });
     properties.insert(raw(family), int(count));
   }
-  Analytics::capture(QStringLiteral("today_review_started"), properties);
+  analytics_.capture(QStringLiteral("today_review_started"), properties);
   emit changed();
 }
 
@@ -88,7 +89,7 @@ void ReviewSession::finish() {
   finished_ = true;
   log_.close(true, context_, now);
   const auto outcome = rules_.completed(answered_, startedAt_, now);
-  StreakAnalytics::record(outcome, StreakAnalytics::Trigger::Review);
+  StreakAnalytics::record(analytics_, outcome, StreakAnalytics::Trigger::Review);
   UsualPracticeHour::noteReviewFinished(defaults_, now, rules_.calendar());
   ending_ = Ending{Ending::Kind::complete, std::nullopt};
 }

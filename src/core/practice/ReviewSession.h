@@ -14,6 +14,7 @@
 
 namespace dravin {
 
+class Analytics;
 class ApplicationState;
 class Defaults;
 class PracticeQueue;
@@ -50,7 +51,8 @@ class ReviewSession : public QObject {
   };
 
   ReviewSession(store::Context& context, Defaults& defaults, const ReviewRules& rules, const PracticeQueue& queue,
-                LevelUp& levelUp, ApplicationState& application, Clock clock, QObject* parent = nullptr);
+                LevelUp& levelUp, Analytics& analytics, ApplicationState& application, Clock clock,
+                QObject* parent = nullptr);
 
   const std::vector<ReviewItem>& items() const { return items_; }
   int index() const { return index_; }
@@ -106,6 +108,7 @@ class ReviewSession : public QObject {
   const ReviewRules& rules_;
   const PracticeQueue& queue_;
   LevelUp& levelUp_;
+  Analytics& analytics_;
   ApplicationState& application_;
   Clock clock_;
 

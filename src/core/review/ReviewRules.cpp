@@ -31,8 +31,9 @@ int change(std::optional<Reflection::Grasp> grasp, bool open) {
 
 }  // namespace
 
-ReviewRules::ReviewRules(store::Context& context, Defaults& defaults, Calendar calendar)
-    : context_(context), defaults_(defaults), calendar_(std::move(calendar)) {}
+ReviewRules::ReviewRules(store::Context& context, Defaults& defaults, ReviewStreak& streak, Analytics& analytics,
+                         Calendar calendar)
+    : context_(context), defaults_(defaults), streak_(streak), analytics_(analytics), calendar_(std::move(calendar)) {}
 
 void ReviewRules::grade(Word& word, bool correct, double seconds, const QDateTime& now) const {
   if (word.isDeleted()) {
@@ -76,16 +77,16 @@ void ReviewRules::moveOpen(const QString& key, std::optional<Reflection::Grasp> 
 }
 
 void ReviewRules::answered(const ReviewItem& item, const QString& outcome) const {
-  Analytics::capture(QStringLiteral("today_review_answered"),
+  analytics_.capture(QStringLiteral("today_review_answered"),
                      {{QStringLiteral("family"), raw(item.family())},
                       {QStringLiteral("type"), item.analyticsType()},
                       {QStringLiteral("outcome"), outcome}});
 }
 
 ReviewStreak::Outcome ReviewRules::completed(int answered, const QDateTime& startedAt, const QDateTime& now) const {
-  const auto outcome = ReviewStreak::noteCompleted(now, calendar_);
+  const auto outcome = streak_.noteCompleted(now, calendar_);
   defaults_.setDate(QString::fromLatin1(kLastCompletedDayKey), calendar_.startOfDay(now).value_or(now));
-  Analytics::capture(QStringLiteral("today_review_completed"),
+  analytics_.capture(QStringLiteral("today_review_completed"),
                      {{QStringLiteral("answered"), answered},
                       {QStringLiteral("duration_seconds"), int(startedAt.msecsTo(now) / 1000)}});
   return outcome;
@@ -94,7 +95,7 @@ ReviewStreak::Outcome ReviewRules::completed(int answered, const QDateTime& star
 void ReviewRules::abandoned(int answered, int planned, const ReviewItem* current) const {
   QVariantMap properties{{QStringLiteral("answered"), answered}, {QStringLiteral("planned"), planned}};
   if (current) properties.insert(QStringLiteral("card"), current->analyticsType());
-  Analytics::capture(QStringLiteral("today_review_abandoned"), properties);
+  analytics_.capture(QStringLiteral("today_review_abandoned"), properties);
 }
 
 bool ReviewRules::reviewedToday(const QDateTime& now) const {

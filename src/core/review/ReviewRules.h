@@ -14,6 +14,7 @@
 
 namespace dravin {
 
+class Analytics;
 class Defaults;
 class ReviewTrack;
 class StoredReading;
@@ -36,7 +37,8 @@ class ReviewRules {
   static constexpr const char* kLastCompletedDayKey = "v2.review.lastCompletedDay";
   static constexpr double kHardAfterSeconds = 10.0;
 
-  ReviewRules(store::Context& context, Defaults& defaults, Calendar calendar = Calendar::current());
+  ReviewRules(store::Context& context, Defaults& defaults, ReviewStreak& streak, Analytics& analytics,
+              Calendar calendar = Calendar::current());
 
   // Again when wrong; when right, hard after more than ten seconds, else good.
   void grade(Word& word, bool correct, double seconds, const QDateTime& now) const;
@@ -68,6 +70,8 @@ class ReviewRules {
 
   store::Context& context_;
   Defaults& defaults_;
+  ReviewStreak& streak_;
+  Analytics& analytics_;
   Calendar calendar_;
 };
 

@@ -21,7 +21,6 @@ namespace {
 constexpr std::array<const char*, 9> kTypeNames = {"text",  "integer",  "real",     "boolean",    "bytes",
                                                    "date",  "textList", "dateList", "integerList"};
 
-Defaults* gOverride = nullptr;
 
 std::optional<Defaults::Type> typeFromName(const QString& name) {
   for (size_t i = 0; i < kTypeNames.size(); ++i) {
@@ -134,16 +133,6 @@ Defaults::~Defaults() = default;
 QString Defaults::defaultFilePath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Dravin/defaults.json");
 }
-
-Defaults& Defaults::shared() {
-  if (gOverride != nullptr) {
-    return *gOverride;
-  }
-  static Defaults* instance = new Defaults(defaultFilePath());
-  return *instance;
-}
-
-void Defaults::setShared(Defaults* defaults) { gOverride = defaults; }
 
 template <class T>
 std::optional<T> Defaults::get(const QString& key, Type type) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 namespace dravin {
 
 // Whether this computer has a network connection at all. It does not tell
@@ -15,14 +13,6 @@ class NetworkReachability {
   // False only when the system positively reports no connection; when it
   // cannot tell, the computer counts as online.
   virtual bool isOnline() const = 0;
-
-  // The process's reachability (the system's), or the one a test installed.
-  static const NetworkReachability& shared();
-  // Replaces the shared reachability; nullptr restores the system's. Tests only.
-  static void setShared(const NetworkReachability* reachability);
-
- private:
-  static std::atomic<const NetworkReachability*> installed_;
 };
 
 }  // namespace dravin

@@ -7,6 +7,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/store/Context.h"
 #include "support/RecordingAnalytics.h"
+#include "support/Services.h"
 
 namespace dravin {
 namespace {
@@ -76,9 +77,10 @@ TEST(LevelUpCompare, TheOverallRiseNeedsASkillRise) {
 
 TEST(LevelUpCheck, StoresMarksAndSendsAnEventPerRise) {
   NotebookStore store;
-  Defaults defaults;
-  RecordingAnalytics analytics;
-  LevelUp levelUp(store.context(), defaults, analytics);
+  Services services;
+  Defaults& defaults = services.defaults;
+  RecordingAnalytics& analytics = services.events;
+  LevelUp levelUp(store.context(), defaults, services.analytics);
   for (int i = 0; i < 2; ++i) store.context().insert(observed("supports", "A2"));
   store.context().save();
   EXPECT_TRUE(levelUp.check(LevelUp::Trigger::reading, QStringLiteral("en-US"), testNow()).empty());

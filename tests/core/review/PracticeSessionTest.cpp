@@ -17,6 +17,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/speech/fake/FakeSpeechRecognition.h"
 #include "support/RecordingAnalytics.h"
+#include "support/Services.h"
 
 namespace dravin {
 namespace {
@@ -48,18 +49,18 @@ TEST(PracticeClock, CountsAtMostFiveMinutesACardAndOnlyWhileRunning) {
 class PracticeRunTest : public ::testing::Test {
  protected:
   test::NotebookStore store;
-  Defaults defaults;
-  test::RecordingAnalytics analytics;
+  test::Services services;
+  Defaults& defaults = services.defaults;
+  test::RecordingAnalytics& analytics = services.events;
   FakeSpeechRecognition speech;
   ManualApplicationState application;
   QDateTime now = at(5, 20, 9);
-  ReviewRules rules{store.context(), defaults, Calendar(test::berlinZone())};
-  PracticeQueue queue{store.context(), defaults, speech, [this] { return now; }, Calendar(test::berlinZone())};
-  LevelUp levelUp{store.context(), defaults, analytics};
-  ReviewSession session{store.context(), defaults, rules, queue, levelUp, application, [this] { return now; }};
-
-  void SetUp() override { Defaults::setShared(&defaults); }
-  void TearDown() override { Defaults::setShared(nullptr); }
+  ReviewRules rules{store.context(), defaults, services.streak, services.analytics, Calendar(test::berlinZone())};
+  PracticeQueue queue{store.context(), defaults,        services.learnerLanguage,
+                      speech,          [this] { return now; }, Calendar(test::berlinZone())};
+  LevelUp levelUp{store.context(), defaults, services.analytics};
+  ReviewSession session{store.context(), defaults, rules, queue, levelUp, services.analytics,
+                        application,     [this] { return now; }};
 
   std::vector<ReviewItem> items(int count) {
     std::vector<ReviewItem> out;

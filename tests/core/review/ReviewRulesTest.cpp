@@ -7,6 +7,7 @@
 #include "core/review/PracticeFixtures.h"
 #include "core/review/ReviewPassage.h"
 #include "platform/defaults/Defaults.h"
+#include "support/Services.h"
 #include "platform/store/Container.h"
 #include "platform/srs/SpacedRepetition.h"
 #include "platform/store/Sqlite.h"
@@ -19,8 +20,9 @@ using test::at;
 class ReviewRulesTest : public ::testing::Test {
  protected:
   test::NotebookStore store;
-  Defaults defaults;
-  ReviewRules rules{store.context(), defaults, Calendar(test::berlinZone())};
+  test::Services services;
+  Defaults& defaults = services.defaults;
+  ReviewRules rules{store.context(), defaults, services.streak, services.analytics, Calendar(test::berlinZone())};
 
   store::Ref<ReviewTrack> stored(const QString& key) {
     return store.context().first(store::Fetch<ReviewTrack>{}.where("key", store::Op::Equal, key));
@@ -105,9 +107,8 @@ TEST_F(ReviewRulesTest, DuplicateTracksOfOlderFilesKeepTheMostAdvanced) {
 }
 
 TEST_F(ReviewRulesTest, DoneTodayLastsUntilMidnight) {
-  Defaults::setShared(&defaults);
   rules.completed(3, at(5, 20, 23, 50), at(5, 20, 23, 59));
-  Defaults::setShared(nullptr);
+  EXPECT_EQ(services.streak.lastReviewDay(), at(5, 20, 0));
   EXPECT_TRUE(rules.reviewedToday(at(5, 20, 23, 59, 30)));
   EXPECT_FALSE(rules.reviewedToday(at(5, 21, 0, 1)));
   defaults.setText(QString::fromLatin1(ReviewRules::kLastCompletedDayKey), QStringLiteral("today"));
