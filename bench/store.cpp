@@ -55,7 +55,7 @@ struct Notebook {
       for (int i = 0; i < kWords; ++i) {
         auto word = ctx.insert(std::make_shared<Word>(lemmaOf(i), base.addSecs(i * 60)));
         word->setDefinitionState(DefinitionState::ready);
-        word->meaning = QStringLiteral("meaning of %1").arg(i);
+        word->definition.meaning = QStringLiteral("meaning of %1").arg(i);
         for (int k = 0; k < kCapturesPerWord; ++k) {
           auto capture = std::make_shared<Capture>();
           capture->rawText = k == 0 ? lemmaOf(i) : lemmaOf(i) + QStringLiteral("form") + letters(k);

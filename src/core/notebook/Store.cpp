@@ -204,7 +204,7 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
     } else {
       word->setDefinitionState(DefinitionState::ready);
       word->clearDefinitionFailure();
-      word->gender = QString();
+      word->definition.gender = QString();
     }
     context().save();
     services_.sync.sync();

@@ -115,15 +115,15 @@ TEST_F(StoreTest, ASavedWordGetsItsCaptureOneEventOneSyncAndThenItsDefinition) {
 
   ASSERT_TRUE(defined(word));
   EXPECT_EQ(word->definitionState(), DefinitionState::ready);
-  EXPECT_EQ(word->meaning, QStringLiteral("사과"));
-  EXPECT_EQ(word->pos, QStringLiteral("n."));
-  EXPECT_EQ(word->gender, QString());  // no gender in the entry: empty, not absent
-  EXPECT_EQ(word->collocations, (QStringList{"apple pie", "apple tree"}));
+  EXPECT_EQ(word->definition.meaning, QStringLiteral("사과"));
+  EXPECT_EQ(word->definition.pos, QStringLiteral("n."));
+  EXPECT_EQ(word->definition.gender, QString());  // no gender in the entry: empty, not absent
+  EXPECT_EQ(word->definition.collocations, (QStringList{"apple pie", "apple tree"}));
   EXPECT_EQ(sync.requests, 2);
   reopen();
   auto stored = store->context().first(Fetch<Word>());
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->meaning, QStringLiteral("사과"));
+  EXPECT_EQ(stored->definition.meaning, QStringLiteral("사과"));
   EXPECT_EQ(stored->captures.size(), 1u);
 }
 
@@ -175,14 +175,14 @@ TEST_F(StoreTest, AnInflectedRecaptureMergesIntoTheBaseWordAndIsGradedAgainAtMos
   EXPECT_EQ(go->captures.all()[1]->rawText, QStringLiteral("went"));
   EXPECT_EQ(go->captures.all()[1]->input, QStringLiteral("reading"));
   EXPECT_EQ(analytics.events.at(0).second.value(QStringLiteral("is_merge")), true);
-  ASSERT_TRUE(go->reviewLastGradedAt);
-  const QDateTime graded = *go->reviewLastGradedAt;
-  const int reps = go->reviewReps;
+  ASSERT_TRUE(go->review.lastGradedAt);
+  const QDateTime graded = *go->review.lastGradedAt;
+  const int reps = go->review.reps;
   EXPECT_GE(reps, 1);
 
   save(QStringLiteral("goes"));  // within the hour: not graded again
-  EXPECT_EQ(go->reviewReps, reps);
-  EXPECT_EQ(go->reviewLastGradedAt, graded);
+  EXPECT_EQ(go->review.reps, reps);
+  EXPECT_EQ(go->review.lastGradedAt, graded);
   EXPECT_EQ(go->captures.size(), 3u);
   EXPECT_EQ(api.requestCount(), requestsBefore);  // ready: no new definition
   EXPECT_EQ(count("Word"), 1);
@@ -202,7 +202,7 @@ TEST_F(StoreTest, AFailedDefinitionIsMarkedWithoutSyncAndTriedAgainAtTheNextCapt
   EXPECT_EQ(again, stored);
   ASSERT_TRUE(defined(again));
   EXPECT_EQ(again->definitionState(), DefinitionState::ready);
-  EXPECT_EQ(again->meaning, QStringLiteral("사과"));
+  EXPECT_EQ(again->definition.meaning, QStringLiteral("사과"));
 }
 
 TEST_F(StoreTest, AWordDeletedWhileItsDefinitionIsOnTheWayIsNotWritten) {
@@ -312,7 +312,7 @@ TEST_F(StoreTest, ASaveThatFailsLosesNothingAndTheNextSaveWritesIt) {
   EXPECT_EQ(count("Word"), 1);
   EXPECT_EQ(count("Capture"), 1);
   reopen();
-  EXPECT_EQ(store->context().first(Fetch<Word>())->meaning, QStringLiteral("사과"));
+  EXPECT_EQ(store->context().first(Fetch<Word>())->definition.meaning, QStringLiteral("사과"));
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ TEST_F(WordTest, NewWordHasItsLemmaCaptureTimesAndDefaults) {
   EXPECT_EQ(w->firstCapturedAt, at(0));
   EXPECT_EQ(w->lastCapturedAt, at(0));
   EXPECT_EQ(w->definitionState(), DefinitionState::pending);
-  EXPECT_TRUE(w->synonyms.isEmpty() && w->addedMeanings.isEmpty() && w->captures.empty() && w->sentences.empty());
-  EXPECT_FALSE(w->reviewDue || w->reviewLastReview || w->reviewLastGradedAt || w->syncedFingerprint);
-  EXPECT_EQ(w->reviewStability + w->reviewFSRSDifficulty + w->reviewElapsedDays + w->reviewScheduledDays, 0);
-  EXPECT_EQ(w->reviewReps + w->reviewLapses + w->reviewLearningStep + w->reviewStateRaw + w->priorLapses, 0);
+  EXPECT_TRUE(w->definition.synonyms.isEmpty() && w->addedMeanings.isEmpty() && w->captures.empty() && w->sentences.empty());
+  EXPECT_FALSE(w->review.due || w->review.lastReview || w->review.lastGradedAt || w->syncedFingerprint);
+  EXPECT_EQ(w->review.stability + w->review.fsrsDifficulty + w->review.elapsedDays + w->review.scheduledDays, 0);
+  EXPECT_EQ(w->review.reps + w->review.lapses + w->review.learningStep + w->review.stateRaw + w->priorLapses, 0);
   EXPECT_TRUE(w->senses().isEmpty());
   EXPECT_FALSE(w->isUnreadable());
   ASSERT_TRUE(store.context().save());
@@ -47,7 +47,7 @@ TEST_F(WordTest, NewWordHasItsLemmaCaptureTimesAndDefaults) {
 
 TEST_F(WordTest, AStoredDefinitionStateThatNamesNoStateReadsAsPending) {
   auto w = word();
-  w->meaning = QStringLiteral("to move fast");
+  w->definition.meaning = QStringLiteral("to move fast");
   w->setDefinitionState(DefinitionState::ready);
   w->addedMeanings = {QStringLiteral("to manage")};
   ASSERT_TRUE(store.context().save());
@@ -62,15 +62,15 @@ TEST_F(WordTest, AStoredDefinitionStateThatNamesNoStateReadsAsPending) {
 
 TEST_F(WordTest, SensesFollowTheDefinitionState) {
   auto w = word();
-  w->meaning = QString();
+  w->definition.meaning = QString();
   w->setDefinitionState(DefinitionState::ready);
   EXPECT_TRUE(w->senses().isEmpty());
   EXPECT_TRUE(w->isUnreadable()) << "ready without any sense";
   w->setDefinitionState(DefinitionState::pending);
   EXPECT_FALSE(w->isUnreadable());
 
-  w->meaning = QStringLiteral("to move fast");
-  w->pos = QStringLiteral("v.");
+  w->definition.meaning = QStringLiteral("to move fast");
+  w->definition.pos = QStringLiteral("v.");
   w->setDefinitionState(DefinitionState::failed);
   EXPECT_TRUE(w->senses().isEmpty()) << "the meaning shows only once the entry is ready";
   w->setDefinitionState(DefinitionState::ready);
@@ -86,7 +86,7 @@ TEST_F(WordTest, SensesFollowTheDefinitionState) {
 TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings) {
   auto w = word();
   w->setDefinitionState(DefinitionState::ready);
-  w->meaning = QStringLiteral("z");  // the dictionary's sense, without a part of speech
+  w->definition.meaning = QStringLiteral("z");  // the dictionary's sense, without a part of speech
   w->addedMeanings = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("x")};
   w->addedPOSs = {QStringLiteral("n."), QStringLiteral("N."), QString(), QStringLiteral("n.")};
   const auto groups = w->senseGroups();
@@ -104,7 +104,7 @@ TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings
   EXPECT_EQ(pending[1].meanings(), QStringList{QStringLiteral("w")});
   w->setDefinitionState(DefinitionState::ready);
 
-  w->pos = QString();  // an empty part of speech shares the group of an absent one
+  w->definition.pos = QString();  // an empty part of speech shares the group of an absent one
   w->addedPOSs = {QStringLiteral("N."), QStringLiteral("n."), QString(), QStringLiteral("n.")};
   const auto regrouped = w->senseGroups();
   ASSERT_EQ(regrouped.size(), 2);
@@ -115,12 +115,12 @@ TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings
 
 TEST_F(WordTest, TermListsPairGlossesAndAddOwnExtrasOnce) {
   auto w = word();
-  w->wordFamily = {QStringLiteral("a"), QStringLiteral("b")};
-  w->wordFamilyMeanings = {QString(), QStringLiteral("g"), QStringLiteral("more")};
+  w->definition.wordFamily = {QStringLiteral("a"), QStringLiteral("b")};
+  w->definition.wordFamilyMeanings = {QString(), QStringLiteral("g"), QStringLiteral("more")};
   EXPECT_EQ(w->wordFamilyTerms(),
             (QList<Term>{{QStringLiteral("a"), std::nullopt, false}, {QStringLiteral("b"), QStringLiteral("g"), false}}));
 
-  w->synonyms = {QStringLiteral("glad"), QStringLiteral("Glad")};
+  w->definition.synonyms = {QStringLiteral("glad"), QStringLiteral("Glad")};
   w->addedExtras = {QStringLiteral("Happy"), QStringLiteral("happy"), QStringLiteral("GLAD"), QStringLiteral("sunny")};
   w->addedExtraKinds = {QStringLiteral("synonym"), QStringLiteral("synonym"), QStringLiteral("synonym"),
                         QStringLiteral("synonym")};
@@ -131,9 +131,9 @@ TEST_F(WordTest, TermListsPairGlossesAndAddOwnExtrasOnce) {
                                             {QStringLiteral("sunny"), QStringLiteral("bright"), true}}))
       << "dictionary terms are never de-duplicated; own extras that repeat one are left out";
 
-  w->collocations = {QStringLiteral("run fast")};
-  w->similarExpressions = {QStringLiteral("sprint")};
-  w->similarNuances = {QStringLiteral("faster")};
+  w->definition.collocations = {QStringLiteral("run fast")};
+  w->definition.similarExpressions = {QStringLiteral("sprint")};
+  w->definition.similarNuances = {QStringLiteral("faster")};
   EXPECT_EQ(w->collocationTerms(), (QList<Term>{{QStringLiteral("run fast"), std::nullopt, false}}));
   EXPECT_EQ(w->similarTerms(), (QList<Term>{{QStringLiteral("sprint"), QStringLiteral("faster"), false}}));
 }
@@ -155,13 +155,13 @@ TEST_F(WordTest, OwnExtrasWithoutAKnownKindAreListedNowhereAndKeepPositions) {
 
 TEST_F(WordTest, AlreadyOnHoldsTrimmedLowerCasedEntriesOfAKind) {
   auto w = word();
-  w->synonyms = {QStringLiteral(" Glad ")};
+  w->definition.synonyms = {QStringLiteral(" Glad ")};
   w->addedExtras = {QStringLiteral("Happy")};
   w->addedExtraKinds = {QStringLiteral("synonym")};
   EXPECT_EQ(w->alreadyOn(WordExtraKind::synonym), (QSet<QString>{QStringLiteral("glad"), QStringLiteral("happy")}));
 
   EXPECT_TRUE(w->alreadyOn(WordExtraKind::example).isEmpty()) << "no example and no own example";
-  w->example = QString();
+  w->definition.example = QString();
   EXPECT_EQ(w->alreadyOn(WordExtraKind::example), QSet<QString>{QString()}) << "an empty example counts";
 }
 
@@ -215,9 +215,9 @@ TEST_F(WordTest, SmallDerivedValues) {
   }
   auto w = word();
   EXPECT_EQ(w->displayGender(), std::nullopt);
-  w->gender = QString();
+  w->definition.gender = QString();
   EXPECT_EQ(w->displayGender(), std::nullopt);
-  w->gender = QStringLiteral("f");
+  w->definition.gender = QStringLiteral("f");
   EXPECT_EQ(w->displayGender(), QStringLiteral("f"));
 
   const Sense withPos{QStringLiteral("n."), QStringLiteral("a house"), false};
