@@ -30,7 +30,7 @@ struct BusyWord {
     auto& context = container->mainContext();
     const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
     auto w = context.insert(std::make_shared<Word>(QStringLiteral("run"), start));
-    w->setDefinitionState(DefinitionState::ready);
+    w->setDefinitionState(DefinitionState::Ready);
     w->definition.pos = QStringLiteral("v.");
     w->definition.meaning = QStringLiteral("to move swiftly on foot");
     for (int i = 0; i < 40; ++i) {

@@ -39,7 +39,7 @@ struct Notebook {
       auto word = context.insert(std::make_shared<Word>(QStringLiteral("word %1").arg(i), captured));
       if (!chance(0.05)) {
         word->definition.meaning = QStringLiteral("meaning %1").arg(i);
-        word->setDefinitionState(DefinitionState::ready);
+        word->setDefinitionState(DefinitionState::Ready);
       }
       for (int c = days(1, 3); c > 0; --c) {
         auto capture = std::make_shared<Capture>(word->lemma, captured, std::nullopt, std::nullopt, std::nullopt,

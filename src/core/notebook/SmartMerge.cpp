@@ -117,7 +117,7 @@ store::Ref<Word> SmartMerge::adoptClosedUpExpression(const QString& key, store::
   store::Ref<Word> word = existingWord(closed, context);
   if (!word || !word->isUnreadable()) return nullptr;
   store::Ref<Word> adopted = adoptCanonicalLemma(key, word, context, language);
-  adopted->setDefinitionState(DefinitionState::pending);
+  adopted->setDefinitionState(DefinitionState::Pending);
   adopted->clearDefinitionFailure();
   return adopted;
 }
@@ -145,9 +145,9 @@ void SmartMerge::merge(const store::Ref<Word>& source, const store::Ref<Word>& t
     target->addedExtraKinds.append(raw(extra.kind));
   }
 
-  if (target->definitionState() != DefinitionState::ready && source->definitionState() == DefinitionState::ready) {
+  if (target->definitionState() != DefinitionState::Ready && source->definitionState() == DefinitionState::Ready) {
     target->definition = source->definition;
-    target->setDefinitionState(DefinitionState::ready);
+    target->setDefinitionState(DefinitionState::Ready);
   }
 
   for (const auto& sentence : source->sentences.all()) sentence->word.set(target);
@@ -201,7 +201,7 @@ store::Ref<Word> SmartMerge::adoptCanonicalLemma(const QString& text, const stor
 
 QString SmartMerge::nounCapitalized(const QString& lemma, const std::optional<QString>& pos,
                                     const CaptureLanguage& language) {
-  if (!capitalisesNouns(language) || partOfSpeechNamed(pos) != PartOfSpeech::noun || lemma.isEmpty()) return lemma;
+  if (!capitalisesNouns(language) || partOfSpeechNamed(pos) != PartOfSpeech::Noun || lemma.isEmpty()) return lemma;
   const QString first = Graphemes::prefix(lemma, 1);
   if (!QChar::isLower(first.toUcs4().value(0))) return lemma;
   return first.toUpper() + lemma.mid(first.size());
@@ -231,7 +231,7 @@ store::Ref<Word> SmartMerge::applyDefinition(const DictionaryEntry& entry, const
   store::Ref<Word> target = adoptCanonicalLemma(entry.lemma, word, context, language);
   target = adoptNounCapitalization(target, entry.pos, context, language);
   target->definition = WordDefinition::of(entry);
-  target->setDefinitionState(DefinitionState::ready);
+  target->setDefinitionState(DefinitionState::Ready);
   target->clearDefinitionFailure();
   return target;
 }

@@ -38,11 +38,11 @@ std::optional<QString> nonEmpty(const QString& text) {
 // The dictionary list that each kind of own extra extends (none for the example).
 const QStringList* dictionaryList(const Word& word, WordExtraKind kind) {
   switch (kind) {
-    case WordExtraKind::synonym: return &word.definition.synonyms;
-    case WordExtraKind::wordFamily: return &word.definition.wordFamily;
-    case WordExtraKind::collocation: return &word.definition.collocations;
-    case WordExtraKind::similar: return &word.definition.similarExpressions;
-    case WordExtraKind::example: return nullptr;
+    case WordExtraKind::Synonym: return &word.definition.synonyms;
+    case WordExtraKind::WordFamily: return &word.definition.wordFamily;
+    case WordExtraKind::Collocation: return &word.definition.collocations;
+    case WordExtraKind::Similar: return &word.definition.similarExpressions;
+    case WordExtraKind::Example: return nullptr;
   }
   return nullptr;
 }
@@ -127,7 +127,7 @@ QStringList Word::SenseGroup::meanings() const {
 QString Word::Extra::id() const { return raw(kind) + kUnitSeparator + text; }
 
 DefinitionState Word::definitionState() const {
-  return fromRaw<DefinitionState>(definitionStateRaw_, DefinitionState::pending);
+  return fromRaw<DefinitionState>(definitionStateRaw_, DefinitionState::Pending);
 }
 
 void Word::setDefinitionState(DefinitionState state) { definitionStateRaw_ = raw(state); }
@@ -207,7 +207,7 @@ QList<Word::Sense> Word::addedSenses() const {
 
 QList<Word::Sense> Word::senses() const {
   QList<Sense> out;
-  if (definitionState() == DefinitionState::ready && definition.meaning && !definition.meaning->isEmpty()) {
+  if (definitionState() == DefinitionState::Ready && definition.meaning && !definition.meaning->isEmpty()) {
     out.append(Sense{definition.pos, *definition.meaning, false});
   }
   out.append(addedSenses());
@@ -234,7 +234,7 @@ QList<Word::SenseGroup> Word::senseGroups() const {
   return groups;
 }
 
-bool Word::isUnreadable() const { return definitionState() == DefinitionState::ready && senses().isEmpty(); }
+bool Word::isUnreadable() const { return definitionState() == DefinitionState::Ready && senses().isEmpty(); }
 
 QList<Word::Extra> Word::addedExtraItems() const {
   QList<Extra> out;
@@ -272,18 +272,18 @@ QList<Word::GlossedTerm> Word::glossed(const QStringList& terms, const QStringLi
   return out;
 }
 
-QList<Word::GlossedTerm> Word::synonymTerms() const { return glossed(definition.synonyms, {}, WordExtraKind::synonym); }
+QList<Word::GlossedTerm> Word::synonymTerms() const { return glossed(definition.synonyms, {}, WordExtraKind::Synonym); }
 
 QList<Word::GlossedTerm> Word::wordFamilyTerms() const {
-  return glossed(definition.wordFamily, definition.wordFamilyMeanings, WordExtraKind::wordFamily);
+  return glossed(definition.wordFamily, definition.wordFamilyMeanings, WordExtraKind::WordFamily);
 }
 
 QList<Word::GlossedTerm> Word::collocationTerms() const {
-  return glossed(definition.collocations, definition.collocationMeanings, WordExtraKind::collocation);
+  return glossed(definition.collocations, definition.collocationMeanings, WordExtraKind::Collocation);
 }
 
 QList<Word::GlossedTerm> Word::similarTerms() const {
-  return glossed(definition.similarExpressions, definition.similarNuances, WordExtraKind::similar);
+  return glossed(definition.similarExpressions, definition.similarNuances, WordExtraKind::Similar);
 }
 
 QSet<QString> Word::alreadyOn(WordExtraKind kind) const {

@@ -69,7 +69,7 @@ class Word : public store::Record {
 
   // One of the learner's own extras; `index` points into the stored lists.
   struct Extra {
-    WordExtraKind kind = WordExtraKind::synonym;
+    WordExtraKind kind = WordExtraKind::Synonym;
     QString text;
     std::optional<QString> gloss;
     int index = 0;

@@ -34,7 +34,7 @@ QDateTime startOfNextDay(const QDateTime& t, const Calendar& calendar) {
 // is ready, or a meaning the learner added. Asked of every word in the
 // notebook, so answered without building the list.
 bool hasSense(const Word& word) {
-  if (word.definition.meaning && !word.definition.meaning->isEmpty() && word.definitionState() == DefinitionState::ready) return true;
+  if (word.definition.meaning && !word.definition.meaning->isEmpty() && word.definitionState() == DefinitionState::Ready) return true;
   return std::any_of(word.addedMeanings.begin(), word.addedMeanings.end(), [](const QString& m) { return !m.isEmpty(); });
 }
 

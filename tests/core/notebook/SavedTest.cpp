@@ -100,10 +100,10 @@ TEST_F(SavedTest, GlossIsTheFirstSenseLineElseTheMeaning) {
   EXPECT_EQ(Saved::word(w).gloss(), std::nullopt);
   w->definition.meaning = QStringLiteral("to move fast");
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("to move fast")) << "without senses, the meaning";
-  w->setDefinitionState(DefinitionState::ready);
+  w->setDefinitionState(DefinitionState::Ready);
   w->definition.pos = QStringLiteral("v.");
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("v. to move fast"));
-  w->setDefinitionState(DefinitionState::pending);
+  w->setDefinitionState(DefinitionState::Pending);
   w->addedMeanings = {QStringLiteral("to manage")};
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("to manage")) << "the first sense, though the meaning differs";
   w->definition.meaning = QString();

@@ -112,7 +112,7 @@ TEST_F(SmartMergeTest, MergeCarriesEverythingOverAndLeavesATombstone) {
   source->addedExtraGlosses = {QStringLiteral("계속하다")};
   source->addedExtraKinds = {QStringLiteral("synonym"), QStringLiteral("synonym"), QStringLiteral("collocation")};
   target->definition.synonyms = {QStringLiteral("proceed")};
-  source->setDefinitionState(DefinitionState::ready);
+  source->setDefinitionState(DefinitionState::Ready);
   source->definition.meaning = QStringLiteral("가다");
   source->definition.collocations = {QStringLiteral("go ahead")};
   ASSERT_TRUE(ctx().save());
@@ -132,7 +132,7 @@ TEST_F(SmartMergeTest, MergeCarriesEverythingOverAndLeavesATombstone) {
   EXPECT_EQ(target->addedExtras, (QStringList{"  ", "go ahead"}));
   EXPECT_EQ(target->addedExtraKinds, (QStringList{"synonym", "collocation"}));
   EXPECT_EQ(target->addedExtraGlosses, (QStringList{"", ""}));
-  EXPECT_EQ(target->definitionState(), DefinitionState::ready);  // took the source's entry
+  EXPECT_EQ(target->definitionState(), DefinitionState::Ready);  // took the source's entry
   EXPECT_EQ(target->definition.meaning, QStringLiteral("가다"));
   EXPECT_EQ(target->lemma, QStringLiteral("go"));
 
@@ -192,7 +192,7 @@ TEST_F(SmartMergeTest, ADictionaryLemmaOfAnotherWordMergesIntoIt) {
   EXPECT_TRUE(went->isDeleted());
   EXPECT_EQ(go->definition.meaning, QStringLiteral("가다"));
   EXPECT_EQ(go->definition.gender, QString());
-  EXPECT_EQ(go->definitionState(), DefinitionState::ready);
+  EXPECT_EQ(go->definitionState(), DefinitionState::Ready);
 
   // Only a change of letter case is never adopted.
   auto paris = word(QStringLiteral("paris"));
@@ -224,18 +224,18 @@ TEST_F(SmartMergeTest, GermanNounsGetTheirCapitalAndMergeIntoTheCapitalisedWord)
 
 TEST_F(SmartMergeTest, AnUnreadableClosedUpWordTakesTheSpacedExpression) {
   auto closed = word(QStringLiteral("icecream"));
-  closed->setDefinitionState(DefinitionState::ready);  // ready, yet no sense: unreadable
+  closed->setDefinitionState(DefinitionState::Ready);  // ready, yet no sense: unreadable
   closed->imageURL = QStringLiteral("https://example.com/i.png");
   closed->imageCheckedAt = at("2026-03-01T10:00:00Z");
   auto adopted = SmartMerge::adoptClosedUpExpression(QStringLiteral("ice cream"), ctx(), kEnglish);
   ASSERT_EQ(adopted, closed);
   EXPECT_EQ(closed->lemma, QStringLiteral("ice cream"));
-  EXPECT_EQ(closed->definitionState(), DefinitionState::pending);
+  EXPECT_EQ(closed->definitionState(), DefinitionState::Pending);
   EXPECT_FALSE(closed->imageURL);
   EXPECT_FALSE(closed->imageCheckedAt);
 
   auto readable = word(QStringLiteral("bookshop"));
-  readable->setDefinitionState(DefinitionState::ready);
+  readable->setDefinitionState(DefinitionState::Ready);
   readable->definition.meaning = QStringLiteral("서점");
   EXPECT_FALSE(SmartMerge::adoptClosedUpExpression(QStringLiteral("book shop"), ctx(), kEnglish));
   EXPECT_EQ(readable->lemma, QStringLiteral("bookshop"));

@@ -34,7 +34,7 @@ TEST_F(WordTest, NewWordHasItsLemmaCaptureTimesAndDefaults) {
   EXPECT_EQ(w->lemma, QStringLiteral("ice cream"));
   EXPECT_EQ(w->firstCapturedAt, at(0));
   EXPECT_EQ(w->lastCapturedAt, at(0));
-  EXPECT_EQ(w->definitionState(), DefinitionState::pending);
+  EXPECT_EQ(w->definitionState(), DefinitionState::Pending);
   EXPECT_TRUE(w->definition.synonyms.isEmpty() && w->addedMeanings.isEmpty() && w->captures.empty() && w->sentences.empty());
   EXPECT_FALSE(w->review.due || w->review.lastReview || w->review.lastGradedAt || w->syncedFingerprint);
   EXPECT_EQ(w->review.stability + w->review.fsrsDifficulty + w->review.elapsedDays + w->review.scheduledDays, 0);
@@ -48,7 +48,7 @@ TEST_F(WordTest, NewWordHasItsLemmaCaptureTimesAndDefaults) {
 TEST_F(WordTest, AStoredDefinitionStateThatNamesNoStateReadsAsPending) {
   auto w = word();
   w->definition.meaning = QStringLiteral("to move fast");
-  w->setDefinitionState(DefinitionState::ready);
+  w->setDefinitionState(DefinitionState::Ready);
   w->addedMeanings = {QStringLiteral("to manage")};
   ASSERT_TRUE(store.context().save());
   w.reset();
@@ -56,24 +56,24 @@ TEST_F(WordTest, AStoredDefinitionStateThatNamesNoStateReadsAsPending) {
   store.reopen();
   auto loaded = store.context().first<Word>();
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(loaded->definitionState(), DefinitionState::pending);
+  EXPECT_EQ(loaded->definitionState(), DefinitionState::Pending);
   EXPECT_EQ(loaded->senses(), (QList<Sense>{{std::nullopt, QStringLiteral("to manage"), true}}));
 }
 
 TEST_F(WordTest, SensesFollowTheDefinitionState) {
   auto w = word();
   w->definition.meaning = QString();
-  w->setDefinitionState(DefinitionState::ready);
+  w->setDefinitionState(DefinitionState::Ready);
   EXPECT_TRUE(w->senses().isEmpty());
   EXPECT_TRUE(w->isUnreadable()) << "ready without any sense";
-  w->setDefinitionState(DefinitionState::pending);
+  w->setDefinitionState(DefinitionState::Pending);
   EXPECT_FALSE(w->isUnreadable());
 
   w->definition.meaning = QStringLiteral("to move fast");
   w->definition.pos = QStringLiteral("v.");
-  w->setDefinitionState(DefinitionState::failed);
+  w->setDefinitionState(DefinitionState::Failed);
   EXPECT_TRUE(w->senses().isEmpty()) << "the meaning shows only once the entry is ready";
-  w->setDefinitionState(DefinitionState::ready);
+  w->setDefinitionState(DefinitionState::Ready);
   EXPECT_EQ(w->senses(), (QList<Sense>{{QStringLiteral("v."), QStringLiteral("to move fast"), false}}));
 
   w->addedMeanings = {QStringLiteral("a"), QString(), QStringLiteral("b")};
@@ -85,7 +85,7 @@ TEST_F(WordTest, SensesFollowTheDefinitionState) {
 
 TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings) {
   auto w = word();
-  w->setDefinitionState(DefinitionState::ready);
+  w->setDefinitionState(DefinitionState::Ready);
   w->definition.meaning = QStringLiteral("z");  // the dictionary's sense, without a part of speech
   w->addedMeanings = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("x")};
   w->addedPOSs = {QStringLiteral("n."), QStringLiteral("N."), QString(), QStringLiteral("n.")};
@@ -97,12 +97,12 @@ TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings
   EXPECT_EQ(groups[1].pos, QStringLiteral("n.")) << "labelled as its first sense wrote it";
   EXPECT_EQ(groups[1].meanings(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 
-  w->setDefinitionState(DefinitionState::pending);
+  w->setDefinitionState(DefinitionState::Pending);
   const auto pending = w->senseGroups();
   ASSERT_EQ(pending.size(), 2) << "while pending only the added senses are grouped";
   EXPECT_EQ(pending[0].pos, QStringLiteral("n."));
   EXPECT_EQ(pending[1].meanings(), QStringList{QStringLiteral("w")});
-  w->setDefinitionState(DefinitionState::ready);
+  w->setDefinitionState(DefinitionState::Ready);
 
   w->definition.pos = QString();  // an empty part of speech shares the group of an absent one
   w->addedPOSs = {QStringLiteral("N."), QStringLiteral("n."), QString(), QStringLiteral("n.")};
@@ -145,12 +145,12 @@ TEST_F(WordTest, OwnExtrasWithoutAKnownKindAreListedNowhereAndKeepPositions) {
   w->addedExtraKinds = {QStringLiteral("idiom"), QStringLiteral("collocation"), QStringLiteral("collocation"),
                         QStringLiteral("word_family")};
   w->addedExtraGlosses = {QString(), QStringLiteral("zwei")};
-  const QList<Word::Extra> expected{{WordExtraKind::collocation, QStringLiteral("two"), QStringLiteral("zwei"), 1},
-                                    {WordExtraKind::wordFamily, QStringLiteral("three"), std::nullopt, 3}};
+  const QList<Word::Extra> expected{{WordExtraKind::Collocation, QStringLiteral("two"), QStringLiteral("zwei"), 1},
+                                    {WordExtraKind::WordFamily, QStringLiteral("three"), std::nullopt, 3}};
   EXPECT_EQ(w->addedExtraItems(), expected) << "the last extra has no kind entry at all";
-  EXPECT_EQ(w->extras(WordExtraKind::wordFamily), expected.mid(1));
+  EXPECT_EQ(w->extras(WordExtraKind::WordFamily), expected.mid(1));
   EXPECT_EQ(expected[0].id(), QStringLiteral("collocation\u0001two"));
-  EXPECT_TRUE(w->alreadyOn(WordExtraKind::synonym).isEmpty());
+  EXPECT_TRUE(w->alreadyOn(WordExtraKind::Synonym).isEmpty());
 }
 
 TEST_F(WordTest, AlreadyOnHoldsTrimmedLowerCasedEntriesOfAKind) {
@@ -158,11 +158,11 @@ TEST_F(WordTest, AlreadyOnHoldsTrimmedLowerCasedEntriesOfAKind) {
   w->definition.synonyms = {QStringLiteral(" Glad ")};
   w->addedExtras = {QStringLiteral("Happy")};
   w->addedExtraKinds = {QStringLiteral("synonym")};
-  EXPECT_EQ(w->alreadyOn(WordExtraKind::synonym), (QSet<QString>{QStringLiteral("glad"), QStringLiteral("happy")}));
+  EXPECT_EQ(w->alreadyOn(WordExtraKind::Synonym), (QSet<QString>{QStringLiteral("glad"), QStringLiteral("happy")}));
 
-  EXPECT_TRUE(w->alreadyOn(WordExtraKind::example).isEmpty()) << "no example and no own example";
+  EXPECT_TRUE(w->alreadyOn(WordExtraKind::Example).isEmpty()) << "no example and no own example";
   w->definition.example = QString();
-  EXPECT_EQ(w->alreadyOn(WordExtraKind::example), QSet<QString>{QString()}) << "an empty example counts";
+  EXPECT_EQ(w->alreadyOn(WordExtraKind::Example), QSet<QString>{QString()}) << "an empty example counts";
 }
 
 TEST_F(WordTest, CapturesGiveTopicsSentencesSurfaceFormsAndCounts) {

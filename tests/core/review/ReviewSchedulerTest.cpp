@@ -26,7 +26,7 @@ class ReviewSchedulerTest : public ::testing::Test {
   store::Ref<Word> word(const QString& lemma, const QDateTime& captured) {
     auto w = std::make_shared<Word>(lemma, captured);
     w->definition.meaning = lemma + QStringLiteral(" (meaning)");
-    w->setDefinitionState(DefinitionState::ready);
+    w->setDefinitionState(DefinitionState::Ready);
     return w;
   }
   // A word that has been graded: its state and due date stored.
@@ -84,13 +84,13 @@ TEST_F(ReviewSchedulerTest, AWordWithoutAMeaningIsNeverPractised) {
     bool practised;
   };
   const Case cases[] = {
-      {"pending, with a meaning stored", DefinitionState::pending, QStringLiteral("x"), {}, false},
-      {"failed", DefinitionState::failed, QStringLiteral("x"), {}, false},
-      {"ready with an empty meaning", DefinitionState::ready, QString(), {}, false},
-      {"ready without a meaning", DefinitionState::ready, std::nullopt, {}, false},
-      {"only empty added meanings", DefinitionState::pending, std::nullopt, {QString(), QString()}, false},
-      {"pending with an added meaning", DefinitionState::pending, std::nullopt, {QString(), QStringLiteral("own")}, true},
-      {"ready with a meaning", DefinitionState::ready, QStringLiteral("x"), {}, true},
+      {"pending, with a meaning stored", DefinitionState::Pending, QStringLiteral("x"), {}, false},
+      {"failed", DefinitionState::Failed, QStringLiteral("x"), {}, false},
+      {"ready with an empty meaning", DefinitionState::Ready, QString(), {}, false},
+      {"ready without a meaning", DefinitionState::Ready, std::nullopt, {}, false},
+      {"only empty added meanings", DefinitionState::Pending, std::nullopt, {QString(), QString()}, false},
+      {"pending with an added meaning", DefinitionState::Pending, std::nullopt, {QString(), QStringLiteral("own")}, true},
+      {"ready with a meaning", DefinitionState::Ready, QStringLiteral("x"), {}, true},
   };
   for (const auto& c : cases) {
     auto overdue = graded(QStringLiteral("w"), 2, berlin(1, 10));
@@ -296,7 +296,7 @@ TEST_F(ReviewSchedulerTest, AgreesWithThePlainRulesOverManyWords) {
     const QDateTime captured = QDateTime(QDate(2026, 1, 1), QTime(0, 0), kBerlin).addSecs(qint64(pick(360 * 24)) * 3600 + pick(3600));
     auto w = word(QStringLiteral("w%1").arg(i), captured);
     w->lastCapturedAt = captured.addDays(pick(3));
-    if (pick(5) == 0) w->setDefinitionState(DefinitionState::pending);
+    if (pick(5) == 0) w->setDefinitionState(DefinitionState::Pending);
     addCaptures(w, pick(3));
     w->priorLapses = pick(2);
     if (pick(2) == 0) {
