@@ -19,7 +19,8 @@ namespace dravin {
 
 namespace {
 
-constexpr std::array<const char*, 8> kTypeNames = {"text", "integer", "real", "boolean", "bytes", "date", "textList", "dateList"};
+constexpr std::array<const char*, 9> kTypeNames = {"text",  "integer",  "real",     "boolean",    "bytes",
+                                                   "date",  "textList", "dateList", "integerList"};
 
 
 std::optional<Defaults::Type> typeFromName(const QString& name) {
@@ -48,6 +49,11 @@ QJsonValue encode(Defaults::Type type, const QVariant& value) {
       return InternetTime::write(value.toDateTime()).value_or(QString());
     case Defaults::Type::TextList:
       return QJsonArray::fromStringList(value.toStringList());
+    case Defaults::Type::IntegerList: {
+      QJsonArray numbers;
+      for (qint64 n : value.value<QList<qint64>>()) numbers.append(QString::number(n));
+      return numbers;
+    }
     case Defaults::Type::DateList: {
       QJsonArray dates;
       for (const auto& date : value.value<QList<QDateTime>>()) dates.append(InternetTime::write(date).value_or(QString()));
@@ -123,6 +129,17 @@ std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
         return QVariant(list);
       }
       break;
+    case Defaults::Type::IntegerList:
+      if (json.isArray()) {
+        QList<qint64> numbers;
+        for (const auto& item : json.toArray()) {
+          const auto n = readInteger(item);
+          if (!n) return std::nullopt;
+          numbers << *n;
+        }
+        return QVariant::fromValue(numbers);
+      }
+      break;
     case Defaults::Type::DateList:
       if (json.isArray()) {
         QList<QDateTime> dates;
@@ -167,6 +184,9 @@ std::optional<QStringList> Defaults::textList(const QString& key) const { return
 std::optional<QList<QDateTime>> Defaults::dateList(const QString& key) const {
   return get<QList<QDateTime>>(key, Type::DateList);
 }
+std::optional<QList<qint64>> Defaults::integerList(const QString& key) const {
+  return get<QList<qint64>>(key, Type::IntegerList);
+}
 
 void Defaults::setText(const QString& key, const QString& value) { put(key, Type::Text, value); }
 void Defaults::setInteger(const QString& key, qint64 value) { put(key, Type::Integer, QVariant(value)); }
@@ -178,6 +198,9 @@ void Defaults::setDate(const QString& key, const QDateTime& value) {
   put(key, Type::Date, QDateTime::fromMSecsSinceEpoch(value.toMSecsSinceEpoch(), Qt::UTC));
 }
 void Defaults::setTextList(const QString& key, const QStringList& value) { put(key, Type::TextList, value); }
+void Defaults::setIntegerList(const QString& key, const QList<qint64>& value) {
+  put(key, Type::IntegerList, QVariant::fromValue(value));
+}
 void Defaults::setDateList(const QString& key, const QList<QDateTime>& value) {
   QList<QDateTime> dates;
   for (const auto& date : value) dates << QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), Qt::UTC);

@@ -30,7 +30,7 @@ class Defaults : public QObject {
   Q_OBJECT
 
  public:
-  enum class Type { Text, Integer, Real, Boolean, Bytes, Date, TextList, DateList };
+  enum class Type { Text, Integer, Real, Boolean, Bytes, Date, TextList, DateList, IntegerList };
 
   explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
   ~Defaults() override;
@@ -46,6 +46,7 @@ class Defaults : public QObject {
   std::optional<QDateTime> date(const QString& key) const;
   std::optional<QStringList> textList(const QString& key) const;
   std::optional<QList<QDateTime>> dateList(const QString& key) const;
+  std::optional<QList<qint64>> integerList(const QString& key) const;
 
   void setText(const QString& key, const QString& value);
   void setInteger(const QString& key, qint64 value);
@@ -55,6 +56,7 @@ class Defaults : public QObject {
   void setDate(const QString& key, const QDateTime& value);
   void setTextList(const QString& key, const QStringList& value);
   void setDateList(const QString& key, const QList<QDateTime>& value);
+  void setIntegerList(const QString& key, const QList<qint64>& value);
 
   bool contains(const QString& key) const { return values_.contains(key); }
   std::optional<Type> typeOf(const QString& key) const;

@@ -108,13 +108,13 @@ TEST_F(DictionaryServiceTest, RepliesDecodeAsTheyComeOrFailAsDecoding) {
     const auto broken = define(service, word, source, "ko");
     ASSERT_TRUE(broken.failed()) << word;
     ASSERT_TRUE(broken.error().dictionaryError()) << word;
-    EXPECT_EQ(broken.error().dictionaryError()->kind(), DictionaryError::Case::decoding) << word;
+    EXPECT_EQ(broken.error().dictionaryError()->kind(), DictionaryError::Case::Decoding) << word;
   }
 
   server.failNext(malformed());
   const auto malformed = define(service, "apple");
   ASSERT_TRUE(malformed.failed());
-  EXPECT_EQ(malformed.error().dictionaryError()->kind(), DictionaryError::Case::decoding);
+  EXPECT_EQ(malformed.error().dictionaryError()->kind(), DictionaryError::Case::Decoding);
 }
 
 TEST_F(DictionaryServiceTest, AnErrorStatusIsAnAnswerAndIsNotRetried) {
@@ -236,7 +236,7 @@ TEST_F(DictionaryServiceTest, AReplyOverTheLimitIsRefusedBeforeItIsDecoded) {
   const auto over = define(service, "apple");
   ASSERT_TRUE(over.failed());
   ASSERT_TRUE(over.error().dictionaryError());
-  EXPECT_EQ(over.error().dictionaryError()->kind(), DictionaryError::Case::decoding);
+  EXPECT_EQ(over.error().dictionaryError()->kind(), DictionaryError::Case::Decoding);
   EXPECT_EQ(server.requestCount(), 2u) << "a refused reply is not asked for again";
 
   // An error status with an oversized body is that status, without a code read from it.
@@ -265,7 +265,7 @@ TEST_F(DictionaryServiceTest, AStreamedReplyWithoutALengthIsStoppedAtTheLimit) {
   const auto result = define(service, "apple");
   ASSERT_TRUE(result.failed());
   ASSERT_TRUE(result.error().dictionaryError());
-  EXPECT_EQ(result.error().dictionaryError()->kind(), DictionaryError::Case::decoding);
+  EXPECT_EQ(result.error().dictionaryError()->kind(), DictionaryError::Case::Decoding);
   EXPECT_LT(chunksSent.load(), 1024) << "the transfer stopped before the server's end";
   network.clearConnectionCache();
 }
