@@ -176,6 +176,35 @@ TEST(Defaults, ValuesReadOnlyInTheFormTheStoreWritesThem) {
   }
 }
 
+TEST(Defaults, IntegerListsReadEachEntryAsASingleIntegerReads) {
+  struct Case {
+    const char* name;
+    QJsonArray value;
+    std::optional<QList<qint64>> read;
+  };
+  const Case cases[] = {
+      {"integers", QJsonArray{QStringLiteral("-42"), QStringLiteral("7")}, QList<qint64>{-42, 7}},
+      {"no integers", QJsonArray{}, QList<qint64>{}},
+      {"one with a space before it", QJsonArray{QStringLiteral("1"), QStringLiteral(" 2")}, std::nullopt},
+      {"one with a line break after it", QJsonArray{QStringLiteral("2\n")}, std::nullopt},
+      {"one with a plus", QJsonArray{QStringLiteral("+2")}, std::nullopt},
+      {"one past the range", QJsonArray{QStringLiteral("9223372036854775808")}, std::nullopt},
+      {"one as a number", QJsonArray{2}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const QString path = dir.path("defaults.json");
+    writeFile(path, fileWith("integerList", c.value));
+    const QJsonObject written = readFile(path).value(QStringLiteral("key")).toObject();
+    Defaults d(path);
+    EXPECT_EQ(d.integerList(QStringLiteral("key")), c.read) << c.name;
+    d.setBoolean(QStringLiteral("other"), false);
+    if (!c.read) {
+      EXPECT_EQ(readFile(path).value(QStringLiteral("key")).toObject(), written) << c.name << ": left as it was";
+    }
+  }
+}
+
 TEST(Defaults, ARefusedEntryGoesWhenItsKeyIsWrittenOrRemoved) {
   test::TempDir dir;
   const QString path = dir.path("defaults.json");
