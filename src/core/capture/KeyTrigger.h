@@ -25,6 +25,8 @@ class KeyTrigger : public QObject {
     // The display server's time of the first press of the pair (of the
     // press itself for a custom shortcut): a copy made since belongs to it.
     quint32 pairStart = 0;
+    // The display server's time of the press that fired.
+    quint32 firedAt = 0;
   };
   using Action = std::function<void(const Fire&)>;
 
@@ -32,7 +34,8 @@ class KeyTrigger : public QObject {
 
   // Installs the key monitor now when permitted; otherwise checks the
   // permission every second and, the first time it is there, installs the
-  // monitor and runs `onTrusted` once.
+  // monitor and runs `onTrusted` once. Installing starts the clipboard's and
+  // the accessibility bus's watches too.
   void start(std::function<void()> onTrusted);
 
   bool isInstalled() const { return installed_; }

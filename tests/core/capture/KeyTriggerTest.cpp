@@ -8,6 +8,7 @@
 
 #include "core/capture/KeyTriggerState.h"
 #include "platform/accessibility/FakeAccessibility.h"
+#include "platform/clipboard/FakeClipboard.h"
 #include "platform/keymonitor/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyCodes.h"
 
@@ -33,10 +34,12 @@ class KeyTriggerTest : public ::testing::Test {
   void SetUp() override {
     KeyMonitor::setShared(&monitor);
     Accessibility::setShared(&accessibility);
+    Clipboard::setShared(&clipboard);
     KeyTriggerState::setShared(&state);
   }
   void TearDown() override {
     KeyTriggerState::setShared(nullptr);
+    Clipboard::setShared(nullptr);
     Accessibility::setShared(nullptr);
     KeyMonitor::setShared(nullptr);
   }
@@ -53,6 +56,7 @@ class KeyTriggerTest : public ::testing::Test {
 
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
+  FakeClipboard clipboard;
   KeyTriggerState state{true, Shortcut::standard()};
 };
 
@@ -164,6 +168,41 @@ TEST_F(KeyTriggerTest, TrustArrivingLaterInstallsAndRunsOnTrustedOnce) {
   monitor.press(KeyEvent{kC, kCtrl, false, 5000});
   monitor.press(KeyEvent{kC, kCtrl, false, 5100});
   EXPECT_EQ(fires.size(), 1u);
+}
+
+TEST_F(KeyTriggerTest, InstallingStartsTheClipboardAndFocusWatchesOnce) {
+  struct Case {
+    const char* name;
+    bool trustedAtStart;
+  };
+  const Case cases[] = {
+      {"permitted at start: at once", true},
+      {"permitted later: when permission arrives", false},
+  };
+  for (const Case& c : cases) {
+    accessibility.trusted = c.trustedAtStart;
+    accessibility.starts = 0;
+    clipboard.starts = 0;
+    KeyTrigger trigger([](const KeyTrigger::Fire&) {});
+    trigger.start({});
+    EXPECT_EQ(clipboard.starts, c.trustedAtStart ? 1 : 0) << c.name;
+    EXPECT_EQ(accessibility.starts, c.trustedAtStart ? 1 : 0) << c.name;
+    accessibility.trusted = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trigger.isInstalled(); }, 10000)) << c.name;
+    EXPECT_EQ(clipboard.starts, 1) << c.name;
+    EXPECT_EQ(accessibility.starts, 1) << c.name;
+  }
+}
+
+TEST_F(KeyTriggerTest, AFireTellsThePressThatFired) {
+  const auto fires = play({{0}, {300}}, 1000);
+  ASSERT_EQ(fires.size(), 1u);
+  EXPECT_EQ(fires[0].pairStart, 1000u);
+  EXPECT_EQ(fires[0].firedAt, 1300u);
+  state.setShortcut(kSuperAltL);
+  const auto custom = play({{40, kL, Modifier::Super | Modifier::Alt}}, 2000);
+  ASSERT_EQ(custom.size(), 1u);
+  EXPECT_EQ(custom[0].firedAt, 2040u);
 }
 
 }  // namespace
