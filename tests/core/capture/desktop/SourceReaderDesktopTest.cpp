@@ -45,6 +45,16 @@ QByteArray keysUpToMarker(const QString& path) {
   return received;
 }
 
+// Our Qt and GTK target windows, each with its tree.
+struct Target {
+  const char* name;
+  std::function<std::unique_ptr<test::DesktopTarget>(const QStringList&)> start;
+};
+const Target kTargets[] = {
+    {"Qt", [](const QStringList& a) { return test::DesktopTarget::qt(a); }},
+    {"GTK", [](const QStringList& a) { return test::DesktopTarget::gtk(a); }},
+};
+
 const Shortcut kSuperAltL{37, Modifier::Super | Modifier::Alt, false, QStringLiteral("Super+Alt+L")};
 
 // The capture road on the desktop: the real key monitor, accessibility and
@@ -97,15 +107,7 @@ class SourceReaderDesktopTest : public ::testing::Test {
 };
 
 TEST_F(SourceReaderDesktopTest, DoubleCopyReadsTheWordWithItsApplicationTitleSentenceAndParagraph) {
-  struct Target {
-    const char* name;
-    std::function<std::unique_ptr<test::DesktopTarget>(const QStringList&)> start;
-  };
-  const Target targets[] = {
-      {"Qt", [](const QStringList& a) { return test::DesktopTarget::qt(a); }},
-      {"GTK", [](const QStringList& a) { return test::DesktopTarget::gtk(a); }},
-  };
-  for (const Target& t : targets) {
+  for (const Target& t : kTargets) {
     SCOPED_TRACE(t.name);
     fires.clear();
     const QString name = QStringLiteral("Reader%1").arg(QLatin1String(t.name));
@@ -301,15 +303,7 @@ TEST_F(SourceReaderDesktopTest, ALongParagraphIsKeptAroundTheSelection) {
   QString filler;
   for (int i = 0; i < 60; ++i) filler += QStringLiteral("Many words fill this page. ");
   const QString paragraph = filler + kSentence + QStringLiteral(" ") + filler;
-  struct Target {
-    const char* name;
-    std::function<std::unique_ptr<test::DesktopTarget>(const QStringList&)> start;
-  };
-  const Target targets[] = {
-      {"Qt", [](const QStringList& a) { return test::DesktopTarget::qt(a); }},
-      {"GTK", [](const QStringList& a) { return test::DesktopTarget::gtk(a); }},
-  };
-  for (const Target& t : targets) {
+  for (const Target& t : kTargets) {
     SCOPED_TRACE(t.name);
     fires.clear();
     auto target = t.start({QStringLiteral("--text"), QStringLiteral("Heading\n") + paragraph, QStringLiteral("--select"),
