@@ -57,8 +57,8 @@ struct Notebook {
                                      : QStringLiteral("word%1").arg(i);
       auto word = context.insert(std::make_shared<Word>(lemma, captured));
       word->language = QStringLiteral("en");
-      word->meaning = QStringLiteral("meaning %1").arg(i);
-      word->setDefinitionState(DefinitionState::ready);
+      word->definition.meaning = QStringLiteral("meaning %1").arg(i);
+      word->setDefinitionState(DefinitionState::Ready);
       for (int c = 0; c < 2; ++c) {
         auto capture = std::make_shared<Capture>(
             lemma, captured.addDays(c), std::nullopt, std::nullopt, std::nullopt,
@@ -67,12 +67,12 @@ struct Notebook {
         word->captures.append(capture);
       }
       if (i % 3 == 0) {
-        word->reviewStateRaw = 2;
-        word->reviewStability = days(1, 200);
-        word->reviewFSRSDifficulty = 5;
-        word->reviewReps = days(1, 10);
-        word->reviewLastReview = now.addDays(-days(1, 100));
-        word->reviewDue = now.addDays(days(-30, 60));
+        word->review.stateRaw = 2;
+        word->review.stability = days(1, 200);
+        word->review.fsrsDifficulty = 5;
+        word->review.reps = days(1, 10);
+        word->review.lastReview = now.addDays(-days(1, 100));
+        word->review.due = now.addDays(days(-30, 60));
       }
     }
     for (int r = 0; r < 200; ++r) {

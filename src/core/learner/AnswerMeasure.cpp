@@ -24,10 +24,10 @@ store::Ref<LearnerEvidence> AnswerMeasure::evidence(const QDateTime& now) const 
   if (double(rating.corrections) * 100.0 / double(words) > kCorrectionsPer100) {
     level = below(*level).value_or(*level);
   }
-  return LearnerModel::Observation{spoken ? LearnerSkill::speaking : LearnerSkill::writing,
+  return LearnerModel::Observation{spoken ? LearnerSkill::Speaking : LearnerSkill::Writing,
                                    language,
                                    *level,
-                                   LearnerEvidence::Kind::supports,
+                                   LearnerEvidence::Kind::Supports,
                                    mixed ? 0.5 : 1.0,
                                    QStringLiteral("llm"),
                                    spoken ? QStringLiteral("reflect-speaking@1") : QStringLiteral("reflect-writing@1"),

@@ -12,7 +12,7 @@ constexpr double kContradictWeight = -1.5;
 int index(CEFRLevel level) { return static_cast<int>(level); }
 
 // Unknown stored levels count as B1.
-CEFRLevel levelOf(const LearnerEvidence& record) { return fromRaw(record.levelRaw, CEFRLevel::b1); }
+CEFRLevel levelOf(const LearnerEvidence& record) { return fromRaw(record.levelRaw, CEFRLevel::B1); }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ double EvidenceTally::decayFactor(const QDateTime& observedAt, const QDateTime& 
 
 void EvidenceTally::add(const LearnerEvidence& record, double decay) {
   const auto kind = fromRaw<LearnerEvidence::Kind>(record.kindRaw);
-  if (!kind || *kind == LearnerEvidence::Kind::insufficient) return;
+  if (!kind || *kind == LearnerEvidence::Kind::Insufficient) return;
   const int l = index(levelOf(record));
   const double w = record.weight;
   ++kept_;
@@ -32,7 +32,7 @@ void EvidenceTally::add(const LearnerEvidence& record, double decay) {
   const bool judged = record.sourceRaw != QLatin1String("user");
   if (judged) ++judged_;
   switch (*kind) {
-    case LearnerEvidence::Kind::supports:
+    case LearnerEvidence::Kind::Supports:
       hasScore_[l] = true;
       score_[l] += w * decay;
       good_[l] += w * decay;
@@ -40,16 +40,16 @@ void EvidenceTally::add(const LearnerEvidence& record, double decay) {
       supportWeight_[l] += w;
       if (judged) ++judgedSupports_[l];
       break;
-    case LearnerEvidence::Kind::contradicts:
+    case LearnerEvidence::Kind::Contradicts:
       hasScore_[l] = true;
       score_[l] += kContradictWeight * w * decay;
       if (judged) ++judgedContradicts_[l];
       break;
-    case LearnerEvidence::Kind::boundary:
+    case LearnerEvidence::Kind::Boundary:
       boundaryWeight_[l] += w;
       if (judged) ++judgedBoundary_[l];
       break;
-    case LearnerEvidence::Kind::insufficient:
+    case LearnerEvidence::Kind::Insufficient:
       break;
   }
 }
@@ -80,7 +80,7 @@ CEFRLevel EvidenceTally::level() const {
   for (int l = 0; l < kLevels; ++l) {
     if (hasScore_[l]) return below(static_cast<CEFRLevel>(l)).value_or(static_cast<CEFRLevel>(l));
   }
-  return CEFRLevel::b1;
+  return CEFRLevel::B1;
 }
 
 SkillEstimate EvidenceTally::estimate() const {
@@ -98,7 +98,7 @@ SkillEstimate EvidenceTally::estimate() const {
     if (next) agreeing += judgedBoundary_[index(*next)];
     for (int l = e + 1; l < kLevels; ++l) agreeing += judgedContradicts_[l];
     const bool high = double(agreeing) / double(judged_) >= 0.7 && judged_ >= 15;
-    out.confidence = high ? SkillEstimate::Confidence::high : SkillEstimate::Confidence::medium;
+    out.confidence = high ? SkillEstimate::Confidence::High : SkillEstimate::Confidence::Medium;
   }
 
   if (next) {

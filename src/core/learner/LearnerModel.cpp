@@ -133,7 +133,7 @@ Measured measured(const Evidence& evidence, const QString& language, const QDate
 Measured overallSkills(const Measured& measured) {
   Measured out;
   for (const auto& entry : measured) {
-    if (entry.second.confidence != SkillEstimate::Confidence::low) out.push_back(entry);
+    if (entry.second.confidence != SkillEstimate::Confidence::Low) out.push_back(entry);
   }
   return out.empty() ? measured : out;
 }
@@ -155,11 +155,11 @@ std::optional<LevelStep> overallStep(const Measured& measured) {
 
 store::Ref<LearnerEvidence> feedback(DifficultyFeedback answer, const AnsweredReading& reading,
                                      const QString& learningLanguage, store::Context& context, const QDateTime& now) {
-  LearnerEvidence::Kind kind = LearnerEvidence::Kind::supports;
-  if (answer == DifficultyFeedback::hard) {
-    kind = reading.exploration ? LearnerEvidence::Kind::boundary : LearnerEvidence::Kind::contradicts;
+  LearnerEvidence::Kind kind = LearnerEvidence::Kind::Supports;
+  if (answer == DifficultyFeedback::Hard) {
+    kind = reading.exploration ? LearnerEvidence::Kind::Boundary : LearnerEvidence::Kind::Contradicts;
   }
-  const auto record = Observation{LearnerSkill::reading,
+  const auto record = Observation{LearnerSkill::Reading,
                                   reading.language.value_or(learningLanguage),
                                   reading.level,
                                   kind,
@@ -193,7 +193,7 @@ std::optional<PendingAnswer> pendingDifficulty(const Evidence& evidence, store::
                                                    key;
                                           }));
   if (!followed.empty()) return std::nullopt;
-  return PendingAnswer{*answer, fromRaw(record.levelRaw, CEFRLevel::b1)};
+  return PendingAnswer{*answer, fromRaw(record.levelRaw, CEFRLevel::B1)};
 }
 
 QString startLevelKey(const QString& language) { return QStringLiteral("v2.startLevel.") + languageKey(language); }
@@ -205,7 +205,7 @@ std::optional<CEFRLevel> startLevel(const Defaults& defaults, const QString& lan
 }
 
 Target nextTarget(store::Context& context, const Defaults& defaults, const QString& language, const QDateTime& now) {
-  const Evidence reading = evidence(context, language, LearnerSkill::reading);
+  const Evidence reading = evidence(context, language, LearnerSkill::Reading);
   const auto isRule = [](const auto& e) { return e->sourceRaw == QLatin1String("rule"); };
 
   if (std::none_of(reading.begin(), reading.end(), isRule)) {
@@ -217,9 +217,9 @@ Target nextTarget(store::Context& context, const Defaults& defaults, const QStri
   if (const auto pending = pendingDifficulty(reading, context, language)) {
     CEFRLevel target = pending->level;
     switch (pending->answer) {
-      case DifficultyFeedback::easy: target = above(target).value_or(target); break;
-      case DifficultyFeedback::right: break;
-      case DifficultyFeedback::hard: target = below(target).value_or(target); break;
+      case DifficultyFeedback::Easy: target = above(target).value_or(target); break;
+      case DifficultyFeedback::Right: break;
+      case DifficultyFeedback::Hard: target = below(target).value_or(target); break;
     }
     return {target, target > level};
   }
@@ -230,8 +230,8 @@ Target nextTarget(store::Context& context, const Defaults& defaults, const QStri
   for (const auto& e : reading) {
     if (!isRule(e)) continue;
     const auto kind = fromRaw<LearnerEvidence::Kind>(e->kindRaw);
-    if (!kind || *kind == LearnerEvidence::Kind::insufficient) continue;
-    if (*kind != LearnerEvidence::Kind::contradicts || fromRaw(e->levelRaw, CEFRLevel::b1) != level) {
+    if (!kind || *kind == LearnerEvidence::Kind::Insufficient) continue;
+    if (*kind != LearnerEvidence::Kind::Contradicts || fromRaw(e->levelRaw, CEFRLevel::B1) != level) {
       allContradict = false;
     }
     if (++seen == 3) break;

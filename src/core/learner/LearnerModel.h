@@ -43,10 +43,10 @@ bool hasLanguage(const LearnerEvidence& record, const QString& key);
 // What every producer of evidence fills in; record() makes the new, not yet
 // inserted record, filed under the language's key.
 struct Observation {
-  LearnerSkill skill = LearnerSkill::reading;
+  LearnerSkill skill = LearnerSkill::Reading;
   QString language;
-  CEFRLevel level = CEFRLevel::b1;
-  LearnerEvidence::Kind kind = LearnerEvidence::Kind::insufficient;
+  CEFRLevel level = CEFRLevel::B1;
+  LearnerEvidence::Kind kind = LearnerEvidence::Kind::Insufficient;
   double weight = 1;
   QString source;  // "rule", "user" or "llm"
   QString producer;
@@ -81,7 +81,7 @@ std::optional<LevelStep> overallStep(const Measured& measured);
 
 // The reading a difficulty answer is about.
 struct AnsweredReading {
-  CEFRLevel level = CEFRLevel::b1;
+  CEFRLevel level = CEFRLevel::B1;
   bool exploration = false;
   std::optional<QUuid> readingID;
   std::optional<QString> language;  // the reading's language code, when known

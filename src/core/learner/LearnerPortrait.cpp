@@ -477,9 +477,9 @@ std::optional<LearnerPortrait::Stage> LearnerPortrait::stageFromRaw(int raw) {
 
 QString LearnerPortrait::name(Stage stage) {
   switch (stage) {
-    case Stage::explore: return tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Explore"));
-    case Stage::understand: return tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Understand"));
-    case Stage::apply: return tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Apply"));
+    case Stage::Explore: return tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Explore"));
+    case Stage::Understand: return tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Understand"));
+    case Stage::Apply: return tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Apply"));
   }
   return {};
 }

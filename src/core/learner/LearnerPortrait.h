@@ -90,7 +90,7 @@ class LearnerPortrait {
   };
 
   // The explore - understand - apply ladder of a topic.
-  enum class Stage { explore = 0, understand = 1, apply = 2 };
+  enum class Stage { Explore = 0, Understand = 1, Apply = 2 };
   static std::optional<Stage> stageFromRaw(int raw);
   static QString name(Stage stage);
 

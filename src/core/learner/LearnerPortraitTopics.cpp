@@ -39,9 +39,9 @@ QString LearnerPortrait::TopicKnowledge::basis() const {
 }
 
 LearnerPortrait::Stage LearnerPortrait::TopicKnowledge::stage() const {
-  if (applied() > 0) return Stage::apply;
-  if (understood() > 0) return Stage::understand;
-  return Stage::explore;
+  if (applied() > 0) return Stage::Apply;
+  if (understood() > 0) return Stage::Understand;
+  return Stage::Explore;
 }
 
 std::vector<LearnerPortrait::TopicKnowledge> LearnerPortrait::topics() const {

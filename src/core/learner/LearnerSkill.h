@@ -8,17 +8,17 @@ namespace dravin {
 
 // The skills the learner model estimates, in the order every list shows them.
 // The raw value is what LearnerEvidence::dimension stores.
-enum class LearnerSkill { reading, vocabulary, writing, listening, speaking };
+enum class LearnerSkill { Reading, Vocabulary, Writing, Listening, Speaking };
 
 template <>
 struct RawValues<LearnerSkill> {
   using S = LearnerSkill;
   static constexpr std::array<RawValue<S>, 5> table{{
-      {S::reading, "reading"},
-      {S::vocabulary, "vocabulary"},
-      {S::writing, "writing"},
-      {S::listening, "listening"},
-      {S::speaking, "speaking"},
+      {S::Reading, "reading"},
+      {S::Vocabulary, "vocabulary"},
+      {S::Writing, "writing"},
+      {S::Listening, "listening"},
+      {S::Speaking, "speaking"},
   }};
 };
 

@@ -17,10 +17,10 @@ constexpr int kRelearning = 3;
 }  // namespace
 
 Mastery classOf(const Word& word, const QDateTime& now) {
-  if (word.reviewStateRaw == kNew || !word.reviewLastReview) return Mastery::new_;
-  if (word.reviewStateRaw == kRelearning || (word.reviewDue && *word.reviewDue <= now)) return Mastery::due;
-  if (word.reviewStateRaw == kReview && word.reviewStability >= kMasteredStability) return Mastery::mastered;
-  return Mastery::learning;
+  if (word.review.stateRaw == kNew || !word.review.lastReview) return Mastery::New_;
+  if (word.review.stateRaw == kRelearning || (word.review.due && *word.review.due <= now)) return Mastery::Due;
+  if (word.review.stateRaw == kReview && word.review.stability >= kMasteredStability) return Mastery::Mastered;
+  return Mastery::Learning;
 }
 
 std::vector<std::pair<Mastery, int>> mastery(const std::vector<store::Ref<Word>>& words, const QString& language,

@@ -18,10 +18,10 @@ namespace LearnerStats {
 
 // In the order the progress card lists them.
 enum class Mastery {
-  mastered,  // in review, stable for 21 days or more
-  learning,  // none of the others
-  due,       // relearning, or its due date has come
-  new_,      // a new card, or never reviewed
+  Mastered,  // in review, stable for 21 days or more
+  Learning,  // none of the others
+  Due,       // relearning, or its Due date has come
+  New_,      // a new card, or never reviewed
 };
 
 // The number of words per class, in class order, classes without words left
@@ -38,7 +38,7 @@ template <>
 struct RawValues<LearnerStats::Mastery> {
   using M = LearnerStats::Mastery;
   static constexpr std::array<RawValue<M>, 4> table{
-      {{M::mastered, "mastered"}, {M::learning, "learning"}, {M::due, "due"}, {M::new_, "new"}}};
+      {{M::Mastered, "mastered"}, {M::Learning, "learning"}, {M::Due, "due"}, {M::New_, "new"}}};
 };
 
 }  // namespace dravin

@@ -13,7 +13,7 @@ namespace dravin {
 // One of the ten steps the profile and the level-up sheet show: steps 1 to 3
 // inside A2, B1 and B2, and C1 on its own.
 struct LevelStep {
-  CEFRLevel level = CEFRLevel::b1;
+  CEFRLevel level = CEFRLevel::B1;
   std::optional<int> step;  // 1 to 3; absent for C1
 
   // A2.1, A2.2, A2.3, B1.1, ..., B2.3, C1.

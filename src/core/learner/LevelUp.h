@@ -31,7 +31,7 @@ class Context;
 class LevelUp {
  public:
   // Where the check runs: after practice or after a read section.
-  enum class Trigger { review, reading };
+  enum class Trigger { Review, Reading };
 
   struct Rise {
     std::optional<LearnerSkill> skill;  // none for the overall level
@@ -78,7 +78,7 @@ class LevelUp {
 template <>
 struct RawValues<LevelUp::Trigger> {
   using T = LevelUp::Trigger;
-  static constexpr std::array<RawValue<T>, 2> table{{{T::review, "review"}, {T::reading, "reading"}}};
+  static constexpr std::array<RawValue<T>, 2> table{{{T::Review, "review"}, {T::Reading, "reading"}}};
 };
 
 }  // namespace dravin

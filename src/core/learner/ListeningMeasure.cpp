@@ -63,14 +63,14 @@ double accuracy(const QString& expected, const QString& written, const QString& 
 
 store::Ref<LearnerEvidence> dictation(const Dictation& answer, store::Context& context, const QDateTime& now) {
   if (!answer.manualCaptions) return nullptr;
-  LearnerEvidence::Kind kind = LearnerEvidence::Kind::insufficient;
+  LearnerEvidence::Kind kind = LearnerEvidence::Kind::Insufficient;
   if (answer.accuracy >= (answer.tiles ? 0.95 : 0.85)) {
-    kind = LearnerEvidence::Kind::supports;
+    kind = LearnerEvidence::Kind::Supports;
   } else if (answer.accuracy <= 0.6) {
     const bool belowMaterial = answer.current && *answer.current < answer.sourceLevel;
-    kind = belowMaterial ? LearnerEvidence::Kind::boundary : LearnerEvidence::Kind::contradicts;
+    kind = belowMaterial ? LearnerEvidence::Kind::Boundary : LearnerEvidence::Kind::Contradicts;
   }
-  auto record = LearnerModel::Observation{LearnerSkill::listening,
+  auto record = LearnerModel::Observation{LearnerSkill::Listening,
                                          answer.language,
                                          answer.sourceLevel,
                                          kind,

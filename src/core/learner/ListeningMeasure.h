@@ -32,7 +32,7 @@ double accuracy(const QString& expected, const QString& written, const QString& 
 
 struct Dictation {
   double accuracy = 0;
-  CEFRLevel sourceLevel = CEFRLevel::b1;    // the material's level
+  CEFRLevel sourceLevel = CEFRLevel::B1;    // the material's level
   bool manualCaptions = false;              // only hand-made captions are judged
   std::optional<CEFRLevel> current;         // the learner's listening level, when measured
   std::optional<QUuid> readingID;

@@ -61,16 +61,16 @@ bool isEnglishAndFinished(const ReadingSectionSignal& signal) {
 store::Ref<LearnerEvidence> ReadingSectionSignal::evidence(const QDateTime& now) const {
   if (wordCount < kMinimumWords || !(dwellSeconds >= kMinimumSeconds)) return nullptr;
   const double per100 = double(frictions) * 100.0 / double(wordCount);
-  LearnerEvidence::Kind kind = LearnerEvidence::Kind::insufficient;
+  LearnerEvidence::Kind kind = LearnerEvidence::Kind::Insufficient;
   if (per100 >= kStrugglePer100) {
-    kind = exploration ? LearnerEvidence::Kind::boundary : LearnerEvidence::Kind::contradicts;
+    kind = exploration ? LearnerEvidence::Kind::Boundary : LearnerEvidence::Kind::Contradicts;
   } else {
     const double wordsPerMinute = double(wordCount) / (dwellSeconds / 60.0);
     if (per100 <= kSmoothPer100 && completed && wordsPerMinute <= kFastestWordsPerMinute) {
-      kind = LearnerEvidence::Kind::supports;
+      kind = LearnerEvidence::Kind::Supports;
     }
   }
-  auto record = LearnerModel::Observation{LearnerSkill::reading,
+  auto record = LearnerModel::Observation{LearnerSkill::Reading,
                                          language,
                                          level,
                                          kind,
@@ -103,13 +103,13 @@ store::Ref<LearnerEvidence> ReadingSectionSignal::vocabularyEvidence(const WordL
   for (int band = int(count.size()) - 1; band >= 0; --band) {
     if (count[size_t(band)] < kBandWords) continue;
     const double share = double(looked[size_t(band)]) / double(count[size_t(band)]);
-    LearnerEvidence::Kind kind = LearnerEvidence::Kind::insufficient;
+    LearnerEvidence::Kind kind = LearnerEvidence::Kind::Insufficient;
     if (share <= kFewLookedUp) {
-      kind = LearnerEvidence::Kind::supports;
+      kind = LearnerEvidence::Kind::Supports;
     } else if (share >= kManyLookedUp) {
-      kind = exploration ? LearnerEvidence::Kind::boundary : LearnerEvidence::Kind::contradicts;
+      kind = exploration ? LearnerEvidence::Kind::Boundary : LearnerEvidence::Kind::Contradicts;
     }
-    return LearnerModel::Observation{LearnerSkill::vocabulary,
+    return LearnerModel::Observation{LearnerSkill::Vocabulary,
                                      kEnglish,
                                      static_cast<CEFRLevel>(band),
                                      kind,

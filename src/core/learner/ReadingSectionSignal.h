@@ -23,7 +23,7 @@ class Context;
 // screen, and the evidence it turns into when the section ends. The reader
 // sets `completed` and `reached` 1.0 when the learner finishes the section.
 struct ReadingSectionSignal {
-  CEFRLevel level = CEFRLevel::b1;  // the reading's level
+  CEFRLevel level = CEFRLevel::B1;  // the reading's level
   bool exploration = false;         // written one level above the learner's
   std::optional<QUuid> readingID;
   int sectionIndex = 0;

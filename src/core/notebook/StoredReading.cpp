@@ -99,8 +99,8 @@ double StoredReading::progress() const {
 }
 
 std::optional<FileType> StoredReading::fileType() const {
-  if (fileTypeRaw) return fromRaw<FileType>(*fileTypeRaw, FileType::pdf);
-  if (kindRaw == QLatin1String("document")) return FileType::pdf;
+  if (fileTypeRaw) return fromRaw<FileType>(*fileTypeRaw, FileType::Pdf);
+  if (kindRaw == QLatin1String("document")) return FileType::Pdf;
   return std::nullopt;
 }
 

@@ -91,7 +91,7 @@ void ReviewSession::finish() {
   const auto outcome = rules_.completed(answered_, startedAt_, now);
   StreakAnalytics::record(analytics_, outcome, StreakAnalytics::Trigger::Review);
   UsualPracticeHour::noteReviewFinished(defaults_, now, rules_.calendar());
-  ending_ = Ending{Ending::Kind::complete, std::nullopt};
+  ending_ = Ending{Ending::Kind::Complete, std::nullopt};
 }
 
 void ReviewSession::pause(ReviewFamily family, const ReviewItem& item, const QString& outcome) {
@@ -109,7 +109,7 @@ void ReviewSession::stop() {
   rules_.abandoned(answered_, int(items_.size()), current());
   log_.close(false, context_, clock_());
   context_.save();
-  ending_ = Ending{Ending::Kind::summary, Stopped{answered_, int(items_.size())}};
+  ending_ = Ending{Ending::Kind::Summary, Stopped{answered_, int(items_.size())}};
   confirmingQuit_ = false;
   emit changed();
 }
@@ -136,7 +136,7 @@ void ReviewSession::setConfirmingQuit(bool confirming) {
 }
 
 void ReviewSession::wrapUp() {
-  auto rises = levelUp_.check(LevelUp::Trigger::review, queue_.learningLanguage(), clock_());
+  auto rises = levelUp_.check(LevelUp::Trigger::Review, queue_.learningLanguage(), clock_());
   if (rises.empty()) {
     reset();
     return;
@@ -159,8 +159,8 @@ void ReviewSession::reset() {
 }
 
 void ReviewSession::showSummary() {
-  if (!ending_ || ending_->kind != Ending::Kind::complete) return;
-  ending_ = Ending{Ending::Kind::summary, std::nullopt};
+  if (!ending_ || ending_->kind != Ending::Kind::Complete) return;
+  ending_ = Ending{Ending::Kind::Summary, std::nullopt};
   emit changed();
 }
 
@@ -170,11 +170,11 @@ void ReviewSession::debugEnding(const QString& name) {
   tally_ = ReviewTally{};
   for (const auto& item : items_) tally_.note(item, true);
   if (name == QLatin1String("complete")) {
-    ending_ = Ending{Ending::Kind::complete, std::nullopt};
+    ending_ = Ending{Ending::Kind::Complete, std::nullopt};
   } else if (name == QLatin1String("stopped")) {
-    ending_ = Ending{Ending::Kind::summary, Stopped{1, 10}};
+    ending_ = Ending{Ending::Kind::Summary, Stopped{1, 10}};
   } else {
-    ending_ = Ending{Ending::Kind::summary, std::nullopt};
+    ending_ = Ending{Ending::Kind::Summary, std::nullopt};
   }
   emit changed();
 }

@@ -44,8 +44,8 @@ class ReviewSession : public QObject {
   // How the run ended: the short completion screen, or the summary (with
   // `stopped` when the learner ended it early).
   struct Ending {
-    enum class Kind { summary, complete };
-    Kind kind = Kind::summary;
+    enum class Kind { Summary, Complete };
+    Kind kind = Kind::Summary;
     std::optional<Stopped> stopped;
     bool operator==(const Ending&) const = default;
   };

@@ -18,21 +18,21 @@ struct ScriptRange {
 
 // First matching row wins; kana ends the count at once (below).
 constexpr std::array<ScriptRange, 13> kScriptRanges{{
-    {0xAC00, 0xD7AF, MeaningScript::hangul},
-    {0x1100, 0x11FF, MeaningScript::hangul},
-    {0x3130, 0x318F, MeaningScript::hangul},
-    {0x3040, 0x30FF, MeaningScript::japanese},
-    {0x3400, 0x4DBF, MeaningScript::han},
-    {0x4E00, 0x9FFF, MeaningScript::han},
-    {U'A', U'Z', MeaningScript::latin},
-    {U'a', U'z', MeaningScript::latin},
-    {0x00C0, 0x024F, MeaningScript::latin},
-    {0x1E00, 0x1EFF, MeaningScript::latin},
-    {0x0600, 0x06FF, MeaningScript::arabic},
-    {0x0400, 0x04FF, MeaningScript::cyrillic},
-    {0x0E00, 0x0E7F, MeaningScript::thai},
+    {0xAC00, 0xD7AF, MeaningScript::Hangul},
+    {0x1100, 0x11FF, MeaningScript::Hangul},
+    {0x3130, 0x318F, MeaningScript::Hangul},
+    {0x3040, 0x30FF, MeaningScript::Japanese},
+    {0x3400, 0x4DBF, MeaningScript::Han},
+    {0x4E00, 0x9FFF, MeaningScript::Han},
+    {U'A', U'Z', MeaningScript::Latin},
+    {U'a', U'z', MeaningScript::Latin},
+    {0x00C0, 0x024F, MeaningScript::Latin},
+    {0x1E00, 0x1EFF, MeaningScript::Latin},
+    {0x0600, 0x06FF, MeaningScript::Arabic},
+    {0x0400, 0x04FF, MeaningScript::Cyrillic},
+    {0x0E00, 0x0E7F, MeaningScript::Thai},
 }};
-constexpr ScriptRange kDevanagari{0x0900, 0x097F, MeaningScript::devanagari};
+constexpr ScriptRange kDevanagari{0x0900, 0x097F, MeaningScript::Devanagari};
 
 struct StandInList {
   const char* code;
@@ -78,10 +78,10 @@ MeaningScript meaningScript(const QString& text) {
     }
     if (!found && c >= kDevanagari.first && c <= kDevanagari.last) found = kDevanagari.script;
     if (!found) continue;
-    if (*found == MeaningScript::japanese) return MeaningScript::japanese;
+    if (*found == MeaningScript::Japanese) return MeaningScript::Japanese;
     ++counts[size_t(*found)];
   }
-  MeaningScript best = MeaningScript::other;
+  MeaningScript best = MeaningScript::Other;
   int bestCount = 0;
   for (size_t i = 0; i < counts.size(); ++i) {
     if (counts[i] > bestCount) {
@@ -192,8 +192,8 @@ std::optional<Choices> Choices::lemmas(const Word& word, const ChoicePool& pool,
   std::vector<const QString*> singles;
   for (const auto& entry : pool.entries()) {
     if (entry.word == &word || entry.word->language != word.language) continue;
-    if (entry.kind == int(TextKind::phrase)) phrases.push_back(&entry.word->lemma);
-    if (entry.kind == int(TextKind::word)) singles.push_back(&entry.word->lemma);
+    if (entry.kind == int(TextKind::Phrase)) phrases.push_back(&entry.word->lemma);
+    if (entry.kind == int(TextKind::Word)) singles.push_back(&entry.word->lemma);
   }
   const QStringList extras = ReviewStandIns::words(word, {answer.toLower()}, 4, random);
   Picker picker(answer);

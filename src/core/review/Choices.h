@@ -16,7 +16,7 @@ class Word;
 
 // The writing system of a gloss, so that a meaning question never mixes, say,
 // Korean and English glosses. Only compared for equality.
-enum class MeaningScript { hangul, japanese, han, latin, cyrillic, arabic, thai, devanagari, other };
+enum class MeaningScript { Hangul, Japanese, Han, Latin, Cyrillic, Arabic, Thai, Devanagari, Other };
 
 // The script with the most letters in `text`; any kana decides "japanese" at
 // once; `other` when no letter of a listed script occurs.

@@ -16,7 +16,7 @@ struct ListenMaterial {
   QString videoID;  // empty when the reading has none
   QList<StoredCaption> captions;  // in time order
   bool manual = false;            // written by people, not generated
-  CEFRLevel level = CEFRLevel::b1;
+  CEFRLevel level = CEFRLevel::B1;
   std::optional<QUuid> readingID;
 
   bool operator==(const ListenMaterial&) const = default;

@@ -22,10 +22,10 @@ TextKind textKind(const QString& text) {
     if (!space && !inPiece) ++pieces;
     inPiece = !space;
   }
-  if (!hasSpace) return TextKind::word;
+  if (!hasSpace) return TextKind::Word;
   const QChar end = text[last - 1];
-  if (end == QLatin1Char('.') || end == QLatin1Char('?') || end == QLatin1Char('!')) return TextKind::sentence;
-  return pieces < 8 ? TextKind::phrase : TextKind::sentence;
+  if (end == QLatin1Char('.') || end == QLatin1Char('?') || end == QLatin1Char('!')) return TextKind::Sentence;
+  return pieces < 8 ? TextKind::Phrase : TextKind::Sentence;
 }
 
 QString practiceSource(const Word& word) {
@@ -37,20 +37,20 @@ QString practiceSource(const Word& word) {
 QString practiceSentence(const Word& word) {
   const QStringList sentences = word.sourceSentences();
   if (!sentences.isEmpty() && !sentences.front().isEmpty()) return sentences.front();
-  return word.example.value_or(QString());
+  return word.definition.example.value_or(QString());
 }
 
 QString practiceDetail(const Word& word) {
   // The first of Word::senses() without building the list.
-  if (word.definitionState() == DefinitionState::ready && word.meaning && !word.meaning->isEmpty()) {
-    return Word::Sense{word.pos, *word.meaning, false}.line();
+  if (word.definitionState() == DefinitionState::Ready && word.definition.meaning && !word.definition.meaning->isEmpty()) {
+    return Word::Sense{word.definition.pos, *word.definition.meaning, false}.line();
   }
   for (qsizetype i = 0; i < word.addedMeanings.size(); ++i) {
     if (word.addedMeanings[i].isEmpty()) continue;
     const QString pos = i < word.addedPOSs.size() ? word.addedPOSs[i] : QString();
     return Word::Sense{pos.isEmpty() ? std::nullopt : std::optional<QString>(pos), word.addedMeanings[i], true}.line();
   }
-  return word.meaning.value_or(QString());
+  return word.definition.meaning.value_or(QString());
 }
 
 }  // namespace dravin

@@ -12,7 +12,7 @@ class Word;
 // The class of a saved text for practice: a single word, a phrase or a
 // sentence. Only the ASCII space separates words here, so a text of a
 // language written without spaces is a word however long it is.
-enum class TextKind { word, phrase, sentence };
+enum class TextKind { Word, Phrase, Sentence };
 
 // Trims spaces and tabs (not line breaks) at both ends; no space left makes
 // a word; a final ".", "?" or "!" makes a sentence; otherwise fewer than

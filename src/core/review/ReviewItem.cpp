@@ -17,16 +17,16 @@ struct KindRow {
 };
 
 constexpr std::array<KindRow, 10> kKinds{{
-    {ReviewItem::Kind::word, "word:", "word", ReviewFamily::recall, true},
-    {ReviewItem::Kind::expression, "expression:", "expression", ReviewFamily::recall, true},
-    {ReviewItem::Kind::explainIdea, "idea:", "idea_explain", ReviewFamily::understand, false},
-    {ReviewItem::Kind::mainLesson, "content:", "content", ReviewFamily::understand, false},
-    {ReviewItem::Kind::agree, "agree:", "idea_agree", ReviewFamily::reflect, false},
-    {ReviewItem::Kind::applied, "applied:", "reflection", ReviewFamily::reflect, false},
-    {ReviewItem::Kind::listen, "listen:", "dictation", ReviewFamily::listen, true},
-    {ReviewItem::Kind::speakIdea, "speak:idea:", "idea_speak", ReviewFamily::speak, false},
-    {ReviewItem::Kind::speakLesson, "speak:content:", "content_speak", ReviewFamily::speak, false},
-    {ReviewItem::Kind::translate, "", "sentence_build", ReviewFamily::translate, true},
+    {ReviewItem::Kind::Word, "word:", "word", ReviewFamily::Recall, true},
+    {ReviewItem::Kind::Expression, "expression:", "expression", ReviewFamily::Recall, true},
+    {ReviewItem::Kind::ExplainIdea, "idea:", "idea_explain", ReviewFamily::Understand, false},
+    {ReviewItem::Kind::MainLesson, "content:", "content", ReviewFamily::Understand, false},
+    {ReviewItem::Kind::Agree, "agree:", "idea_agree", ReviewFamily::Reflect, false},
+    {ReviewItem::Kind::Applied, "applied:", "reflection", ReviewFamily::Reflect, false},
+    {ReviewItem::Kind::Listen, "listen:", "dictation", ReviewFamily::Listen, true},
+    {ReviewItem::Kind::SpeakIdea, "speak:idea:", "idea_speak", ReviewFamily::Speak, false},
+    {ReviewItem::Kind::SpeakLesson, "speak:content:", "content_speak", ReviewFamily::Speak, false},
+    {ReviewItem::Kind::Translate, "", "sentence_build", ReviewFamily::Translate, true},
 }};
 
 const KindRow& row(ReviewItem::Kind kind) { return kKinds[size_t(kind)]; }
@@ -50,40 +50,40 @@ ReviewItem ReviewItem::about(Kind kind, store::Ref<StoredReading> reading) {
 }
 
 ReviewItem ReviewItem::word(store::Ref<Word> word, Choices choices) {
-  ReviewItem item = about(Kind::word, std::move(word));
+  ReviewItem item = about(Kind::Word, std::move(word));
   item.choices_ = std::move(choices);
   return item;
 }
 
 ReviewItem ReviewItem::expression(store::Ref<Word> word, QString cloze, Choices choices) {
-  ReviewItem item = about(Kind::expression, std::move(word));
+  ReviewItem item = about(Kind::Expression, std::move(word));
   item.cloze_ = std::move(cloze);
   item.choices_ = std::move(choices);
   return item;
 }
 
-ReviewItem ReviewItem::explainIdea(store::Ref<Word> word) { return about(Kind::explainIdea, std::move(word)); }
-ReviewItem ReviewItem::agree(store::Ref<Word> word) { return about(Kind::agree, std::move(word)); }
-ReviewItem ReviewItem::speakIdea(store::Ref<Word> word) { return about(Kind::speakIdea, std::move(word)); }
-ReviewItem ReviewItem::mainLesson(store::Ref<StoredReading> reading) { return about(Kind::mainLesson, std::move(reading)); }
+ReviewItem ReviewItem::explainIdea(store::Ref<Word> word) { return about(Kind::ExplainIdea, std::move(word)); }
+ReviewItem ReviewItem::agree(store::Ref<Word> word) { return about(Kind::Agree, std::move(word)); }
+ReviewItem ReviewItem::speakIdea(store::Ref<Word> word) { return about(Kind::SpeakIdea, std::move(word)); }
+ReviewItem ReviewItem::mainLesson(store::Ref<StoredReading> reading) { return about(Kind::MainLesson, std::move(reading)); }
 ReviewItem ReviewItem::speakLesson(store::Ref<StoredReading> reading) {
-  return about(Kind::speakLesson, std::move(reading));
+  return about(Kind::SpeakLesson, std::move(reading));
 }
 
 ReviewItem ReviewItem::listen(store::Ref<StoredReading> reading, StoredCaption line) {
-  ReviewItem item = about(Kind::listen, std::move(reading));
+  ReviewItem item = about(Kind::Listen, std::move(reading));
   item.line_ = std::move(line);
   return item;
 }
 
 ReviewItem ReviewItem::applied(store::Ref<StoredReflection> reflection) {
-  ReviewItem item(Kind::applied);
+  ReviewItem item(Kind::Applied);
   item.reflection_ = std::move(reflection);
   return item;
 }
 
 ReviewItem ReviewItem::translate(BuildSentence sentence) {
-  ReviewItem item(Kind::translate);
+  ReviewItem item(Kind::Translate);
   item.sentence_ = std::move(sentence);
   return item;
 }

@@ -20,17 +20,17 @@ class Word;
 
 // The six families that practice items count under. The raw value is what
 // analytics, the pause keys and the tally report.
-enum class ReviewFamily { recall, translate, understand, reflect, listen, speak };
+enum class ReviewFamily { Recall, Translate, Understand, Reflect, Listen, Speak };
 
 template <>
 struct RawValues<ReviewFamily> {
   static constexpr std::array<RawValue<ReviewFamily>, 6> table{{
-      {ReviewFamily::recall, "recall"},
-      {ReviewFamily::translate, "translate"},
-      {ReviewFamily::understand, "understand"},
-      {ReviewFamily::reflect, "reflect"},
-      {ReviewFamily::listen, "listen"},
-      {ReviewFamily::speak, "speak"},
+      {ReviewFamily::Recall, "recall"},
+      {ReviewFamily::Translate, "translate"},
+      {ReviewFamily::Understand, "understand"},
+      {ReviewFamily::Reflect, "reflect"},
+      {ReviewFamily::Listen, "listen"},
+      {ReviewFamily::Speak, "speak"},
   }};
 };
 
@@ -41,7 +41,7 @@ inline size_t qHash(ReviewFamily family, size_t seed = 0) { return ::qHash(int(f
 // line and sentence are fixed when the item is made.
 class ReviewItem {
  public:
-  enum class Kind { word, expression, explainIdea, mainLesson, agree, applied, listen, speakIdea, speakLesson, translate };
+  enum class Kind { Word, Expression, ExplainIdea, MainLesson, Agree, Applied, Listen, SpeakIdea, SpeakLesson, Translate };
 
   static ReviewItem word(store::Ref<Word> word, Choices choices);
   static ReviewItem expression(store::Ref<Word> word, QString cloze, Choices choices);

@@ -19,11 +19,11 @@ namespace {
 int change(std::optional<Reflection::Grasp> grasp, bool open) {
   if (!grasp) return 0;
   switch (*grasp) {
-    case Reflection::Grasp::clear:
+    case Reflection::Grasp::Clear:
       return 1;
-    case Reflection::Grasp::partial:
+    case Reflection::Grasp::Partial:
       return open ? 1 : 0;
-    case Reflection::Grasp::missed:
+    case Reflection::Grasp::Missed:
       return -5;
   }
   return 0;

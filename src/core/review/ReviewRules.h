@@ -80,8 +80,8 @@ class ReviewPause {
  public:
   static constexpr double kSeconds = 900;
   // The families that can be paused, in order.
-  static constexpr std::array<ReviewFamily, 3> pausable{ReviewFamily::speak, ReviewFamily::listen,
-                                                        ReviewFamily::understand};
+  static constexpr std::array<ReviewFamily, 3> pausable{ReviewFamily::Speak, ReviewFamily::Listen,
+                                                        ReviewFamily::Understand};
 
   static QString key(ReviewFamily family);  // "v2.review.pausedUntil." + raw value
   // The pausable families whose stored date lies after `now`.

@@ -69,27 +69,27 @@ QList<StoredSection> sectionsRead(const StoredReading& reading) {
 
 std::optional<QString> topicOf(const ReviewItem& item) {
   switch (item.kind()) {
-    case ReviewItem::Kind::explainIdea:
-    case ReviewItem::Kind::agree:
-    case ReviewItem::Kind::speakIdea:
+    case ReviewItem::Kind::ExplainIdea:
+    case ReviewItem::Kind::Agree:
+    case ReviewItem::Kind::SpeakIdea:
       return QStringLiteral("word:") + item.wordRecord()->lemma.toLower();
-    case ReviewItem::Kind::mainLesson:
-    case ReviewItem::Kind::speakLesson:
+    case ReviewItem::Kind::MainLesson:
+    case ReviewItem::Kind::SpeakLesson:
       return QStringLiteral("reading:") + upperId(item.reading()->id);
-    case ReviewItem::Kind::translate:
+    case ReviewItem::Kind::Translate:
       return QStringLiteral("word:") + item.sentence().sentence.toLower();
-    case ReviewItem::Kind::word:
-    case ReviewItem::Kind::expression:
-    case ReviewItem::Kind::applied:
-    case ReviewItem::Kind::listen:
+    case ReviewItem::Kind::Word:
+    case ReviewItem::Kind::Expression:
+    case ReviewItem::Kind::Applied:
+    case ReviewItem::Kind::Listen:
       return std::nullopt;
   }
   return std::nullopt;
 }
 
 std::optional<ReviewItem> recallItem(const store::Ref<Word>& word, const ChoicePool& pool, QRandomGenerator& random) {
-  if (textKind(word->lemma) == TextKind::phrase) {
-    QStringList sentences{word->example.value_or(QString())};
+  if (textKind(word->lemma) == TextKind::Phrase) {
+    QStringList sentences{word->definition.example.value_or(QString())};
     sentences += word->sourceSentences();
     for (const QString& sentence : sentences) {
       if (sentence.isEmpty()) continue;
@@ -111,8 +111,8 @@ std::optional<ReviewItem> listenItem(const store::Ref<StoredReading>& reading, c
   const double progress =
       reading->isFinished() ? 1.0 : double(reading->sectionIndex) / double(std::max<qsizetype>(reading->sections.size(), 1));
   ListenMaterial material{reading->videoID.value_or(QString()), reading->captions, true,
-                          reading->sourceLevelRaw ? fromRaw<CEFRLevel>(*reading->sourceLevelRaw, CEFRLevel::b1)
-                                                  : CEFRLevel::b1,
+                          reading->sourceLevelRaw ? fromRaw<CEFRLevel>(*reading->sourceLevelRaw, CEFRLevel::B1)
+                                                  : CEFRLevel::B1,
                           reading->id};
   const auto lines = ListenMaterial::dictationLines(material.window(0, std::max(progress, 0.2)));
   if (lines.isEmpty()) return std::nullopt;
@@ -158,12 +158,12 @@ QHash<ReviewFamily, QDateTime> TodayQueue::lastPracticed(const std::vector<store
     const char* text;
     ReviewFamily family;
   };
-  static constexpr std::array<Prefix, 6> prefixes{{{"speak:", ReviewFamily::speak},
-                                                   {"idea:", ReviewFamily::understand},
-                                                   {"content:", ReviewFamily::understand},
-                                                   {"agree:", ReviewFamily::reflect},
-                                                   {"listen:", ReviewFamily::listen},
-                                                   {"translate:", ReviewFamily::translate}}};
+  static constexpr std::array<Prefix, 6> prefixes{{{"speak:", ReviewFamily::Speak},
+                                                   {"idea:", ReviewFamily::Understand},
+                                                   {"content:", ReviewFamily::Understand},
+                                                   {"agree:", ReviewFamily::Reflect},
+                                                   {"listen:", ReviewFamily::Listen},
+                                                   {"translate:", ReviewFamily::Translate}}};
   QHash<ReviewFamily, QDateTime> out;
   for (const auto& track : tracks) {
     if (!track || !track->lastAt) continue;
@@ -204,7 +204,7 @@ std::optional<BuildSentence> TodayQueue::translateItem(const TranslateInput& in)
   {
     std::vector<std::pair<const store::Ref<Word>*, QDateTime>> owed;
     for (const auto& word : in.words) {
-      if (textKind(word->lemma) != TextKind::sentence) continue;
+      if (textKind(word->lemma) != TextKind::Sentence) continue;
       if (in.excluding.contains(QStringLiteral("word:") + word->lemma)) continue;
       if (!passesLanguage(languageOf(*word), in.native)) continue;
       const QString key = QStringLiteral("translate:") + word->lemma;
@@ -233,7 +233,7 @@ std::optional<BuildSentence> TodayQueue::translateItem(const TranslateInput& in)
   {
     std::vector<std::pair<const store::Ref<Word>*, QDateTime>> owed;
     for (const auto& word : in.words) {
-      if (textKind(word->lemma) == TextKind::sentence) continue;
+      if (textKind(word->lemma) == TextKind::Sentence) continue;
       if (in.excluding.contains(QStringLiteral("word:") + word->lemma)) continue;
       if (!passesLanguage(languageOf(*word), in.native)) continue;
       const QString key = QStringLiteral("translate:word:") + word->lemma;
@@ -319,7 +319,7 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
     if (!word || word->isDeleted()) continue;
     if (word->language && LearnerLanguage::key(*word->language) != languageKey) continue;
     learningWords.push_back(word);
-    (textKind(word->lemma) == TextKind::sentence ? ideaWords : recallWords).push_back(word);
+    (textKind(word->lemma) == TextKind::Sentence ? ideaWords : recallWords).push_back(word);
   }
   std::vector<store::Ref<StoredReading>> learningReadings;
   std::vector<store::Ref<StoredReading>> startedReadings;
@@ -342,7 +342,7 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
 
   // Understand: explain an idea, write about a passage.
   std::vector<Dated> understand;
-  if (!in.paused.contains(ReviewFamily::understand)) {
+  if (!in.paused.contains(ReviewFamily::Understand)) {
     for (const auto& word : ideaWords) {
       const QString key = QStringLiteral("idea:") + word->lemma;
       if (schedule.owed(key, word->lastCapturedAt)) {
@@ -360,7 +360,7 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
 
   // Speak: say an idea, talk about a passage.
   std::vector<Dated> speak;
-  if (in.canSpeak && !in.paused.contains(ReviewFamily::speak)) {
+  if (in.canSpeak && !in.paused.contains(ReviewFamily::Speak)) {
     for (const auto& word : ideaWords) {
       const QString key = QStringLiteral("speak:idea:") + word->lemma;
       if (schedule.owed(key, word->lastCapturedAt)) {
@@ -401,7 +401,7 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
 
   // Listen: lines of videos with captions written by people.
   std::vector<ReviewItem> listen;
-  if (!in.paused.contains(ReviewFamily::listen)) {
+  if (!in.paused.contains(ReviewFamily::Listen)) {
     std::vector<std::pair<store::Ref<StoredReading>, QDateTime>> videos;
     for (const auto& reading : startedReadings) {
       if (!reading->videoID || !reading->captionsManual || reading->captions.isEmpty()) continue;
@@ -444,16 +444,16 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
   for (ReviewFamily family : order) {
     if (picked.size() >= size_t(kMixed)) break;
     switch (family) {
-      case ReviewFamily::translate: {
+      case ReviewFamily::Translate: {
         QSet<QString> excluding;
         for (const auto& item : picked) {
           switch (item.kind()) {
-            case ReviewItem::Kind::explainIdea:
-            case ReviewItem::Kind::agree:
-            case ReviewItem::Kind::speakIdea:
+            case ReviewItem::Kind::ExplainIdea:
+            case ReviewItem::Kind::Agree:
+            case ReviewItem::Kind::SpeakIdea:
               excluding.insert(QStringLiteral("word:") + item.wordRecord()->lemma);
               break;
-            case ReviewItem::Kind::listen:
+            case ReviewItem::Kind::Listen:
               excluding.insert(QStringLiteral("reading:") + upperId(item.reading()->id));
               break;
             default:
@@ -472,19 +472,19 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
         if (sentence) pick(ReviewItem::translate(*sentence));
         break;
       }
-      case ReviewFamily::understand:
+      case ReviewFamily::Understand:
         if (const ReviewItem* item = firstFreeTopic(understand)) pick(*item);
         break;
-      case ReviewFamily::reflect:
+      case ReviewFamily::Reflect:
         if (const ReviewItem* item = firstFreeTopic(reflect)) pick(*item);
         break;
-      case ReviewFamily::speak:
+      case ReviewFamily::Speak:
         if (const ReviewItem* item = firstFreeTopic(speak)) pick(*item);
         break;
-      case ReviewFamily::listen: {
+      case ReviewFamily::Listen: {
         QSet<QUuid> translated;
         for (const auto& item : picked) {
-          if (item.kind() == ReviewItem::Kind::translate && item.sentence().readingID) {
+          if (item.kind() == ReviewItem::Kind::Translate && item.sentence().readingID) {
             translated.insert(*item.sentence().readingID);
           }
         }
@@ -496,7 +496,7 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
         }
         break;
       }
-      case ReviewFamily::recall:
+      case ReviewFamily::Recall:
         break;
     }
   }

@@ -34,9 +34,9 @@ struct TodayQueue {
   static constexpr int kMixed = 2;
   // The order in which the mixed families are offered before they are
   // sorted by last practice.
-  static constexpr std::array<ReviewFamily, 5> mixOrder{ReviewFamily::translate, ReviewFamily::speak,
-                                                        ReviewFamily::listen, ReviewFamily::understand,
-                                                        ReviewFamily::reflect};
+  static constexpr std::array<ReviewFamily, 5> mixOrder{ReviewFamily::Translate, ReviewFamily::Speak,
+                                                        ReviewFamily::Listen, ReviewFamily::Understand,
+                                                        ReviewFamily::Reflect};
 
   struct Input {
     std::vector<store::Ref<Word>> words;  // every word, of any language

@@ -102,13 +102,13 @@ TEST_F(DictionaryServiceTest, RepliesDecodeAsTheyComeOrFailAsDecoding) {
     const auto broken = define(service, word, source, "ko");
     ASSERT_TRUE(broken.failed()) << word;
     ASSERT_TRUE(broken.error().dictionaryError()) << word;
-    EXPECT_EQ(broken.error().dictionaryError()->kind(), DictionaryError::Case::decoding) << word;
+    EXPECT_EQ(broken.error().dictionaryError()->kind(), DictionaryError::Case::Decoding) << word;
   }
 
   server.failNext(malformed());
   const auto malformed = define(service, "apple");
   ASSERT_TRUE(malformed.failed());
-  EXPECT_EQ(malformed.error().dictionaryError()->kind(), DictionaryError::Case::decoding);
+  EXPECT_EQ(malformed.error().dictionaryError()->kind(), DictionaryError::Case::Decoding);
 }
 
 TEST_F(DictionaryServiceTest, AnErrorStatusIsAnAnswerAndIsNotRetried) {

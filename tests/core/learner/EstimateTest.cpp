@@ -36,25 +36,25 @@ TEST(Estimate, TheEstimatorsTable) {
     int count;
   };
   const Case cases[] = {
-      {"three supports at B2 pass the first pass at step 1", repeat(3, "supports", "B2"), CEFRLevel::b2,
-       {CEFRLevel::b2, 1}, Confidence::low, 3},
-      {"one support at B2 passes the second pass", repeat(1, "supports", "B2"), CEFRLevel::b2, {CEFRLevel::b2, 1},
-       Confidence::low, 1},
+      {"three supports at B2 pass the first pass at step 1", repeat(3, "supports", "B2"), CEFRLevel::B2,
+       {CEFRLevel::B2, 1}, Confidence::Low, 3},
+      {"one support at B2 passes the second pass", repeat(1, "supports", "B2"), CEFRLevel::B2, {CEFRLevel::B2, 1},
+       Confidence::Low, 1},
       {"supports and contradicts at B1 fall to the floor below", repeat(1, "supports", "B1") + repeat(1, "contradicts", "B1"),
-       CEFRLevel::a2, {CEFRLevel::a2, 1}, Confidence::low, 2},
-      {"only boundary at C1 leaves B1", repeat(2, "boundary", "C1"), CEFRLevel::b1, {CEFRLevel::b1, 1},
-       Confidence::low, 2},
-      {"contradicts at A2 stay at A2", repeat(2, "contradicts", "A2"), CEFRLevel::a2, {CEFRLevel::a2, 1},
-       Confidence::low, 2},
+       CEFRLevel::A2, {CEFRLevel::A2, 1}, Confidence::Low, 2},
+      {"only boundary at C1 leaves B1", repeat(2, "boundary", "C1"), CEFRLevel::B1, {CEFRLevel::B1, 1},
+       Confidence::Low, 2},
+      {"contradicts at A2 stay at A2", repeat(2, "contradicts", "A2"), CEFRLevel::A2, {CEFRLevel::A2, 1},
+       Confidence::Low, 2},
       {"insufficient and unknown kinds count for nothing", repeat(3, "insufficient", "C1") + repeat(3, "maybe", "C1"),
-       CEFRLevel::b1, {CEFRLevel::b1, 1}, Confidence::low, 0},
-      {"C1 has no step", repeat(5, "supports", "C1"), CEFRLevel::c1, {CEFRLevel::c1, std::nullopt}, Confidence::medium,
+       CEFRLevel::B1, {CEFRLevel::B1, 1}, Confidence::Low, 0},
+      {"C1 has no step", repeat(5, "supports", "C1"), CEFRLevel::C1, {CEFRLevel::C1, std::nullopt}, Confidence::Medium,
        5},
-      {"four supports are strong: step 2", repeat(4, "supports", "B1"), CEFRLevel::b1, {CEFRLevel::b1, 2},
-       Confidence::low, 4},
+      {"four supports are strong: step 2", repeat(4, "supports", "B1"), CEFRLevel::B1, {CEFRLevel::B1, 2},
+       Confidence::Low, 4},
       {"strong with half the next level: step 3", repeat(4, "supports", "B1") + repeat(1, "supports", "B2") +
-       repeat(1, "boundary", "B2"), CEFRLevel::b1, {CEFRLevel::b1, 3}, Confidence::medium, 6},
-      {"an unknown level reads as B1", repeat(2, "supports", "Z9"), CEFRLevel::b1, {CEFRLevel::b1, 1}, Confidence::low,
+       repeat(1, "boundary", "B2"), CEFRLevel::B1, {CEFRLevel::B1, 3}, Confidence::Medium, 6},
+      {"an unknown level reads as B1", repeat(2, "supports", "Z9"), CEFRLevel::B1, {CEFRLevel::B1, 1}, Confidence::Low,
        2},
   };
   for (const Case& c : cases) {
@@ -69,8 +69,8 @@ TEST(Estimate, TheEstimatorsTable) {
 TEST(Estimate, AnEmptyListIsTheFallback) {
   const SkillEstimate e = LearnerModel::estimate({}, testNow());
   EXPECT_EQ(e, SkillEstimate{});
-  EXPECT_EQ(e.level, CEFRLevel::b1);
-  EXPECT_EQ(e.step, (LevelStep{CEFRLevel::b1, 1}));
+  EXPECT_EQ(e.level, CEFRLevel::B1);
+  EXPECT_EQ(e.step, (LevelStep{CEFRLevel::B1, 1}));
   EXPECT_FALSE(e.towardNext);
   EXPECT_FALSE(e.isSelfReported);
   EXPECT_FALSE(e.lastEvidenceAt);
@@ -82,7 +82,7 @@ TEST(Estimate, TowardNextWeighsSupportsAgainstBoundaryAtTheNextLevel) {
   evidence.push_back(observed("boundary", "B2", testNow(), 3));
   evidence.push_back(observed("contradicts", "B2", testNow().addDays(-400), 5));
   const SkillEstimate e = LearnerModel::estimate(evidence, testNow());
-  EXPECT_EQ(e.level, CEFRLevel::b1);
+  EXPECT_EQ(e.level, CEFRLevel::B1);
   ASSERT_TRUE(e.towardNext);
   EXPECT_DOUBLE_EQ(*e.towardNext, 0.25);
   EXPECT_FALSE(LearnerModel::estimate(repeat(2, "boundary", "C1"), testNow()).towardNext);
@@ -92,13 +92,13 @@ TEST(Estimate, ARecordNinetyDaysOldCountsHalfInDecayedSums) {
   // 1 support now against 1 contradict 90 days ago: 1 - 1.5 * 0.5 > 0, so B2 holds.
   Evidence evidence{observed("supports", "B2"), observed("supports", "B2"),
                     observed("contradicts", "B2", testNow().addDays(-90), 1)};
-  EXPECT_EQ(LearnerModel::estimate(evidence, testNow()).level, CEFRLevel::b2);
+  EXPECT_EQ(LearnerModel::estimate(evidence, testNow()).level, CEFRLevel::B2);
   // The same contradict observed now outweighs one support: 1 - 1.5 < 0.
   Evidence fresh{observed("supports", "B2"), observed("contradicts", "B2")};
-  EXPECT_EQ(LearnerModel::estimate(fresh, testNow()).level, CEFRLevel::b1);
+  EXPECT_EQ(LearnerModel::estimate(fresh, testNow()).level, CEFRLevel::B1);
   // One support now and one 90 days back: good/all stays 1, raw 2.
   Evidence halves{observed("supports", "C1"), observed("supports", "C1", testNow().addSecs(-90 * 86400))};
-  EXPECT_EQ(LearnerModel::estimate(halves, testNow()).level, CEFRLevel::c1);
+  EXPECT_EQ(LearnerModel::estimate(halves, testNow()).level, CEFRLevel::C1);
 }
 
 TEST(Estimate, DecayDecidesAgainstOldSupportsButNotAFutureDate) {
@@ -108,8 +108,8 @@ TEST(Estimate, DecayDecidesAgainstOldSupportsButNotAFutureDate) {
     return Evidence{observed("supports", "B2", supportsAt), observed("supports", "B2", supportsAt),
                     observed("contradicts", "B2")};
   };
-  EXPECT_EQ(LearnerModel::estimate(mixed(testNow().addSecs(-90 * 86400)), testNow()).level, CEFRLevel::b1);
-  EXPECT_EQ(LearnerModel::estimate(mixed(testNow().addDays(1)), testNow()).level, CEFRLevel::b2);
+  EXPECT_EQ(LearnerModel::estimate(mixed(testNow().addSecs(-90 * 86400)), testNow()).level, CEFRLevel::B1);
+  EXPECT_EQ(LearnerModel::estimate(mixed(testNow().addDays(1)), testNow()).level, CEFRLevel::B2);
 }
 
 TEST(Estimate, OnlyTheLearnersOwnAnswersAreSelfReported) {
@@ -123,25 +123,25 @@ TEST(Estimate, OnlyTheLearnersOwnAnswersAreSelfReported) {
   }
   const SkillEstimate e = LearnerModel::estimate(answers, testNow());
   EXPECT_TRUE(e.isSelfReported);
-  EXPECT_EQ(e.confidence, Confidence::low);
+  EXPECT_EQ(e.confidence, Confidence::Low);
   EXPECT_FALSE(LearnerModel::estimate(repeat(1, "supports", "B1"), testNow()).isSelfReported);
 }
 
 TEST(Estimate, ConfidenceCountsAgreeingRecords) {
   // 11 supports at B1 agree with B1; 4 supports at A2 do not: 11 of 15.
   const Evidence elevenOfFifteen = repeat(11, "supports", "B1") + repeat(4, "supports", "A2");
-  EXPECT_EQ(LearnerModel::estimate(elevenOfFifteen, testNow()).level, CEFRLevel::b1);
-  EXPECT_EQ(LearnerModel::estimate(elevenOfFifteen, testNow()).confidence, Confidence::high);
+  EXPECT_EQ(LearnerModel::estimate(elevenOfFifteen, testNow()).level, CEFRLevel::B1);
+  EXPECT_EQ(LearnerModel::estimate(elevenOfFifteen, testNow()).confidence, Confidence::High);
   // 14 of 14 agree, but fewer than 15.
-  EXPECT_EQ(LearnerModel::estimate(repeat(14, "supports", "B1"), testNow()).confidence, Confidence::medium);
+  EXPECT_EQ(LearnerModel::estimate(repeat(14, "supports", "B1"), testNow()).confidence, Confidence::Medium);
   // 10 of 15: below 0.7.
   const Evidence tenOfFifteen = repeat(10, "supports", "B1") + repeat(5, "supports", "A2");
-  EXPECT_EQ(LearnerModel::estimate(tenOfFifteen, testNow()).confidence, Confidence::medium);
+  EXPECT_EQ(LearnerModel::estimate(tenOfFifteen, testNow()).confidence, Confidence::Medium);
   // Boundary one level up and contradicts above agree too.
   const Evidence edges = repeat(9, "supports", "B1") + repeat(3, "boundary", "B2") + repeat(3, "contradicts", "C1");
   const SkillEstimate e = LearnerModel::estimate(edges, testNow());
-  EXPECT_EQ(e.level, CEFRLevel::b1);
-  EXPECT_EQ(e.confidence, Confidence::high);
+  EXPECT_EQ(e.level, CEFRLevel::B1);
+  EXPECT_EQ(e.confidence, Confidence::High);
 }
 
 TEST(Estimate, FrictionOfTheTenNewestMeasuredSectionsAndTheLatestDate) {
@@ -183,8 +183,8 @@ TEST(Estimate, AnUnsortedListEstimatesAsTheSortedOne) {
   }
   Evidence shuffled = sorted;
   std::shuffle(shuffled.begin(), shuffled.end(), random);
-  const SkillEstimate fromSorted = LearnerModel::skill(LearnerSkill::reading, sorted, QStringLiteral("en"), testNow());
-  const SkillEstimate fromShuffled = LearnerModel::skill(LearnerSkill::reading, shuffled, QStringLiteral("en"), testNow());
+  const SkillEstimate fromSorted = LearnerModel::skill(LearnerSkill::Reading, sorted, QStringLiteral("en"), testNow());
+  const SkillEstimate fromShuffled = LearnerModel::skill(LearnerSkill::Reading, shuffled, QStringLiteral("en"), testNow());
   EXPECT_EQ(fromShuffled.level, fromSorted.level);
   EXPECT_EQ(fromShuffled.step, fromSorted.step);
   EXPECT_EQ(fromShuffled.confidence, fromSorted.confidence);
@@ -214,11 +214,11 @@ TEST(Estimate, SkillAndMeasuredFilterBySkillLanguageAndRetiredProducers) {
   add("unknown", "en", "x@1");
   const auto measured = LearnerModel::measured(evidence, QStringLiteral("en-US"), testNow());
   ASSERT_EQ(measured.size(), 3u);
-  EXPECT_EQ(measured[0].first, LearnerSkill::reading);
+  EXPECT_EQ(measured[0].first, LearnerSkill::Reading);
   EXPECT_EQ(measured[0].second.evidenceCount, 1);
-  EXPECT_EQ(measured[1].first, LearnerSkill::writing);
-  EXPECT_EQ(measured[2].first, LearnerSkill::listening);
-  EXPECT_EQ(LearnerModel::skill(LearnerSkill::reading, evidence, QStringLiteral("en"), testNow()).evidenceCount, 1);
+  EXPECT_EQ(measured[1].first, LearnerSkill::Writing);
+  EXPECT_EQ(measured[2].first, LearnerSkill::Listening);
+  EXPECT_EQ(LearnerModel::skill(LearnerSkill::Reading, evidence, QStringLiteral("en"), testNow()).evidenceCount, 1);
   // The estimator itself counts what it is given.
   EXPECT_EQ(LearnerModel::estimate(evidence, testNow()).evidenceCount, 6);
   EXPECT_TRUE(LearnerModel::measured({}, QStringLiteral("en"), testNow()).empty());
@@ -239,7 +239,7 @@ TEST(Estimate, OneLanguageKeyForWritingAndFinding) {
 }
 
 LearnerModel::Measured measuredOf(std::initializer_list<std::pair<LevelStep, int>> skills,
-                                  Confidence confidence = Confidence::medium) {
+                                  Confidence confidence = Confidence::Medium) {
   LearnerModel::Measured out;
   int i = 0;
   for (const auto& [step, count] : skills) {
@@ -261,22 +261,22 @@ TEST(Estimate, OverallStepsWeighTheSkillsByTheirEvidence) {
   };
   const Case cases[] = {{10, 10, "B1.3"}, {9, 11, "B1.3"}, {5, 15, "B2.1"}};
   for (const Case& c : cases) {
-    const auto measured = measuredOf({{{CEFRLevel::b1, 2}, c.first}, {{CEFRLevel::b2, 1}, c.second}});
+    const auto measured = measuredOf({{{CEFRLevel::B1, 2}, c.first}, {{CEFRLevel::B2, 1}, c.second}});
     EXPECT_EQ(LearnerModel::overallStep(measured)->label(), QString::fromLatin1(c.step)) << c.first << "/" << c.second;
   }
   EXPECT_EQ(LearnerModel::overallStep({}), std::nullopt);
-  EXPECT_EQ(LearnerModel::overallStep(measuredOf({{{CEFRLevel::c1, std::nullopt}, 4}}))->label(), QStringLiteral("C1"));
+  EXPECT_EQ(LearnerModel::overallStep(measuredOf({{{CEFRLevel::C1, std::nullopt}, 4}}))->label(), QStringLiteral("C1"));
 }
 
 TEST(Estimate, LowConfidenceSkillsCountOnlyWhenNothingElseQualifies) {
-  auto measured = measuredOf({{{CEFRLevel::a2, 1}, 3}, {{CEFRLevel::b2, 2}, 20}});
-  measured[0].second.confidence = Confidence::low;
+  auto measured = measuredOf({{{CEFRLevel::A2, 1}, 3}, {{CEFRLevel::B2, 2}, 20}});
+  measured[0].second.confidence = Confidence::Low;
   const auto overall = LearnerModel::overallSkills(measured);
   ASSERT_EQ(overall.size(), 1u);
-  EXPECT_EQ(overall[0].first, LearnerSkill::vocabulary);
+  EXPECT_EQ(overall[0].first, LearnerSkill::Vocabulary);
   EXPECT_EQ(LearnerModel::overallStep(measured)->label(), QStringLiteral("B2.2"));
 
-  const auto allLow = measuredOf({{{CEFRLevel::a2, 1}, 3}, {{CEFRLevel::a2, 3}, 3}}, Confidence::low);
+  const auto allLow = measuredOf({{{CEFRLevel::A2, 1}, 3}, {{CEFRLevel::A2, 3}, 3}}, Confidence::Low);
   EXPECT_EQ(LearnerModel::overallSkills(allLow).size(), 2u);
   EXPECT_EQ(LearnerModel::overallStep(allLow)->label(), QStringLiteral("A2.2"));
 }
@@ -285,7 +285,7 @@ TEST(Estimate, ThresholdsFailOnValuesThatAreNoNumber) {
   Evidence evidence{observed("supports", "C1", testNow(), std::nan("")), observed("supports", "C1", testNow(), std::nan(""))};
   const SkillEstimate e = LearnerModel::estimate(evidence, testNow());
   // Neither pass takes C1; the floor is the level below the lowest scored.
-  EXPECT_EQ(e.level, CEFRLevel::b2);
+  EXPECT_EQ(e.level, CEFRLevel::B2);
 }
 
 }  // namespace

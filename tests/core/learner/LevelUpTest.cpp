@@ -15,7 +15,7 @@ namespace {
 using namespace dravin::test;
 using Rise = LevelUp::Rise;
 
-SkillEstimate at(const char* label, int count, SkillEstimate::Confidence confidence = SkillEstimate::Confidence::medium) {
+SkillEstimate at(const char* label, int count, SkillEstimate::Confidence confidence = SkillEstimate::Confidence::Medium) {
   SkillEstimate e;
   e.step = *LevelStep::fromLabel(QString::fromLatin1(label));
   e.level = e.step.level;
@@ -27,7 +27,7 @@ SkillEstimate at(const char* label, int count, SkillEstimate::Confidence confide
 LevelStep step(const char* label) { return *LevelStep::fromLabel(QString::fromLatin1(label)); }
 
 TEST(LevelUpCompare, MissingMarksAreSetWithoutARise) {
-  const LearnerModel::Measured measured{{LearnerSkill::reading, at("B1.2", 6)}};
+  const LearnerModel::Measured measured{{LearnerSkill::Reading, at("B1.2", 6)}};
   const auto c = LevelUp::compare(measured, {}, QStringLiteral("en-US"));
   EXPECT_TRUE(c.rises.empty());
   EXPECT_EQ(c.marks.value(QStringLiteral("v2.levelMark.en.reading")), QStringLiteral("B1.2"));
@@ -36,10 +36,10 @@ TEST(LevelUpCompare, MissingMarksAreSetWithoutARise) {
 
 TEST(LevelUpCompare, RisesInTheirOrder) {
   const LearnerModel::Measured measured{
-      {LearnerSkill::reading, at("B1.3", 10)},
-      {LearnerSkill::vocabulary, at("B2.1", 8)},
-      {LearnerSkill::writing, at("A2.2", 6)},
-      {LearnerSkill::listening, at("B1.1", 2, SkillEstimate::Confidence::low)},
+      {LearnerSkill::Reading, at("B1.3", 10)},
+      {LearnerSkill::Vocabulary, at("B2.1", 8)},
+      {LearnerSkill::Writing, at("A2.2", 6)},
+      {LearnerSkill::Listening, at("B1.1", 2, SkillEstimate::Confidence::Low)},
   };
   const LevelUp::Marks marks{
       {QStringLiteral("v2.levelMark.en.reading"), QStringLiteral("B1.1")},
@@ -52,8 +52,8 @@ TEST(LevelUpCompare, RisesInTheirOrder) {
   // Overall over reading, vocabulary and writing: (5*10 + 6*8 + 1*6) / 24 = 4.33, B1.2.
   const std::vector<Rise> expected{
       {std::nullopt, step("A2.3"), step("B1.2"), 24, 3, QStringLiteral("en")},
-      {LearnerSkill::vocabulary, step("B1.3"), step("B2.1"), 8, 1, QStringLiteral("en")},
-      {LearnerSkill::reading, step("B1.1"), step("B1.3"), 10, 1, QStringLiteral("en")},
+      {LearnerSkill::Vocabulary, step("B1.3"), step("B2.1"), 8, 1, QStringLiteral("en")},
+      {LearnerSkill::Reading, step("B1.1"), step("B1.3"), 10, 1, QStringLiteral("en")},
   };
   EXPECT_EQ(c.rises, expected);
   EXPECT_EQ(c.rises[0].id(), QStringLiteral("overall"));
@@ -64,7 +64,7 @@ TEST(LevelUpCompare, RisesInTheirOrder) {
 }
 
 TEST(LevelUpCompare, TheOverallRiseNeedsASkillRise) {
-  const LearnerModel::Measured measured{{LearnerSkill::reading, at("B1.2", 4)}, {LearnerSkill::writing, at("B2.2", 4)}};
+  const LearnerModel::Measured measured{{LearnerSkill::Reading, at("B1.2", 4)}, {LearnerSkill::Writing, at("B2.2", 4)}};
   const LevelUp::Marks marks{
       {QStringLiteral("v2.levelMark.en.reading"), QStringLiteral("B1.2")},
       {QStringLiteral("v2.levelMark.en.writing"), QStringLiteral("B2.2")},
@@ -83,7 +83,7 @@ TEST(LevelUpCheck, StoresMarksAndSendsAnEventPerRise) {
   LevelUp levelUp(store.context(), defaults, services.analytics);
   for (int i = 0; i < 2; ++i) store.context().insert(observed("supports", "A2"));
   store.context().save();
-  EXPECT_TRUE(levelUp.check(LevelUp::Trigger::reading, QStringLiteral("en-US"), testNow()).empty());
+  EXPECT_TRUE(levelUp.check(LevelUp::Trigger::Reading, QStringLiteral("en-US"), testNow()).empty());
   EXPECT_EQ(defaults.text(QStringLiteral("v2.levelMark.en.reading")), QStringLiteral("A2.1"));
   EXPECT_TRUE(analytics.events.isEmpty());
 
@@ -93,7 +93,7 @@ TEST(LevelUpCheck, StoresMarksAndSendsAnEventPerRise) {
   german.level = QStringLiteral("C1");
   store.context().insert(german.make());
   store.context().save();
-  const auto rises = levelUp.check(LevelUp::Trigger::review, QStringLiteral("en-US"), testNow());
+  const auto rises = levelUp.check(LevelUp::Trigger::Review, QStringLiteral("en-US"), testNow());
   ASSERT_EQ(rises.size(), 2u);
   EXPECT_EQ(rises[0].id(), QStringLiteral("overall"));
   EXPECT_EQ(rises[1].from, step("A2.1"));
@@ -109,7 +109,7 @@ TEST(LevelUpCheck, StoresMarksAndSendsAnEventPerRise) {
   EXPECT_EQ(event.value(QStringLiteral("language")).toString(), QStringLiteral("en"));
 
   // Nothing new: nothing rises again.
-  EXPECT_TRUE(levelUp.check(LevelUp::Trigger::review, QStringLiteral("en"), testNow()).empty());
+  EXPECT_TRUE(levelUp.check(LevelUp::Trigger::Review, QStringLiteral("en"), testNow()).empty());
   EXPECT_EQ(analytics.events.size(), 2);
 }
 

@@ -12,9 +12,9 @@ namespace {
 // The exact and tolerant readers are tested with the notebook's levels;
 // here, what the model makes of a stored level it cannot read.
 TEST(LearnerLevels, AnUnreadableStoredLevelIsB1) {
-  EXPECT_EQ(fromRaw(QStringLiteral("A0"), CEFRLevel::b1), CEFRLevel::b1);
-  EXPECT_EQ(fromRaw(QStringLiteral("c1"), CEFRLevel::b1), CEFRLevel::b1);
-  EXPECT_EQ(fromRaw(QStringLiteral("C1"), CEFRLevel::b1), CEFRLevel::c1);
+  EXPECT_EQ(fromRaw(QStringLiteral("A0"), CEFRLevel::B1), CEFRLevel::B1);
+  EXPECT_EQ(fromRaw(QStringLiteral("c1"), CEFRLevel::B1), CEFRLevel::B1);
+  EXPECT_EQ(fromRaw(QStringLiteral("C1"), CEFRLevel::B1), CEFRLevel::C1);
 }
 
 TEST(LearnerLevels, TheTenStepsTheirRanksAndLabels) {
@@ -22,18 +22,18 @@ TEST(LearnerLevels, TheTenStepsTheirRanksAndLabels) {
   ASSERT_EQ(all.size(), 10u);
   EXPECT_EQ(all.front().label(), QStringLiteral("A2.1"));
   EXPECT_EQ(all.back().label(), QStringLiteral("C1"));
-  EXPECT_EQ((LevelStep{CEFRLevel::b1, 1}).rank(), 3);
-  EXPECT_EQ((LevelStep{CEFRLevel::c1, std::nullopt}).rank(), 9);
-  EXPECT_EQ((LevelStep{CEFRLevel::b1, 4}).rank(), 0);
-  EXPECT_EQ((LevelStep{CEFRLevel::c1, 1}).rank(), 0);
+  EXPECT_EQ((LevelStep{CEFRLevel::B1, 1}).rank(), 3);
+  EXPECT_EQ((LevelStep{CEFRLevel::C1, std::nullopt}).rank(), 9);
+  EXPECT_EQ((LevelStep{CEFRLevel::B1, 4}).rank(), 0);
+  EXPECT_EQ((LevelStep{CEFRLevel::C1, 1}).rank(), 0);
   for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].rank(), int(i));
-  EXPECT_LT((LevelStep{CEFRLevel::a2, 3}), (LevelStep{CEFRLevel::b1, 1}));
-  EXPECT_NE((LevelStep{CEFRLevel::c1, std::nullopt}), (LevelStep{CEFRLevel::c1, 1}));
+  EXPECT_LT((LevelStep{CEFRLevel::A2, 3}), (LevelStep{CEFRLevel::B1, 1}));
+  EXPECT_NE((LevelStep{CEFRLevel::C1, std::nullopt}), (LevelStep{CEFRLevel::C1, 1}));
 }
 
 TEST(LearnerLevels, LabelsParseBackIntoSteps) {
-  EXPECT_EQ(LevelStep::fromLabel(QStringLiteral("B1.2")), (LevelStep{CEFRLevel::b1, 2}));
-  EXPECT_EQ(LevelStep::fromLabel(QStringLiteral("C1")), (LevelStep{CEFRLevel::c1, std::nullopt}));
+  EXPECT_EQ(LevelStep::fromLabel(QStringLiteral("B1.2")), (LevelStep{CEFRLevel::B1, 2}));
+  EXPECT_EQ(LevelStep::fromLabel(QStringLiteral("C1")), (LevelStep{CEFRLevel::C1, std::nullopt}));
   for (const char* malformed : {"B1", "B1.4", "C1.1", "b1.2", "", "B1.2 ", "X"}) {
     EXPECT_EQ(LevelStep::fromLabel(QString::fromLatin1(malformed)), std::nullopt) << malformed;
   }
@@ -41,19 +41,19 @@ TEST(LearnerLevels, LabelsParseBackIntoSteps) {
 }
 
 TEST(LearnerLevels, WhatEachStepMeans) {
-  EXPECT_EQ((LevelStep{CEFRLevel::b2, 3}).meaning(),
+  EXPECT_EQ((LevelStep{CEFRLevel::B2, 3}).meaning(),
             QStringLiteral("B2 comes easily, and at least half of what you try at C1 goes smoothly too."));
-  EXPECT_EQ((LevelStep{CEFRLevel::a2, 1}).meaning(),
+  EXPECT_EQ((LevelStep{CEFRLevel::A2, 1}).meaning(),
             QStringLiteral("You've reached A2, though some A2 texts and questions still trip you up."));
-  EXPECT_EQ((LevelStep{CEFRLevel::b1, 2}).meaning(), QStringLiteral("Most B1 texts and questions go smoothly now."));
-  EXPECT_EQ((LevelStep{CEFRLevel::b1, 4}).meaning(), QStringLiteral("The highest level Dravin measures."));
-  EXPECT_EQ((LevelStep{CEFRLevel::c1, std::nullopt}).meaning(), QStringLiteral("The highest level Dravin measures."));
+  EXPECT_EQ((LevelStep{CEFRLevel::B1, 2}).meaning(), QStringLiteral("Most B1 texts and questions go smoothly now."));
+  EXPECT_EQ((LevelStep{CEFRLevel::B1, 4}).meaning(), QStringLiteral("The highest level Dravin measures."));
+  EXPECT_EQ((LevelStep{CEFRLevel::C1, std::nullopt}).meaning(), QStringLiteral("The highest level Dravin measures."));
 }
 
 TEST(LearnerLevels, SkillsAndTheirNames) {
-  EXPECT_EQ(allCases<LearnerSkill>().front(), LearnerSkill::reading);
-  EXPECT_EQ(raw(LearnerSkill::listening), QStringLiteral("listening"));
-  EXPECT_EQ(name(LearnerSkill::vocabulary), QStringLiteral("Vocabulary"));
+  EXPECT_EQ(allCases<LearnerSkill>().front(), LearnerSkill::Reading);
+  EXPECT_EQ(raw(LearnerSkill::Listening), QStringLiteral("listening"));
+  EXPECT_EQ(name(LearnerSkill::Vocabulary), QStringLiteral("Vocabulary"));
   EXPECT_EQ(fromRaw<LearnerSkill>(QStringLiteral("Reading")), std::nullopt);
 }
 

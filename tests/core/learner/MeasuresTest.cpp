@@ -101,12 +101,12 @@ TEST(ListeningMeasure, DictationEvidence) {
       {"0.85 typed supports", 0.85, false, std::nullopt, QStringLiteral("supports")},
       {"0.9 with tiles is not enough", 0.9, true, std::nullopt, QStringLiteral("insufficient")},
       {"0.95 with tiles supports", 0.95, true, std::nullopt, QStringLiteral("supports")},
-      {"0.6 contradicts", 0.6, false, CEFRLevel::b2, QStringLiteral("contradicts")},
-      {"0.6 below the learner's level marks the boundary", 0.6, false, CEFRLevel::a2, QStringLiteral("boundary")},
+      {"0.6 contradicts", 0.6, false, CEFRLevel::B2, QStringLiteral("contradicts")},
+      {"0.6 below the learner's level marks the boundary", 0.6, false, CEFRLevel::A2, QStringLiteral("boundary")},
       {"in between is insufficient", 0.7, false, std::nullopt, QStringLiteral("insufficient")},
   };
   for (const Case& c : cases) {
-    ListeningMeasure::Dictation d{c.accuracy, CEFRLevel::b1, true, c.current, QUuid::createUuid(), c.tiles,
+    ListeningMeasure::Dictation d{c.accuracy, CEFRLevel::B1, true, c.current, QUuid::createUuid(), c.tiles,
                                   QStringLiteral("zh-Hant")};
     const auto e = ListeningMeasure::dictation(d, store.context(), testNow());
     ASSERT_TRUE(e) << c.name;
@@ -118,7 +118,7 @@ TEST(ListeningMeasure, DictationEvidence) {
     EXPECT_EQ(e->dimension, QStringLiteral("listening")) << c.name;
     EXPECT_EQ(e->levelRaw, QStringLiteral("B1")) << c.name;
   }
-  ListeningMeasure::Dictation automatic{1.0, CEFRLevel::b1, false, std::nullopt, std::nullopt, false,
+  ListeningMeasure::Dictation automatic{1.0, CEFRLevel::B1, false, std::nullopt, std::nullopt, false,
                                         QStringLiteral("en")};
   EXPECT_EQ(ListeningMeasure::dictation(automatic, store.context(), testNow()), nullptr);
   store.reopen();
@@ -133,14 +133,14 @@ const QString kList = QStringLiteral(
 
 TEST(WordLevels, ReadsTheListAndFindsHeadwords) {
   const WordLevels levels(kList);
-  EXPECT_EQ(levels.find(QStringLiteral("Cities")), (WordLevels::Entry{QStringLiteral("city"), CEFRLevel::a2}));
+  EXPECT_EQ(levels.find(QStringLiteral("Cities")), (WordLevels::Entry{QStringLiteral("city"), CEFRLevel::A2}));
   EXPECT_EQ(levels.find(QStringLiteral("stopped"))->headword, QStringLiteral("stop"));
   EXPECT_EQ(levels.find(QStringLiteral("making"))->headword, QStringLiteral("make"));
   EXPECT_EQ(levels.find(QStringLiteral("river’s"))->headword, QStringLiteral("river"));
   EXPECT_EQ(levels.find(QStringLiteral("argued"))->headword, QStringLiteral("argue"));
   EXPECT_EQ(levels.find(QStringLiteral("A.M."))->headword, QStringLiteral("a.m."));
-  EXPECT_EQ(levels.find(QStringLiteral("climate"))->level, CEFRLevel::a2);  // the lowest of two entries
-  EXPECT_EQ(levels.find(QStringLiteral("subsidies"))->level, CEFRLevel::c1);
+  EXPECT_EQ(levels.find(QStringLiteral("climate"))->level, CEFRLevel::A2);  // the lowest of two entries
+  EXPECT_EQ(levels.find(QStringLiteral("subsidies"))->level, CEFRLevel::C1);
   EXPECT_EQ(levels.find(QStringLiteral("fiscal")), std::nullopt);  // a line without a level
   EXPECT_EQ(levels.find(QStringLiteral("headword")), std::nullopt);
   EXPECT_EQ(levels.find(QString()), std::nullopt);
@@ -214,7 +214,7 @@ TEST(VocabularyEvidence, TheHighestBandWithFiveWordsIsJudged) {
 TEST(WordExposure, EachFinishedSectionCountsItsListedWordsOnce) {
   const WordLevels levels(kList);
   NotebookStore store;
-  auto other = std::make_shared<WordExposure>(QStringLiteral("city"), CEFRLevel::a2);
+  auto other = std::make_shared<WordExposure>(QStringLiteral("city"), CEFRLevel::A2);
   other->deviceID = QStringLiteral("phone");
   other->seen = 7;
   other->needsPush = false;

@@ -66,11 +66,11 @@ TEST(PortraitTopics, WordsReflectionsAndTimeAttachToTheirTopics) {
   EXPECT_EQ(topics[0].applied(), 2);
   EXPECT_EQ(topics[0].understood(), 4);
   EXPECT_EQ(topics[0].basis(), QStringLiteral("Applied 2 ideas"));
-  EXPECT_EQ(topics[0].stage(), LearnerPortrait::Stage::apply);
+  EXPECT_EQ(topics[0].stage(), LearnerPortrait::Stage::Apply);
   EXPECT_EQ(topics[1].understood(), 0);
   EXPECT_EQ(topics[1].applied(), 0);
   EXPECT_EQ(topics[1].basis(), QStringLiteral("1 reading"));
-  EXPECT_EQ(topics[1].stage(), LearnerPortrait::Stage::explore);
+  EXPECT_EQ(topics[1].stage(), LearnerPortrait::Stage::Explore);
   EXPECT_EQ(topics[0].seconds, 30);
 
   // One more second: shares of time, and a topic without reading time has none.
@@ -103,7 +103,7 @@ TEST(PortraitTopics, BasisLines) {
   EXPECT_EQ(topics[1].basis(), QStringLiteral("Applied 1 idea"));
   EXPECT_EQ(topics[2].basis(), QStringLiteral("Explained 1 idea"));
   EXPECT_EQ(topics[3].basis(), QStringLiteral("Explained 2 ideas"));
-  EXPECT_EQ(topics[3].stage(), LearnerPortrait::Stage::understand);
+  EXPECT_EQ(topics[3].stage(), LearnerPortrait::Stage::Understand);
 }
 
 TEST(PortraitTopics, NamesAreCutToFortyCharacters) {
@@ -120,11 +120,11 @@ TEST(PortraitTopics, NamesAreCutToFortyCharacters) {
 TEST(PortraitTopics, Stages) {
   using Stage = LearnerPortrait::Stage;
   EXPECT_EQ(LearnerPortrait::stageFromRaw(3), std::nullopt);
-  EXPECT_EQ(LearnerPortrait::stageFromRaw(1), Stage::understand);
-  EXPECT_LT(Stage::explore, Stage::understand);
-  EXPECT_LT(Stage::understand, Stage::apply);
-  EXPECT_EQ(LearnerPortrait::name(Stage::apply), QStringLiteral("Apply"));
-  EXPECT_EQ(LearnerPortrait::name(Stage::explore), QStringLiteral("Explore"));
+  EXPECT_EQ(LearnerPortrait::stageFromRaw(1), Stage::Understand);
+  EXPECT_LT(Stage::Explore, Stage::Understand);
+  EXPECT_LT(Stage::Understand, Stage::Apply);
+  EXPECT_EQ(LearnerPortrait::name(Stage::Apply), QStringLiteral("Apply"));
+  EXPECT_EQ(LearnerPortrait::name(Stage::Explore), QStringLiteral("Explore"));
 }
 
 }  // namespace

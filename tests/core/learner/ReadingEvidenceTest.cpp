@@ -18,7 +18,7 @@ using LearnerModel::Target;
 
 ReadingSectionSignal section(int words, double seconds, int lookups = 0, bool completed = true) {
   ReadingSectionSignal s;
-  s.level = CEFRLevel::b2;
+  s.level = CEFRLevel::B2;
   s.readingID = QUuid::createUuid();
   s.sectionIndex = 2;
   s.wordCount = words;
@@ -118,10 +118,10 @@ class NextReading : public ::testing::Test {
 };
 
 TEST_F(NextReading, AHardAnswerOnAnExplorationMarksTheBoundary) {
-  answer(DifficultyFeedback::hard, CEFRLevel::b2, testNow(), true);
-  answer(DifficultyFeedback::hard, CEFRLevel::b2, testNow().addSecs(1), false);
+  answer(DifficultyFeedback::Hard, CEFRLevel::B2, testNow(), true);
+  answer(DifficultyFeedback::Hard, CEFRLevel::B2, testNow().addSecs(1), false);
   store.reopen();
-  const auto records = LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::reading);
+  const auto records = LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::Reading);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1]->kindRaw, QStringLiteral("boundary"));
   EXPECT_EQ(records[1]->levelRaw, QStringLiteral("B2"));
@@ -133,23 +133,23 @@ TEST_F(NextReading, AHardAnswerOnAnExplorationMarksTheBoundary) {
 }
 
 TEST_F(NextReading, AnAnswerIsFiledUnderTheReadingsLanguage) {
-  answer(DifficultyFeedback::easy, CEFRLevel::b1, testNow(), false, QStringLiteral("de-AT"));
-  answer(DifficultyFeedback::right, CEFRLevel::b1, testNow(), false);
-  EXPECT_EQ(LearnerModel::evidence(context(), QStringLiteral("de"), LearnerSkill::reading).size(), 1u);
-  const auto english = LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::reading);
+  answer(DifficultyFeedback::Easy, CEFRLevel::B1, testNow(), false, QStringLiteral("de-AT"));
+  answer(DifficultyFeedback::Right, CEFRLevel::B1, testNow(), false);
+  EXPECT_EQ(LearnerModel::evidence(context(), QStringLiteral("de"), LearnerSkill::Reading).size(), 1u);
+  const auto english = LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::Reading);
   ASSERT_EQ(english.size(), 1u);
   EXPECT_EQ(english[0]->kindRaw, QStringLiteral("supports"));
 }
 
 TEST_F(NextReading, TheStartLevelHoldsUntilASectionIsMeasured) {
   defaults.setText(QStringLiteral("v2.startLevel.en"), QStringLiteral("B2"));
-  EXPECT_EQ(next(), (Target{CEFRLevel::b2, false}));
-  answer(DifficultyFeedback::right, CEFRLevel::a2, testNow().addDays(-1));
+  EXPECT_EQ(next(), (Target{CEFRLevel::B2, false}));
+  answer(DifficultyFeedback::Right, CEFRLevel::A2, testNow().addDays(-1));
   leveledReading(testNow().addSecs(-3600));  // the answer was acted on
-  EXPECT_EQ(next(), (Target{CEFRLevel::b2, false}));
+  EXPECT_EQ(next(), (Target{CEFRLevel::B2, false}));
   section("supports", "A2", testNow().addDays(-2));
   section("supports", "A2", testNow().addDays(-2));
-  EXPECT_EQ(next(), (Target{CEFRLevel::a2, false}));
+  EXPECT_EQ(next(), (Target{CEFRLevel::A2, false}));
   defaults.setText(QStringLiteral("v2.startLevel.en"), QStringLiteral("b2"));
   EXPECT_EQ(LearnerModel::startLevel(defaults, QStringLiteral("en")), std::nullopt);
 }
@@ -157,24 +157,24 @@ TEST_F(NextReading, TheStartLevelHoldsUntilASectionIsMeasured) {
 TEST_F(NextReading, APendingAnswerLeadsTheNextLevel) {
   section("supports", "A2", testNow().addDays(-3));
   section("supports", "A2", testNow().addDays(-3));
-  answer(DifficultyFeedback::easy, CEFRLevel::b1, testNow().addDays(-1));
-  EXPECT_EQ(next(), (Target{CEFRLevel::b2, true}));
-  answer(DifficultyFeedback::hard, CEFRLevel::a2, testNow().addSecs(-60));
-  EXPECT_EQ(next(), (Target{CEFRLevel::a2, false}));
-  answer(DifficultyFeedback::right, CEFRLevel::c1, testNow().addSecs(-30));
+  answer(DifficultyFeedback::Easy, CEFRLevel::B1, testNow().addDays(-1));
+  EXPECT_EQ(next(), (Target{CEFRLevel::B2, true}));
+  answer(DifficultyFeedback::Hard, CEFRLevel::A2, testNow().addSecs(-60));
+  EXPECT_EQ(next(), (Target{CEFRLevel::A2, false}));
+  answer(DifficultyFeedback::Right, CEFRLevel::C1, testNow().addSecs(-30));
   // The answer itself raised the estimate to C1: no level above it to explore.
-  EXPECT_EQ(next(), (Target{CEFRLevel::c1, false}));
-  answer(DifficultyFeedback::easy, CEFRLevel::c1, testNow().addSecs(-20));
-  EXPECT_EQ(next(), (Target{CEFRLevel::c1, false}));
+  EXPECT_EQ(next(), (Target{CEFRLevel::C1, false}));
+  answer(DifficultyFeedback::Easy, CEFRLevel::C1, testNow().addSecs(-20));
+  EXPECT_EQ(next(), (Target{CEFRLevel::C1, false}));
 }
 
 TEST_F(NextReading, AReadingInTheSameLanguageEndsTheAnswer) {
-  answer(DifficultyFeedback::hard, CEFRLevel::b2, testNow().addDays(-1));
+  answer(DifficultyFeedback::Hard, CEFRLevel::B2, testNow().addDays(-1));
   const auto pending = [&] {
     return LearnerModel::pendingDifficulty(
-        LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::reading), context(), QStringLiteral("en"));
+        LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::Reading), context(), QStringLiteral("en"));
   };
-  EXPECT_EQ(pending(), (LearnerModel::PendingAnswer{DifficultyFeedback::hard, CEFRLevel::b2}));
+  EXPECT_EQ(pending(), (LearnerModel::PendingAnswer{DifficultyFeedback::Hard, CEFRLevel::B2}));
   leveledReading(testNow().addDays(-2));  // added before the answer
   leveledReading(testNow().addSecs(-60), QStringLiteral("de"));
   EXPECT_TRUE(pending());
@@ -183,14 +183,14 @@ TEST_F(NextReading, AReadingInTheSameLanguageEndsTheAnswer) {
 }
 
 TEST_F(NextReading, OnlyTheNewestAnswerIsLookedAt) {
-  answer(DifficultyFeedback::easy, CEFRLevel::b1, testNow().addDays(-2));
+  answer(DifficultyFeedback::Easy, CEFRLevel::B1, testNow().addDays(-2));
   Observation odd;
   odd.source = QStringLiteral("user");
   odd.producer = QStringLiteral("user:maybe");
   odd.observedAt = testNow().addDays(-1);
   context().insert(odd.make());
   context().save();
-  EXPECT_EQ(LearnerModel::pendingDifficulty(LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::reading),
+  EXPECT_EQ(LearnerModel::pendingDifficulty(LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::Reading),
                                             context(), QStringLiteral("en")),
             std::nullopt);
 }
@@ -200,13 +200,13 @@ TEST_F(NextReading, ThreeContradictionsInARowStepDown) {
   section("contradicts", "B1", testNow().addDays(-3));
   section("insufficient", "B1", testNow().addDays(-2));
   section("contradicts", "B1", testNow().addDays(-2));
-  EXPECT_EQ(next(), (Target{CEFRLevel::b1, false}));
+  EXPECT_EQ(next(), (Target{CEFRLevel::B1, false}));
   section("contradicts", "B1", testNow().addDays(-1));
-  EXPECT_EQ(LearnerModel::estimate(LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::reading),
+  EXPECT_EQ(LearnerModel::estimate(LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::Reading),
                                    testNow())
                 .level,
-            CEFRLevel::b1);
-  EXPECT_EQ(next(), (Target{CEFRLevel::a2, false}));
+            CEFRLevel::B1);
+  EXPECT_EQ(next(), (Target{CEFRLevel::A2, false}));
 }
 
 TEST_F(NextReading, ARunBrokenByAnotherLevelOrASupportDoesNotStepDown) {
@@ -214,23 +214,23 @@ TEST_F(NextReading, ARunBrokenByAnotherLevelOrASupportDoesNotStepDown) {
   section("contradicts", "B1", testNow().addDays(-3));
   section("contradicts", "B2", testNow().addDays(-2));
   section("contradicts", "B1", testNow().addDays(-1));
-  EXPECT_EQ(next(), (Target{CEFRLevel::b1, false}));
+  EXPECT_EQ(next(), (Target{CEFRLevel::B1, false}));
 }
 
 TEST_F(NextReading, EveryFifthLeveledReadingExplores) {
   section("supports", "B1", testNow().addDays(-3));
   section("supports", "B1", testNow().addDays(-3));
   for (int i = 0; i < 4; ++i) leveledReading(testNow().addDays(-5));
-  EXPECT_EQ(next(), (Target{CEFRLevel::b2, true}));
+  EXPECT_EQ(next(), (Target{CEFRLevel::B2, true}));
   leveledReading(testNow().addDays(-5), QStringLiteral("fr"));
-  EXPECT_EQ(next(), (Target{CEFRLevel::b1, false}));
+  EXPECT_EQ(next(), (Target{CEFRLevel::B1, false}));
 }
 
 TEST_F(NextReading, C1NeverExploresByCount) {
   section("supports", "C1", testNow().addDays(-3));
   section("supports", "C1", testNow().addDays(-3));
   for (int i = 0; i < 4; ++i) leveledReading(testNow().addDays(-5));
-  EXPECT_EQ(next(), (Target{CEFRLevel::c1, false}));
+  EXPECT_EQ(next(), (Target{CEFRLevel::C1, false}));
 }
 
 TEST_F(NextReading, RetiredAnswersAreNotRead) {
@@ -239,7 +239,7 @@ TEST_F(NextReading, RetiredAnswersAreNotRead) {
   declared.producer = QStringLiteral("user:declared");
   context().insert(declared.make());
   context().save();
-  EXPECT_TRUE(LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::reading).empty());
+  EXPECT_TRUE(LearnerModel::evidence(context(), QStringLiteral("en"), LearnerSkill::Reading).empty());
   EXPECT_EQ(context().count<LearnerEvidence>(), 1);
 }
 

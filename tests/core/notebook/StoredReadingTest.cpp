@@ -58,11 +58,11 @@ TEST(StoredReading, FileTypeLevelAndLanguageReadTheirRawFields) {
     std::optional<FileType> fileType;
   };
   const FileCase files[] = {
-      {QStringLiteral("epub"), QStringLiteral("document"), FileType::epub},
-      {QStringLiteral("txt"), QStringLiteral("article"), FileType::txt},
-      {QStringLiteral("PDF"), QStringLiteral("document"), FileType::pdf},
-      {QStringLiteral("docx"), QStringLiteral("document"), FileType::pdf},
-      {std::nullopt, QStringLiteral("document"), FileType::pdf},
+      {QStringLiteral("epub"), QStringLiteral("document"), FileType::Epub},
+      {QStringLiteral("txt"), QStringLiteral("article"), FileType::Txt},
+      {QStringLiteral("PDF"), QStringLiteral("document"), FileType::Pdf},
+      {QStringLiteral("docx"), QStringLiteral("document"), FileType::Pdf},
+      {std::nullopt, QStringLiteral("document"), FileType::Pdf},
       {std::nullopt, QStringLiteral("video"), std::nullopt},
   };
   for (const auto& c : files) {
@@ -77,8 +77,8 @@ TEST(StoredReading, FileTypeLevelAndLanguageReadTheirRawFields) {
     std::optional<CEFRLevel> level;
   };
   const LevelCase levels[] = {
-      {QStringLiteral("B2"), QStringLiteral("A2"), CEFRLevel::b2},
-      {std::nullopt, QStringLiteral("A2"), CEFRLevel::a2},
+      {QStringLiteral("B2"), QStringLiteral("A2"), CEFRLevel::B2},
+      {std::nullopt, QStringLiteral("A2"), CEFRLevel::A2},
       {QStringLiteral("b2"), QStringLiteral("A2"), std::nullopt},
       {std::nullopt, std::nullopt, std::nullopt},
   };

@@ -18,10 +18,10 @@ TEST(MeaningScript, CountsLettersAndKanaDecides) {
     const char* text;
     MeaningScript script;
   } cases[] = {
-      {"사과", MeaningScript::hangul},      {"漢字漢字カ漢字", MeaningScript::japanese}, {"苹果", MeaningScript::han},
-      {"apple", MeaningScript::latin},     {"яблоко", MeaningScript::cyrillic},     {"تفاحة", MeaningScript::arabic},
-      {"แอปเปิล", MeaningScript::thai},      {"सेब", MeaningScript::devanagari},        {"12, 3!", MeaningScript::other},
-      {"café 사과사과", MeaningScript::hangul}, {"", MeaningScript::other},
+      {"사과", MeaningScript::Hangul},      {"漢字漢字カ漢字", MeaningScript::Japanese}, {"苹果", MeaningScript::Han},
+      {"apple", MeaningScript::Latin},     {"яблоко", MeaningScript::Cyrillic},     {"تفاحة", MeaningScript::Arabic},
+      {"แอปเปิล", MeaningScript::Thai},      {"सेब", MeaningScript::Devanagari},        {"12, 3!", MeaningScript::Other},
+      {"café 사과사과", MeaningScript::Hangul}, {"", MeaningScript::Other},
   };
   for (const auto& c : cases) EXPECT_EQ(meaningScript(QString::fromUtf8(c.text)), c.script) << c.text;
 }

@@ -27,9 +27,9 @@ inline QDateTime at(int month, int day, int hour = 12, int minute = 0, int secon
 inline store::Ref<Word> savedWord(const QString& lemma, const QString& meaning, const QDateTime& captured,
                                   std::optional<QString> language = QStringLiteral("en")) {
   auto word = std::make_shared<Word>(lemma, captured);
-  word->meaning = meaning;
+  word->definition.meaning = meaning;
   word->language = std::move(language);
-  word->setDefinitionState(DefinitionState::ready);
+  word->setDefinitionState(DefinitionState::Ready);
   return word;
 }
 

@@ -85,7 +85,7 @@ TEST_F(PracticeRunTest, ARunOfOneItemEndsAtItsAnswer) {
   EXPECT_EQ(session.index(), 0);
   EXPECT_TRUE(session.finished());
   ASSERT_TRUE(session.ending());
-  EXPECT_EQ(session.ending()->kind, ReviewSession::Ending::Kind::complete);
+  EXPECT_EQ(session.ending()->kind, ReviewSession::Ending::Kind::Complete);
   EXPECT_TRUE(rules.reviewedToday(now));
   const auto runs = sessions();
   ASSERT_EQ(runs.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(PracticeRunTest, ARunOfOneItemEndsAtItsAnswer) {
   EXPECT_TRUE(analytics.names().contains(QStringLiteral("today_review_completed")));
   session.showSummary();
   session.showSummary();
-  EXPECT_EQ(session.ending(), (ReviewSession::Ending{ReviewSession::Ending::Kind::summary, std::nullopt}));
+  EXPECT_EQ(session.ending(), (ReviewSession::Ending{ReviewSession::Ending::Kind::Summary, std::nullopt}));
 }
 
 TEST_F(PracticeRunTest, SkipsCountAsAnswersButNotInTheTally) {
@@ -110,7 +110,7 @@ TEST_F(PracticeRunTest, SkipsCountAsAnswersButNotInTheTally) {
   session.leave();  // only skips so far: the prompt still shows
   EXPECT_TRUE(session.confirmingQuit());
   session.stop();
-  EXPECT_EQ(session.ending(), (ReviewSession::Ending{ReviewSession::Ending::Kind::summary, ReviewSession::Stopped{2, 3}}));
+  EXPECT_EQ(session.ending(), (ReviewSession::Ending{ReviewSession::Ending::Kind::Summary, ReviewSession::Stopped{2, 3}}));
   EXPECT_FALSE(sessions().front()->completed);
   session.showSummary();  // after a stop: nothing changes
   EXPECT_TRUE(session.ending()->stopped);
@@ -132,11 +132,11 @@ TEST_F(PracticeRunTest, LeavingAtOnceRecordsAnAbandonAndNoRun) {
 TEST_F(PracticeRunTest, PausingAFamilyDropsItsLaterItems) {
   auto list = items(4);  // word, agree, word, agree
   session.begin(list);
-  session.pause(ReviewFamily::reflect, session.items()[0], QStringLiteral("cant_write"));
+  session.pause(ReviewFamily::Reflect, session.items()[0], QStringLiteral("cant_write"));
   ASSERT_EQ(session.items().size(), 2u);  // the current item stays, the later agree item goes
-  EXPECT_EQ(session.items()[1].kind(), ReviewItem::Kind::word);
-  EXPECT_EQ(defaults.date(ReviewPause::key(ReviewFamily::reflect)), now.addSecs(900));
-  session.pause(ReviewFamily::recall, session.items()[1], QStringLiteral("cant_write"));
+  EXPECT_EQ(session.items()[1].kind(), ReviewItem::Kind::Word);
+  EXPECT_EQ(defaults.date(ReviewPause::key(ReviewFamily::Reflect)), now.addSecs(900));
+  session.pause(ReviewFamily::Recall, session.items()[1], QStringLiteral("cant_write"));
   EXPECT_TRUE(session.finished());  // every later item was of that family
 }
 
@@ -213,13 +213,13 @@ TEST_F(PracticeRunTest, TheQueueHearsTheLearningLanguageAndPauses) {
   auto r = test::reading(QStringLiteral("R"), {{QStringLiteral("One.")}, {QStringLiteral("Two.")}}, 1, at(5, 1));
   store.context().insert(r);
   const auto speak = queue.queue({}, {r}, {}, {});
-  EXPECT_EQ(speak.count(ReviewFamily::speak), 1);
-  ReviewPause::pause(defaults, ReviewFamily::speak, now.addSecs(-60));
-  EXPECT_EQ(queue.queue({}, {r}, {}, {}).count(ReviewFamily::speak), 0);
+  EXPECT_EQ(speak.count(ReviewFamily::Speak), 1);
+  ReviewPause::pause(defaults, ReviewFamily::Speak, now.addSecs(-60));
+  EXPECT_EQ(queue.queue({}, {r}, {}, {}).count(ReviewFamily::Speak), 0);
   now = now.addSecs(900);
-  EXPECT_EQ(queue.queue({}, {r}, {}, {}).count(ReviewFamily::speak), 1);
+  EXPECT_EQ(queue.queue({}, {r}, {}, {}).count(ReviewFamily::Speak), 1);
   defaults.setText(QStringLiteral("dravin.captureLanguage"), QStringLiteral("fr-FR"));
-  EXPECT_EQ(queue.queue({}, {r}, {}, {}).count(ReviewFamily::speak), 0);  // no French readings, no French voice
+  EXPECT_EQ(queue.queue({}, {r}, {}, {}).count(ReviewFamily::Speak), 0);  // no French readings, no French voice
   EXPECT_EQ(queue.learningLanguage(), QStringLiteral("fr"));
 }
 

@@ -18,15 +18,15 @@ TEST(TextKind, ClassifiesBySpacesFinalMarkAndLength) {
     const char* text;
     TextKind kind;
   } cases[] = {
-      {"serendipity", TextKind::word},
-      {"  serendipity\t", TextKind::word},
-      {"take off", TextKind::phrase},
-      {"Let it be.", TextKind::sentence},
-      {"one two three four five six seven eight", TextKind::sentence},
-      {"one two three four five six seven", TextKind::phrase},
-      {"a  b", TextKind::phrase},
-      {"今日は天気がいいですね。", TextKind::word},
-      {"Why not?", TextKind::sentence},
+      {"serendipity", TextKind::Word},
+      {"  serendipity\t", TextKind::Word},
+      {"take off", TextKind::Phrase},
+      {"Let it be.", TextKind::Sentence},
+      {"one two three four five six seven eight", TextKind::Sentence},
+      {"one two three four five six seven", TextKind::Phrase},
+      {"a  b", TextKind::Phrase},
+      {"今日は天気がいいですね。", TextKind::Word},
+      {"Why not?", TextKind::Sentence},
   };
   for (const auto& c : cases) EXPECT_EQ(textKind(QString::fromUtf8(c.text)), c.kind) << c.text;
 }
@@ -44,12 +44,12 @@ TEST(PracticeText, SourceSentenceAndDetailFallBack) {
   EXPECT_EQ(practiceSource(*bare), QStringLiteral("Your notebook"));
 
   auto withMeaning = std::make_shared<Word>(QStringLiteral("quiet"), at(3, 1));
-  withMeaning->meaning = QStringLiteral("making little noise");  // definition still pending: no sense
+  withMeaning->definition.meaning = QStringLiteral("making little noise");  // definition still pending: no sense
   EXPECT_EQ(practiceDetail(*withMeaning), QStringLiteral("making little noise"));
 
   auto ready = savedWord(QStringLiteral("quiet"), QStringLiteral("making little noise"), at(3, 1));
-  ready->pos = QStringLiteral("adj.");
-  ready->example = QStringLiteral("A quiet street.");
+  ready->definition.pos = QStringLiteral("adj.");
+  ready->definition.example = QStringLiteral("A quiet street.");
   EXPECT_EQ(practiceDetail(*ready), QStringLiteral("adj. making little noise"));
   EXPECT_EQ(practiceSentence(*ready), QStringLiteral("A quiet street."));
   test::captureOf(ready, QStringLiteral("quiet"), at(3, 2), QStringLiteral("Keep quiet, please."))->topic =
@@ -77,14 +77,14 @@ TEST(ReviewItem, IdentifiersAnalyticsNamesAndFamilies) {
     const char* type;
     ReviewFamily family;
   } cases[] = {
-      {ReviewItem::word(phrase, choices), "word", ReviewFamily::recall},
-      {ReviewItem::explainIdea(phrase), "idea_explain", ReviewFamily::understand},
-      {ReviewItem::mainLesson(r), "content", ReviewFamily::understand},
-      {ReviewItem::agree(phrase), "idea_agree", ReviewFamily::reflect},
-      {ReviewItem::listen(r, {}), "dictation", ReviewFamily::listen},
-      {ReviewItem::speakLesson(r), "content_speak", ReviewFamily::speak},
+      {ReviewItem::word(phrase, choices), "word", ReviewFamily::Recall},
+      {ReviewItem::explainIdea(phrase), "idea_explain", ReviewFamily::Understand},
+      {ReviewItem::mainLesson(r), "content", ReviewFamily::Understand},
+      {ReviewItem::agree(phrase), "idea_agree", ReviewFamily::Reflect},
+      {ReviewItem::listen(r, {}), "dictation", ReviewFamily::Listen},
+      {ReviewItem::speakLesson(r), "content_speak", ReviewFamily::Speak},
       {ReviewItem::translate(BuildSentence{QStringLiteral("translate:x"), {}, {}, {}, {}, {}}), "sentence_build",
-       ReviewFamily::translate},
+       ReviewFamily::Translate},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.item.analyticsType(), QString::fromLatin1(c.type));
@@ -102,20 +102,20 @@ TEST(ReviewTally, CountsCheckedAnswersOnlyForCheckedKinds) {
   tally.note(ReviewItem::listen(r, {}), std::nullopt);
   EXPECT_EQ(tally.answered, 1);
   EXPECT_EQ(tally.checked, 0);
-  EXPECT_EQ(tally.byFamily.value(ReviewFamily::listen), 1);
+  EXPECT_EQ(tally.byFamily.value(ReviewFamily::Listen), 1);
   tally.note(ReviewItem::agree(sentence), true);
   EXPECT_EQ(tally.checked, 0);
   EXPECT_EQ(tally.right, 0);
-  EXPECT_EQ(tally.byFamily.value(ReviewFamily::reflect), 1);
+  EXPECT_EQ(tally.byFamily.value(ReviewFamily::Reflect), 1);
   tally.note(ReviewItem::explainIdea(sentence), std::nullopt);
   tally.note(ReviewItem::mainLesson(r), std::nullopt);
-  EXPECT_EQ(tally.byFamily.value(ReviewFamily::understand), 2);
+  EXPECT_EQ(tally.byFamily.value(ReviewFamily::Understand), 2);
   tally.note(ReviewItem::listen(r, {}), true);
   tally.note(ReviewItem::listen(r, {}), false);
   EXPECT_EQ(tally.answered, 6);
   EXPECT_EQ(tally.checked, 2);
   EXPECT_EQ(tally.right, 1);
-  EXPECT_FALSE(tally.byFamily.contains(ReviewFamily::recall));
+  EXPECT_FALSE(tally.byFamily.contains(ReviewFamily::Recall));
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ TEST_F(ReviewRulesTest, RecallAnswersRateByCorrectnessAndTime) {
     auto word = test::savedWord(QStringLiteral("w"), QStringLiteral("m"), at(5, 1));
     store.context().insert(word);
     rules.grade(*word, c.correct, c.seconds, at(5, 20, 9));
-    EXPECT_EQ(word->reviewReps, 1);
-    EXPECT_EQ(word->reviewLastGradedAt, at(5, 20, 9));
-    EXPECT_DOUBLE_EQ(word->reviewStability, kFsrs6DefaultWeights[size_t(c.rating) - 1]) << c.seconds;
+    EXPECT_EQ(word->review.reps, 1);
+    EXPECT_EQ(word->review.lastGradedAt, at(5, 20, 9));
+    EXPECT_DOUBLE_EQ(word->review.stability, kFsrs6DefaultWeights[size_t(c.rating) - 1]) << c.seconds;
   }
 }
 
@@ -52,7 +52,7 @@ TEST_F(ReviewRulesTest, ADeletedWordIsNotGraded) {
   store.context().save();
   store.context().remove(word);
   rules.grade(*word, true, 3, at(5, 20, 9));
-  EXPECT_EQ(word->reviewReps, 0);
+  EXPECT_EQ(word->review.reps, 0);
 }
 
 TEST_F(ReviewRulesTest, TracksMoveAlongTheLadder) {
@@ -62,17 +62,17 @@ TEST_F(ReviewRulesTest, TracksMoveAlongTheLadder) {
   EXPECT_EQ(rules.track(key, at(5, 20, 10)), first);  // the unsaved one is found again
 
   first->step = 4;
-  rules.move(key, Reflection::Grasp::missed, at(5, 20, 9));
+  rules.move(key, Reflection::Grasp::Missed, at(5, 20, 9));
   EXPECT_EQ(first->step, 0);
   EXPECT_EQ(first->dueAt, at(5, 21, 9));
 
   first->step = 4;
-  rules.moveOpen(key, Reflection::Grasp::partial, at(5, 20, 9));
+  rules.moveOpen(key, Reflection::Grasp::Partial, at(5, 20, 9));
   EXPECT_EQ(first->step, 4);
   EXPECT_EQ(first->dueAt, at(7, 19, 9));
 
   first->step = 2;
-  rules.move(key, Reflection::Grasp::partial, at(5, 22, 9));
+  rules.move(key, Reflection::Grasp::Partial, at(5, 22, 9));
   EXPECT_EQ(first->step, 2);
   EXPECT_EQ(first->lastAt, at(5, 22, 9));
 
@@ -180,10 +180,10 @@ TEST_F(ReviewRulesTest, ApplyChecksAndPauses) {
   rules.applied(reflection, QStringLiteral("yes"), at(5, 20, 9));
   EXPECT_FALSE(reflection.applyCheckDue);
 
-  ReviewPause::pause(defaults, ReviewFamily::listen, at(5, 20, 9));
-  defaults.setDate(ReviewPause::key(ReviewFamily::recall), at(5, 21));
-  EXPECT_EQ(ReviewPause::key(ReviewFamily::speak), QStringLiteral("v2.review.pausedUntil.speak"));
-  EXPECT_EQ(ReviewPause::active(defaults, at(5, 20, 9, 14, 59)), QSet<ReviewFamily>{ReviewFamily::listen});
+  ReviewPause::pause(defaults, ReviewFamily::Listen, at(5, 20, 9));
+  defaults.setDate(ReviewPause::key(ReviewFamily::Recall), at(5, 21));
+  EXPECT_EQ(ReviewPause::key(ReviewFamily::Speak), QStringLiteral("v2.review.pausedUntil.speak"));
+  EXPECT_EQ(ReviewPause::active(defaults, at(5, 20, 9, 14, 59)), QSet<ReviewFamily>{ReviewFamily::Listen});
   EXPECT_TRUE(ReviewPause::active(defaults, at(5, 20, 9, 15)).isEmpty());
 }
 

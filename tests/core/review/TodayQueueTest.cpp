@@ -98,9 +98,9 @@ TEST_F(TodayQueueTest, WithoutSpeechTheTurnPassesToTheNextFamily) {
   input.canSpeak = false;
   for (const QString& id : ids()) EXPECT_FALSE(id.startsWith(QLatin1String("speak:"))) << id.toStdString();
   input.canSpeak = true;
-  input.paused = {ReviewFamily::speak};
+  input.paused = {ReviewFamily::Speak};
   for (const QString& id : ids()) EXPECT_FALSE(id.startsWith(QLatin1String("speak:"))) << id.toStdString();
-  input.paused = {ReviewFamily::understand};
+  input.paused = {ReviewFamily::Understand};
   for (const QString& id : ids()) {
     EXPECT_FALSE(id.startsWith(QLatin1String("idea:")) || id.startsWith(QLatin1String("content:"))) << id.toStdString();
   }
@@ -110,8 +110,8 @@ TEST_F(TodayQueueTest, WithoutHistoryTranslateAndSpeakArePicked) {
   addSentence(QStringLiteral("Small steps every day add up to a lot."), at(5, 1));
   addReading(2, at(5, 1));
   const auto queue = build();
-  EXPECT_EQ(queue.count(ReviewFamily::translate), 1);
-  EXPECT_EQ(queue.count(ReviewFamily::speak), 1);
+  EXPECT_EQ(queue.count(ReviewFamily::Translate), 1);
+  EXPECT_EQ(queue.count(ReviewFamily::Speak), 1);
   EXPECT_EQ(queue.items.size(), 2u);
 }
 
@@ -124,10 +124,10 @@ TEST_F(TodayQueueTest, AFamilyPractisedYesterdayComesAfterTheNeverPractised) {
   // Never practised come first: listen (nothing to hear), understand (the
   // sentence's idea), reflect (the same sentence: its topic is used); then
   // speak, practised the day before yesterday.
-  EXPECT_EQ(queue.count(ReviewFamily::understand), 1);
-  EXPECT_EQ(queue.count(ReviewFamily::reflect), 0);
-  EXPECT_EQ(queue.count(ReviewFamily::speak), 1);
-  EXPECT_EQ(queue.count(ReviewFamily::translate), 0);
+  EXPECT_EQ(queue.count(ReviewFamily::Understand), 1);
+  EXPECT_EQ(queue.count(ReviewFamily::Reflect), 0);
+  EXPECT_EQ(queue.count(ReviewFamily::Speak), 1);
+  EXPECT_EQ(queue.count(ReviewFamily::Translate), 0);
 }
 
 TEST_F(TodayQueueTest, TwoItemsOfOneSentenceAreNeverBothPicked) {
@@ -146,7 +146,7 @@ TEST_F(TodayQueueTest, MixedItemsAreSpreadAmongTheDueWords) {
   const auto queue = build();
   ASSERT_EQ(queue.items.size(), 10u);
   QString pattern;
-  for (const auto& item : queue.items) pattern += item.family() == ReviewFamily::recall ? u'R' : u'M';
+  for (const auto& item : queue.items) pattern += item.family() == ReviewFamily::Recall ? u'R' : u'M';
   EXPECT_EQ(pattern, QStringLiteral("RRMRRMRRRR"));
 }
 
@@ -156,7 +156,7 @@ TEST_F(TodayQueueTest, InterleavePatterns) {
     std::vector<ReviewItem> r(size_t(recall), ReviewItem::word(w, {}));
     std::vector<ReviewItem> m(size_t(mixed), ReviewItem::agree(w));
     QString out;
-    for (const auto& item : TodayQueue::interleave(r, m)) out += item.family() == ReviewFamily::recall ? u'R' : u'M';
+    for (const auto& item : TodayQueue::interleave(r, m)) out += item.family() == ReviewFamily::Recall ? u'R' : u'M';
     return out;
   };
   EXPECT_EQ(make(8, 2), QStringLiteral("RRMRRMRRRR"));
@@ -168,12 +168,12 @@ TEST_F(TodayQueueTest, InterleavePatterns) {
 
 TEST_F(TodayQueueTest, APhraseIsBlankedOutOfTheSentenceThatHoldsIt) {
   auto phrase = savedWord(QStringLiteral("take off"), QStringLiteral("leave the ground"), at(5, 1));
-  phrase->example = QStringLiteral("The plane departs at noon.");
+  phrase->definition.example = QStringLiteral("The plane departs at noon.");
   test::captureOf(phrase, QStringLiteral("take off"), at(5, 1), QStringLiteral("Take off your shoes, please."));
   input.words = {phrase};
   const auto queue = build();
   ASSERT_EQ(queue.items.size(), 1u);
-  EXPECT_EQ(queue.items[0].kind(), ReviewItem::Kind::expression);
+  EXPECT_EQ(queue.items[0].kind(), ReviewItem::Kind::Expression);
   EXPECT_EQ(queue.items[0].cloze(), QStringLiteral("\u2009_____\u2009 your shoes, please."));
   EXPECT_EQ(findIgnoringCaseAndAccents(QStringLiteral("Un Café noir"), QStringLiteral("cafe")),
             std::make_pair(qsizetype(3), qsizetype(4)));
@@ -196,12 +196,12 @@ TEST_F(TodayQueueTest, ListeningNeedsCaptionsByPeopleAndStaysInWhatWasRead) {
   input.canSpeak = false;
   input.tracks = {test::track(QStringLiteral("translate:x"), at(7, 1), 1, at(5, 19)),
                   test::track(QStringLiteral("content:") + upper(video->id), at(7, 1), 1, at(5, 19))};
-  EXPECT_EQ(build().count(ReviewFamily::listen), 0);  // generated captions
+  EXPECT_EQ(build().count(ReviewFamily::Listen), 0);  // generated captions
   video->captionsManual = true;
   const auto queue = build();
-  ASSERT_EQ(queue.count(ReviewFamily::listen), 1);
+  ASSERT_EQ(queue.count(ReviewFamily::Listen), 1);
   const auto& item = *std::find_if(queue.items.begin(), queue.items.end(),
-                                   [](const ReviewItem& i) { return i.kind() == ReviewItem::Kind::listen; });
+                                   [](const ReviewItem& i) { return i.kind() == ReviewItem::Kind::Listen; });
   EXPECT_LT(item.line().start, 20.0);  // the first fifth of a 100-second video
   video->finishedAt = at(5, 10);
   bool later = false;
@@ -209,7 +209,7 @@ TEST_F(TodayQueueTest, ListeningNeedsCaptionsByPeopleAndStaysInWhatWasRead) {
     input.tracks = {test::track(QStringLiteral("listen:") + upper(video->id), at(5, 19), step),
                     test::track(QStringLiteral("translate:x"), at(7, 1), 1, at(5, 19)),
                     test::track(QStringLiteral("content:") + upper(video->id), at(7, 1), 1, at(5, 19))};
-    for (const auto& i : build().items) later = later || (i.kind() == ReviewItem::Kind::listen && i.line().start >= 20);
+    for (const auto& i : build().items) later = later || (i.kind() == ReviewItem::Kind::Listen && i.line().start >= 20);
   }
   EXPECT_TRUE(later);
 }
