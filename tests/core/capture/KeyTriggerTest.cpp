@@ -35,7 +35,8 @@ class KeyTriggerTest : public ::testing::Test {
   // that differences across it are exercised too; the fires it caused.
   std::vector<KeyTrigger::Fire> play(const std::vector<Press>& presses, quint32 base = 0xfffffe00u) {
     std::vector<KeyTrigger::Fire> fires;
-    KeyTrigger trigger(monitor, accessibility, clipboard, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+    KeyTrigger trigger(monitor, accessibility, clipboard, state,
+                       [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
     trigger.start({});
     for (const Press& p : presses) monitor.press(KeyEvent{p.key, p.modifiers, p.repeat, base + p.atMs});
     return fires;
@@ -112,7 +113,8 @@ TEST_F(KeyTriggerTest, AStoredDoubleShortcutOtherThanTheDefaultFiresOnOnePress) 
 
 TEST_F(KeyTriggerTest, PauseFreezesThePair) {
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger(monitor, accessibility, clipboard, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(monitor, accessibility, clipboard, state,
+                     [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start({});
   monitor.press(KeyEvent{kC, kCtrl, false, 1000});
   state.setPaused(true);
@@ -139,7 +141,8 @@ TEST_F(KeyTriggerTest, TrustArrivingLaterInstallsAndRunsOnTrustedOnce) {
   accessibility.busEnabled = false;
   int trustedCalls = 0;
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger(monitor, accessibility, clipboard, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(monitor, accessibility, clipboard, state,
+                     [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start([&] { ++trustedCalls; });
   EXPECT_FALSE(trigger.isInstalled());
   EXPECT_TRUE(trigger.isWaitingForTrust());
