@@ -119,8 +119,10 @@ class Record : public std::enable_shared_from_this<Record> {
   bool deleted_ = false;
   bool saved_ = false;
   bool loadedFromStore_ = false;
-  // Column values at the last load or save; a save writes the record when they differ.
-  std::vector<StoredValue> snapshot_;
+  // A 64-bit fingerprint of each column's value at the last load or save
+  // (not the values themselves, which would double what a held record
+  // costs); a save writes the record when one differs.
+  std::unique_ptr<quint64[]> fingerprints_;
 };
 
 }  // namespace dravin::store

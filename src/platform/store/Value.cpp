@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstring>
+
 namespace dravin::store {
 
 namespace {
@@ -14,7 +16,47 @@ struct Overloaded : Fs... {
 template <class... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
 
+// One step of splitmix64: spreads every bit of `x` over the result.
+quint64 mix(quint64 x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+quint64 combine(quint64 seed, quint64 value) { return mix(seed ^ mix(value)); }
+
+quint64 textPrint(QStringView text) { return quint64(qHash(text, size_t(0x5851f42d4c957f2dULL))); }
+
 }  // namespace
+
+quint64 fingerprint(const Value& value) {
+  // Each kind starts from its own seed, so that 0, "" and none differ.
+  return std::visit(
+      Overloaded{
+          [](std::monostate) -> quint64 { return mix(1); },
+          [](const QString& s) { return combine(2, textPrint(s)); },
+          [](qint64 n) { return combine(3, quint64(n)); },
+          [](double d) {
+            quint64 bits = 0;
+            static_assert(sizeof bits == sizeof d);
+            std::memcpy(&bits, &d, sizeof bits);
+            return combine(4, bits);
+          },
+          [](bool b) { return combine(3, b ? 1 : 0); },
+          [](const QDateTime& d) {
+            if (!d.isValid()) return mix(1);
+            return combine(3, quint64(d.toMSecsSinceEpoch()));
+          },
+          [](const QByteArray& b) { return combine(5, quint64(qHash(b, size_t(0x5851f42d4c957f2dULL)))); },
+          [](const QStringList& list) {
+            quint64 h = combine(6, quint64(list.size()));
+            for (const auto& item : list) h = combine(h, textPrint(item));
+            return h;
+          },
+      },
+      value);
+}
 
 const char* sqlType(FieldType type) {
   switch (type) {

@@ -31,6 +31,12 @@ const char* sqlType(FieldType type);
 // matching and sorting records whose changes are not saved yet.
 int compareStored(const StoredValue& a, const StoredValue& b);
 
+// A 64-bit fingerprint of a value: equal for values that are stored alike
+// (a null and an empty text, an invalid date and none), and different,
+// but for chance, for values stored differently. Tells a changed field
+// without keeping its old value.
+quint64 fingerprint(const Value& value);
+
 // Maps a C++ member type to its field type and to/from Value.
 template <class M>
 struct FieldTraits;
