@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include <qcoro/qcorotask.h>
+#include <QEventLoop>
 
 #include <cstdio>
 
@@ -10,6 +10,7 @@
 
 #include "NotebookStore.h"
 #include "PrintTo.h"
+#include "core/notebook/HandwritingCleanup.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/store/Context.h"
@@ -93,12 +94,19 @@ class RetireHandwritingImages : public ::testing::Test {
 
   QString run() {
     std::FILE* out = std::tmpfile();
-    QCoro::waitFor(Capture::retireHandwritingImages(store.context(), defaults, out));
+    auto pass = Capture::retireHandwritingImages(store.context(), defaults, out);
+    waitFor(*pass);
     std::rewind(out);
     char buffer[256] = {};
     const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
     std::fclose(out);
     return QString::fromUtf8(buffer, qsizetype(n));
+  }
+
+  static void waitFor(HandwritingCleanup& pass) {
+    QEventLoop loop;
+    QObject::connect(&pass, &HandwritingCleanup::finished, &loop, &QEventLoop::quit);
+    if (pass.isRunning()) loop.exec();
   }
 
   bool done() const { return defaults.boolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey)).value_or(false); }
