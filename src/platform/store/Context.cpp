@@ -197,6 +197,11 @@ void Context::removeRecord(const Ref<Record>& record, std::unordered_set<Record*
   for (const auto& rel : entity.toOnes) {
     ToOneSlot& slot = rel.slot(*record);
     Ref<Record> parent = slot.target_.lock();
+    if (!parent && slot.id_ != 0 && rel.targetEntity != nullptr) {
+      // A record read from the file knows its owner by id until it is asked for it.
+      auto& owners = live(*rel.targetEntity).byId;
+      if (auto it = owners.find(slot.id_); it != owners.end()) parent = it->second;
+    }
     if (!parent || parent->entity_ == nullptr) continue;
     for (const auto& many : parent->entity_->toManys) {
       if (many.inverseInfo == &rel) std::erase(many.slot(*parent).items_, record);
