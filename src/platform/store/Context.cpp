@@ -229,15 +229,22 @@ std::vector<StoredValue> Context::columnsOf(const Record& record) const {
   return out;
 }
 
+quint64 Context::columnFingerprint(const Record& record, size_t column) const {
+  const EntityInfo& entity = *record.entity_;
+  if (column < entity.fields.size()) return entity.fields[column].print(record);
+  const qint64 id = entity.toOnes[column - entity.fields.size()].slot(const_cast<Record&>(record)).targetId();
+  return id == 0 ? fingerprintNone() : fingerprintNumber(id);
+}
+
 void Context::takeFingerprints(Record& record) const {
   const size_t n = record.entity_->columnCount();
   if (!record.fingerprints_) record.fingerprints_ = std::make_unique<quint64[]>(n);
-  for (size_t i = 0; i < n; ++i) record.fingerprints_[i] = fingerprint(currentValue(record, int(i)));
+  for (size_t i = 0; i < n; ++i) record.fingerprints_[i] = columnFingerprint(record, i);
 }
 
 bool Context::columnEdited(const Record& record, size_t column) const {
   if (column >= record.entity_->columnCount()) return false;  // the row id never changes
-  return !record.fingerprints_ || fingerprint(currentValue(record, int(column))) != record.fingerprints_[column];
+  return !record.fingerprints_ || columnFingerprint(record, column) != record.fingerprints_[column];
 }
 
 bool Context::edited(const Record& record) const {

@@ -151,6 +151,7 @@ class Context : public QObject {
   Ref<Record> materialize(const EntityInfo& entity, Statement& row);
   std::vector<StoredValue> columnsOf(const Record& record) const;
   // Change tracking: what each column held at the last load or save, by fingerprint.
+  quint64 columnFingerprint(const Record& record, size_t column) const;
   void takeFingerprints(Record& record) const;
   bool columnEdited(const Record& record, size_t column) const;
   bool edited(const Record& record) const;

@@ -23,6 +23,8 @@ struct FieldInfo {
   bool computed = false;
   std::function<Value(const Record&)> get;
   std::function<void(Record&, const Value&)> set;  // empty for computed fields
+  // The fingerprint of the value (store::fingerprint of get()), read straight from the member.
+  std::function<quint64(const Record&)> print;
 };
 
 struct ToOneInfo {
@@ -74,7 +76,15 @@ class Entity {
     info_.fields.push_back(FieldInfo{
         name, Traits::type, Traits::optional, false,
         [member](const Record& r) { return Traits::get(static_cast<const T&>(r).*member); },
-        [member](Record& r, const Value& v) { Traits::set(static_cast<T&>(r).*member, v); }});
+        [member](Record& r, const Value& v) { Traits::set(static_cast<T&>(r).*member, v); },
+        [member](const Record& r) -> quint64 {
+          const M& m = static_cast<const T&>(r).*member;
+          if constexpr (requires { Traits::print(m); }) {
+            return Traits::print(m);
+          } else {
+            return fingerprint(Traits::get(m));
+          }
+        }});
     return *this;
   }
 
@@ -82,7 +92,8 @@ class Entity {
   template <class F>
   Entity& computed(const char* name, FieldType type, F fn) {
     info_.fields.push_back(FieldInfo{name, type, true, true,
-                                     [fn](const Record& r) { return Value{fn(static_cast<const T&>(r))}; }, {}});
+                                     [fn](const Record& r) { return Value{fn(static_cast<const T&>(r))}; }, {},
+                                     [fn](const Record& r) { return fingerprint(Value{fn(static_cast<const T&>(r))}); }});
     return *this;
   }
 

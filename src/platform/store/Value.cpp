@@ -26,36 +26,42 @@ quint64 mix(quint64 x) {
 
 quint64 combine(quint64 seed, quint64 value) { return mix(seed ^ mix(value)); }
 
-quint64 textPrint(QStringView text) { return quint64(qHash(text, size_t(0x5851f42d4c957f2dULL))); }
+constexpr size_t kSeed = 0x5851f42d4c957f2dULL;
 
 }  // namespace
 
+// Each kind starts from its own seed, so that 0, "" and none differ.
+quint64 fingerprintNone() { return mix(1); }
+quint64 fingerprintNumber(qint64 n) { return combine(3, quint64(n)); }
+quint64 fingerprintReal(double d) {
+  quint64 bits = 0;
+  static_assert(sizeof bits == sizeof d);
+  std::memcpy(&bits, &d, sizeof bits);
+  return combine(4, bits);
+}
+quint64 fingerprintText(QStringView text) { return combine(2, quint64(qHash(text, kSeed))); }
+quint64 fingerprintDate(const QDateTime& date) {
+  return date.isValid() ? fingerprintNumber(date.toMSecsSinceEpoch()) : fingerprintNone();
+}
+quint64 fingerprintBytes(const QByteArray& bytes) { return combine(5, quint64(qHash(bytes, kSeed))); }
+quint64 fingerprintTexts(const QStringList& texts) {
+  quint64 h = combine(6, quint64(texts.size()));
+  for (const auto& item : texts) h = combine(h, quint64(qHash(item, kSeed)));
+  return h;
+}
+
 quint64 fingerprint(const Value& value) {
-  // Each kind starts from its own seed, so that 0, "" and none differ.
-  return std::visit(
-      Overloaded{
-          [](std::monostate) -> quint64 { return mix(1); },
-          [](const QString& s) { return combine(2, textPrint(s)); },
-          [](qint64 n) { return combine(3, quint64(n)); },
-          [](double d) {
-            quint64 bits = 0;
-            static_assert(sizeof bits == sizeof d);
-            std::memcpy(&bits, &d, sizeof bits);
-            return combine(4, bits);
-          },
-          [](bool b) { return combine(3, b ? 1 : 0); },
-          [](const QDateTime& d) {
-            if (!d.isValid()) return mix(1);
-            return combine(3, quint64(d.toMSecsSinceEpoch()));
-          },
-          [](const QByteArray& b) { return combine(5, quint64(qHash(b, size_t(0x5851f42d4c957f2dULL)))); },
-          [](const QStringList& list) {
-            quint64 h = combine(6, quint64(list.size()));
-            for (const auto& item : list) h = combine(h, textPrint(item));
-            return h;
-          },
-      },
-      value);
+  return std::visit(Overloaded{
+                        [](std::monostate) { return fingerprintNone(); },
+                        [](const QString& s) { return fingerprintText(s); },
+                        [](qint64 n) { return fingerprintNumber(n); },
+                        [](double d) { return fingerprintReal(d); },
+                        [](bool b) { return fingerprintNumber(b ? 1 : 0); },
+                        [](const QDateTime& d) { return fingerprintDate(d); },
+                        [](const QByteArray& b) { return fingerprintBytes(b); },
+                        [](const QStringList& list) { return fingerprintTexts(list); },
+                    },
+                    value);
 }
 
 const char* sqlType(FieldType type) {
