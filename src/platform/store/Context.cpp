@@ -236,22 +236,38 @@ quint64 Context::columnFingerprint(const Record& record, size_t column) const {
   return id == 0 ? fingerprintNone() : fingerprintNumber(id);
 }
 
+quint64 Context::recordFingerprint(const Record& record) const {
+  const EntityInfo& entity = *record.entity_;
+  // Computed columns follow from the fields and are left out.
+  quint64 print = 0;
+  for (size_t i = 0; i < entity.columnCount(); ++i) {
+    if (i >= entity.fields.size() || !entity.fields[i].computed) print = fingerprintCombine(print, columnFingerprint(record, i));
+  }
+  return print;
+}
+
 void Context::takeFingerprints(Record& record) const {
-  const size_t n = record.entity_->columnCount();
-  if (!record.fingerprints_) record.fingerprints_ = std::make_unique<quint64[]>(n);
-  for (size_t i = 0; i < n; ++i) record.fingerprints_[i] = columnFingerprint(record, i);
+  const EntityInfo& entity = *record.entity_;
+  record.print_ = recordFingerprint(record);
+  if (entity.printSlots > 0 && !record.columnPrints_) record.columnPrints_ = std::make_unique<quint64[]>(entity.printSlots);
+  for (size_t i = 0; i < entity.columnCount(); ++i) {
+    if (const int slot = entity.printSlot[i]; slot >= 0) record.columnPrints_[size_t(slot)] = columnFingerprint(record, i);
+  }
+  record.fingerprinted_ = true;
 }
 
 bool Context::columnEdited(const Record& record, size_t column) const {
-  if (column >= record.entity_->columnCount()) return false;  // the row id never changes
-  return !record.fingerprints_ || columnFingerprint(record, column) != record.fingerprints_[column];
+  const EntityInfo& entity = *record.entity_;
+  if (column >= entity.columnCount()) return false;  // the row id never changes
+  if (!record.fingerprinted_) return true;
+  if (const int slot = entity.printSlot[column]; slot >= 0) {
+    return columnFingerprint(record, column) != record.columnPrints_[size_t(slot)];
+  }
+  return edited(record);
 }
 
 bool Context::edited(const Record& record) const {
-  for (size_t i = 0; i < record.entity_->columnCount(); ++i) {
-    if (columnEdited(record, i)) return true;
-  }
-  return false;
+  return !record.fingerprinted_ || recordFingerprint(record) != record.print_;
 }
 
 Value Context::currentValue(const Record& record, int column) const {
@@ -308,7 +324,11 @@ bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Conditi
   if (columns.empty()) return false;
   std::erase_if(columns, [&](int column) { return size_t(column) == entity.columnCount(); });
   if (columns.empty()) return false;
+  // A column without a fingerprint of its own is asked of the whole record, once.
+  const bool whole = std::any_of(columns.begin(), columns.end(), [&](int column) { return entity.printSlot[size_t(column)] < 0; });
+  std::erase_if(columns, [&](int column) { return entity.printSlot[size_t(column)] < 0; });
   for (const auto& [id, record] : l.byId) {
+    if (whole && edited(*record)) return true;
     for (int column : columns) {
       if (columnEdited(*record, size_t(column))) return true;
     }

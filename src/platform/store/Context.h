@@ -150,8 +150,9 @@ class Context : public QObject {
   // Row -> the live object for that row (existing objects keep their unsaved values).
   Ref<Record> materialize(const EntityInfo& entity, Statement& row);
   std::vector<StoredValue> columnsOf(const Record& record) const;
-  // Change tracking: what each column held at the last load or save, by fingerprint.
+  // Change tracking: fingerprints of what a record held at the last load or save.
   quint64 columnFingerprint(const Record& record, size_t column) const;
+  quint64 recordFingerprint(const Record& record) const;
   void takeFingerprints(Record& record) const;
   bool columnEdited(const Record& record, size_t column) const;
   bool edited(const Record& record) const;

@@ -56,6 +56,11 @@ struct EntityInfo {
   std::vector<ToManyInfo> toManys;
   std::vector<std::vector<std::string>> indexes;
   size_t order = 0;  // registration order
+  // The columns with a fingerprint of their own (computed, indexed and
+  // to-one columns, the ones fetches match on): their place among a
+  // record's column fingerprints, -1 for the others. Set when the container opens.
+  std::vector<int> printSlot;
+  size_t printSlots = 0;
 
   // Column index of a field or to-one by name: fields first, then to-ones,
   // then the row id ("id", at columnCount()); -1 if none.
@@ -88,7 +93,9 @@ class Entity {
     return *this;
   }
 
-  // A column derived from the record on every save, for matching and indexes.
+  // A column derived from the record's own fields on every save, for
+  // matching and indexes. It must depend on nothing else: a record whose
+  // fields are unchanged is taken to have the same computed values.
   template <class F>
   Entity& computed(const char* name, FieldType type, F fn) {
     info_.fields.push_back(FieldInfo{name, type, true, true,

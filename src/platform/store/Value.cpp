@@ -50,6 +50,8 @@ quint64 fingerprintTexts(const QStringList& texts) {
   return h;
 }
 
+quint64 fingerprintCombine(quint64 seed, quint64 next) { return combine(seed, next); }
+
 quint64 fingerprint(const Value& value) {
   return std::visit(Overloaded{
                         [](std::monostate) { return fingerprintNone(); },

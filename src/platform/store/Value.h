@@ -44,6 +44,8 @@ quint64 fingerprintText(QStringView text);
 quint64 fingerprintDate(const QDateTime& date);
 quint64 fingerprintBytes(const QByteArray& bytes);
 quint64 fingerprintTexts(const QStringList& texts);
+// Folds one more fingerprint into `seed`, in order.
+quint64 fingerprintCombine(quint64 seed, quint64 next);
 
 // Maps a C++ member type to its field type and to/from Value.
 template <class M>

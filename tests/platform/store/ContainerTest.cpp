@@ -487,6 +487,12 @@ TEST(StoreEngine, AnUnsavedEditIsMatchedByAFetchWhileManyRecordsAreHeld) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], held[500]);
   EXPECT_TRUE(ctx.fetch(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("book 500"))).empty());
+  // A column that is neither computed, indexed nor a link is told by the record's own fingerprint.
+  held[700]->pages = 12345;
+  auto byPages = ctx.fetch(Fetch<Book>().where("pages", Op::Equal, Value{qint64(12345)}));
+  ASSERT_EQ(byPages.size(), 1u);
+  EXPECT_EQ(byPages[0], held[700]);
+  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("pages", Order::Descending)), held[700]);
   EXPECT_EQ(ctx.first(Fetch<Book>().where("id", Op::Greater, Value{qint64(0)}).orderBy("id")), held[0])
       << "the row id is matched as a number, 0 included";
 }
