@@ -205,6 +205,10 @@ void registerAll() {
       ->DisplayAggregatesOnly(true);
   for (int words : kSizes) {
     const std::string n = "/" + std::to_string(words);
+    benchmark::RegisterBenchmark(("BM_RawSqliteQueueReads" + n).c_str(),
+                                 [words](benchmark::State& s) { rawQueueReads(s, words); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
     benchmark::RegisterBenchmark(("BM_ReviewQueueOfNewWords/first" + n).c_str(),
                                  [words](benchmark::State& s) { queueFirstCall(s, words); })
         ->Unit(benchmark::kMillisecond)
@@ -215,10 +219,6 @@ void registerAll() {
     benchmark::RegisterBenchmark(("BM_RawSqliteGroupedCount" + n).c_str(),
                                  [words](benchmark::State& s) { rawGroupedCount(s, words); })
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("BM_RawSqliteQueueReads" + n).c_str(),
-                                 [words](benchmark::State& s) { rawQueueReads(s, words); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
   }
 }
 

@@ -4,12 +4,16 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <fstream>
 
 namespace dravin::bench {
 
 void resetPeakMemory() {
+  // Memory freed earlier (a notebook filled, a benchmark before) goes back first.
+  malloc_trim(0);
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
 }
@@ -26,7 +30,10 @@ double peakMemoryMiB() {
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const auto& run : runs) {
     if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-      seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+      // Known by the name it was registered with, without "/iterations:N".
+      std::string name = run.benchmark_name();
+      if (const auto cut = name.find("/iterations:"); cut != std::string::npos) name.erase(cut);
+      seconds_[name] = run.real_accumulated_time / double(run.iterations);
     }
   }
   ConsoleReporter::ReportRuns(runs);
