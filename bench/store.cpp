@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -207,7 +208,8 @@ void rawExisting(benchmark::State& state, int words) {
   sqlite3_stmt* byLemma = nullptr;
   sqlite3_stmt* byRaw = nullptr;
   sqlite3_stmt* byId = nullptr;
-  sqlite3_prepare_v2(db, "SELECT * FROM \"Word\" WHERE \"lemmaKey\" = ? ORDER BY \"id\" LIMIT 1", -1, &byLemma, nullptr);
+  sqlite3_prepare_v2(db, "SELECT * FROM \"Word\" WHERE \"lemmaKey\" = ? ORDER BY \"id\" LIMIT 1", -1, &byLemma,
+                     nullptr);
   sqlite3_prepare_v2(db, "SELECT * FROM \"Capture\" WHERE \"rawKey\" = ? ORDER BY \"id\"", -1, &byRaw, nullptr);
   sqlite3_prepare_v2(db, "SELECT * FROM \"Word\" WHERE \"id\" = ?", -1, &byId, nullptr);
   const int wordColumn = [&] {
@@ -282,6 +284,14 @@ void rawNewWordRows(benchmark::State& state, int words) {
   sqlite3_finalize(capture);
 }
 
+// The time this thread has run, in milliseconds: the GUI thread's own work,
+// without the waits of a loaded machine.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The one-time removal of handwriting images over every capture of the
 // notebook, one in a thousand carrying an image: the whole pass, and the
 // longest turn of the event loop it takes (one page).
@@ -290,8 +300,10 @@ void handwritingCleanup(benchmark::State& state, int words) {
   n.hold(false);
   auto& db = n.store->container().database();
   std::FILE* out = std::fopen("/dev/null", "w");
-  double longest = 0;
+  double longest = 0;     // wall time of the longest turn
+  double longestCpu = 0;  // the thread's own time in its longest turn
   qint64 pages = 0;
+  qint64 over10ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
     n.defaults.remove(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey));
@@ -303,15 +315,22 @@ void handwritingCleanup(benchmark::State& state, int words) {
     auto pass = Capture::retireHandwritingImages(n.store->context(), n.defaults, out);
     while (pass->isRunning()) {
       QElapsedTimer turn;
+      const double cpuBefore = threadMs();
       turn.start();
       QCoreApplication::processEvents();
-      longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+      const double wall = double(turn.nsecsElapsed()) / 1e6;
+      const double cpu = threadMs() - cpuBefore;
+      longest = std::max(longest, wall);
+      longestCpu = std::max(longestCpu, cpu);
+      if (cpu > 10) ++over10ms;
       ++pages;
     }
   }
   std::fclose(out);
   state.counters["captures"] = double(n.store->container().database().scalar("SELECT COUNT(*) FROM \"Capture\""));
   state.counters["longest_page_ms"] = longest;
+  state.counters["longest_page_cpu_ms"] = longestCpu;
+  state.counters["pages_over_10ms_cpu"] = double(over10ms);
   state.counters["turns"] = double(pages);
 }
 
@@ -348,7 +367,8 @@ std::vector<bench::Ratio> ratios() {
     const std::string n = "/" + std::to_string(words);
     out.push_back({"existing, none held / raw" + n, "BM_StoreExistingHit/none" + n, "BM_RawSqliteExistingHit" + n});
     out.push_back({"existing, all held / raw" + n, "BM_StoreExistingHit/held" + n, "BM_RawSqliteExistingHit" + n});
-    out.push_back({"existing, all held / none held" + n, "BM_StoreExistingHit/held" + n, "BM_StoreExistingHit/none" + n});
+    out.push_back(
+        {"existing, all held / none held" + n, "BM_StoreExistingHit/held" + n, "BM_StoreExistingHit/none" + n});
     out.push_back({"save, none held / raw" + n, "BM_StoreSaveNewWord/none" + n, "BM_RawSqliteNewWordRows" + n});
     out.push_back({"save, all held / raw" + n, "BM_StoreSaveNewWord/held" + n, "BM_RawSqliteNewWordRows" + n});
     out.push_back({"save, all held / none held" + n, "BM_StoreSaveNewWord/held" + n, "BM_StoreSaveNewWord/none" + n});

@@ -241,7 +241,8 @@ quint64 Context::recordFingerprint(const Record& record) const {
   // Computed columns follow from the fields and are left out.
   quint64 print = 0;
   for (size_t i = 0; i < entity.columnCount(); ++i) {
-    if (i >= entity.fields.size() || !entity.fields[i].computed) print = fingerprintCombine(print, columnFingerprint(record, i));
+    if (i < entity.fields.size() && entity.fields[i].computed) continue;
+    print = fingerprintCombine(print, columnFingerprint(record, i));
   }
   return print;
 }
@@ -249,9 +250,12 @@ quint64 Context::recordFingerprint(const Record& record) const {
 void Context::takeFingerprints(Record& record) const {
   const EntityInfo& entity = *record.entity_;
   record.print_ = recordFingerprint(record);
-  if (entity.printSlots > 0 && !record.columnPrints_) record.columnPrints_ = std::make_unique<quint64[]>(entity.printSlots);
+  if (entity.printSlots > 0 && !record.columnPrints_) {
+    record.columnPrints_ = std::make_unique<quint64[]>(entity.printSlots);
+  }
   for (size_t i = 0; i < entity.columnCount(); ++i) {
-    if (const int slot = entity.printSlot[i]; slot >= 0) record.columnPrints_[size_t(slot)] = columnFingerprint(record, i);
+    const int slot = entity.printSlot[i];
+    if (slot >= 0) record.columnPrints_[size_t(slot)] = columnFingerprint(record, i);
   }
   record.fingerprinted_ = true;
 }
@@ -325,8 +329,9 @@ bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Conditi
   std::erase_if(columns, [&](int column) { return size_t(column) == entity.columnCount(); });
   if (columns.empty()) return false;
   // A column without a fingerprint of its own is asked of the whole record, once.
-  const bool whole = std::any_of(columns.begin(), columns.end(), [&](int column) { return entity.printSlot[size_t(column)] < 0; });
-  std::erase_if(columns, [&](int column) { return entity.printSlot[size_t(column)] < 0; });
+  const auto untracked = [&](int column) { return entity.printSlot[size_t(column)] < 0; };
+  const bool whole = std::any_of(columns.begin(), columns.end(), untracked);
+  std::erase_if(columns, untracked);
   for (const auto& [id, record] : l.byId) {
     if (whole && edited(*record)) return true;
     for (int column : columns) {
@@ -431,7 +436,18 @@ std::vector<Ref<Record>> Context::fetchRecords(const EntityInfo& entity, const s
   const bool pending = pendingAffects(entity, conditions, sort);
   if (!pending && !filter) return queryIds(entity, conditions, sort, limit, offset);
 
-  std::vector<Ref<Record>> rows = queryIds(entity, conditions, sort, std::nullopt, 0);
+  // Row ids never change: when they alone are matched and ordered on, the
+  // file's first rows (with room for those deleted since) hold the answer,
+  // and a page stays a page however many rows follow.
+  const auto onRowId = [&](const std::string& field) { return size_t(entity.column(field)) == entity.columnCount(); };
+  std::optional<qint64> fileLimit;
+  const bool byRowId =
+      std::all_of(conditions.begin(), conditions.end(), [&](const Condition& c) { return onRowId(c.field); }) &&
+      std::all_of(sort.begin(), sort.end(), [&](const SortKey& k) { return onRowId(k.field); });
+  if (limit && !filter && byRowId) {
+    fileLimit = offset + *limit + qint64(live(entity).deleted.size());
+  }
+  std::vector<Ref<Record>> rows = queryIds(entity, conditions, sort, fileLimit, 0);
   if (pending) {
     // Unsaved changes: match and order the live objects themselves.
     QSet<const Record*> seen;

@@ -100,7 +100,9 @@ class Entity {
   Entity& computed(const char* name, FieldType type, F fn) {
     info_.fields.push_back(FieldInfo{name, type, true, true,
                                      [fn](const Record& r) { return Value{fn(static_cast<const T&>(r))}; }, {},
-                                     [fn](const Record& r) { return fingerprint(Value{fn(static_cast<const T&>(r))}); }});
+                                     [fn](const Record& r) {
+                                       return fingerprint(Value{fn(static_cast<const T&>(r))});
+                                     }});
     return *this;
   }
 

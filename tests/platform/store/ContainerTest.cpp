@@ -514,7 +514,9 @@ TEST(StoreEngine, AToManyOfManyOwnersIsReadAndCountedTogetherWithUnsavedChanges)
        },
        {3, 0, 2}},
       {"a saved book deleted",
-       [](Context& ctx, auto&) { ctx.remove(ctx.first(Fetch<Book>().where("title", Op::Equal, QStringLiteral("a0")))); },
+       [](Context& ctx, auto&) {
+         ctx.remove(ctx.first(Fetch<Book>().where("title", Op::Equal, QStringLiteral("a0"))));
+       },
        {1, 0, 3}},
       {"a list read before",
        [](Context&, auto& shelves) { EXPECT_EQ(shelves[2]->books.size(), 3u); }, {2, 0, 3}},
@@ -593,6 +595,35 @@ TEST(StoreEngine, ListsReadTogetherKeepTheirOrderAndFollowLaterChanges) {
   s->books.append(std::make_shared<Book>());
   EXPECT_EQ(s->books.size(), 4u);
   EXPECT_EQ(again.countRelated(std::vector<const Shelf*>{owner}, &Shelf::books), (std::vector<qint64>{4}));
+}
+
+TEST(StoreEngine, APageByRowIdStaysAPageWithUnsavedInsertsAndDeletions) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  for (int i = 0; i < 50; ++i) ctx.create<Book>()->pages = i;
+  ASSERT_TRUE(ctx.save());
+  auto all = ctx.fetch(Fetch<Book>().orderBy("id"));
+  ctx.remove(all[3]);
+  ctx.remove(all[5]);
+  auto added = ctx.create<Book>();
+  struct Case {
+    const char* name;
+    Fetch<Book> fetch;
+    std::vector<Ref<Book>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"the first page", Fetch<Book>().where("id", Op::Greater, Value{qint64(0)}).orderBy("id").limit(4),
+       {all[0], all[1], all[2], all[4]}},
+      {"a page after a position", Fetch<Book>().where("id", Op::Greater, Value{all[46]->persistentId()}).limit(5),
+       {all[47], all[48], all[49], added}},
+      {"newest first", Fetch<Book>().orderBy("id", Order::Descending).limit(2), {added, all[49]}},
+      {"with an offset", Fetch<Book>().orderBy("id").offset(2).limit(2), {all[2], all[4]}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(ctx.fetch(k.fetch), k.expected);
+  }
 }
 
 }  // namespace
