@@ -17,10 +17,15 @@ namespace {
 
 class Shelf;
 
-// A record with one field of every kind.
+// A record with one field of every kind, and fields that are members of a
+// value it holds (as a word holds its definition and its review card).
 class Book : public Record {
  public:
   static constexpr const char* kEntityName = "Book";
+  struct Loan {
+    std::optional<QString> to;
+    int times = 0;
+  };
   QString title = QStringLiteral("untitled");
   std::optional<QString> subtitle;
   qint64 pages = 0;
@@ -33,6 +38,7 @@ class Book : public Record {
   std::optional<QByteArray> scan;
   QStringList tags;
   std::optional<QStringList> authors;
+  Loan loan;
   ToOne<Shelf> shelf{this};
 
   static void describe(Entity<Book>& e) {
@@ -48,9 +54,12 @@ class Book : public Record {
         .field("scan", &Book::scan)
         .field("tags", &Book::tags)
         .field("authors", &Book::authors)
+        .field("lentTo", &Book::loan, &Loan::to)
+        .field("loans", &Book::loan, &Loan::times)
         .computed("titleKey", FieldType::Text, [](const Book& b) { return b.title.trimmed().toLower(); })
         .toOne("shelf", &Book::shelf)
-        .index({"titleKey"});
+        .index({"titleKey"})
+        .index({"lentTo"});
   }
 };
 
@@ -112,6 +121,7 @@ TEST(StoreEngine, EveryFieldKindRoundTrips) {
     b->scan = QByteArray();
     b->tags = {QStringLiteral("a,b"), QString(), QStringLiteral("\"quoted\"")};
     b->authors = QStringList{};
+    b->loan = {QStringLiteral("Ana"), 4};
     auto defaults = c->mainContext().create<Book>();
     ASSERT_TRUE(c->mainContext().save());
   }
@@ -131,6 +141,8 @@ TEST(StoreEngine, EveryFieldKindRoundTrips) {
   EXPECT_EQ(b->tags, (QStringList{"a,b", "", "\"quoted\""}));
   ASSERT_TRUE(b->authors.has_value());
   EXPECT_TRUE(b->authors->isEmpty());
+  EXPECT_EQ(b->loan.to, QStringLiteral("Ana"));
+  EXPECT_EQ(b->loan.times, 4);
 
   const auto& d = books[1];  // defaults come back as defaults, absent as absent
   EXPECT_EQ(d->title, QStringLiteral("untitled"));
@@ -138,6 +150,7 @@ TEST(StoreEngine, EveryFieldKindRoundTrips) {
   EXPECT_FALSE(d->readAt);
   EXPECT_FALSE(d->scan);
   EXPECT_FALSE(d->authors);
+  EXPECT_FALSE(d->loan.to);
   EXPECT_EQ(d->addedAt, QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC));
   EXPECT_EQ(d->rating, 0.5);
 }
@@ -399,7 +412,7 @@ TEST(StoreEngine, AFileThatIsNotAStoreIsRefusedWithItsReason) {
 
 // Everything a save writes of a book, as the file would hold it.
 QString stored(const Book& b) {
-  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13")
+  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13|%14|%15")
       .arg(b.title, b.subtitle ? QStringLiteral("s:") + *b.subtitle : QStringLiteral("-"))
       .arg(b.pages)
       .arg(b.edition)
@@ -411,6 +424,8 @@ QString stored(const Book& b) {
       .arg(b.scan ? QStringLiteral("s:") + QString::fromLatin1(b.scan->toHex()) : QStringLiteral("-"))
       .arg(b.tags.join(u'\x1f'))
       .arg(b.authors ? QStringLiteral("a:") + b.authors->join(u'\x1f') : QStringLiteral("-"))
+      .arg(b.loan.to ? QStringLiteral("l:") + *b.loan.to : QStringLiteral("-"))
+      .arg(b.loan.times)
       .arg(b.shelf.targetId());
 }
 
@@ -438,8 +453,11 @@ TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNoth
       {"two list items swapped", [](Book& b, auto&) { b.tags.swapItemsAt(0, 1); }, true},
       {"an absent list set to an empty one", [](Book& b, auto&) { b.authors = QStringList{}; }, true},
       {"the owner", [](Book& b, const Ref<Shelf>& other) { b.shelf.set(other); }, true},
+      {"a member of a held value", [](Book& b, auto&) { b.loan.times = 2; }, true},
+      {"an absent member of a held value set", [](Book& b, auto&) { b.loan.to = QStringLiteral("Ana"); }, true},
       {"a text set to an equal copy", [](Book& b, auto&) { b.title = QString(b.title.data(), b.title.size()); }, false},
       {"a list set to an equal copy", [](Book& b, auto&) { b.tags = QStringList(b.tags); }, false},
+      {"a held value set to an equal one", [](Book& b, auto&) { b.loan = Book::Loan{}; }, false},
       {"a date set to the same instant elsewhere",
        [](Book& b, auto&) { b.addedAt = b.addedAt.toTimeZone(QTimeZone("Asia/Seoul")); }, false},
       {"moved away and back", [](Book& b, const Ref<Shelf>& other) {
@@ -477,97 +495,6 @@ TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNoth
   }
 }
 
-// A record whose columns are members of values it holds, as a word holds
-// its definition and its review card.
-class Card : public Record {
- public:
-  static constexpr const char* kEntityName = "Card";
-  struct Face {
-    QString front;
-    std::optional<QStringList> hints;
-  };
-  struct Schedule {
-    std::optional<QDateTime> due;
-    int reps = 0;
-  };
-  Face face;
-  Schedule schedule;
-  static void describe(Entity<Card>& e) {
-    e.field("front", &Card::face, &Face::front)
-        .field("hints", &Card::face, &Face::hints)
-        .field("due", &Card::schedule, &Schedule::due)
-        .field("reps", &Card::schedule, &Schedule::reps)
-        .index({"due"});
-  }
-};
-
-std::unique_ptr<Container> openCards(const QString& path) {
-  auto c = std::make_unique<Container>();
-  c->registerType<Card>();
-  QString error;
-  EXPECT_TRUE(c->open(path, &error)) << error.toStdString();
-  return c;
-}
-
-TEST(StoreEngine, AnEditOfANestedMemberIsAChangeThatSavesAndFetchesSee) {
-  const QDateTime when = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
-  struct Case {
-    const char* name;
-    std::function<void(Card&)> edit;
-    bool writes;
-  };
-  const std::vector<Case> cases = {
-      {"a nested text", [](Card& c) { c.face.front = QStringLiteral("other"); }, true},
-      {"a nested text changed in place", [](Card& c) { c.face.front[0] = u'F'; }, true},
-      {"an absent nested list set", [](Card& c) { c.face.hints = QStringList{}; }, true},
-      {"a nested date", [&](Card& c) { c.schedule.due = when; }, true},
-      {"a nested number", [](Card& c) { c.schedule.reps = 3; }, true},
-      {"a whole nested value replaced by an equal one", [](Card& c) { c.face = Card::Face{c.face.front, {}}; }, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir dir;
-    const QString path = dir.path("t.store");
-    QString expected;
-    {
-      auto container = openCards(path);
-      auto& ctx = container->mainContext();
-      ctx.create<Card>()->face.front = QStringLiteral("front");
-      ASSERT_TRUE(ctx.save());
-      auto card = ctx.first(Fetch<Card>());
-      c.edit(*card);
-      EXPECT_EQ(ctx.hasChanges(), c.writes);
-      ASSERT_TRUE(ctx.save());
-      EXPECT_FALSE(ctx.hasChanges());
-      expected = QStringLiteral("%1|%2|%3|%4")
-                     .arg(card->face.front, card->face.hints ? QStringLiteral("h") : QStringLiteral("-"))
-                     .arg(card->schedule.due ? card->schedule.due->toMSecsSinceEpoch() : -1)
-                     .arg(card->schedule.reps);
-    }
-    auto again = openCards(path);
-    auto card = again->mainContext().first(Fetch<Card>());
-    ASSERT_TRUE(card);
-    EXPECT_EQ(QStringLiteral("%1|%2|%3|%4")
-                  .arg(card->face.front, card->face.hints ? QStringLiteral("h") : QStringLiteral("-"))
-                  .arg(card->schedule.due ? card->schedule.due->toMSecsSinceEpoch() : -1)
-                  .arg(card->schedule.reps),
-              expected);
-  }
-
-  // An unsaved edit of an indexed nested column is matched among many held records.
-  test::TempDir dir;
-  auto container = openCards(dir.path("t.store"));
-  auto& ctx = container->mainContext();
-  for (int i = 0; i < 500; ++i) ctx.create<Card>()->schedule.due = when.addDays(i + 1);
-  ASSERT_TRUE(ctx.save());
-  const auto held = ctx.fetch(Fetch<Card>().orderBy("id"));
-  held[250]->schedule.due = when;
-  const auto due = ctx.fetch(Fetch<Card>().where("due", Op::LessOrEqual, Value{when}));
-  ASSERT_EQ(due.size(), 1u);
-  EXPECT_EQ(due[0], held[250]);
-  EXPECT_EQ(ctx.first(Fetch<Card>().orderBy("due")), held[250]);
-}
-
 TEST(StoreEngine, AnUnsavedEditIsMatchedByAFetchWhileManyRecordsAreHeld) {
   test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
@@ -586,6 +513,12 @@ TEST(StoreEngine, AnUnsavedEditIsMatchedByAFetchWhileManyRecordsAreHeld) {
   ASSERT_EQ(byPages.size(), 1u);
   EXPECT_EQ(byPages[0], held[700]);
   EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("pages", Order::Descending)), held[700]);
+  // An indexed column that is a member of a value the record holds has a fingerprint of its own.
+  held[300]->loan.to = QStringLiteral("Ana");
+  auto lent = ctx.fetch(Fetch<Book>().where("lentTo", Op::Equal, QStringLiteral("Ana")));
+  ASSERT_EQ(lent.size(), 1u);
+  EXPECT_EQ(lent[0], held[300]);
+  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("lentTo", Order::Descending)), held[300]);
   EXPECT_EQ(ctx.first(Fetch<Book>().where("id", Op::Greater, Value{qint64(0)}).orderBy("id")), held[0])
       << "the row id is matched as a number, 0 included";
 }
