@@ -490,6 +490,8 @@ TEST(StoreEngine, ANewFileAndAHealthyFilePassTheCheck) {
   { openLibrary(path); }
   auto again = openLibrary(path);
   EXPECT_TRUE(again->isOpen());
+}
+
 // Everything a save writes of a book, as the file would hold it.
 QString stored(const Book& b) {
   return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13|%14|%15")
