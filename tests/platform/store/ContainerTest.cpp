@@ -509,6 +509,8 @@ QString stored(const Book& b) {
       .arg(b.loan.to ? QStringLiteral("l:") + *b.loan.to : QStringLiteral("-"))
       .arg(b.loan.times)
       .arg(b.shelf.targetId());
+}
+
 TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNothing) {
   struct Case {
     const char* name;
@@ -556,6 +558,7 @@ TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNoth
       auto& ctx = container->mainContext();
       auto home = ctx.create<Shelf>();
       auto other = ctx.create<Shelf>();
+      auto book = std::make_shared<Book>();
       book->tags = {QStringLiteral("a"), QStringLiteral("b")};
       home->books.append(book);
       ASSERT_TRUE(ctx.save());
@@ -566,11 +569,16 @@ TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNoth
       EXPECT_EQ(spy.count(), c.writes ? 1 : 0);
       EXPECT_FALSE(ctx.hasChanges()) << "a save leaves nothing to write";
       expected = stored(*book);
+    }
     auto again = openLibrary(path);
     auto book = again->mainContext().first(Fetch<Book>());
     ASSERT_TRUE(book);
     EXPECT_EQ(stored(*book), expected);
+  }
+}
+
 TEST(StoreEngine, AnUnsavedEditIsMatchedByAFetchWhileManyRecordsAreHeld) {
+  test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
   for (int i = 0; i < 1000; ++i) ctx.create<Book>()->title = QStringLiteral("Book %1").arg(i);
@@ -595,6 +603,8 @@ TEST(StoreEngine, AnUnsavedEditIsMatchedByAFetchWhileManyRecordsAreHeld) {
   EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("lentTo", Order::Descending)), held[300]);
   EXPECT_EQ(ctx.first(Fetch<Book>().where("id", Op::Greater, Value{qint64(0)}).orderBy("id")), held[0])
       << "the row id is matched as a number, 0 included";
+}
+
 // Three shelves in the file holding 2, 0 and 3 books; then unsaved changes.
 TEST(StoreEngine, AToManyOfManyOwnersIsReadAndCountedTogetherWithUnsavedChanges) {
   struct Case {
@@ -665,7 +675,12 @@ TEST(StoreEngine, AToManyOfManyOwnersIsReadAndCountedTogetherWithUnsavedChanges)
       }
       EXPECT_EQ(got, c.counts);
       EXPECT_FALSE(ctx.lastQueryFailed());
+    }
+  }
+}
+
 TEST(StoreEngine, ListsReadTogetherKeepTheirOrderAndFollowLaterChanges) {
+  test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
   auto shelf = ctx.create<Shelf>();
@@ -688,7 +703,10 @@ TEST(StoreEngine, ListsReadTogetherKeepTheirOrderAndFollowLaterChanges) {
   s->books.append(std::make_shared<Book>());
   EXPECT_EQ(s->books.size(), 4u);
   EXPECT_EQ(again.countRelated(std::vector<const Shelf*>{owner}, &Shelf::books), (std::vector<qint64>{4}));
+}
+
 TEST(StoreEngine, APageByRowIdStaysAPageWithUnsavedInsertsAndDeletions) {
+  test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
   for (int i = 0; i < 50; ++i) ctx.create<Book>()->pages = i;
@@ -713,6 +731,7 @@ TEST(StoreEngine, APageByRowIdStaysAPageWithUnsavedInsertsAndDeletions) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(ctx.fetch(k.fetch), k.expected);
+  }
 }
 
 }  // namespace
