@@ -5,6 +5,10 @@
 
 #include <memory>
 
+#include "app/shell/DueSource.h"
+#include "app/shell/Notifications.h"
+#include "app/shell/ReminderBubble.h"
+#include "core/account/Account.h"
 #include "core/account/AccountToken.h"
 #include "core/account/Analytics.h"
 #include "core/api/DictionaryService.h"
@@ -18,18 +22,24 @@
 #include "core/source/SiteIcon.h"
 #include "core/sync/SyncRequester.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
+#include "platform/activation/ActivationPolicy.h"
 #include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/keymonitor/x11/X11KeyMonitor.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
+#include "platform/loginitem/xdg/XdgAutostart.h"
 #include "platform/network/SystemNetworkReachability.h"
+#include "platform/updates/ReleasesPageUpdater.h"
 
 namespace dravin {
 
-class StartWindow;
+class AppDelegate;
+class CardPresenter;
+class DeveloperHooks;
 
 // The composition root: the one owner of every platform layer and core
 // service of the process. The members are made in the order they are
@@ -45,13 +55,19 @@ class DravinApp {
   DravinApp(const DravinApp&) = delete;
   DravinApp& operator=(const DravinApp&) = delete;
 
-  // Opens the notebook, shows the window and runs the event loop until the
-  // learner quits. A notebook that cannot be opened ends the process at
-  // once with "store: " and the reason on standard error.
+  // Becomes the one instance of the user (or hands "reopen" to the one
+  // running and returns 0), opens the notebook, runs the shell's launch and
+  // the event loop until the learner quits. A notebook that cannot be
+  // opened ends the process at once with "store: " and the reason on
+  // standard error.
   int run();
+
+  // The shell, once run() made it.
+  AppDelegate* shell() const { return shell_.get(); }
 
  private:
   // Platform layers.
+  SingleInstance instance_;
   Defaults defaults_;
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;
@@ -63,6 +79,9 @@ class DravinApp {
   X11KeyMonitor keyMonitor_;
   X11Clipboard clipboard_;
   AtspiAccessibility accessibility_;
+  DesktopActivationPolicy activation_;
+  XdgAutostart loginItem_;
+  ReleasesPageUpdater updater_;
 
   // Core services.
   AccountToken accountToken_;
@@ -77,9 +96,18 @@ class DravinApp {
   SiteIcon siteIcons_;
   KeyTriggerState keyTriggerState_;
   SourceReader sourceReader_;
+  Account account_;
+  Notifications notifications_;
+  // The practice-due signal and the reminder of the practice screens.
+  NothingDue review_;
+  NoReminder bubble_;
+  std::unique_ptr<DeveloperHooks> developerHooks_;
+  // The word card's controller, made with the card's two actions into the
+  // shell; none until the card feature is part of the build.
+  CardPresenter* cards_ = nullptr;
 
-  // Windows.
-  std::unique_ptr<StartWindow> startWindow_;
+  // The shell: tray, windows, launch sequence.
+  std::unique_ptr<AppDelegate> shell_;
 };
 
 }  // namespace dravin
