@@ -1,5 +1,6 @@
 #include "app/shell/LibraryView.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ QWidget* gatePage(const QString& name, const QString& heading, const QString& te
   auto* outer = new QVBoxLayout(page);
   outer->addStretch(2);
   auto* column = new QWidget(page);
-  column->setMaximumWidth(560);
+  column->setFixedWidth(560);
   auto* layout = new QVBoxLayout(column);
   layout->setSpacing(14);
   auto* title = new QLabel(heading, column);
@@ -37,7 +38,13 @@ QWidget* gatePage(const QString& name, const QString& heading, const QString& te
   body->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(title);
   layout->addWidget(body);
-  outer->addWidget(column, 0, Qt::AlignHCenter);
+  // Stretches, not an alignment: an aligned widget is given the height of
+  // its size hint, which cuts wrapped text short.
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(column);
+  row->addStretch();
+  outer->addLayout(row);
   outer->addStretch(3);
   return page;
 }

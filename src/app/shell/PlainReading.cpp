@@ -45,9 +45,18 @@ QWidget* PlainReading::makeView(QWidget* parent) {
   view->setObjectName(QStringLiteral("readerText"));
   const int step = static_cast<int>(std::clamp<qint64>(defaults_.integer(QString::fromLatin1(kSizeKey)).value_or(3), 1, 7));
   QFont font = view->font();
-  font.setPointSizeF(font.pointSizeF() + 2 * (step - 3));
+  // Step 3, the default, reads a little larger than the interface.
+  font.setPointSizeF(font.pointSizeF() + 2 * (step - 2));
   view->setFont(font);
-  view->setPlainText(text(*reading_));
+  // The title and headings set apart; every text escaped, never markup.
+  QString html = QStringLiteral("<h1>%1</h1>").arg(reading_->title.toHtmlEscaped());
+  for (const StoredSection& section : reading_->sections) {
+    if (section.heading) html += QStringLiteral("<h2>%1</h2>").arg(section.heading->toHtmlEscaped());
+    for (const QString& paragraph : section.paragraphs) {
+      html += QStringLiteral("<p style=\"line-height:140%\">%1</p>").arg(paragraph.toHtmlEscaped());
+    }
+  }
+  view->setHtml(html);
   view->document()->setDocumentMargin(32);
   return view;
 }

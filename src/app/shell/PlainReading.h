@@ -27,7 +27,8 @@ class PlainReading : public OpenReading {
 
   // Milliseconds the text was on screen in the current section.
   qint64 dwellMs() const;
-  // The reading as the view shows it, one paragraph a line.
+  // The reading's text as the view shows it: the title, then each
+  // section's heading and paragraphs, a blank line between them.
   static QString text(const StoredReading& reading);
 
  private:
