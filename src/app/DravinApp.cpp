@@ -41,6 +41,8 @@ DravinApp::DravinApp()
   QApplication::setApplicationVersion(AppConfig::version());
   // The application lives on without a window (the tray, the card).
   QApplication::setQuitOnLastWindowClosed(false);
+  // A request to end (the session, `kill`) quits through the event loop.
+  QObject::connect(&termination_, &TerminationRequests::requested, qApp, &QCoreApplication::quit);
   // Replies are owned by whoever sent the request.
   network_.setAutoDeleteReplies(false);
 }

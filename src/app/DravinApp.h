@@ -26,6 +26,7 @@
 #include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/session/TerminationRequests.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/keymonitor/x11/X11KeyMonitor.h"
@@ -68,6 +69,7 @@ class DravinApp {
  private:
   // Platform layers.
   SingleInstance instance_;
+  TerminationRequests termination_;
   Defaults defaults_;
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;

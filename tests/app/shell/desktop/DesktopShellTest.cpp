@@ -82,7 +82,10 @@ TEST(DesktopShell, TheTrayItemIsRegisteredWithItsGlyphAndTooltip) {
   }
   EXPECT_GT(inked, item.icon.width()) << "the glyph is drawn";
   EXPECT_EQ(dravin.state(), QProcess::Running);
-  stop(dravin);
+  dravin.terminate();
+  ASSERT_TRUE(dravin.waitForFinished(30000));
+  EXPECT_EQ(dravin.exitStatus(), QProcess::NormalExit) << "SIGTERM quits through the event loop";
+  EXPECT_EQ(dravin.exitCode(), 0);
 }
 
 TEST(DesktopShell, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
@@ -104,6 +107,9 @@ TEST(DesktopShell, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(waitUntil([] { return visibleWindows() == 1; })) << "the first one's main window opened";
   EXPECT_EQ(first.state(), QProcess::Running);
+  first.terminate();
+  EXPECT_TRUE(first.waitForFinished(30000));
+  EXPECT_EQ(first.exitCode(), 0);
   stop(first);
   test::setAccessibilityBus(false);
 }
