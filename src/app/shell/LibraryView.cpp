@@ -13,6 +13,18 @@
 namespace dravin {
 namespace {
 
+// A page's title: the desktop's font, larger and bold.
+QLabel* pageTitle(const QString& name, const QString& text, QWidget* parent) {
+  auto* title = new QLabel(text, parent);
+  title->setObjectName(name);
+  QFont font = title->font();
+  font.setPointSizeF(font.pointSizeF() * 1.8);
+  font.setBold(true);
+  title->setFont(font);
+  title->setWordWrap(true);
+  return title;
+}
+
 // A gate page: a heading and its text, centred in the window, at a
 // readable width.
 QWidget* gatePage(const QString& name, const QString& heading, const QString& text, QWidget* parent) {
@@ -24,13 +36,7 @@ QWidget* gatePage(const QString& name, const QString& heading, const QString& te
   column->setFixedWidth(560);
   auto* layout = new QVBoxLayout(column);
   layout->setSpacing(14);
-  auto* title = new QLabel(heading, column);
-  title->setObjectName(QStringLiteral("heading"));
-  QFont font = title->font();
-  font.setPointSizeF(font.pointSizeF() * 1.8);
-  font.setBold(true);
-  title->setFont(font);
-  title->setWordWrap(true);
+  QLabel* title = pageTitle(QStringLiteral("heading"), heading, column);
   auto* body = new QLabel(text, column);
   body->setObjectName(QStringLiteral("body"));
   body->setWordWrap(true);
@@ -148,12 +154,7 @@ QWidget* LibraryView::makeLibrary() {
   page->setObjectName(QStringLiteral("library"));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(28, 24, 28, 24);
-  sectionTitle_ = new QLabel(page);
-  sectionTitle_->setObjectName(QStringLiteral("sectionTitle"));
-  QFont font = sectionTitle_->font();
-  font.setPointSizeF(font.pointSizeF() * 1.8);
-  font.setBold(true);
-  sectionTitle_->setFont(font);
+  sectionTitle_ = pageTitle(QStringLiteral("sectionTitle"), QString(), page);
   layout->addWidget(sectionTitle_);
   layout->addStretch();
   showSectionTitle();
