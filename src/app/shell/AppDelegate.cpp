@@ -11,6 +11,7 @@
 #include "app/shell/DueSource.h"
 #include "app/shell/LibraryView.h"
 #include "app/shell/MenuBarLabel.h"
+#include "app/shell/MenuBarWindow.h"
 #include "app/shell/Notifications.h"
 #include "app/shell/ReminderBubble.h"
 #include "app/shell/SettingsWindow.h"
@@ -59,6 +60,7 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent) : QObject(parent), parts_
 
 AppDelegate::~AppDelegate() {
   // Windows go before the models they show.
+  panel_.reset();
   readers_.clear();
   settings_.reset();
   libraryWindow_.reset();
@@ -80,7 +82,7 @@ void AppDelegate::willFinishLaunching() {
 void AppDelegate::makeTray() {
   tray_ = std::make_unique<TrayItem>();
   label_ = std::make_unique<MenuBarLabel>(parts_.review, [this](const QIcon& icon) { tray_->setIcon(icon); });
-  connect(tray_.get(), &TrayItem::clicked, this, &AppDelegate::handleReopen);
+  connect(tray_.get(), &TrayItem::clicked, this, &AppDelegate::trayClicked);
   connect(tray_.get(), &TrayItem::openRequested, this, &AppDelegate::handleReopen);
   connect(tray_.get(), &TrayItem::newReadingRequested, this, [this] {
     openLibrary(std::nullopt, true, false);
@@ -168,6 +170,16 @@ void AppDelegate::didFinishLaunching() {
 }
 
 void AppDelegate::handleReopen() { openLibrary(std::nullopt, true, false); }
+
+void AppDelegate::setPanel(QWidget* content) { panel_ = std::make_unique<MenuBarWindow>(content); }
+
+void AppDelegate::trayClicked() {
+  if (!panel_) {
+    handleReopen();
+    return;
+  }
+  panel_->toggle(tray_ ? tray_->systemIcon().geometry() : QRect());
+}
 
 // Windows.
 

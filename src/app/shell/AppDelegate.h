@@ -32,6 +32,7 @@ class KeyTriggerState;
 class LibraryView;
 class LoginItem;
 class MenuBarLabel;
+class MenuBarWindow;
 class Notifications;
 class ReminderBubble;
 class SettingsWindow;
@@ -114,6 +115,12 @@ class AppDelegate : public QObject {
   // Asks every reader window to close, each running its close work.
   void closeReaders();
   void showSettings();
+  // The tray panel's content, from the panel feature; until it is set,
+  // clicking the tray item opens the main window.
+  void setPanel(QWidget* content);
+  MenuBarWindow* panel() const { return panel_.get(); }
+  // Clicking the tray item.
+  void trayClicked();
   // The close work of every open reader, run when the process is about to
   // end: quitting does not close the windows one by one.
   void finishReaders();
@@ -166,6 +173,7 @@ class AppDelegate : public QObject {
   std::unique_ptr<SettingsWindow> settings_;
   std::unique_ptr<TrayItem> tray_;
   std::unique_ptr<MenuBarLabel> label_;
+  std::unique_ptr<MenuBarWindow> panel_;
   QTimer refresh_;
   bool active_ = false;
   int activations_ = 0;
