@@ -39,6 +39,8 @@ DravinApp::DravinApp()
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
   QApplication::setApplicationVersion(AppConfig::version());
+  // The desktop entry the taskbar and the tray group the windows under.
+  QGuiApplication::setDesktopFileName(QStringLiteral("dravin"));
   // The application lives on without a window (the tray, the card).
   QApplication::setQuitOnLastWindowClosed(false);
   // A request to end (the session, `kill`) quits through the event loop.

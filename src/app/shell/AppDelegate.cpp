@@ -382,7 +382,7 @@ void AppDelegate::lookUp(const QString& text) {
   }
   // Typed text as it is: no trimming, no link test.
   const Selection selection{text, Source::typed(), std::nullopt, std::nullopt, std::nullopt};
-  if (parts_.cards) parts_.cards->show(selection, false, false);
+  showCard(selection, false, false);
 }
 
 void AppDelegate::ask(const store::Ref<Word>& word) {
@@ -390,7 +390,15 @@ void AppDelegate::ask(const store::Ref<Word>& word) {
   if (!source.app || source.app->isEmpty()) source.app = QStringLiteral("Dravin");
   const std::optional<QString> sentence = word->latestSourceSentence();
   const Selection selection{word->lemma, source, sentence, sentence, std::nullopt};
-  if (parts_.cards) parts_.cards->show(selection, true, true);
+  showCard(selection, true, true);
+}
+
+void AppDelegate::showCard(const Selection& selection, bool asking, bool savedWord) {
+  if (!parts_.cards) {
+    qCInfo(lcApp, "card: this build has no word card");
+    return;
+  }
+  parts_.cards->show(selection, asking, savedWord);
 }
 
 // Becoming active.

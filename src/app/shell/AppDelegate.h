@@ -15,6 +15,7 @@
 #include "app/shell/ShellWindow.h"
 #include "app/shell/StartMode.h"
 #include "core/capture/KeyTrigger.h"
+#include "core/capture/Selection.h"
 #include "core/notebook/Saved.h"
 
 class QWindow;
@@ -154,6 +155,7 @@ class AppDelegate : public QObject {
   void windowWillClose(ShellWindow* window);
   void lookUp(const QString& text);
   void ask(const store::Ref<Word>& word);
+  void showCard(const Selection& selection, bool asking, bool savedWord);
   void focusWindowChanged(QWindow* window);
   bool countsForActivity(QWindow* window) const;
   void becameActive();
