@@ -261,6 +261,48 @@ TEST(Readers, QuittingEndsEachOpenSectionOnceAndSaves) {
   EXPECT_EQ(shell.models[0]->sectionEnds, 1) << "nothing ends twice";
 }
 
+TEST(Readers, TheNextPartOpensInItsOwnWindowOnTheNextTurn) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto first = shell.reading(QStringLiteral("Part 1"));
+  const auto second = shell.reading(QStringLiteral("Part 2"));
+  app.openReader(first, false);
+  app.readerModel(first->id)->openReading(second);
+  EXPECT_EQ(app.readerCount(), 1) << "not within the reader's own call";
+  settle();
+  EXPECT_EQ(app.readerCount(), 2);
+  EXPECT_NE(app.readerWindow(second->id), nullptr);
+}
+
+TEST(Readers, TheReadersOwnCloseActionClosesItsWindow) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto reading = shell.reading(QStringLiteral("Story"));
+  app.openReader(reading, false);
+  app.readerModel(reading->id)->closeWindow();
+  settle();
+  EXPECT_EQ(app.readerCount(), 0);
+  EXPECT_EQ(shell.models.front()->sectionEnds, 1);
+}
+
+TEST(Readers, OnlyOneOpenReaderKeepsItsFrameUnderTheReadersName) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto one = shell.reading(QStringLiteral("One"));
+  const auto two = shell.reading(QStringLiteral("Two"));
+  app.openReader(one, false);
+  app.openReader(two, false);
+  app.readerWindow(two->id)->close();
+  EXPECT_FALSE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kReaderFrame)))
+      << "the second reader does not hold the name";
+  app.readerWindow(one->id)->resize(900, 600);
+  app.readerWindow(one->id)->close();
+  settle();
+  ASSERT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kReaderFrame)));
+  app.openReader(two, false);
+  EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(900, 600)) << "the next reader comes back at that frame";
+}
+
 // The activation policy as windows open and close.
 
 struct PolicyCase {
