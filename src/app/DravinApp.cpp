@@ -1,11 +1,13 @@
 #include "app/DravinApp.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/shell/StartWindow.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/PlainReading.h"
 #include "core/capture/Shortcut.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
@@ -15,10 +17,12 @@
 namespace dravin {
 
 DravinApp::DravinApp()
-    : defaults_(Defaults::defaultFilePath()),
+    : instance_(SingleInstance::defaultFolder()),
+      defaults_(Defaults::defaultFilePath()),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       keyMonitor_(sentKeys_),
       clipboard_(sentKeys_),
+      loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
       accountToken_(tokenItem_),
       analytics_(defaults_, accountToken_, network_),
       learnerLanguage_(defaults_),
@@ -28,20 +32,27 @@ DravinApp::DravinApp()
       streak_(defaults_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
-      sourceReader_(accessibility_, clipboard_) {
+      sourceReader_(accessibility_, clipboard_),
+      account_(defaults_, sync_, AppConfig::hasBackend()),
+      developerHooks_(std::make_unique<NoDeveloperHooks>()) {
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
   QApplication::setApplicationVersion(AppConfig::version());
+  // The desktop entry the taskbar and the tray group the windows under.
+  QGuiApplication::setDesktopFileName(QStringLiteral("dravin"));
   // The application lives on without a window (the tray, the card).
   QApplication::setQuitOnLastWindowClosed(false);
+  // A request to end (the session, `kill`) quits through the event loop.
+  QObject::connect(&termination_, &TerminationRequests::requested, qApp, &QCoreApplication::quit);
   // Replies are owned by whoever sent the request.
   network_.setAutoDeleteReplies(false);
 }
 
 DravinApp::~DravinApp() {
-  // Windows first: they hold on to the services below.
-  startWindow_.reset();
+  // The shell first: it holds on to the services below.
+  shell_.reset();
+  review_.reset();
   reviewSignal_.reset();
   levelUp_.reset();
   practiceQueue_.reset();
@@ -50,6 +61,16 @@ DravinApp::~DravinApp() {
 }
 
 int DravinApp::run() {
+  switch (instance_.claim("reopen")) {
+    case SingleInstance::Claim::Handed:
+      return EXIT_SUCCESS;  // the running instance opens its window
+    case SingleInstance::Claim::Failed:
+      // Better two instances than none.
+      qCWarning(lcApp, "single instance: %s", qUtf8Printable(instance_.error()));
+      break;
+    case SingleInstance::Claim::First:
+      break;
+  }
   QString error;
   store_ = Store::open(Store::defaultPath(),
                        Store::Services{defaults_, learnerLanguage_, language_, lemmaLanguages_, dictionary_, sync_,
@@ -79,11 +100,38 @@ int DravinApp::run() {
   });
   reviewSignal_->refresh();
 
-  startWindow_ = std::make_unique<StartWindow>();
-  // No tray yet: the window is the only way to see and end the process, so
-  // closing it quits.
-  QObject::connect(startWindow_.get(), &StartWindow::closed, qApp, &QApplication::quit);
-  startWindow_->show();
+  review_ = std::make_unique<PracticeDue>(*reviewSignal_);
+
+  shell_ = std::make_unique<AppDelegate>(AppDelegate::Parts{
+      .defaults = defaults_,
+      .account = account_,
+      .updater = updater_,
+      .loginItem = loginItem_,
+      .activation = activation_,
+      .review = *review_,
+      .bubble = bubble_,
+      .developerHooks = *developerHooks_,
+      .keyMonitor = keyMonitor_,
+      .accessibility = accessibility_,
+      .clipboard = clipboard_,
+      .trust = keyTriggerState_,
+      .sourceReader = sourceReader_,
+      .store = *store_,
+      .notifications = notifications_,
+      .cards = cards_,
+      .readers =
+          [this](const store::Ref<StoredReading>& reading, std::function<void(const std::optional<Saved>&)>) {
+            return std::make_unique<PlainReading>(reading, defaults_);
+          },
+      // The capture road to the card comes with the card feature.
+      .capture = {},
+      .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+  });
+  QObject::connect(&instance_, &SingleInstance::received, shell_.get(), [this](const QByteArray& message) {
+    if (message == "reopen") shell_->handleReopen();
+  });
+  shell_->willFinishLaunching();
+  shell_->didFinishLaunching();
   return QApplication::exec();
 }
 

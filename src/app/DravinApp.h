@@ -5,6 +5,10 @@
 
 #include <memory>
 
+#include "app/shell/DueSource.h"
+#include "app/shell/Notifications.h"
+#include "app/shell/ReminderBubble.h"
+#include "core/account/Account.h"
 #include "core/account/AccountToken.h"
 #include "core/account/Analytics.h"
 #include "core/api/DictionaryService.h"
@@ -23,19 +27,26 @@
 #include "core/source/SiteIcon.h"
 #include "core/sync/SyncRequester.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
+#include "platform/activation/ActivationPolicy.h"
 #include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/session/TerminationRequests.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/keymonitor/x11/X11KeyMonitor.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
+#include "platform/loginitem/xdg/XdgAutostart.h"
 #include "platform/network/SystemNetworkReachability.h"
 #include "platform/speech/PocketSphinxRecognition.h"
+#include "platform/updates/ReleasesPageUpdater.h"
 
 namespace dravin {
 
-class StartWindow;
+class AppDelegate;
+class CardPresenter;
+class DeveloperHooks;
 
 // The composition root: the one owner of every platform layer and core
 // service of the process. The members are made in the order they are
@@ -51,13 +62,20 @@ class DravinApp {
   DravinApp(const DravinApp&) = delete;
   DravinApp& operator=(const DravinApp&) = delete;
 
-  // Opens the notebook, shows the window and runs the event loop until the
-  // learner quits. A notebook that cannot be opened ends the process at
-  // once with "store: " and the reason on standard error.
+  // Becomes the one instance of the user (or hands "reopen" to the one
+  // running and returns 0), opens the notebook, runs the shell's launch and
+  // the event loop until the learner quits. A notebook that cannot be
+  // opened ends the process at once with "store: " and the reason on
+  // standard error.
   int run();
+
+  // The shell, once run() made it.
+  AppDelegate* shell() const { return shell_.get(); }
 
  private:
   // Platform layers.
+  SingleInstance instance_;
+  TerminationRequests termination_;
   Defaults defaults_;
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;
@@ -71,6 +89,9 @@ class DravinApp {
   AtspiAccessibility accessibility_;
   PocketSphinxRecognition speech_;
   GuiApplicationState applicationState_;
+  DesktopActivationPolicy activation_;
+  XdgAutostart loginItem_;
+  ReleasesPageUpdater updater_;
 
   // Core services.
   AccountToken accountToken_;
@@ -90,9 +111,18 @@ class DravinApp {
   std::unique_ptr<PracticeQueue> practiceQueue_;
   std::unique_ptr<LevelUp> levelUp_;
   std::unique_ptr<ReviewSignal> reviewSignal_;
+  Account account_;
+  Notifications notifications_;
+  // The practice-due signal and the reminder of the practice screens.
+  std::unique_ptr<PracticeDue> review_;  // over the signal, made by run()
+  NoReminder bubble_;
+  std::unique_ptr<DeveloperHooks> developerHooks_;
+  // The word card's controller, made with the card's two actions into the
+  // shell; none until the card feature is part of the build.
+  CardPresenter* cards_ = nullptr;
 
-  // Windows.
-  std::unique_ptr<StartWindow> startWindow_;
+  // The shell: tray, windows, launch sequence.
+  std::unique_ptr<AppDelegate> shell_;
 };
 
 }  // namespace dravin

@@ -19,13 +19,21 @@ namespace {
 // The whole application in a home folder of its own.
 class DravinAppTest : public ::testing::Test {
  protected:
-  DravinAppTest() : home_(qgetenv("HOME")) { qputenv("HOME", dir.path().toUtf8()); }
-  ~DravinAppTest() override { qputenv("HOME", home_); }
+  DravinAppTest() : home_(qgetenv("HOME")), runtime_(qgetenv("XDG_RUNTIME_DIR")) {
+    qputenv("HOME", dir.path().toUtf8());
+    // The one-instance socket of this test's own.
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+  }
+  ~DravinAppTest() override {
+    qputenv("HOME", home_);
+    qputenv("XDG_RUNTIME_DIR", runtime_);
+  }
 
   test::TempDir dir;
 
  private:
   QByteArray home_;
+  QByteArray runtime_;
 };
 
 void closeEveryWindowSoon() {
@@ -36,7 +44,9 @@ void closeEveryWindowSoon() {
   });
 }
 
-TEST_F(DravinAppTest, ClosingTheStartWindowEndsTheProcess) {
+// Offscreen there is no tray: the window is the only way back, so closing
+// the last one ends the process.
+TEST_F(DravinAppTest, ClosingTheLastWindowWithoutATrayEndsTheProcess) {
   DravinApp application;
   closeEveryWindowSoon();
   EXPECT_EQ(application.run(), 0);

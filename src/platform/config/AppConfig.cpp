@@ -41,5 +41,6 @@ QString AppConfig::value(const char* key) {
 }
 
 QString AppConfig::version() { return QStringLiteral(DRAVIN_VERSION); }
+QString AppConfig::build() { return QStringLiteral(DRAVIN_BUILD); }
 
 }  // namespace dravin

@@ -32,6 +32,8 @@ class AppConfig {
   static bool hasBackend() { return !backendURL().isEmpty() && !backendKey().isEmpty(); }
 
   static QString version();
+  // The build number; empty when the build was not numbered.
+  static QString build();
 };
 
 }  // namespace dravin

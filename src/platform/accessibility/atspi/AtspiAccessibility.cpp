@@ -286,7 +286,10 @@ namespace {
 
 // The application's root on the accessibility bus, found by its process.
 GObjectRef<AtspiAccessible> applicationOf(qint64 pid) {
-  if (pid == 0) return {};
+  // Our own tree is served by this very thread: a blocking call into it
+  // would wait for itself until the time-out (each time one of our windows
+  // comes forward).
+  if (pid == 0 || pid == QCoreApplication::applicationPid()) return {};
   GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
   if (!desktop) return {};
   GError* error = nullptr;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/loginitem/LoginItem.h"
+
+namespace dravin {
+
+// The login item as an XDG autostart entry, "dravin.desktop" in the
+// desktop's autostart folder. The learner switches it off by removing the
+// file or, in the desktop's settings, by marking it hidden or disabled.
+class XdgAutostart : public LoginItem {
+ public:
+  XdgAutostart(QString folder, QString executable);
+
+  // $XDG_CONFIG_HOME/autostart.
+  static QString defaultFolder();
+
+  QString filePath() const;
+  bool isEnabled() const override;
+  bool enable(QString* error) override;
+
+ private:
+  QString folder_;
+  QString executable_;
+};
+
+}  // namespace dravin

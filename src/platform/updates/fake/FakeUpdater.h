@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/updates/Updater.h"
+
+namespace dravin {
+
+// Counts the checks for updates.
+class FakeUpdater : public Updater {
+ public:
+  int checks = 0;
+  void checkForUpdates() override { ++checks; }
+};
+
+}  // namespace dravin

@@ -1,0 +1,514 @@
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/LibraryView.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/shell/ShellWindow.h"
+#include "core/notebook/Word.h"
+#include "platform/keymonitor/KeyCodes.h"
+#include "app/shell/ShellFixture.h"
+
+namespace dravin {
+namespace {
+
+using Policy = ActivationPolicy::Policy;
+using test::Shell;
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Before the launch finishes.
+
+TEST(StartModeOfALaunch, TheFirstLaunchOpensTheWindowAndIsRememberedAsLaunched) {
+  Shell shell(true);
+  AppDelegate& app = shell.launch();
+  EXPECT_TRUE(app.opensWindowAtLaunch());
+  EXPECT_TRUE(shell.services.defaults.boolean(QString::fromLatin1(AppDelegate::kLaunchedBefore)).value_or(false));
+  ASSERT_NE(app.libraryWindow(), nullptr);
+  EXPECT_TRUE(app.libraryWindow()->isVisible());
+}
+
+TEST(StartModeOfALaunch, ALaterTrustedLaunchWithoutSignInStaysInTheTray) {
+  Shell shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  AppDelegate& app = shell.launch();
+  EXPECT_FALSE(app.opensWindowAtLaunch());
+  EXPECT_EQ(app.libraryWindow(), nullptr);
+  EXPECT_EQ(shell.activation.current, Policy::Accessory);
+}
+
+TEST(StartModeOfALaunch, WithoutATrayTheWindowOpensWhateverTheRest) {
+  Shell shell(false);
+  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  AppDelegate& app = shell.launch();
+  EXPECT_TRUE(app.opensWindowAtLaunch());
+  EXPECT_TRUE(app.libraryWindow()->isVisible());
+  EXPECT_NE(shell.activation.current, Policy::Accessory);
+}
+
+TEST(StartModeOfALaunch, SignInNeededOpensTheWindowAndShowsTheWall) {
+  Shell shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  AppDelegate& app = shell.launch();
+  EXPECT_TRUE(app.opensWindowAtLaunch());
+  EXPECT_NE(shell.activation.journal->first(), QStringLiteral("accessory"));
+  EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::SignIn);
+}
+
+// The launch.
+
+TEST(Launch, RunsItsStepsInOrder) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  EXPECT_EQ(shell.journal, (QStringList{"login item", "sync", "bubble start", "refresh", "regular", "activate",
+                                        "developer hooks"}));
+  EXPECT_EQ(shell.keyMonitor.installs(), 1) << "trusted: the key monitor is installed at once";
+  ASSERT_NE(app.trigger(), nullptr);
+  EXPECT_TRUE(app.trigger()->isInstalled());
+}
+
+TEST(Launch, TheLoginItemIsSwitchedOnOnceOnly) {
+  Shell shell;
+  shell.launch();
+  Shell again;
+  again.services.defaults.setBoolean(QStringLiteral("dravin.loginItem.defaulted"), true);
+  again.launch();
+  EXPECT_EQ(shell.login.enables, 1);
+  EXPECT_EQ(again.login.enables, 0) << "switched off by the learner: stays off";
+}
+
+TEST(Launch, TheKeyTriggerHandsTheCaptureToTheCaptureRoad) {
+  Shell shell;
+  shell.launch();
+  shell.keyMonitor.press(KeyEvent{KeyCodes::keyC, Modifier::Ctrl, false, 1000});
+  shell.keyMonitor.press(KeyEvent{KeyCodes::keyC, Modifier::Ctrl, false, 1200});
+  EXPECT_EQ(shell.captures, std::vector<bool>{true}) << "the double copy already copied";
+}
+
+TEST(Launch, TrustArrivingLaterIsPublishedAndPreparesTheBrowsers) {
+  Shell shell;
+  shell.accessibility.busEnabled = false;
+  shell.trust.setTrusted(false);
+  AppDelegate& app = shell.launch();
+  EXPECT_TRUE(app.trigger()->isWaitingForTrust());
+  EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::Accessibility);
+  shell.accessibility.busEnabled = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell.trust.trusted(); }, 5000));
+  EXPECT_TRUE(app.trigger()->isInstalled());
+  EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::None) << "the page gives way at once";
+}
+
+TEST(Launch, TheReminderOpensPracticeInTheMainWindow) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  app.router().setSelected(RouterSelection::lookup(QStringLiteral("casa")));
+  ASSERT_TRUE(shell.bubble.openReview);
+  shell.bubble.openReview();
+  EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Review));
+  EXPECT_EQ(app.router().selected(), RouterSelection::lookup(QStringLiteral("casa")));
+}
+
+TEST(Launch, LeavingTheAccountClosesEveryReader) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  app.openReader(shell.reading(QStringLiteral("One")), false);
+  app.openReader(shell.reading(QStringLiteral("Two")), false);
+  shell.account.prepareToLeave();
+  EXPECT_EQ(app.readerCount(), 0);
+  ASSERT_EQ(shell.models.size(), 2u);
+}
+
+// Reopening and the main window.
+
+TEST(Reopen, BringsTheMainWindowBackWithItsSelection) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  app.router().setSection(LibrarySection::of(LibrarySection::Page::Saved));
+  app.router().setSelected(RouterSelection::saved(QStringLiteral("w:casa")));
+  ShellWindow* window = app.libraryWindow();
+  window->close();
+  settle();
+  app.handleReopen();
+  EXPECT_EQ(app.libraryWindow(), window) << "the same window comes back";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(app.router().selected(), RouterSelection::saved(QStringLiteral("w:casa")));
+  EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Saved));
+}
+
+TEST(MainWindow, ReadingAPageLeavesTheLinkToTheLibrary) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  app.readPage(QUrl(QStringLiteral("https://example.org/story")));
+  EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Readings));
+  EXPECT_FALSE(app.router().pendingLink()) << "the library took it";
+  EXPECT_EQ(app.router().newReading(), NewReadingRequest::forLink(QStringLiteral("https://example.org/story"), true));
+}
+
+TEST(MainWindow, ALinkWaitsBehindTheSignInWall) {
+  Shell shell;
+  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  AppDelegate& app = shell.launch();
+  app.readPage(QUrl(QStringLiteral("https://example.org/story")));
+  EXPECT_EQ(app.router().pendingLink(), QStringLiteral("https://example.org/story"));
+  EXPECT_FALSE(app.router().newReading());
+  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), false);
+  app.libraryView()->update();
+  EXPECT_EQ(app.router().newReading(), NewReadingRequest::forLink(QStringLiteral("https://example.org/story"), true));
+}
+
+TEST(MainWindow, NewReadingOpensTheSheetOnlyInTheLibrary) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  shell.notifications.post(QString::fromLatin1(Notifications::kNewReading));
+  EXPECT_EQ(app.router().newReading(), NewReadingRequest::blank());
+
+  Shell walled;
+  walled.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  AppDelegate& behindWall = walled.launch();
+  walled.notifications.post(QString::fromLatin1(Notifications::kNewReading));
+  EXPECT_FALSE(behindWall.router().newReading()) << "a gate page ignores the command";
+}
+
+TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndLeavesThePolicy) {
+  Shell shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  shell.services.defaults.setInteger(QString::fromLatin1(AppDelegate::kBehindWidth), 900);
+  AppDelegate& app = shell.launch();
+  shell.journal.clear();
+  app.openLibrary(std::nullopt, true, true);
+  EXPECT_EQ(app.libraryWindow()->width(), 900);
+  EXPECT_EQ(app.libraryWindow()->height(), 700);
+  EXPECT_TRUE(shell.journal.isEmpty()) << shell.journal.join(',').toStdString();
+}
+
+TEST(MainWindow, ItsFrameIsKeptUnderItsName) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  app.libraryWindow()->resize(1000, 650);
+  app.libraryWindow()->close();
+  EXPECT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kLibraryFrame)));
+}
+
+// Readers.
+
+TEST(Readers, AnOpenReadingIsRaisedNeverDuplicated) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto reading = shell.reading(QStringLiteral("Story"));
+  app.openReader(reading, false);
+  ShellWindow* window = app.readerWindow(reading->id);
+  app.openReader(reading, true);
+  EXPECT_EQ(app.readerCount(), 1);
+  EXPECT_EQ(app.readerWindow(reading->id), window);
+  EXPECT_EQ(shell.models.size(), 1u);
+}
+
+TEST(Readers, ClosingOneEndsItsSectionAndSavesTheStore) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto reading = shell.reading(QStringLiteral("Story"));
+  app.openReader(reading, false);
+  app.readerWindow(reading->id)->close();
+  settle();
+  EXPECT_EQ(app.readerCount(), 0);
+  ASSERT_EQ(shell.models.size(), 1u);
+  EXPECT_FALSE(shell.store->context().hasChanges()) << "saved";
+  EXPECT_DOUBLE_EQ(reading->sectionProgress, 0.25);
+  app.openReader(reading, false);
+  EXPECT_EQ(shell.models.size(), 2u) << "a new window and model after a close";
+}
+
+TEST(Readers, MinimisingAndRestoringTellsTheReaderWhetherItIsSeen) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto reading = shell.reading(QStringLiteral("Story"));
+  app.openReader(reading, false);
+  ShellWindow* window = app.readerWindow(reading->id);
+  window->showMinimized();
+  settle();
+  window->showNormal();
+  settle();
+  const QList<bool> seen = shell.models.front()->visibility;
+  const qsizetype hidden = seen.indexOf(false);
+  ASSERT_GE(hidden, 0) << "not seen while minimised";
+  EXPECT_TRUE(seen.mid(hidden).contains(true)) << "seen again once restored";
+  EXPECT_TRUE(seen.back());
+}
+
+TEST(Readers, QuittingEndsEachOpenSectionOnceAndSaves) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto one = shell.reading(QStringLiteral("One"));
+  const auto two = shell.reading(QStringLiteral("Two"));
+  app.openReader(one, false);
+  app.openReader(two, false);
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QApplication::exec();  // emits aboutToQuit on the way out
+  settle();
+  ASSERT_EQ(shell.models.size(), 2u);
+  EXPECT_EQ(shell.models[0]->sectionEnds, 1);
+  EXPECT_EQ(shell.models[1]->sectionEnds, 1);
+  EXPECT_FALSE(shell.store->context().hasChanges()) << "saved";
+  EXPECT_EQ(app.readerCount(), 0);
+  app.closeReaders();
+  EXPECT_EQ(shell.models[0]->sectionEnds, 1) << "nothing ends twice";
+}
+
+TEST(Readers, TheNextPartOpensInItsOwnWindowOnTheNextTurn) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto first = shell.reading(QStringLiteral("Part 1"));
+  const auto second = shell.reading(QStringLiteral("Part 2"));
+  app.openReader(first, false);
+  app.readerModel(first->id)->openReading(second);
+  EXPECT_EQ(app.readerCount(), 1) << "not within the reader's own call";
+  settle();
+  EXPECT_EQ(app.readerCount(), 2);
+  EXPECT_NE(app.readerWindow(second->id), nullptr);
+}
+
+TEST(Readers, TheReadersOwnCloseActionClosesItsWindow) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto reading = shell.reading(QStringLiteral("Story"));
+  app.openReader(reading, false);
+  app.readerModel(reading->id)->closeWindow();
+  settle();
+  EXPECT_EQ(app.readerCount(), 0);
+  EXPECT_EQ(shell.models.front()->sectionEnds, 1);
+}
+
+TEST(Readers, OnlyOneOpenReaderKeepsItsFrameUnderTheReadersName) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const auto one = shell.reading(QStringLiteral("One"));
+  const auto two = shell.reading(QStringLiteral("Two"));
+  app.openReader(one, false);
+  app.openReader(two, false);
+  app.readerWindow(two->id)->close();
+  EXPECT_FALSE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kReaderFrame)))
+      << "the second reader does not hold the name";
+  app.readerWindow(one->id)->resize(900, 600);
+  app.readerWindow(one->id)->close();
+  settle();
+  ASSERT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kReaderFrame)));
+  app.openReader(two, false);
+  EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(900, 600)) << "the next reader comes back at that frame";
+}
+
+// The activation policy as windows open and close.
+
+struct PolicyCase {
+  const char* name;
+  int readers;             // readers open when the window closes
+  bool closeLibrary;       // else one reader closes
+  bool libraryOpen;        // the main window exists and is shown
+  bool libraryMinimised;
+  Policy expected;
+};
+
+class PolicyTable : public ::testing::TestWithParam<PolicyCase> {};
+
+TEST_P(PolicyTable, FollowsTheWindowsLeft) {
+  const PolicyCase& c = GetParam();
+  Shell shell(true);
+  AppDelegate& app = shell.launch();  // first launch: main window open, regular
+  std::vector<store::Ref<StoredReading>> readings;
+  for (int i = 0; i < c.readers; ++i) {
+    readings.push_back(shell.reading(QStringLiteral("Reading %1").arg(i)));
+    app.openReader(readings.back(), false);
+  }
+  if (!c.libraryOpen) {
+    app.libraryWindow()->hide();
+  } else if (c.libraryMinimised) {
+    app.libraryWindow()->showMinimized();
+  }
+  settle();
+  shell.activation.current = Policy::Regular;
+  if (c.closeLibrary) {
+    app.libraryWindow()->close();
+  } else {
+    app.readerWindow(readings.front()->id)->close();
+  }
+  settle();
+  EXPECT_EQ(shell.activation.current, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PolicyTable,
+    ::testing::Values(
+        PolicyCase{"MainClosesWithNoReaderOpen", 0, true, true, false, Policy::Accessory},
+        PolicyCase{"MainClosesWhileAReaderIsOpen", 1, true, true, false, Policy::Regular},
+        PolicyCase{"LastReaderClosesBehindAShownMainWindow", 1, false, true, false, Policy::Regular},
+        PolicyCase{"LastReaderClosesWithTheMainWindowMinimised", 1, false, true, true, Policy::Accessory},
+        PolicyCase{"LastReaderClosesWithTheMainWindowClosed", 1, false, false, false, Policy::Accessory},
+        PolicyCase{"AReaderClosesWhileAnotherStaysOpen", 2, false, false, false, Policy::Regular}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Policy, OpeningBehindLeavesThePolicyAndReopeningMakesItRegular) {
+  Shell shell(true);
+  AppDelegate& app = shell.launch();
+  const auto reading = shell.reading(QStringLiteral("Story"));
+  shell.activation.current = Policy::Accessory;
+  app.openReader(reading, true);
+  EXPECT_EQ(shell.activation.current, Policy::Accessory);
+  app.handleReopen();
+  EXPECT_EQ(shell.activation.current, Policy::Regular);
+}
+
+TEST(Policy, WithoutATrayClosingTheLastWindowQuits) {
+  Shell shell(false);
+  AppDelegate& app = shell.launch();
+  QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
+  QTimer guard;
+  guard.setSingleShot(true);
+  bool quitByShell = true;
+  QObject::connect(&guard, &QTimer::timeout, qApp, [&] {
+    quitByShell = false;
+    QCoreApplication::quit();
+  });
+  guard.start(10000);
+  QApplication::exec();
+  EXPECT_TRUE(quitByShell) << "the process would have stayed without any window";
+}
+
+TEST(Policy, WithATrayClosingTheLastWindowKeepsRunning) {
+  Shell shell(true);
+  AppDelegate& app = shell.launch();
+  QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+  app.libraryWindow()->close();
+  settle();
+  EXPECT_EQ(quitting.count(), 0);
+  EXPECT_EQ(shell.activation.current, Policy::Accessory);
+}
+
+// Becoming active.
+
+TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  const int syncs = shell.sync.requests;
+  const int refreshes = shell.due.refreshes;
+  QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  card.show();
+  card.activateWindow();
+  settle();
+  app.libraryWindow()->activateWindow();
+  settle();
+  const int afterMain = app.activations();
+  EXPECT_GE(afterMain, 1);
+  EXPECT_EQ(shell.sync.requests, syncs + afterMain);
+  EXPECT_EQ(shell.due.refreshes, refreshes + afterMain);
+  card.activateWindow();
+  settle();
+  EXPECT_EQ(app.activations(), afterMain) << "a card taking the focus is not an activation";
+}
+
+// The card.
+
+TEST(CaptureToCard, ATypedLookupNeedingSignInOpensTheMainWindow) {
+  Shell shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  AppDelegate& app = shell.launch();
+  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  app.router().lookUp(QStringLiteral("casa"));
+  EXPECT_TRUE(shell.cards.shown.empty());
+  ASSERT_NE(app.libraryWindow(), nullptr);
+  EXPECT_TRUE(app.libraryWindow()->isVisible());
+}
+
+TEST(CaptureToCard, ATypedAddressOpensACardAsTyped) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  app.router().lookUp(QStringLiteral(" https://example.org/a "));
+  ASSERT_EQ(shell.cards.shown.size(), 1u);
+  const auto& shown = shell.cards.shown.front();
+  EXPECT_EQ(shown.selection.text, QStringLiteral(" https://example.org/a ")) << "not trimmed, not tested for a link";
+  EXPECT_EQ(shown.selection.source, Source::typed());
+  EXPECT_FALSE(shown.selection.sentence);
+  EXPECT_FALSE(shown.selection.paragraph);
+  EXPECT_FALSE(shown.selection.readingID);
+  EXPECT_FALSE(shown.asking);
+  EXPECT_FALSE(shown.savedWord);
+}
+
+TEST(CaptureToCard, AskingAboutAWordWithoutCapturesNamesDravinWithNoContext) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  auto word = std::make_shared<Word>(QStringLiteral("casa"), QDateTime::currentDateTimeUtc());
+  shell.store->context().insert(word);
+  app.router().ask(word);
+  ASSERT_EQ(shell.cards.shown.size(), 1u);
+  const auto& shown = shell.cards.shown.front();
+  EXPECT_EQ(shown.selection.text, QStringLiteral("casa"));
+  EXPECT_EQ(shown.selection.source.app, QStringLiteral("Dravin"));
+  EXPECT_FALSE(shown.selection.source.web);
+  EXPECT_FALSE(shown.selection.sentence);
+  EXPECT_FALSE(shown.selection.paragraph);
+  EXPECT_TRUE(shown.asking);
+  EXPECT_TRUE(shown.savedWord);
+}
+
+TEST(CaptureToCard, AskingDoesNotWaitForSignIn) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  auto word = std::make_shared<Word>(QStringLiteral("casa"), QDateTime::currentDateTimeUtc());
+  shell.store->context().insert(word);
+  app.router().ask(word);
+  EXPECT_EQ(shell.cards.shown.size(), 1u);
+}
+
+TEST(CaptureToCard, TheRoutersOtherActionsForward) {
+  Shell shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  AppDelegate& app = shell.launch();
+  const auto reading = shell.reading(QStringLiteral("Story"));
+  app.router().openReader(reading);
+  EXPECT_EQ(app.readerCount(), 1);
+  app.router().open(std::nullopt, true);
+  EXPECT_TRUE(app.libraryWindow()->isVisible());
+  app.router().readLink(QUrl(QStringLiteral("https://example.org/x")));
+  EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Readings));
+}
+
+// Commands.
+
+TEST(Commands, CheckForUpdatesReachesTheOneUpdaterFromEveryPlace) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  app.showSettings();
+  auto* button = app.settingsWindow()->findChild<QPushButton*>();
+  ASSERT_NE(button, nullptr);
+  button->click();
+  const auto actions = app.libraryWindow()->findChildren<QAction*>();
+  for (QAction* action : actions) {
+    if (action->text() == QStringLiteral("Check for Updates…")) action->trigger();
+  }
+  EXPECT_EQ(shell.updater.checks, 2);
+}
+
+TEST(Commands, NewReadingIsCtrlNAndPostsTheNotice) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  QSignalSpy posted(&shell.notifications, &Notifications::posted);
+  QAction* newReading = nullptr;
+  for (QAction* action : app.libraryWindow()->findChildren<QAction*>()) {
+    if (action->text() == QStringLiteral("New Reading…")) newReading = action;
+  }
+  ASSERT_NE(newReading, nullptr);
+  EXPECT_EQ(newReading->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+  newReading->trigger();
+  ASSERT_EQ(posted.count(), 1);
+  EXPECT_EQ(posted.front().front().toString(), QStringLiteral("dravin.newReading"));
+}
+
+}  // namespace
+}  // namespace dravin
