@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <string_view>
+
 namespace dravin::eval {
 
 QHash<QString, QList<Reading>> analyse(const QString& automorf, const QStringList& words, QString* error) {
@@ -44,16 +46,21 @@ QHash<QString, QList<Reading>> analyse(const QString& automorf, const QStringLis
   return out;
 }
 
-QSet<QString> wordNetEntries(const QString& folder) {
+QSet<QString> wordNetEntries(const QString& folder, bool ownOnly) {
   QSet<QString> out;
   for (const char* kind : {"noun", "verb", "adj", "adv"}) {
+    if (ownOnly && std::string_view(kind) == "adj") continue;
     QFile file(folder + QStringLiteral("/index.") + QLatin1String(kind));
     if (!file.open(QIODevice::ReadOnly)) continue;
     while (!file.atEnd()) {
       const QByteArray line = file.readLine();
       if (line.startsWith(' ')) continue;  // licence
-      const qsizetype space = line.indexOf(' ');
-      if (space > 0) out.insert(QString::fromUtf8(line.left(space)));
+      const QList<QByteArray> fields = line.trimmed().split(' ');
+      if (fields.size() < 4) continue;
+      // lemma pos synset_cnt p_cnt [ptr_symbol...] sense_cnt tagsense_cnt synset_offset...
+      const qsizetype tagged = fields.size() - fields.at(2).toInt() - 1;
+      if (ownOnly && (tagged <= 0 || fields.at(tagged).toInt() == 0)) continue;
+      out.insert(QString::fromUtf8(fields.first()));
     }
   }
   return out;

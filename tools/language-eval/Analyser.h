@@ -19,7 +19,9 @@ struct Reading {
 // have no readings.
 QHash<QString, QList<Reading>> analyse(const QString& automorf, const QStringList& words, QString* error);
 
-// The words WordNet lists as they stand, in any word class (lower case).
-QSet<QString> wordNetEntries(const QString& folder);
+// The words WordNet lists as they stand (lower case): in any word class, or
+// (`ownOnly`) only as nouns, verbs or adverbs that its sense-tagged corpus has
+// met.
+QSet<QString> wordNetEntries(const QString& folder, bool ownOnly);
 
 }  // namespace dravin::eval

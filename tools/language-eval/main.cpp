@@ -7,6 +7,8 @@
 // analysers (apertium-eng-spa, apertium-fr-es) and WordNet's word lists.
 //
 //   language-eval [--limit N]     at most N texts per language and length (1000)
+//   language-eval --misses CODE   the texts of a learning language ("es-ES") of 4+ words
+//                                 named wrongly, with the answer
 //
 // Prints, per language and length, how often `Language::detect` names the
 // language of the text for a learner of that language whose meaning language
@@ -241,18 +243,30 @@ QString lemmaOf(const QString& word, const CaptureLanguage& language) {
 }
 
 LemmaFigures lemmas(const QStringList& words, const QHash<QString, QList<Reading>>& readings,
-                    const QSet<QString>& otherEntries, const CaptureLanguage& language) {
+                    const QSet<QString>* own, const QSet<QString>* anyClass, const CaptureLanguage& language) {
   LemmaFigures f;
   for (const QString& w : words) {
     const QList<Reading> rs = readings.value(w);
     if (rs.isEmpty()) continue;
     const QString lower = w.toLower();
-    // A word of its own: the analyser or WordNet lists it as it stands (a
-    // form of "be", "have" or "do" is no word of its own for WordNet's sake).
+    // A word of its own: the analyser reads it as its own lemma, or WordNet
+    // lists it as a noun, verb or adverb that its sense-tagged corpus has
+    // met, or as anything at all when the analyser reads it as an irregular
+    // form ("better", "led"). A participle WordNet lists as an adjective is
+    // a form of its verb.
+    bool listed = false;
+    bool verbForm = false;
+    for (const Reading& r : rs) verbForm = verbForm || (isInflection(r) && r.tags.first().startsWith(QLatin1String("vb")));
+    for (const Reading& r : rs) {
+      const bool participle = verbForm && r.tags.value(0) == QLatin1String("adj");
+      listed = listed || (r.lemma.toLower() == lower && !r.tags.contains(QLatin1String("np")) && !participle);
+    }
     bool auxiliary = false;
-    for (const Reading& r : rs) auxiliary = auxiliary || (isInflection(r) && r.tags.first().startsWith(QLatin1String("vb")) && r.tags.first() != QLatin1String("vblex"));
-    bool listed = !auxiliary && otherEntries.contains(lower);
-    for (const Reading& r : rs) listed = listed || r.lemma.toLower() == lower;
+    for (const Reading& r : rs) auxiliary = auxiliary || QStringList{"vbser", "vbhaver", "vbdo", "vbmod"}.contains(r.tags.value(0));
+    if (!listed && own && !auxiliary) {
+      const std::optional<QString> gold = inflectedLemma(w, rs);
+      listed = own->contains(lower) || (gold && !isRegular(w, *gold) && anyClass->contains(lower));
+    }
     const QString got = lemmaOf(w, language);
     if (listed) {
       const bool kept = got == lower;
@@ -293,8 +307,9 @@ void lemmaSection(Learner& learner) {
     out << "language-eval: " << error << '\n';
     return;
   }
-  const QSet<QString> wordNet = wordNetEntries(QStringLiteral("/usr/share/wordnet"));
-  printLemmas("en", lemmas(englishWords, englishReadings, wordNet, CaptureLanguage(QStringLiteral("en-US"))));
+  const QSet<QString> wordNet = wordNetEntries(QStringLiteral("/usr/share/wordnet"), false);
+  const QSet<QString> wordNetOwn = wordNetEntries(QStringLiteral("/usr/share/wordnet"), true);
+  printLemmas("en", lemmas(englishWords, englishReadings, &wordNetOwn, &wordNet, CaptureLanguage(QStringLiteral("en-US"))));
 
   const struct {
     const char* name;
@@ -311,7 +326,7 @@ void lemmaSection(Learner& learner) {
       continue;
     }
     learner.set(QLatin1String(o.code), QStringLiteral("en"));
-    printLemmas(o.name, lemmas(words, readings, {}, CaptureLanguage(QLatin1String(o.code))));
+    printLemmas(o.name, lemmas(words, readings, nullptr, nullptr, CaptureLanguage(QLatin1String(o.code))));
   }
 
   // An English inflected word captured by a learner of German, French or
@@ -322,7 +337,7 @@ void lemmaSection(Learner& learner) {
     Tally language, both;
     for (const QString& w : englishWords) {
       const QList<Reading> rs = englishReadings.value(w);
-      if (rs.isEmpty() || wordNet.contains(w.toLower())) continue;
+      if (rs.isEmpty() || wordNetOwn.contains(w.toLower())) continue;
       const std::optional<QString> gold = inflectedLemma(w, rs);
       if (!gold) continue;
       const QString detected = Language::detect(w);
@@ -338,12 +353,31 @@ void lemmaSection(Learner& learner) {
   out.flush();
 }
 
+void misses(Learner& learner, const QString& code, int limit) {
+  for (const Measured& m : kMeasured) {
+    if (code != QLatin1String(m.code)) continue;
+    const CaptureLanguage language{code};
+    const QString folder = QLatin1String(m.folder);
+    const QStringList texts = folder.isEmpty() ? textsOf(QStringLiteral("de"), true) : textsOf(folder, false);
+    learner.set(code, QStringLiteral("en"));
+    for (int b = 2; b < 4; ++b) {
+      for (const QString& t : sample(texts, b, limit)) {
+        const QString detected = Language::detect(t);
+        if (!sameLanguage(detected, language.storedCode())) out << detected << '\t' << t << '\n';
+      }
+    }
+    return;
+  }
+  out << "language-eval: no measured language \"" << code << "\"\n";
+}
+
 }  // namespace
 }  // namespace dravin::eval
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int limit = 1000;
+  QString missesOf;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args.at(i) == QLatin1String("--limit") && i + 1 < args.size()) {
@@ -353,13 +387,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "language-eval: --limit needs a positive number, not \"%s\"\n", qPrintable(args.at(i)));
         return 2;
       }
+    } else if (args.at(i) == QLatin1String("--misses") && i + 1 < args.size()) {
+      missesOf = args.at(++i);
     } else {
-      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N])\n",
+      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--misses CODE])\n",
                    qPrintable(args.at(i)));
       return 2;
     }
   }
   dravin::eval::Learner learner;
+  if (!missesOf.isEmpty()) {
+    dravin::eval::misses(learner, missesOf, limit);
+    return 0;
+  }
   dravin::eval::detection(learner, limit);
   dravin::eval::defaultSettings(learner, limit);
   dravin::eval::lemmaSection(learner);

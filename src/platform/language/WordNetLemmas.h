@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace dravin {
+
+// English lemmas from WordNet's morphology (the wordnet-base data in
+// /usr/share/wordnet): the exception lists for irregular forms ("went",
+// "mice", "rebuilt"), then the detachment rules of each word class, each
+// result checked against the index of that word class, so that a rule only
+// gives a word WordNet knows ("configured" gives "configure", never
+// "figure").
+//
+// A form that is a word of its own keeps its form: an irregular form WordNet
+// also lists as a noun, verb or adverb ("better", "led"), and a regular one
+// it lists so and that its sense-tagged corpus has met ("building", "us").
+// A participle listed as an adjective ("configured", "hidden") or a gerund
+// listed only in passing ("using") still gives its verb.
+//
+// The files are read once, on first use (a fifth of a second), and kept;
+// lookups are hash lookups. Safe from any thread once loaded.
+class WordNetLemmas {
+ public:
+  explicit WordNetLemmas(QString folder = QStringLiteral("/usr/share/wordnet"));
+
+  // Whether the data files can be read.
+  bool available() const;
+  // The lemma of an English word (lower case), the word itself when it is a
+  // word of its own; nothing when WordNet does not know it.
+  std::optional<QString> lemma(const QString& word) const;
+
+ private:
+  enum Class { noun, verb, adjective, adverb, classes };
+  struct Entry {
+    int taggedSenses = 0;
+  };
+  struct Tables {
+    std::unordered_map<std::string, Entry> index[classes];
+    std::unordered_map<std::string, std::vector<std::string>> exceptions[classes];
+    bool read = false;
+  };
+  const Tables& tables() const;
+
+  QString folder_;
+  mutable std::once_flag loaded_;
+  mutable Tables tables_;
+};
+
+}  // namespace dravin
