@@ -81,7 +81,7 @@ const QStringList& domains() {
       QStringLiteral("gtk30"),      QStringLiteral("gtk30-properties"), QStringLiteral("glib20"),
       QStringLiteral("coreutils"),  QStringLiteral("diffutils"),        QStringLiteral("shared-mime-info"),
       QStringLiteral("apt"),        QStringLiteral("dpkg"),             QStringLiteral("gnome-keyring"),
-      QStringLiteral("iso_3166-1"), QStringLiteral("iso_639-3"),        QStringLiteral("iso_4217"),
+      QStringLiteral("iso_3166-1"), QStringLiteral("iso_4217"),
   };
   return names;
 }

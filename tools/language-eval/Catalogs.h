@@ -24,7 +24,8 @@ std::vector<Message> readCatalog(const QString& path);
 QString readable(const QString& message);
 
 // The catalog domains read, in order: message catalogs of packages that
-// scripts/setup installs.
+// scripts/setup installs. The names of ISO 639-3's languages are left out:
+// their English forms are mostly the languages' own names, not English.
 const QStringList& domains();
 
 // Every readable text of one locale folder ("de", "pt_BR") in those

@@ -7,8 +7,10 @@
 // analysers (apertium-eng-spa, apertium-fr-es) and WordNet's word lists.
 //
 //   language-eval [--limit N]     at most N texts per language and length (1000)
-//   language-eval --misses CODE   the texts of a learning language ("es-ES") of 4+ words
-//                                 named wrongly, with the answer
+//   language-eval --misses CODE [--learner LEARNING/MEANING] [--short]
+//                                 the texts of 4+ words (of 1-3 with --short) in a measured language ("es-ES")
+//                                 named wrongly, with the answer, for a learner of that
+//                                 language who reads in English, or of the languages given
 //
 // Prints, per language and length, how often `Language::detect` names the
 // language of the text for a learner of that language whose meaning language
@@ -353,14 +355,16 @@ void lemmaSection(Learner& learner) {
   out.flush();
 }
 
-void misses(Learner& learner, const QString& code, int limit) {
+void misses(Learner& learner, const QString& code, const QString& learnerLanguages, bool short_, int limit) {
   for (const Measured& m : kMeasured) {
     if (code != QLatin1String(m.code)) continue;
     const CaptureLanguage language{code};
     const QString folder = QLatin1String(m.folder);
     const QStringList texts = folder.isEmpty() ? textsOf(QStringLiteral("de"), true) : textsOf(folder, false);
-    learner.set(code, QStringLiteral("en"));
-    for (int b = 2; b < 4; ++b) {
+    const QStringList pair = learnerLanguages.split(QLatin1Char('/'));
+    if (pair.size() == 2) learner.set(pair.at(0), pair.at(1));
+    else learner.set(code, QStringLiteral("en"));
+    for (int b = short_ ? 0 : 2; b < (short_ ? 2 : 4); ++b) {
       for (const QString& t : sample(texts, b, limit)) {
         const QString detected = Language::detect(t);
         if (!sameLanguage(detected, language.storedCode())) out << detected << '\t' << t << '\n';
@@ -378,6 +382,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int limit = 1000;
   QString missesOf;
+  QString learnerLanguages;
+  bool shortTexts = false;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args.at(i) == QLatin1String("--limit") && i + 1 < args.size()) {
@@ -389,15 +395,19 @@ int main(int argc, char** argv) {
       }
     } else if (args.at(i) == QLatin1String("--misses") && i + 1 < args.size()) {
       missesOf = args.at(++i);
+    } else if (args.at(i) == QLatin1String("--learner") && i + 1 < args.size()) {
+      learnerLanguages = args.at(++i);
+    } else if (args.at(i) == QLatin1String("--short")) {
+      shortTexts = true;
     } else {
-      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--misses CODE])\n",
+      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--misses CODE [--learner LEARNING/MEANING] [--short]])\n",
                    qPrintable(args.at(i)));
       return 2;
     }
   }
   dravin::eval::Learner learner;
   if (!missesOf.isEmpty()) {
-    dravin::eval::misses(learner, missesOf, limit);
+    dravin::eval::misses(learner, missesOf, learnerLanguages, shortTexts, limit);
     return 0;
   }
   dravin::eval::detection(learner, limit);

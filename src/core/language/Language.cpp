@@ -3,6 +3,12 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <unicode/brkiter.h>
+#include <unicode/ubrk.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 #include "core/language/LanguageNames.h"
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
@@ -44,17 +50,51 @@ QString Language::meaningCode() {
   return defaultMeaning();
 }
 
+int Language::wordsOf(const QString& text) {
+  // Building a word break iterator costs more than using it: one per thread.
+  thread_local std::unique_ptr<icu::BreakIterator> words = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) iterator.reset();
+    return iterator;
+  }();
+  if (!words) return LearnerLanguage::spacedWordCount(text);
+  const icu::UnicodeString utext(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+  words->setText(utext);
+  int count = 0;
+  words->first();
+  for (int32_t end = words->next(); end != icu::BreakIterator::DONE; end = words->next()) {
+    if (words->getRuleStatus() != UBRK_WORD_NONE) ++count;  // not spaces or punctuation
+  }
+  return count;
+}
+
 QString Language::detect(const QString& text) {
   const LanguageRecogniser& recogniser = LanguageRecogniser::shared();
-  if (LearnerLanguage::spacedWordCount(text) >= kLeastWordsForOpenPass) {
-    const auto open = recogniser.dominantLanguage(text);
-    if (open && open->probability >= kLeastOpenProbability) return open->language;
-  }
-
   const QString learning = learningCode();
   const QString meaning = meaningCode();
   const QString learningNL = nlLanguage(learning);
   const QString meaningNL = nlLanguage(meaning);
+
+  std::optional<LanguageRecogniser::Hypothesis> open;
+  if (wordsOf(text) >= kLeastWordsForOpenPass) {
+    open = recogniser.dominantLanguage(text);
+    // A language the recogniser tells from one of the learner's only
+    // unreliably (Danish for a learner of Norwegian) is left to the
+    // two-language pass, which weighs the learner's own languages.
+    const bool closeToLearner = open && open->language != learningNL && open->language != meaningNL &&
+                                (recogniser.confuses(open->language, learningNL) ||
+                                 recogniser.confuses(open->language, meaningNL));
+    if (open && open->probability >= kLeastOpenProbability && !closeToLearner) return open->language;
+  }
+
+  // A text that neither language can be written in is neither language:
+  // Hangul is no English for a learner of English who reads in English.
+  if (!recogniser.fits(text, learningNL) && !recogniser.fits(text, meaningNL)) {
+    if (!open) open = recogniser.dominantLanguage(text);
+    if (open) return open->language;
+    return learning;
+  }
   if (learningNL == meaningNL) return learning;
 
   const auto two = recogniser.dominantLanguage(

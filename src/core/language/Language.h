@@ -34,8 +34,11 @@ class Language {
   // The language of a text: "zh-Hans" or "zh-Hant" for Chinese, else a
   // recogniser code ("de") or one of the learner's two codes as written.
   // A text of one to three words is only ever the learning or the meaning
-  // language.
+  // language, unless neither can be written in its letters.
   static QString detect(const QString& text);
+  // The words of a text by Unicode word boundaries, so that Chinese, Japanese
+  // and Thai, written without spaces, count their words too.
+  static int wordsOf(const QString& text);
   // Whether a language is neither the learning nor the meaning language
   // (compared by `LearnerLanguage::key`).
   static bool isForeign(const QString& code);

@@ -67,6 +67,18 @@ bool keepsBeginning(const QString& folded, const QString& stem, const QString& l
   return false;
 }
 
+// The languages whose lemmas we have measured on real text; other
+// dictionaries serve language detection only.
+constexpr std::string_view kLemmaLanguages[] = {"en", "de", "es", "fr"};
+
+bool hasMeasuredLemmas(const QString& language) {
+  const QByteArray base = baseCode(language).toLatin1();
+  for (std::string_view l : kLemmaLanguages) {
+    if (l == std::string_view(base.constData(), size_t(base.size()))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HunspellLemmaTagger::HunspellLemmaTagger(QStringList folders, QString wordNetFolder)
@@ -81,12 +93,11 @@ std::optional<QString> HunspellLemmaTagger::dictionaryPath(const QString& langua
 }
 
 bool HunspellLemmaTagger::offersLemmas(const QString& language) const {
-  return dictionaries_.forLanguage(language) != nullptr;
+  return hasMeasuredLemmas(language) && dictionaries_.forLanguage(language) != nullptr;
 }
 
 std::optional<QString> HunspellLemmaTagger::lemma(const QString& word, const QString& language) const {
-  if (word.isEmpty()) return std::nullopt;
-  if (!dictionaries_.forLanguage(language)) return std::nullopt;
+  if (word.isEmpty() || !offersLemmas(language)) return std::nullopt;
   const QString base = baseCode(language);
   if (auto irregular = IrregularForms::lemma(base, word)) return irregular;
   if (base == QLatin1String("en")) {

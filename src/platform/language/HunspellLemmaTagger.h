@@ -10,7 +10,8 @@
 
 namespace dravin {
 
-// Lemmas from the system's language data. A language has lemmas when a
+// Lemmas from the system's language data. A language has lemmas when it is
+// one whose lemmas we have measured (English, German, Spanish, French) and a
 // Hunspell spelling dictionary serves it (see `SpellingDictionaries`); our
 // table of irregular forms comes first. Then, by language:
 //

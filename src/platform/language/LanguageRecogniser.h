@@ -35,6 +35,13 @@ class LanguageRecogniser {
   // hint weight; nothing when the text speaks for none of them.
   virtual std::optional<Hypothesis> dominantLanguage(const QString& text, const std::vector<Hint>& allowed) const = 0;
 
+  // Whether most of the text's letters can be written in the language (a
+  // text without letters fits every language).
+  virtual bool fits(const QString& text, const QString& language) const = 0;
+  // Whether the recogniser tells the two languages apart only unreliably
+  // (close relatives written alike, such as Danish and Norwegian).
+  virtual bool confuses(const QString& language, const QString& other) const = 0;
+
   // The process's recogniser (CLD2), or the one a test installed.
   static const LanguageRecogniser& shared();
   // Replaces the shared recogniser; nullptr restores CLD2. Tests only.
