@@ -15,7 +15,8 @@
 
 namespace dravin {
 
-// The recogniser over CLD2 (libcld2 with its built-in tables).
+// The recogniser over CLD2 (libcld2 with its built-in tables, which measure
+// better on real text than the larger ones of libcld2_full).
 //
 // Unconstrained, CLD2 reads the text as it is and its top language is the
 // answer; the probability is that language's share of the text, halved when
