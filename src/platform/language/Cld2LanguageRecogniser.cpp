@@ -41,6 +41,11 @@ constexpr StandIn kStandIns[] = {
 // letters of an alphabet.
 constexpr int kSyllableWeight = 3;
 
+// The part of the evidence that spelling dictionaries give, where every
+// language weighed has one; CLD2's unhinted reading gives the rest. CLD2
+// knows little of one or two words, a dictionary a lot.
+constexpr double kSpellingWeight = 0.75;
+
 // The text's words a dictionary is asked about, at most.
 constexpr int kWordsChecked = 8;
 
@@ -163,7 +168,7 @@ Cld2LanguageRecogniser::Cld2LanguageRecogniser(QStringList dictionaryFolders)
     : dictionaries_(std::move(dictionaryFolders)) {
   for (int s = 0; s < USCRIPT_CODE_LIMIT; ++s) {
     const char* name = uscript_getShortName(static_cast<UScriptCode>(s));
-    scripts_[size_t(s)] = name == nullptr ? CLD2::ULScript_Common : std::uint8_t(CLD2::GetULScriptFromName(name));
+    scripts_[size_t(s)] = std::uint8_t(name == nullptr ? CLD2::ULScript_Common : CLD2::GetULScriptFromName(name));
   }
   UErrorCode status = U_ZERO_ERROR;
   toTraditional_.reset(icu::Transliterator::createInstance("Hans-Hant", UTRANS_FORWARD, status));
@@ -347,7 +352,9 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
       if (r.language == c.language) share += r.percent / 100.0;
     }
     double evidence = share;
-    if (!spelling.empty()) evidence = (share + ownWords[i] / double(words.size())) / 2;
+    if (!spelling.empty()) {
+      evidence = (1 - kSpellingWeight) * share + kSpellingWeight * ownWords[i] / double(words.size());
+    }
     const double weighted = c.hint->weight * evidence;
     sum += weighted;
     if (weighted > best) {

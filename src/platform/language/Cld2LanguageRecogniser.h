@@ -42,10 +42,11 @@ namespace dravin {
 // answer, with probability 1. Otherwise each language left is weighed on
 // evidence that tells them apart: CLD2 reads the text once, without hints,
 // and a language's share of that reading is its evidence. When every
-// language left has a Hunspell dictionary, the evidence is instead the mean
-// of that share and the share of the text's words (the first eight) that
-// the language's dictionary accepts: for one or two words a spelling
-// dictionary knows far more than CLD2. The answer is the language with the largest weight
+// language left has a Hunspell dictionary, a quarter of the evidence is
+// that share and three quarters the share of the text's words (the first
+// eight) that the language's dictionary accepts and another's does not: for
+// one or two words a spelling dictionary knows far more than CLD2, and a
+// word every dictionary accepts ("total", "Desktop") tells nothing. The answer is the language with the largest weight
 // times evidence, its probability that product's share of the sum.
 class Cld2LanguageRecogniser : public LanguageRecogniser {
  public:

@@ -42,29 +42,22 @@ QString baseCode(const QString& language) {
   return (dash < 0 ? language : language.left(dash)).toLower();
 }
 
-// Beginnings a language inflects with, which a lemma may drop: German
-// participles ("gemacht", "gespielt").
-struct InflectingPrefix {
-  std::string_view language;
-  std::u16string_view prefix;
-};
-constexpr InflectingPrefix kInflectingPrefixes[] = {{"de", u"ge"}};
+// A word's letters without their accents, so that an umlaut or accent a
+// form adds ("Häuser" of "Haus") is no change of beginning.
+QString withoutAccents(const QString& text) {
+  QString out;
+  for (QChar c : text.normalized(QString::NormalizationForm_D)) {
+    if (c.category() != QChar::Mark_NonSpacing) out += c;
+  }
+  return out;
+}
 
 // Whether a stem keeps the word's beginning: its first two letters (all of
-// a shorter stem) open the word, after a prefix the language inflects with.
-// A stem that drops a beginning is a prefix reading ("rebuilt" as "built",
-// "verwendeten" as "wenden"), and prefixes make new words, not forms.
-bool keepsBeginning(const QString& folded, const QString& stem, const QString& language) {
-  const QString s = stem.toCaseFolded();
-  const QString head = s.left(2);
-  if (folded.startsWith(head)) return true;
-  const QByteArray code = language.toLatin1();
-  for (const InflectingPrefix& p : kInflectingPrefixes) {
-    if (p.language != std::string_view(code.constData(), size_t(code.size()))) continue;
-    const QString prefix = QString::fromUtf16(p.prefix.data(), qsizetype(p.prefix.size()));
-    if (folded.startsWith(prefix) && folded.mid(prefix.size()).startsWith(head)) return true;
-  }
-  return false;
+// a shorter stem), accents aside, open the word. A stem that drops a
+// beginning is a prefix reading ("rebuilt" as "built", "verwendeten" as
+// "wenden"), and prefixes make new words, not forms of the stem.
+bool keepsBeginning(const QString& folded, const QString& stem) {
+  return withoutAccents(folded).startsWith(withoutAccents(stem.toCaseFolded().left(2)));
 }
 
 // The languages whose lemmas we have measured on real text; other
@@ -120,16 +113,15 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
   }
 
   const QString folded = word.toCaseFolded();
-  const QString base = baseCode(language);
   std::vector<Analysis> readings;
   for (const std::string& a : analyses) {
     Analysis r = parse(a);
     if (r.stem.empty()) continue;
-    if (!keepsBeginning(folded, dictionary->decode(r.stem), base)) continue;
+    if (!keepsBeginning(folded, dictionary->decode(r.stem))) continue;
     readings.push_back(std::move(r));
   }
   for (const std::string& s : stems) {
-    if (keepsBeginning(folded, dictionary->decode(s), base)) readings.push_back({s, true});
+    if (keepsBeginning(folded, dictionary->decode(s))) readings.push_back({s, true});
   }
   if (readings.empty()) return std::nullopt;
 

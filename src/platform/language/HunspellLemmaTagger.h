@@ -21,8 +21,8 @@ namespace dravin {
 // - Others (German, Spanish, French): Hunspell's analysis. A spelling
 //   dictionary is no lemmatiser, so its readings are filtered: a stem that
 //   drops the word's beginning is a prefix reading and never taken
-//   ("propiedades" is no form of "piedad"), save German's "ge-" of
-//   participles; a word listed as it stands keeps its form.
+//   ("propiedades" is no form of "piedad"); a word listed as it stands
+//   keeps its form.
 //
 // Each dictionary is loaded once, on first use, and kept for the life of the
 // tagger; loading takes a tenth of a second, a lemma a few microseconds.
