@@ -18,6 +18,7 @@ namespace {
 struct Analysis {
   std::string stem;
   bool byAffix = false;
+  std::string flags;  // of the affix rules taken
 };
 
 Analysis parse(const std::string& analysis) {
@@ -29,7 +30,10 @@ Analysis parse(const std::string& analysis) {
     if (end == std::string::npos) end = analysis.size();
     const std::string_view field(analysis.data() + i, end - i);
     if (field.starts_with("st:") && out.stem.empty()) out.stem = std::string(field.substr(3));
-    if (field.starts_with("fl:")) out.byAffix = true;
+    if (field.starts_with("fl:")) {
+      out.byAffix = true;
+      out.flags.append(field.substr(3));
+    }
     i = end;
   }
   return out;
@@ -58,6 +62,21 @@ QString withoutAccents(const QString& text) {
 // "wenden"), and prefixes make new words, not forms of the stem.
 bool keepsBeginning(const QString& folded, const QString& stem) {
   return withoutAccents(folded).startsWith(withoutAccents(stem.toCaseFolded().left(2)));
+}
+
+// After WordNet, English words go to the en_US dictionary, whose affix rules
+// also derive new words ("interactively" from "interactive", "per" as "p"
+// with "-er"): only its inflecting rules are taken there, the plural and
+// possessive "-s" (S, M), "-ed" (D), "-ing" (G) and "-est" (T), and only to
+// a stem of three letters or more ("its" is no form of "it").
+constexpr std::string_view kEnglishInflectingFlags = "SMDGT";
+constexpr qsizetype kEnglishLeastStem = 3;
+
+bool inflects(const Analysis& reading, const QString& stem, const QString& base) {
+  if (base != QLatin1String("en") || !reading.byAffix) return true;
+  if (stem.size() < kEnglishLeastStem) return false;
+  return std::all_of(reading.flags.begin(), reading.flags.end(),
+                     [](char f) { return kEnglishInflectingFlags.find(f) != std::string_view::npos; });
 }
 
 // The languages whose lemmas we have measured on real text; other
@@ -117,11 +136,15 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
   for (const std::string& a : analyses) {
     Analysis r = parse(a);
     if (r.stem.empty()) continue;
-    if (!keepsBeginning(folded, dictionary->decode(r.stem))) continue;
+    const QString stem = dictionary->decode(r.stem);
+    if (!keepsBeginning(folded, stem) || !inflects(r, stem, baseCode(language))) continue;
     readings.push_back(std::move(r));
   }
-  for (const std::string& s : stems) {
-    if (keepsBeginning(folded, dictionary->decode(s))) readings.push_back({s, true});
+  // Bare stems come without their rules: English takes none of them.
+  if (baseCode(language) != QLatin1String("en")) {
+    for (const std::string& s : stems) {
+      if (keepsBeginning(folded, dictionary->decode(s))) readings.push_back({s, true, {}});
+    }
   }
   if (readings.empty()) return std::nullopt;
 

@@ -18,7 +18,7 @@ constexpr Form kForms[] = {
     // English verbs
     {"en", "am", "be"}, {"en", "are", "be"}, {"en", "is", "be"}, {"en", "was", "be"}, {"en", "were", "be"},
     {"en", "been", "be"}, {"en", "being", "be"}, {"en", "had", "have"}, {"en", "has", "have"},
-    {"en", "did", "do"}, {"en", "does", "do"}, {"en", "done", "do"}, {"en", "went", "go"}, {"en", "gone", "go"}, {"en", "goes", "go"},
+    {"en", "did", "do"}, {"en", "does", "do"}, {"en", "doing", "do"}, {"en", "done", "do"}, {"en", "went", "go"}, {"en", "gone", "go"}, {"en", "goes", "go"},
     {"en", "made", "make"}, {"en", "said", "say"}, {"en", "got", "get"}, {"en", "gotten", "get"},
     {"en", "knew", "know"}, {"en", "known", "know"}, {"en", "took", "take"},
     {"en", "taken", "take"}, {"en", "came", "come"}, {"en", "seen", "see"}, {"en", "gave", "give"},

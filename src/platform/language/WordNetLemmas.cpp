@@ -30,6 +30,8 @@ bool doubledBefore(const std::string& w, std::string_view ending) {
 }
 constexpr Detachment kAdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
 
+constexpr size_t kLeastRuleLemma = 3;
+
 struct Candidate {
   std::string lemma;
   int taggedSenses = 0;
@@ -124,7 +126,10 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
       std::string base = w.substr(0, w.size() - d.ending.size());
       base.append(d.replacement);
       const auto entry = index.find(base);
-      if (base != w && entry != index.end()) regular.push_back({base, entry->second.taggedSenses});
+      // A rule never leaves fewer than three letters: "its" is no plural of "it".
+      if (base != w && base.size() >= kLeastRuleLemma && entry != index.end()) {
+        regular.push_back({base, entry->second.taggedSenses});
+      }
     }
     if (c == verb) {
       for (std::string_view ending : {std::string_view("ed"), std::string_view("ing")}) {
@@ -134,6 +139,7 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
       }
     }
   }
+
 
   // Of several readings the one that strips least ("nodes" is a node, not
   // a nod), then the one the corpus has met most often.

@@ -112,6 +112,13 @@ TEST(HunspellLemmaTagger, AFormThatIsAWordOfItsOwnKeepsItsForm) {
     EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("en"), QLatin1String(form))) << form;
   }
   EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("fr"), QStringLiteral("été")));
+  // Words WordNet does not know go to Hunspell's inflecting rules only.
+  const LemmaCase neverMerged[] = {
+      {"its", "en", "it"}, {"per", "en", "p"}, {"interactively", "en", "interactive"},
+  };
+  for (const auto& c : neverMerged) {
+    EXPECT_NE(tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language)), QString::fromUtf8(c.lemma)) << c.word;
+  }
 }
 
 TEST(HunspellLemmaTagger, OffersLemmasOnlyForTheLanguagesMeasured) {
