@@ -7,6 +7,7 @@
 #include <unicode/ubrk.h>
 #include <unicode/unistr.h>
 
+#include <limits>
 #include <memory>
 
 #include "core/language/LanguageNames.h"
@@ -50,7 +51,9 @@ QString Language::meaningCode() {
   return defaultMeaning();
 }
 
-int Language::wordsOf(const QString& text) {
+int Language::wordsOf(const QString& text) { return wordsOf(text, std::numeric_limits<int>::max()); }
+
+int Language::wordsOf(const QString& text, int enough) {
   // Building a word break iterator costs more than using it: one per thread.
   thread_local std::unique_ptr<icu::BreakIterator> words = [] {
     UErrorCode status = U_ZERO_ERROR;
@@ -64,7 +67,7 @@ int Language::wordsOf(const QString& text) {
   int count = 0;
   words->first();
   for (int32_t end = words->next(); end != icu::BreakIterator::DONE; end = words->next()) {
-    if (words->getRuleStatus() != UBRK_WORD_NONE) ++count;  // not spaces or punctuation
+    if (words->getRuleStatus() != UBRK_WORD_NONE && ++count >= enough) break;  // not spaces or punctuation
   }
   return count;
 }
@@ -77,7 +80,7 @@ QString Language::detect(const QString& text) {
   const QString meaningNL = nlLanguage(meaning);
 
   std::optional<LanguageRecogniser::Hypothesis> open;
-  if (wordsOf(text) >= kLeastWordsForOpenPass) {
+  if (wordsOf(text, kLeastWordsForOpenPass) >= kLeastWordsForOpenPass) {
     open = recogniser.dominantLanguage(text);
     // A language the recogniser tells from one of the learner's only
     // unreliably (Danish for a learner of Norwegian) is left to the

@@ -39,6 +39,8 @@ class Language {
   // The words of a text by Unicode word boundaries, so that Chinese, Japanese
   // and Thai, written without spaces, count their words too.
   static int wordsOf(const QString& text);
+  // The same, counting no further than `enough`.
+  static int wordsOf(const QString& text, int enough);
   // Whether a language is neither the learning nor the meaning language
   // (compared by `LearnerLanguage::key`).
   static bool isForeign(const QString& code);
