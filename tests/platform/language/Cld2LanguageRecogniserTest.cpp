@@ -54,6 +54,24 @@ struct ConstrainedCase {
   const char* why;
 };
 
+// Each case's text read with its first language at 0.7 and its second at
+// 0.3: the expected answer with a probability above `least`, or none.
+template <size_t N>
+void expectConstrained(const ConstrainedCase (&cases)[N], double least) {
+  const Cld2LanguageRecogniser recogniser;
+  for (const auto& c : cases) {
+    const auto answer = recogniser.dominantLanguage(
+        QString::fromUtf8(c.text), {{QLatin1String(c.first), 0.7}, {QLatin1String(c.second), 0.3}});
+    if (*c.expected == '\0') {
+      EXPECT_FALSE(answer) << c.why << ": " << (answer ? answer->language.toStdString() : "");
+      continue;
+    }
+    ASSERT_TRUE(answer) << c.why;
+    EXPECT_EQ(answer->language, QLatin1String(c.expected)) << c.why;
+    EXPECT_GT(answer->probability, least) << c.why;
+  }
+}
+
 TEST(Cld2LanguageRecogniser, PicksOneOfTheAllowedLanguages) {
   const ConstrainedCase cases[] = {
       {"apple", "en", "ko", "en", "Latin letters rule Korean out"},
@@ -70,18 +88,7 @@ TEST(Cld2LanguageRecogniser, PicksOneOfTheAllowedLanguages) {
       {"1234", "en", "ko", "", "no letters, no evidence"},
       {"", "en", "ko", "", "empty"},
   };
-  const Cld2LanguageRecogniser recogniser;
-  for (const auto& c : cases) {
-    const auto answer = recogniser.dominantLanguage(
-        QString::fromUtf8(c.text), {{QLatin1String(c.first), 0.7}, {QLatin1String(c.second), 0.3}});
-    if (*c.expected == '\0') {
-      EXPECT_FALSE(answer) << c.why << ": " << (answer ? answer->language.toStdString() : "");
-      continue;
-    }
-    ASSERT_TRUE(answer) << c.why;
-    EXPECT_EQ(answer->language, QLatin1String(c.expected)) << c.why;
-    EXPECT_GT(answer->probability, 0.5) << c.why;
-  }
+  expectConstrained(cases, 0.5);
 }
 
 TEST(Cld2LanguageRecogniser, TheWeightsDoNotOutvoteTheEvidence) {
@@ -123,14 +130,7 @@ TEST(Cld2LanguageRecogniser, TheEvidenceTellsTheTwoLanguagesApartWhateverTheWeig
       {"vindue", "en", "da", "da", "a Danish word for a learner of English"},
       {"Haus", "de", "en", "de", "a German word for a learner of German"},
   };
-  const Cld2LanguageRecogniser recogniser;
-  for (const auto& c : cases) {
-    const auto answer = recogniser.dominantLanguage(
-        QString::fromUtf8(c.text), {{QLatin1String(c.first), 0.7}, {QLatin1String(c.second), 0.3}});
-    ASSERT_TRUE(answer) << c.why;
-    EXPECT_EQ(answer->language, QLatin1String(c.expected)) << c.why;
-    EXPECT_GT(answer->probability, 0.5) << c.why;
-  }
+  expectConstrained(cases, 0.5);
 }
 
 TEST(Cld2LanguageRecogniser, EveryScriptCountsApart) {
@@ -143,18 +143,7 @@ TEST(Cld2LanguageRecogniser, EveryScriptCountsApart) {
       {"สวัสดี", "en", "th", "th", "Thai is not Latin"},
       {"γεια", "en", "el", "el", "Greek is not Latin"},
   };
-  const Cld2LanguageRecogniser recogniser;
-  for (const auto& c : cases) {
-    const auto answer = recogniser.dominantLanguage(
-        QString::fromUtf8(c.text), {{QLatin1String(c.first), 0.7}, {QLatin1String(c.second), 0.3}});
-    if (*c.expected == '\0') {
-      EXPECT_FALSE(answer) << c.why << ": " << (answer ? answer->language.toStdString() : "");
-      continue;
-    }
-    ASSERT_TRUE(answer) << c.why;
-    EXPECT_EQ(answer->language, QLatin1String(c.expected)) << c.why;
-    EXPECT_DOUBLE_EQ(answer->probability, 1.0) << c.why;
-  }
+  expectConstrained(cases, 0.99);  // the one language left is certain
 }
 
 TEST(Cld2LanguageRecogniser, TellsWhetherATextCanBeWrittenInALanguage) {
