@@ -20,11 +20,13 @@
 // notebook would file English, Spanish and French words under.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -222,15 +224,16 @@ bool isRegular(const QString& form, const QString& lemma) {
   return lemma.size() > 2 && f.startsWith(lemma.chopped(1));
 }
 
-// The analyser spells English the British way ("customise"); either
-// spelling of the ending is the same lemma.
-bool sameLemma(const QString& got, const QString& gold) {
-  if (got == gold) return true;
-  QString a = got, b = gold;
-  a.replace(QLatin1String("iz"), QLatin1String("is"));
-  b.replace(QLatin1String("iz"), QLatin1String("is"));
-  return a == b;
+// The analyser spells English the British way ("customise", "neighbour",
+// "off-line"); either spelling is the same lemma.
+QString commonSpelling(QString lemma) {
+  lemma.replace(QLatin1String("iz"), QLatin1String("is"));
+  lemma.replace(QLatin1String("our"), QLatin1String("or"));
+  lemma.remove(QLatin1Char('-'));
+  return lemma;
 }
+
+bool sameLemma(const QString& got, const QString& gold) { return commonSpelling(got) == commonSpelling(gold); }
 
 struct LemmaFigures {
   Tally inflected;
@@ -238,6 +241,7 @@ struct LemmaFigures {
   Tally keptRealWords;
   QStringList wrongExamples;
   QStringList mergeExamples;
+  QStringList irregularMisses;
 };
 
 QString lemmaOf(const QString& word, const CaptureLanguage& language) {
@@ -280,7 +284,10 @@ LemmaFigures lemmas(const QStringList& words, const QHash<QString, QList<Reading
     if (!gold) continue;
     const bool ok = sameLemma(got, *gold);
     f.inflected.add(ok);
-    if (!isRegular(w, *gold)) f.irregular.add(ok);
+    if (!isRegular(commonSpelling(w), commonSpelling(*gold))) {
+      f.irregular.add(ok);
+      if (!ok) f.irregularMisses << w + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
+    }
     if (!ok && f.wrongExamples.size() < 12) f.wrongExamples << w + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
   }
   return f;
@@ -292,6 +299,9 @@ void printLemmas(const char* name, const LemmaFigures& f) {
       << "  irregular " << percent(f.irregular) << " (" << f.irregular.all << ")"
       << "  wrong merges of real words " << percent(merged) << " (" << merged.all << ")\n";
   if (!f.wrongExamples.isEmpty()) out << "         wrong: " << f.wrongExamples.join(QStringLiteral(", ")) << '\n';
+  if (!f.irregularMisses.isEmpty()) {
+    out << "         irregular wrong: " << f.irregularMisses.mid(0, 12).join(QStringLiteral(", ")) << '\n';
+  }
   if (!f.mergeExamples.isEmpty()) out << "         merged: " << f.mergeExamples.join(QStringLiteral(", ")) << '\n';
 }
 
@@ -312,6 +322,35 @@ void lemmaSection(Learner& learner) {
   const QSet<QString> wordNet = wordNetEntries(QStringLiteral("/usr/share/wordnet"), false);
   const QSet<QString> wordNetOwn = wordNetEntries(QStringLiteral("/usr/share/wordnet"), true);
   printLemmas("en", lemmas(englishWords, englishReadings, &wordNetOwn, &wordNet, CaptureLanguage(QStringLiteral("en-US"))));
+
+  // The published lists of English irregular forms (WordNet's exception
+  // lists), each form's lemma as Apertium's analyser gives it.
+  {
+    QStringList forms;
+    for (const char* kind : {"verb", "noun", "adj"}) {
+      QFile file(QStringLiteral("/usr/share/wordnet/%1.exc").arg(QLatin1String(kind)));
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      while (!file.atEnd()) {
+        const QString form = QString::fromUtf8(file.readLine().split(' ').first());
+        if (form.size() > 1 && std::all_of(form.begin(), form.end(), [](QChar c) { return c.isLetter(); })) forms << form;
+      }
+    }
+    QString e;
+    const auto readings = analyse(QLatin1String(kEnglishAnalyser), forms, &e);
+    Tally listed;
+    QStringList misses;
+    for (const QString& form : forms) {
+      const std::optional<QString> gold = inflectedLemma(form, readings.value(form));
+      if (!gold || isRegular(commonSpelling(form), commonSpelling(*gold))) continue;
+      const QString got = lemmaOf(form, CaptureLanguage(QStringLiteral("en-US")));
+      const bool ok = sameLemma(got, *gold);
+      listed.add(ok);
+      if (!ok && misses.size() < 12) misses << form + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
+    }
+    out << "en       irregular forms of WordNet's lists that Apertium reads as one lemma " << percent(listed) << " ("
+        << listed.all << ")\n";
+    if (!misses.isEmpty()) out << "         wrong: " << misses.join(QStringLiteral(", ")) << '\n';
+  }
 
   const struct {
     const char* name;

@@ -58,6 +58,7 @@ const WordNetLemmas::Tables& WordNetLemmas::tables() const {
           const qsizetype tagged = fields.size() - synsets - 1;
           Entry entry;
           if (tagged > 0) entry.taggedSenses = fields.at(tagged).toInt();
+          entry.firstSynset = std::uint32_t(fields.at(tagged + 1).toULong());
           tables_.index[c].emplace(fields.first().toStdString(), entry);
         }
       }
@@ -78,6 +79,21 @@ const WordNetLemmas::Tables& WordNetLemmas::tables() const {
 
 bool WordNetLemmas::available() const { return tables().read; }
 
+bool WordNetLemmas::writtenAsAcronym(const std::string& word, int wordClass, const Entry& entry) const {
+  QFile data(folder_ + QStringLiteral("/data.") + QLatin1String(kClassFiles[size_t(wordClass)]));
+  if (!data.open(QIODevice::ReadOnly) || !data.seek(entry.firstSynset)) return false;
+  // offset lex_filenum ss_type w_cnt word lex_id word lex_id ...
+  const QList<QByteArray> fields = data.readLine().split(' ');
+  if (fields.size() < 4) return false;
+  const int words = fields.at(3).toInt(nullptr, 16);
+  for (int i = 0; i < words && 4 + 2 * i < fields.size(); ++i) {
+    const QByteArray& written = fields.at(4 + 2 * i);
+    if (written.toLower().toStdString() != word) continue;
+    return written.size() > 1 && written.toUpper() == written;
+  }
+  return false;
+}
+
 std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
   const Tables& t = tables();
   if (!t.read || word.isEmpty()) return std::nullopt;
@@ -87,14 +103,14 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
   std::vector<Candidate> irregular;
   std::vector<Candidate> regular;
   bool listed = false;          // in any class
-  bool listedAsWord = false;    // as a noun, verb or adverb
   bool listedAsItsOwn = false;  // as a noun, verb or adverb the corpus has met
+  const Entry* asNoun = nullptr;
   for (int c = 0; c < classes; ++c) {
     const auto& index = t.index[c];
     if (const auto self = index.find(w); self != index.end()) {
       listed = true;
-      if (c != adjective) listedAsWord = true;
       if (c != adjective && self->second.taggedSenses > 0) listedAsItsOwn = true;
+      if (c == noun) asNoun = &self->second;
     }
     if (const auto exc = t.exceptions[c].find(w); exc != t.exceptions[c].end()) {
       for (const std::string& base : exc->second) {
@@ -154,7 +170,7 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
     return QString::fromStdString(chosen->lemma);
   };
   if (!irregular.empty()) {
-    if (listedAsWord) return word.toLower();
+    if (listedAsItsOwn || (asNoun && writtenAsAcronym(w, noun, *asNoun))) return word.toLower();
     return best(irregular);
   }
   if (!regular.empty()) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,9 +18,11 @@ namespace dravin {
 // gives a word WordNet knows ("configured" gives "configure", never
 // "figure").
 //
-// A form that is a word of its own keeps its form: an irregular form WordNet
-// also lists as a noun, verb or adverb ("better", "led"), and a regular one
-// it lists so and that its sense-tagged corpus has met ("building", "us").
+// A form that is a word of its own keeps its form: one WordNet lists as a
+// noun, verb or adverb that its sense-tagged corpus has met ("better",
+// "building", "us"), and an irregular form it lists as an acronym ("led",
+// since the key of "LED" is "led"). Forms met only in passing ("drew",
+// "shook") give their verb.
 // A participle listed as an adjective ("configured", "hidden") or a gerund
 // listed only in passing ("using") still gives its verb.
 //
@@ -39,6 +42,7 @@ class WordNetLemmas {
   enum Class { noun, verb, adjective, adverb, classes };
   struct Entry {
     int taggedSenses = 0;
+    std::uint32_t firstSynset = 0;  // byte offset in the class's data file
   };
   struct Tables {
     std::unordered_map<std::string, Entry> index[classes];
@@ -46,6 +50,9 @@ class WordNetLemmas {
     bool read = false;
   };
   const Tables& tables() const;
+  // Whether WordNet writes the word in capitals in its first synset of a
+  // class (an acronym: "LED").
+  bool writtenAsAcronym(const std::string& word, int wordClass, const Entry& entry) const;
 
   QString folder_;
   mutable std::once_flag loaded_;
