@@ -92,6 +92,8 @@ TEST(HunspellLemmaTagger, FormsTheDictionaryListsAreStillLemmatised) {
       // irregular forms our own table does not list
       {"wrung", "en", "wring"},     {"spun", "en", "spin"},      {"dealt", "en", "deal"},
       {"knelt", "en", "kneel"},     {"hidden", "en", "hide"},    {"getting", "en", "get"},
+      // nouns WordNet lists only in passing
+      {"drew", "en", "draw"},       {"shook", "en", "shake"},    {"tore", "en", "tear"},
   };
   for (const char* form : {"wrung", "spun", "dealt", "knelt", "hidden"}) {
     EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("en"), QLatin1String(form))) << form;
