@@ -6,11 +6,14 @@
 #include <cld2/internal/lang_script.h>
 #include <cld2/public/compact_lang_det.h>
 #include <cld2/public/encodings.h>
+#include <unicode/translit.h>
 #include <unicode/uchar.h>
 
 #include <QStringView>
 
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace dravin {
 
@@ -170,27 +173,31 @@ Cld2LanguageRecogniser::Cld2LanguageRecogniser(QStringList dictionaryFolders)
     const char* name = uscript_getShortName(static_cast<UScriptCode>(s));
     scripts_[size_t(s)] = std::uint8_t(name == nullptr ? CLD2::ULScript_Common : CLD2::GetULScriptFromName(name));
   }
-  UErrorCode status = U_ZERO_ERROR;
-  toTraditional_.reset(icu::Transliterator::createInstance("Hans-Hant", UTRANS_FORWARD, status));
-  if (U_FAILURE(status)) toTraditional_.reset();
-  status = U_ZERO_ERROR;
-  toSimplified_.reset(icu::Transliterator::createInstance("Hant-Hans", UTRANS_FORWARD, status));
-  if (U_FAILURE(status)) toSimplified_.reset();
+  for (const auto& [id, set] : {std::pair{"Hans-Hant", &simplifiedOnly_}, std::pair{"Hant-Hans", &traditionalOnly_}}) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> conversion(icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !conversion) continue;
+    // The rules' source set also holds characters that only some phrases
+    // change; keep those the conversion changes on their own.
+    icu::UnicodeSet source;
+    conversion->getSourceSet(source);
+    for (int32_t i = 0; i < source.getRangeCount(); ++i) {
+      for (UChar32 c = source.getRangeStart(i); c <= source.getRangeEnd(i); ++c) {
+        if (uscript_getScript(c, &status) != USCRIPT_HAN) continue;
+        icu::UnicodeString one(c);
+        conversion->transliterate(one);
+        if (one != icu::UnicodeString(c)) set->add(c);
+      }
+    }
+    set->freeze();
+  }
 }
 
 bool Cld2LanguageRecogniser::writtenOnlyIn(const QString& text, bool traditional) const {
-  if (!toTraditional_ || !toSimplified_) return false;
-  const icu::UnicodeString original(reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
-  icu::UnicodeString simplified = original;
-  icu::UnicodeString converted = original;
-  {
-    std::lock_guard lock(converting_);
-    toSimplified_->transliterate(simplified);
-    toTraditional_->transliterate(converted);
-  }
-  const bool isSimplified = simplified == original;  // nothing traditional in it
-  const bool isTraditional = converted == original;  // nothing simplified in it
-  return traditional ? isTraditional && !isSimplified : isSimplified && !isTraditional;
+  const icu::UnicodeString u(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+  const bool simplified = simplifiedOnly_.containsSome(u);
+  const bool traditionalChars = traditionalOnly_.containsSome(u);
+  return traditional ? traditionalChars && !simplified : simplified && !traditionalChars;
 }
 
 Cld2LanguageRecogniser::Census Cld2LanguageRecogniser::censusOf(const QString& text) const {

@@ -4,10 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 
-#include <unicode/translit.h>
+#include <unicode/uniset.h>
 #include <unicode/uscript.h>
 
 #include "platform/language/LanguageRecogniser.h"
@@ -28,7 +26,9 @@ namespace dravin {
 // A text of Han characters without kana is Chinese, not Japanese. Short
 // Chinese texts often look like either script to CLD2: an answer in one
 // script for a text whose characters belong only to the other is turned to
-// the other.
+// the other. Which characters belong to one script only is read from ICU's
+// conversions between them once, when the recogniser is made (a few
+// milliseconds).
 //
 // CLD2 tells close relatives apart only unreliably: the languages of each of
 // its close sets (Danish and Norwegian, Indonesian and Malay, ...) and the
@@ -61,17 +61,17 @@ class Cld2LanguageRecogniser : public LanguageRecogniser {
  private:
   struct Census;
   Census censusOf(const QString& text) const;
-  // Whether a Chinese text holds characters of one script only: one that
-  // the conversion into the other script changes.
+  // Whether a Chinese text holds characters of one script (traditional or
+  // simplified) and none that only the other script writes.
   bool writtenOnlyIn(const QString& text, bool traditional) const;
 
   SpellingDictionaries dictionaries_;
   // CLD2's script for each of ICU's (ULScript numbers).
   std::array<std::uint8_t, USCRIPT_CODE_LIMIT> scripts_{};
-  // Conversions between the two Chinese scripts (ICU's Hans-Hant).
-  std::unique_ptr<icu::Transliterator> toTraditional_;
-  std::unique_ptr<icu::Transliterator> toSimplified_;
-  mutable std::mutex converting_;
+  // The characters that ICU's conversions between the two Chinese scripts
+  // (Hans-Hant, Hant-Hans) change: those of one script only.
+  icu::UnicodeSet simplifiedOnly_;
+  icu::UnicodeSet traditionalOnly_;
 };
 
 }  // namespace dravin
