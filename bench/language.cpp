@@ -4,11 +4,11 @@
 //
 // BM_RawCld2Sentence is CLD2 alone on the sentence BM_DetectSentence detects,
 // for the cost of our own passes. No allocator setting is made: keeping
-// glibc's freed heap (mallopt M_TRIM_THRESHOLD at 8 MiB) changed a Latin
-// detection by under 8% (half a microsecond) and a Chinese sentence from
-// 35 to 16 µs, after which CLD2 alone also runs at 3 µs instead of 16 µs;
-// every case is within the 50 µs target, once a capture, without holding
-// freed memory for the whole process.
+// glibc's freed heap (mallopt M_TRIM_THRESHOLD at 8 MiB) takes a Chinese
+// sentence from 22 to 6 µs here, and CLD2 alone after it from 18 to 3 µs
+// (a tight loop returning and fetching the same blocks), and leaves the
+// Latin cases as they are; every case is within the 50 µs target without
+// it, once a capture, and the whole process keeps its freed memory with it.
 #include "support/BenchMain.h"
 
 #include <cstdio>  // compact_lang_det.h uses FILE without including it
