@@ -17,6 +17,8 @@ namespace dravin {
 DravinApp::DravinApp()
     : defaults_(Defaults::defaultFilePath()),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
+      languageRecogniser_(spellingDictionaries_),
+      lemmaTagger_(spellingDictionaries_, wordNet_),
       keyMonitor_(sentKeys_),
       clipboard_(sentKeys_),
       accountToken_(tokenItem_),
