@@ -210,6 +210,10 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
     services_.sync.sync();
   } else {
     qCCritical(lcApp, "define failed: %s", qUtf8Printable(result.error().description()));
+    // Why a reply was refused names fields and limits, never the word.
+    if (const DictionaryError* refused = result.error().dictionaryError(); refused && !refused->reason().isEmpty()) {
+      qCWarning(lcApp, "define: the reply was refused: %s", qUtf8Printable(refused->reason()));
+    }
     if (!word->isDeleted()) word->setDefinitionState(DefinitionState::Failed);
     context().save();
   }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/api/DictionaryEntry.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/notebook/Capture.h"
 #include "core/notebook/DeletedWord.h"
@@ -203,6 +205,33 @@ TEST_F(StoreTest, AFailedDefinitionIsMarkedWithoutSyncAndTriedAgainAtTheNextCapt
   ASSERT_TRUE(defined(again));
   EXPECT_EQ(again->definitionState(), DefinitionState::Ready);
   EXPECT_EQ(again->definition.meaning, QStringLiteral("사과"));
+}
+
+TEST_F(StoreTest, ADefinitionTooLargeToKeepIsRefusedAndTheWordMarkedFailed) {
+  struct Case {
+    const char* name;
+    const char* word;
+    qsizetype meaningLength;
+  };
+  const Case cases[] = {
+      {"a reply over the limit", "gigantic", 2 * 1024 * 1024},
+      {"a meaning longer than the card shows", "verbose", DictionaryEntry::Limits::kExplanation + 1},
+  };
+  for (const auto& c : cases) {
+    const QString word = QString::fromLatin1(c.word);
+    api.define(word, QStringLiteral("en"), QStringLiteral("ko"),
+               QJsonObject{{"lemma", word}, {"pos", "adj."}, {"meaning", QString(c.meaningLength, QLatin1Char('m'))},
+                           {"example", "e"}, {"synonyms", QJsonArray{}}, {"wordFamily", QJsonArray{}}});
+    const Ref<Word> saved = save(word).word;
+    ASSERT_TRUE(saved) << c.name;
+    ASSERT_TRUE(defined(saved)) << c.name;
+    EXPECT_EQ(saved->definitionState(), DefinitionState::Failed) << c.name;
+    EXPECT_FALSE(saved->definition.meaning) << c.name;
+  }
+  reopen();
+  for (const Ref<Word>& stored : store->context().fetch(Fetch<Word>())) EXPECT_FALSE(stored->definition.meaning);
+  EXPECT_LT(QFileInfo(dir.path("Dravin/Notebook.store")).size() + QFileInfo(dir.path("Dravin/Notebook.store-wal")).size(),
+            1024 * 1024);
 }
 
 TEST_F(StoreTest, AWordDeletedWhileItsDefinitionIsOnTheWayIsNotWritten) {

@@ -218,5 +218,34 @@ TEST(StoredReading, SectionsAndCaptionsReadJsonStrictly) {
       << "one bad section fails the list";
 }
 
+TEST(StoredReading, ASectionsMinutesOutsideTheRangeOfItsFieldAreRefusedNotWrapped) {
+  struct Case {
+    const char* minutes;
+    std::optional<int> read;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"4294967297", std::nullopt},  // would wrap to 1
+      {"4294967296", std::nullopt},  // would wrap to 0
+      {"9007199254740993", std::nullopt},
+      {"1e300", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"2.0000000001", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const QByteArray text = QByteArray(R"({"minutes":)") + c.minutes + R"(,"paragraphs":["a"]})";
+    QString why;
+    const auto read = StoredSection::fromJson(QJsonDocument::fromJson(text).object(), &why);
+    EXPECT_EQ(read ? std::optional<int>(read->minutes) : std::nullopt, c.read) << c.minutes;
+    if (!c.read) {
+      EXPECT_TRUE(why.startsWith(QLatin1String("\"minutes\""))) << c.minutes << ": " << why.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravin
