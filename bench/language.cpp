@@ -3,12 +3,16 @@
 // a language (loading its dictionary) under 300 ms.
 //
 // BM_RawCld2Sentence is CLD2 alone on the sentence BM_DetectSentence detects,
-// for the cost of our own passes. No allocator setting is made: keeping
-// glibc's freed heap (mallopt M_TRIM_THRESHOLD at 8 MiB) takes a Chinese
-// sentence from 22 to 6 µs here, and CLD2 alone after it from 18 to 3 µs
-// (a tight loop returning and fetching the same blocks), and leaves the
-// Latin cases as they are; every case is within the 50 µs target without
-// it, once a capture, and the whole process keeps its freed memory with it.
+// for the cost of our own passes. No allocator setting is made. CLD2 frees
+// its scratch blocks on every call, and when they end up at the top of
+// glibc's heap they are given back to the system and fetched again (a tight
+// loop returning and fetching the same blocks); which cases pay that depends
+// on what else lives on the heap. Here it is the German sentence, 25 µs
+// against 4.4 µs with the freed heap kept (MALLOC_TRIM_THRESHOLD_=8388608);
+// with the recogniser made on first use instead, it was the Chinese sentence (22
+// against 6 µs) and CLD2 alone after it (18 against 3 µs). Every case is
+// within the 50 µs target without it, once a capture, and the whole process
+// would keep its freed memory with it.
 #include "support/BenchMain.h"
 
 #include <cstdio>  // compact_lang_det.h uses FILE without including it
