@@ -1,13 +1,32 @@
 // Language detection and lemmas, as a capture uses them.
 // Targets: detection under 50 µs, a warm lemma under 20 µs, the first use of
 // a language (loading its dictionary) under 300 ms.
+//
+// BM_RawCld2Sentence is CLD2 alone on the sentence BM_DetectSentence detects,
+// for the cost of our own passes. No allocator setting is made. CLD2 frees
+// its scratch blocks on every call, and when they end up at the top of
+// glibc's heap they are given back to the system and fetched again (a tight
+// loop returning and fetching the same blocks); which cases pay that depends
+// on what else lives on the heap. Here it is the German sentence, 25 µs
+// against 4.4 µs with the freed heap kept (MALLOC_TRIM_THRESHOLD_=8388608);
+// with the recogniser made on first use instead, it was the Chinese sentence (22
+// against 6 µs) and CLD2 alone after it (18 against 3 µs). Every case is
+// within the 50 µs target without it, once a capture, and the whole process
+// would keep its freed memory with it.
 #include "support/BenchMain.h"
+
+#include <cstdio>  // compact_lang_det.h uses FILE without including it
+
+#include <cld2/public/compact_lang_det.h>
+#include <cld2/public/encodings.h>
 
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
+#include "platform/language/SpellingDictionaries.h"
+#include "platform/language/WordNetLemmas.h"
 
 namespace {
 
@@ -22,8 +41,17 @@ struct Learner {
   }
   Defaults defaults;
   LearnerLanguage learnerLanguage{defaults};
-  Cld2LanguageRecogniser recogniser;
+  SpellingDictionaries dictionaries;
+  Cld2LanguageRecogniser recogniser{dictionaries};
   Language language{learnerLanguage, recogniser};
+};
+
+// A lemma tagger over spelling dictionaries and WordNet's data of its own,
+// none of them read until the first lemma.
+struct Lemmas {
+  SpellingDictionaries dictionaries;
+  WordNetLemmas wordNet;
+  HunspellLemmaTagger tagger{dictionaries, wordNet};
 };
 
 void detect(benchmark::State& state, const QString& text, const QString& meaning = QStringLiteral("ko")) {
@@ -45,17 +73,77 @@ void BM_DetectWordBetweenTwoLatinLanguages(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectWordBetweenTwoLatinLanguages)->Unit(benchmark::kMicrosecond);
 
+// One English word for a learner of German: CLD2 once, then both spelling
+// dictionaries (loaded before the loop).
+void BM_DetectEnglishWordForALearnerOfGerman(benchmark::State& state) {
+  Learner learner(QStringLiteral("en"));
+  learner.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("de-DE"));
+  learner.language.detect(QStringLiteral("house"));
+  for (auto _ : state) benchmark::DoNotOptimize(learner.language.detect(QStringLiteral("houses")));
+}
+BENCHMARK(BM_DetectEnglishWordForALearnerOfGerman)->Unit(benchmark::kMicrosecond);
+
+// Words by Unicode boundaries, then the open pass.
+void BM_DetectChineseSentence(benchmark::State& state) {
+  detect(state, QStringLiteral("我们今天去公园散步，天气非常好。"));
+}
+BENCHMARK(BM_DetectChineseSentence)->Unit(benchmark::kMicrosecond);
+
+void BM_RawCld2Sentence(benchmark::State& state) {
+  const QByteArray utf8 = QStringLiteral("Der schnelle braune Fuchs springt über den faulen Hund am Fluss.").toUtf8();
+  CLD2::CLDHints hints{"", "", CLD2::UNKNOWN_ENCODING, CLD2::UNKNOWN_LANGUAGE};
+  for (auto _ : state) {
+    CLD2::Language languages[3];
+    int percents[3];
+    double scores[3];
+    int textBytes = 0;
+    int validPrefix = 0;
+    bool reliable = false;
+    benchmark::DoNotOptimize(CLD2::ExtDetectLanguageSummaryCheckUTF8(utf8.constData(), int(utf8.size()), true, &hints,
+                                                                     0, languages, percents, scores, nullptr, &textBytes,
+                                                                     &reliable, &validPrefix));
+  }
+}
+BENCHMARK(BM_RawCld2Sentence)->Unit(benchmark::kMicrosecond);
+
 void BM_LemmaWarm(benchmark::State& state) {
-  const HunspellLemmaTagger tagger;
+  const Lemmas lemmas;
+  const HunspellLemmaTagger& tagger = lemmas.tagger;
   tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US"));  // loads the dictionary
   for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US")));
 }
 BENCHMARK(BM_LemmaWarm)->Unit(benchmark::kMicrosecond);
 
+// An English form WordNet finds only after its rules fail (Hunspell's turn).
+void BM_LemmaWarmUnknownToWordNet(benchmark::State& state) {
+  const Lemmas lemmas;
+  const HunspellLemmaTagger& tagger = lemmas.tagger;
+  tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US"));
+  for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("emails"), QStringLiteral("en-US")));
+}
+BENCHMARK(BM_LemmaWarmUnknownToWordNet)->Unit(benchmark::kMicrosecond);
+
+void BM_LemmaWarmSpanish(benchmark::State& state) {
+  const Lemmas lemmas;
+  const HunspellLemmaTagger& tagger = lemmas.tagger;
+  tagger.lemma(QStringLiteral("hablaba"), QStringLiteral("es-ES"));
+  for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("propiedades"), QStringLiteral("es-ES")));
+}
+BENCHMARK(BM_LemmaWarmSpanish)->Unit(benchmark::kMicrosecond);
+
+// WordNet's files are read on the first English lemma.
+void BM_LemmaFirstEnglishWord(benchmark::State& state) {
+  for (auto _ : state) {
+    const Lemmas lemmas;  // WordNet's files not read yet
+    benchmark::DoNotOptimize(lemmas.tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US")));
+  }
+}
+BENCHMARK(BM_LemmaFirstEnglishWord)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_LemmaFirstUseOfALanguage(benchmark::State& state) {
   for (auto _ : state) {
-    const HunspellLemmaTagger tagger;  // a fresh cache: the dictionary is loaded again
-    benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("hablaba"), QStringLiteral("es-ES")));
+    const Lemmas lemmas;  // fresh dictionaries: the dictionary is loaded again
+    benchmark::DoNotOptimize(lemmas.tagger.lemma(QStringLiteral("hablaba"), QStringLiteral("es-ES")));
   }
 }
 BENCHMARK(BM_LemmaFirstUseOfALanguage)->Unit(benchmark::kMillisecond)->Iterations(5);

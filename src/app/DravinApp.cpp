@@ -20,6 +20,8 @@ DravinApp::DravinApp()
     : instance_(SingleInstance::defaultFolder()),
       defaults_(Defaults::defaultFilePath()),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
+      languageRecogniser_(spellingDictionaries_),
+      lemmaTagger_(spellingDictionaries_, wordNet_),
       keyMonitor_(sentKeys_),
       clipboard_(sentKeys_),
       loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),

@@ -38,6 +38,8 @@
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/loginitem/xdg/XdgAutostart.h"
+#include "platform/language/SpellingDictionaries.h"
+#include "platform/language/WordNetLemmas.h"
 #include "platform/network/SystemNetworkReachability.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 #include "platform/updates/ReleasesPageUpdater.h"
@@ -81,6 +83,8 @@ class DravinApp {
   SystemNetworkReachability reachability_;
   SecretService secretService_;
   SecretServiceKeychainItem tokenItem_;
+  SpellingDictionaries spellingDictionaries_;  // read by the recogniser and the tagger
+  WordNetLemmas wordNet_;
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;
   SentKeys sentKeys_;

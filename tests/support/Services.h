@@ -16,10 +16,9 @@
 #include "core/review/ReviewStreak.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/keychain/fake/MemoryKeychainItem.h"
-#include "platform/language/Cld2LanguageRecogniser.h"
-#include "platform/language/HunspellLemmaTagger.h"
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "platform/store/fake/FailingSaves.h"
+#include "support/LanguageParts.h"
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingSync.h"
 
@@ -30,8 +29,9 @@ namespace dravin::test {
 // in a memory keychain, a network manager of its own, a reachability the
 // test sets, analytics events recorded instead of sent, sync requests counted,
 // saves failed on demand, and the system's language recogniser and lemma
-// tagger. The dictionary service asks DravinAPI::baseURL (the configured
-// address) unless the test names one.
+// tagger over one set of spelling dictionaries and WordNet's lemmas. The
+// dictionary service asks DravinAPI::baseURL (the configured address) unless
+// the test names one.
 class Services {
  public:
   explicit Services(std::optional<QUrl> dictionaryURL = std::nullopt)
@@ -57,11 +57,10 @@ class Services {
   RecordingAnalytics events;
   Analytics analytics{defaults, accountToken, network, Analytics::Options{.folder = {}, .adjust = {}, .sink = &events}};
   RecordingSync sync;
-  Cld2LanguageRecogniser recogniser;
-  HunspellLemmaTagger lemmaTagger;
+  LanguageParts languageParts;
   LearnerLanguage learnerLanguage{defaults};
-  Language language{learnerLanguage, recogniser};
-  LemmaLanguages lemmaLanguages{lemmaTagger};
+  Language language{learnerLanguage, languageParts.recogniser};
+  LemmaLanguages lemmaLanguages{languageParts.lemmaTagger};
   DictionaryService dictionary;
   ReviewStreak streak{defaults};
   store::FailingSaves saveFaults;

@@ -3,6 +3,14 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <unicode/brkiter.h>
+#include <unicode/ubrk.h>
+#include <unicode/unistr.h>
+
+#include <limits>
+#include <memory>
+#include <mutex>
+
 #include "core/language/LanguageNames.h"
 #include "core/language/LearnerLanguage.h"
 #include "platform/language/LanguageRecogniser.h"
@@ -36,8 +44,22 @@ QString Language::nlLanguage(const QString& code) {
   return LearnerLanguage::baseCode(code);
 }
 
+struct Language::WordBreaks {
+  WordBreaks() {
+    UErrorCode status = U_ZERO_ERROR;
+    iterator.reset(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) iterator.reset();
+  }
+
+  // An iterator keeps the text it walks: one caller at a time.
+  std::mutex use;
+  std::unique_ptr<icu::BreakIterator> iterator;  // null when ICU has no word rules
+};
+
 Language::Language(const LearnerLanguage& learner, const LanguageRecogniser& recogniser)
-    : learner_(learner), recogniser_(recogniser) {}
+    : learner_(learner), recogniser_(recogniser), words_(std::make_unique<WordBreaks>()) {}
+
+Language::~Language() = default;
 
 QString Language::learningCode() const { return learner_.capture().storedCode(); }
 
@@ -46,17 +68,50 @@ QString Language::meaningCode() const {
   return defaultMeaning();
 }
 
+int Language::wordsOf(const QString& text) const { return wordsOf(text, std::numeric_limits<int>::max()); }
+
+int Language::wordsOf(const QString& text, int enough) const {
+  // Building a word break iterator costs more than using it: the service's
+  // one is reused.
+  if (!words_->iterator) return LearnerLanguage::spacedWordCount(text);
+  const icu::UnicodeString utext(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+  const std::lock_guard lock(words_->use);
+  icu::BreakIterator& words = *words_->iterator;
+  words.setText(utext);
+  int count = 0;
+  words.first();
+  for (int32_t end = words.next(); end != icu::BreakIterator::DONE; end = words.next()) {
+    if (words.getRuleStatus() != UBRK_WORD_NONE && ++count >= enough) break;  // not spaces or punctuation
+  }
+  return count;
+}
+
 QString Language::detect(const QString& text) const {
   const LanguageRecogniser& recogniser = recogniser_;
-  if (LearnerLanguage::spacedWordCount(text) >= kLeastWordsForOpenPass) {
-    const auto open = recogniser.dominantLanguage(text);
-    if (open && open->probability >= kLeastOpenProbability) return open->language;
-  }
-
   const QString learning = learningCode();
   const QString meaning = meaningCode();
   const QString learningNL = nlLanguage(learning);
   const QString meaningNL = nlLanguage(meaning);
+
+  std::optional<LanguageRecogniser::Hypothesis> open;
+  if (wordsOf(text, kLeastWordsForOpenPass) >= kLeastWordsForOpenPass) {
+    open = recogniser.dominantLanguage(text);
+    // A language the recogniser tells from one of the learner's only
+    // unreliably (Danish for a learner of Norwegian) is left to the
+    // two-language pass, which weighs the learner's own languages.
+    const bool closeToLearner = open && open->language != learningNL && open->language != meaningNL &&
+                                (recogniser.confuses(open->language, learningNL) ||
+                                 recogniser.confuses(open->language, meaningNL));
+    if (open && open->probability >= kLeastOpenProbability && !closeToLearner) return open->language;
+  }
+
+  // A text that neither language can be written in is neither language:
+  // Hangul is no English for a learner of English who reads in English.
+  if (!recogniser.fits(text, learningNL) && !recogniser.fits(text, meaningNL)) {
+    if (!open) open = recogniser.dominantLanguage(text);
+    if (open) return open->language;
+    return learning;
+  }
   if (learningNL == meaningNL) return learning;
 
   const auto two = recogniser.dominantLanguage(

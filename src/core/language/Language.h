@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace dravin {
 
 class LanguageRecogniser;
@@ -17,6 +19,9 @@ class LearnerLanguage;
 class Language {
  public:
   Language(const LearnerLanguage& learner, const LanguageRecogniser& recogniser);
+  ~Language();
+  Language(const Language&) = delete;
+  Language& operator=(const Language&) = delete;
 
   struct Direction {
     QString source;
@@ -39,8 +44,13 @@ class Language {
   // The language of a text: "zh-Hans" or "zh-Hant" for Chinese, else a
   // recogniser code ("de") or one of the learner's two codes as written.
   // A text of one to three words is only ever the learning or the meaning
-  // language.
+  // language, unless neither can be written in its letters.
   QString detect(const QString& text) const;
+  // The words of a text by Unicode word boundaries, so that Chinese, Japanese
+  // and Thai, written without spaces, count their words too.
+  int wordsOf(const QString& text) const;
+  // The same, counting no further than `enough`.
+  int wordsOf(const QString& text, int enough) const;
   // Whether a language is neither the learning nor the meaning language
   // (compared by `LearnerLanguage::key`).
   bool isForeign(const QString& code) const;
@@ -66,8 +76,12 @@ class Language {
   static QString nlLanguage(const QString& code);
 
  private:
+  // ICU's word boundaries, made once with the service.
+  struct WordBreaks;
+
   const LearnerLanguage& learner_;
   const LanguageRecogniser& recogniser_;
+  std::unique_ptr<WordBreaks> words_;
 };
 
 }  // namespace dravin

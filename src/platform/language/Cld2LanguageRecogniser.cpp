@@ -2,18 +2,18 @@
 
 #include <cstdio>  // compact_lang_det.h uses FILE without including it
 
+#include <cld2/internal/generated_ulscript.h>
+#include <cld2/internal/lang_script.h>
 #include <cld2/public/compact_lang_det.h>
 #include <cld2/public/encodings.h>
+#include <unicode/translit.h>
 #include <unicode/uchar.h>
-#include <unicode/uscript.h>
 
 #include <QStringView>
 
-#include <malloc.h>
-
-#include <array>
-#include <mutex>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace dravin {
 
@@ -40,52 +40,17 @@ constexpr StandIn kStandIns[] = {
     {"ars", CLD2::ARABIC},
 };
 
-// The writing systems the constrained pass tells apart.
-enum class Script { Hangul, Kana, Han, Other, Count };
+// What one character of a syllabic or logographic script counts for, in
+// letters of an alphabet.
+constexpr int kSyllableWeight = 3;
 
-struct ScriptCensus {
-  std::array<int, static_cast<size_t>(Script::Count)> letters{};
-  int total = 0;
-  int of(Script s) const { return letters[static_cast<size_t>(s)]; }
-};
+// The part of the evidence that spelling dictionaries give, where every
+// language weighed has one; CLD2's unhinted reading gives the rest. CLD2
+// knows little of one or two words, a dictionary a lot.
+constexpr double kSpellingWeight = 0.75;
 
-ScriptCensus censusOf(const QString& text) {
-  ScriptCensus census;
-  const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n;) {
-    char32_t cp = p[i++];
-    if (QChar::isHighSurrogate(cp) && i < n && QChar::isLowSurrogate(p[i])) {
-      cp = QChar::surrogateToUcs4(static_cast<char16_t>(cp), p[i++]);
-    }
-    if (!u_isalpha(static_cast<UChar32>(cp))) continue;
-    UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(static_cast<UChar32>(cp), &status);
-    if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
-    Script s = Script::Other;
-    if (script == USCRIPT_HANGUL) s = Script::Hangul;
-    else if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) s = Script::Kana;
-    else if (script == USCRIPT_HAN) s = Script::Han;
-    ++census.letters[static_cast<size_t>(s)];
-    ++census.total;
-  }
-  return census;
-}
-
-// How many of the text's letters are written in a script of the language.
-int lettersFitting(CLD2::Language language, const ScriptCensus& census) {
-  switch (language) {
-    case CLD2::KOREAN:
-      return census.of(Script::Hangul);
-    case CLD2::JAPANESE:
-      return census.of(Script::Kana) + census.of(Script::Han);
-    case CLD2::CHINESE:
-    case CLD2::CHINESE_T:
-      return census.of(Script::Han);
-    default:
-      return census.of(Script::Other);
-  }
-}
+// The text's words a dictionary is asked about, at most.
+constexpr int kWordsChecked = 8;
 
 // The recogniser code of a CLD2 language; empty for CLD2's non-languages
 // (unknown, script-only and joke codes).
@@ -131,18 +96,8 @@ struct Reading {
   bool reliable = false;
 };
 
-// CLD2 allocates its scoring buffers afresh on every call. glibc hands such
-// a block back to the system when it is freed at the top of the heap, and
-// fetches it again on the next call: two system calls that cost ten times
-// the detection itself. Keeping up to 8 MiB of free heap stops that.
-void keepScratchMemory() {
-  static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 8 << 20); });
-}
-
-Reading read(const QByteArray& utf8, const char* languageHint, int flags) {
-  keepScratchMemory();
-  CLD2::CLDHints hints{languageHint, "", CLD2::UNKNOWN_ENCODING, CLD2::UNKNOWN_LANGUAGE};
+Reading read(const QByteArray& utf8, int flags) {
+  CLD2::CLDHints hints{"", "", CLD2::UNKNOWN_ENCODING, CLD2::UNKNOWN_LANGUAGE};
   CLD2::Language languages[3];
   int percents[3];
   double scores[3];
@@ -155,20 +110,202 @@ Reading read(const QByteArray& utf8, const char* languageHint, int flags) {
   return reading;
 }
 
+char32_t codePointAt(const QString& text, qsizetype& i) {
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+  char32_t cp = p[i++];
+  if (QChar::isHighSurrogate(cp) && i < text.size() && QChar::isLowSurrogate(p[i])) {
+    cp = QChar::surrogateToUcs4(static_cast<char16_t>(cp), p[i++]);
+  }
+  return cp;
+}
+
+// The text's runs of letters (with apostrophes and hyphens inside a word),
+// at most `limit` of them.
+QStringList lettersWords(const QString& text, int limit) {
+  QStringList words;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size();) {
+    const qsizetype at = i;
+    const bool letter = i < text.size() && u_isalpha(static_cast<UChar32>(codePointAt(text, i)));
+    if (at == text.size()) ++i;
+    const bool joiner = !letter && at < text.size() && start >= 0 &&
+                        (text.at(at) == QLatin1Char('\'') || text.at(at) == QChar(0x2019) || text.at(at) == QLatin1Char('-'));
+    if (letter || joiner) {
+      if (start < 0) start = at;
+      continue;
+    }
+    if (start >= 0) {
+      QString word = text.mid(start, at - start);
+      while (!word.isEmpty() && !word.back().isLetter()) word.chop(1);
+      if (!word.isEmpty()) words << word;
+      start = -1;
+      if (words.size() >= limit) break;
+    }
+  }
+  return words;
+}
+
+}  // namespace
+
+// How many of a text's letters each script holds, a Han character, kana or
+// Hangul syllable counting as three. Hangul, kana and Han are kept apart
+// because CLD2 reads all three as one script.
+struct Cld2LanguageRecogniser::Census {
+  std::array<int, CLD2::NUM_ULSCRIPTS> letters{};
+  int hangul = 0;
+  int kana = 0;
+  int han = 0;
+  int total = 0;
+
+  int in(CLD2::ULScript script) const { return letters[size_t(script)]; }
+  CLD2::ULScript mainScript() const {
+    size_t best = 0;
+    for (size_t s = 1; s < letters.size(); ++s) {
+      if (letters[s] > letters[best]) best = s;
+    }
+    return static_cast<CLD2::ULScript>(best);
+  }
+};
+
+Cld2LanguageRecogniser::Cld2LanguageRecogniser(const SpellingDictionaries& dictionaries)
+    : dictionaries_(dictionaries) {
+  for (int s = 0; s < USCRIPT_CODE_LIMIT; ++s) {
+    const char* name = uscript_getShortName(static_cast<UScriptCode>(s));
+    scripts_[size_t(s)] = std::uint8_t(name == nullptr ? CLD2::ULScript_Common : CLD2::GetULScriptFromName(name));
+  }
+  for (const auto& [id, set] : {std::pair{"Hans-Hant", &simplifiedOnly_}, std::pair{"Hant-Hans", &traditionalOnly_}}) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> conversion(icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !conversion) continue;
+    // The rules' source set also holds characters that only some phrases
+    // change; keep those the conversion changes on their own.
+    icu::UnicodeSet source;
+    conversion->getSourceSet(source);
+    for (int32_t i = 0; i < source.getRangeCount(); ++i) {
+      for (UChar32 c = source.getRangeStart(i); c <= source.getRangeEnd(i); ++c) {
+        if (uscript_getScript(c, &status) != USCRIPT_HAN) continue;
+        icu::UnicodeString one(c);
+        conversion->transliterate(one);
+        if (one != icu::UnicodeString(c)) set->add(c);
+      }
+    }
+    set->freeze();
+  }
+}
+
+bool Cld2LanguageRecogniser::writtenOnlyIn(const QString& text, bool traditional) const {
+  const icu::UnicodeString u(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+  const bool simplified = simplifiedOnly_.containsSome(u);
+  const bool traditionalChars = traditionalOnly_.containsSome(u);
+  return traditional ? traditionalChars && !simplified : simplified && !traditionalChars;
+}
+
+Cld2LanguageRecogniser::Census Cld2LanguageRecogniser::censusOf(const QString& text) const {
+  Census census;
+  for (qsizetype i = 0; i < text.size();) {
+    const char32_t cp = codePointAt(text, i);
+    if (!u_isalpha(static_cast<UChar32>(cp))) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(cp), &status);
+    if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+    // A Han character, a kana or a Hangul syllable carries about what three
+    // letters of an alphabet do.
+    if (script == USCRIPT_HANGUL) census.hangul += kSyllableWeight;
+    else if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) census.kana += kSyllableWeight;
+    else if (script == USCRIPT_HAN) census.han += kSyllableWeight;
+    else if (script >= 0 && script < USCRIPT_CODE_LIMIT) ++census.letters[scripts_[size_t(script)]];
+    census.total += (script == USCRIPT_HANGUL || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ||
+                     script == USCRIPT_HAN)
+                        ? kSyllableWeight
+                        : 1;
+  }
+  return census;
+}
+
+namespace {
+
+// How many of the text's letters are written in a script of the language.
+template <typename Census>
+int lettersFitting(CLD2::Language language, const Census& census) {
+  switch (language) {
+    case CLD2::KOREAN:
+      return census.hangul;
+    case CLD2::JAPANESE:
+      return census.kana + census.han;
+    case CLD2::CHINESE:
+    case CLD2::CHINESE_T:
+      return census.han;
+    default:
+      break;
+  }
+  int fitting = 0;
+  for (int n = 0; n < 4; ++n) {
+    const CLD2::ULScript script = CLD2::LanguageRecognizedScript(language, n);
+    if (script == CLD2::ULScript_Common) break;
+    if (script != CLD2::ULScript_Hani) fitting += census.in(script);
+  }
+  return fitting;
+}
+
 }  // namespace
 
 std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLanguage(const QString& text) const {
-  const Reading reading = read(text.toUtf8(), "", 0);
-  const Ranked& top = reading.ranked[0];
+  const QByteArray utf8 = text.toUtf8();
+  Reading reading = read(utf8, 0);
+  // A text too short for CLD2's confidence still gets its best guess, which
+  // counts as unreliable.
+  if (codeOf(reading.ranked[0].language).isEmpty()) {
+    reading = read(utf8, CLD2::kCLDFlagBestEffort);
+    reading.reliable = false;
+  }
+  Ranked top = reading.ranked[0];
+  // Japanese is written with kana; Han characters alone are Chinese.
+  if (top.language == CLD2::JAPANESE) {
+    const Census census = censusOf(text);
+    if (census.kana == 0 && census.han > 0) top.language = writtenOnlyIn(text, true) ? CLD2::CHINESE_T : CLD2::CHINESE;
+  }
+  if (top.language == CLD2::CHINESE_T && writtenOnlyIn(text, false)) top.language = CLD2::CHINESE;
+  else if (top.language == CLD2::CHINESE && writtenOnlyIn(text, true)) top.language = CLD2::CHINESE_T;
   const QString code = codeOf(top.language);
-  if (code.isEmpty() || top.percent <= 0) return std::nullopt;
-  const double share = top.percent / 100.0;
-  return Hypothesis{code, reading.reliable ? share : share / 2};
+  if (!code.isEmpty() && top.percent > 0) {
+    const double share = top.percent / 100.0;
+    return Hypothesis{code, reading.reliable ? share : share / 2};
+  }
+  const Census census = censusOf(text);
+  if (census.total == 0) return std::nullopt;
+  CLD2::Language fallback = CLD2::DefaultLanguage(census.mainScript());
+  if (census.hangul > 0 && census.hangul >= census.kana + census.han) fallback = CLD2::KOREAN;
+  else if (census.kana > 0) fallback = CLD2::JAPANESE;
+  else if (census.han > 0 && census.han >= census.in(census.mainScript())) fallback = CLD2::CHINESE;
+  const QString fallbackCode = codeOf(fallback);
+  if (fallbackCode.isEmpty()) return std::nullopt;
+  return Hypothesis{fallbackCode, 0};
+}
+
+bool Cld2LanguageRecogniser::fits(const QString& text, const QString& language) const {
+  const CLD2::Language cld2 = languageOf(language);
+  if (cld2 == CLD2::UNKNOWN_LANGUAGE) return true;  // nothing known against it
+  // Most of the letters, so that a few Latin letters of a name or a command
+  // in a Russian sentence do not make it English.
+  const Census census = censusOf(text);
+  return census.total == 0 || 2 * lettersFitting(cld2, census) > census.total;
+}
+
+bool Cld2LanguageRecogniser::confuses(const QString& language, const QString& other) const {
+  const CLD2::Language a = languageOf(language);
+  const CLD2::Language b = languageOf(other);
+  if (a == CLD2::UNKNOWN_LANGUAGE || b == CLD2::UNKNOWN_LANGUAGE || a == b) return false;
+  // Most Han characters are written alike in both scripts, so a short text
+  // shows CLD2 little to tell them by.
+  const auto chinese = [](CLD2::Language l) { return l == CLD2::CHINESE || l == CLD2::CHINESE_T; };
+  if (chinese(a) && chinese(b)) return true;
+  const int set = CLD2::LanguageCloseSet(a);
+  return set != 0 && set == CLD2::LanguageCloseSet(b);
 }
 
 std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLanguage(
     const QString& text, const std::vector<Hint>& allowed) const {
-  const ScriptCensus census = censusOf(text);
+  const Census census = censusOf(text);
   struct Candidate {
     const Hint* hint;
     CLD2::Language language;
@@ -184,15 +321,46 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
   // The only language the text's letters can be written in needs no reading.
   if (candidates.size() == 1 && census.total > 0) return Hypothesis{candidates.front().hint->language, 1.0};
 
-  const QByteArray utf8 = text.toUtf8();
+  const Reading reading = read(text.toUtf8(), CLD2::kCLDFlagBestEffort);
+  // The dictionaries speak only when every language weighed has one: a
+  // language without one would lose to any that accepts a loanword.
+  const QStringList words = lettersWords(text, kWordsChecked);
+  std::vector<std::shared_ptr<SpellingDictionaries::Dictionary>> spelling;
+  for (const Candidate& c : candidates) {
+    auto dictionary = words.isEmpty() ? nullptr : dictionaries_.forLanguage(c.hint->language);
+    if (!dictionary || !dictionary->ready()) {
+      spelling.clear();
+      break;
+    }
+    spelling.push_back(std::move(dictionary));
+  }
+  // A word every dictionary accepts ("total", "Desktop" in Dutch) tells
+  // nothing; a word only one accepts speaks for that language.
+  std::vector<double> ownWords(candidates.size(), 0);
+  if (!spelling.empty()) {
+    std::vector<bool> accepted(candidates.size());
+    for (const QString& word : words) {
+      int by = 0;
+      for (size_t i = 0; i < candidates.size(); ++i) {
+        accepted[i] = spelling[i]->accepts(word);
+        by += accepted[i] ? 1 : 0;
+      }
+      if (by == int(candidates.size())) continue;
+      for (size_t i = 0; i < candidates.size(); ++i) ownWords[i] += accepted[i] ? 1 : 0;
+    }
+  }
   double sum = 0;
   double best = 0;
   const Hint* winner = nullptr;
-  for (const Candidate& c : candidates) {
-    const Reading reading = read(utf8, CLD2::LanguageCode(c.language), CLD2::kCLDFlagBestEffort);
-    double evidence = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& c = candidates[i];
+    double share = 0;
     for (const Ranked& r : reading.ranked) {
-      if (r.language == c.language) evidence += r.percent / 100.0 * r.score;
+      if (r.language == c.language) share += r.percent / 100.0;
+    }
+    double evidence = share;
+    if (!spelling.empty()) {
+      evidence = (1 - kSpellingWeight) * share + kSpellingWeight * ownWords[i] / double(words.size());
     }
     const double weighted = c.hint->weight * evidence;
     sum += weighted;

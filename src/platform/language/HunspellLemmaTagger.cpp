@@ -1,54 +1,15 @@
 #include "platform/language/HunspellLemmaTagger.h"
 
 #include <hunspell/hunspell.hxx>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/language/IrregularForms.h"
 
 namespace dravin {
-
-struct HunspellLemmaTagger::Dictionary {
-  explicit Dictionary(QString p) : path(std::move(p)) {}
-
-  QString path;
-  std::once_flag loaded;
-  std::unique_ptr<Hunspell> hunspell;  // null when the files could not be read
-  std::string encoding;                // of the dictionary's words
-  std::mutex use;
-
-  void load() {
-    const QByteArray aff = QFile::encodeName(path + QStringLiteral(".aff"));
-    const QByteArray dic = QFile::encodeName(path + QStringLiteral(".dic"));
-    if (!QFileInfo::exists(QString::fromLocal8Bit(aff)) || !QFileInfo::exists(QString::fromLocal8Bit(dic))) return;
-    hunspell = std::make_unique<Hunspell>(aff.constData(), dic.constData());
-    encoding = hunspell->get_dict_encoding();
-  }
-
-  bool isUtf8() const { return encoding == "UTF-8" || encoding == "utf-8" || encoding == "UTF8"; }
-
-  std::string encode(const QString& text) const {
-    if (isUtf8()) return text.toStdString();
-    const icu::UnicodeString u(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
-    const int32_t needed = u.extract(0, u.length(), nullptr, 0, encoding.c_str());
-    std::string out(size_t(needed), '\0');
-    u.extract(0, u.length(), out.data(), uint32_t(out.size()), encoding.c_str());
-    return out;
-  }
-
-  QString decode(const std::string& bytes) const {
-    if (isUtf8()) return QString::fromStdString(bytes);
-    const icu::UnicodeString u(bytes.data(), int32_t(bytes.size()), encoding.c_str());
-    return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
-  }
-};
 
 namespace {
 
@@ -57,6 +18,7 @@ namespace {
 struct Analysis {
   std::string stem;
   bool byAffix = false;
+  std::string flags;  // of the affix rules taken
 };
 
 Analysis parse(const std::string& analysis) {
@@ -68,7 +30,10 @@ Analysis parse(const std::string& analysis) {
     if (end == std::string::npos) end = analysis.size();
     const std::string_view field(analysis.data() + i, end - i);
     if (field.starts_with("st:") && out.stem.empty()) out.stem = std::string(field.substr(3));
-    if (field.starts_with("fl:")) out.byAffix = true;
+    if (field.starts_with("fl:")) {
+      out.byAffix = true;
+      out.flags.append(field.substr(3));
+    }
     i = end;
   }
   return out;
@@ -81,94 +46,81 @@ QString baseCode(const QString& language) {
   return (dash < 0 ? language : language.left(dash)).toLower();
 }
 
+// A word's letters without their accents, so that an umlaut or accent a
+// form adds ("Häuser" of "Haus") is no change of beginning.
+QString withoutAccents(const QString& text) {
+  QString out;
+  for (QChar c : text.normalized(QString::NormalizationForm_D)) {
+    if (c.category() != QChar::Mark_NonSpacing) out += c;
+  }
+  return out;
+}
+
+// Whether a stem keeps the word's beginning: its first two letters (all of
+// a shorter stem), accents aside, open the word. A stem that drops a
+// beginning is a prefix reading ("rebuilt" as "built", "verwendeten" as
+// "wenden"), and prefixes make new words, not forms of the stem.
+bool keepsBeginning(const QString& folded, const QString& stem) {
+  return withoutAccents(folded).startsWith(withoutAccents(stem.toCaseFolded().left(2)));
+}
+
+// After WordNet, English words go to the en_US dictionary, whose affix rules
+// also derive new words ("interactively" from "interactive", "per" as "p"
+// with "-er"): only its inflecting rules are taken there, the plural and
+// possessive "-s" (S, M), "-ed" (D), "-ing" (G) and "-est" (T), and only to
+// a stem of three letters or more ("its" is no form of "it").
+constexpr std::string_view kEnglishInflectingFlags = "SMDGT";
+constexpr qsizetype kEnglishLeastStem = 3;
+
+bool inflects(const Analysis& reading, const QString& stem, const QString& base) {
+  if (base != QLatin1String("en") || !reading.byAffix) return true;
+  if (stem.size() < kEnglishLeastStem) return false;
+  return std::all_of(reading.flags.begin(), reading.flags.end(),
+                     [](char f) { return kEnglishInflectingFlags.find(f) != std::string_view::npos; });
+}
+
+// The languages whose lemmas we have measured on real text; other
+// dictionaries serve language detection only.
+constexpr std::string_view kLemmaLanguages[] = {"en", "de", "es", "fr"};
+
+bool hasMeasuredLemmas(const QString& language) {
+  const QByteArray base = baseCode(language).toLatin1();
+  for (std::string_view l : kLemmaLanguages) {
+    if (l == std::string_view(base.constData(), size_t(base.size()))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-HunspellLemmaTagger::HunspellLemmaTagger(QStringList folders) : folders_(std::move(folders)) {}
+HunspellLemmaTagger::HunspellLemmaTagger(const SpellingDictionaries& dictionaries, const WordNetLemmas& english)
+    : dictionaries_(dictionaries), english_(english) {}
 
 HunspellLemmaTagger::~HunspellLemmaTagger() = default;
 
-QStringList HunspellLemmaTagger::defaultFolders() {
-  QStringList folders;
-  for (const QString& f : qEnvironmentVariable("DICPATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) folders << f;
-  folders << QStringLiteral("/usr/share/hunspell") << QStringLiteral("/usr/share/myspell/dicts")
-          << QStringLiteral("/usr/share/myspell");
-  return folders;
-}
-
-std::optional<QString> HunspellLemmaTagger::findDictionary(const QString& language) const {
-  if (language.isEmpty()) return std::nullopt;
-  // File names join language and region with "_" ("en_US").
-  QString name = language;
-  name.replace(QLatin1Char('-'), QLatin1Char('_'));
-  QStringList candidates{name};
-  if (!name.contains(QLatin1Char('_'))) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale likely = icu::Locale::forLanguageTag(language.toStdString(), status);
-    status = U_ZERO_ERROR;
-    likely.addLikelySubtags(status);
-    if (U_SUCCESS(status) && likely.getCountry()[0] != '\0') {
-      candidates << name + QLatin1Char('_') + QString::fromLatin1(likely.getCountry());
-    }
-  }
-  for (const QString& folder : folders_) {
-    for (const QString& candidate : candidates) {
-      const QString path = QDir(folder).filePath(candidate);
-      if (QFileInfo::exists(path + QStringLiteral(".dic")) && QFileInfo::exists(path + QStringLiteral(".aff"))) {
-        return path;
-      }
-    }
-  }
-  if (name.contains(QLatin1Char('_'))) return std::nullopt;
-  for (const QString& folder : folders_) {
-    QStringList regional = QDir(folder).entryList({name + QStringLiteral("_*.dic")}, QDir::Files, QDir::Name);
-    for (const QString& file : regional) {
-      const QString path = QDir(folder).filePath(file.chopped(4));
-      if (QFileInfo::exists(path + QStringLiteral(".aff"))) return path;
-    }
-  }
-  return std::nullopt;
-}
-
-std::shared_ptr<HunspellLemmaTagger::Dictionary> HunspellLemmaTagger::dictionaryFor(const QString& language) const {
-  {
-    std::lock_guard lock(mutex_);
-    const auto it = byLanguage_.constFind(language);
-    if (it != byLanguage_.constEnd()) return it.value();
-  }
-  // Looking through the folders needs no lock; two threads asking for the
-  // same new language both look, and the first to store wins.
-  const std::optional<QString> path = findDictionary(language);
-  std::lock_guard lock(mutex_);
-  const auto known = byLanguage_.constFind(language);
-  if (known != byLanguage_.constEnd()) return known.value();
-  std::shared_ptr<Dictionary> dictionary;
-  if (path) {
-    dictionary = byPath_.value(*path);
-    if (!dictionary) {
-      dictionary = std::make_shared<Dictionary>(*path);
-      byPath_.insert(*path, dictionary);
-    }
-  }
-  byLanguage_.insert(language, dictionary);
-  return dictionary;
-}
-
 std::optional<QString> HunspellLemmaTagger::dictionaryPath(const QString& language) const {
-  const auto dictionary = dictionaryFor(language);
+  const auto dictionary = dictionaries_.forLanguage(language);
   if (!dictionary) return std::nullopt;
   return dictionary->path;
 }
 
-bool HunspellLemmaTagger::offersLemmas(const QString& language) const { return dictionaryFor(language) != nullptr; }
+bool HunspellLemmaTagger::offersLemmas(const QString& language) const {
+  return hasMeasuredLemmas(language) && dictionaries_.forLanguage(language) != nullptr;
+}
 
 std::optional<QString> HunspellLemmaTagger::lemma(const QString& word, const QString& language) const {
-  if (word.isEmpty()) return std::nullopt;
-  const std::shared_ptr<Dictionary> dictionary = dictionaryFor(language);
-  if (!dictionary) return std::nullopt;
-  if (auto irregular = IrregularForms::lemma(baseCode(language), word)) return irregular;
+  if (word.isEmpty() || !offersLemmas(language)) return std::nullopt;
+  const QString base = baseCode(language);
+  if (auto irregular = IrregularForms::lemma(base, word)) return irregular;
+  if (base == QLatin1String("en")) {
+    if (auto lemma = english_.lemma(word)) return lemma;
+  }
+  return spellingLemma(word, language);
+}
 
-  std::call_once(dictionary->loaded, [&] { dictionary->load(); });
-  if (!dictionary->hunspell) return std::nullopt;
+std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, const QString& language) const {
+  const std::shared_ptr<SpellingDictionaries::Dictionary> dictionary = dictionaries_.forLanguage(language);
+  if (!dictionary || !dictionary->ready()) return std::nullopt;
 
   std::vector<std::string> analyses;
   std::vector<std::string> stems;
@@ -179,18 +131,26 @@ std::optional<QString> HunspellLemmaTagger::lemma(const QString& word, const QSt
     if (analyses.empty()) stems = dictionary->hunspell->stem(encoded);
   }
 
+  const QString folded = word.toCaseFolded();
   std::vector<Analysis> readings;
   for (const std::string& a : analyses) {
     Analysis r = parse(a);
-    if (!r.stem.empty()) readings.push_back(std::move(r));
+    if (r.stem.empty()) continue;
+    const QString stem = dictionary->decode(r.stem);
+    if (!keepsBeginning(folded, stem) || !inflects(r, stem, baseCode(language))) continue;
+    readings.push_back(std::move(r));
   }
-  for (const std::string& s : stems) readings.push_back({s, true});
+  // Bare stems come without their rules: English takes none of them.
+  if (baseCode(language) != QLatin1String("en")) {
+    for (const std::string& s : stems) {
+      if (keepsBeginning(folded, dictionary->decode(s))) readings.push_back({s, true, {}});
+    }
+  }
   if (readings.empty()) return std::nullopt;
 
   // A word the dictionary lists as it stands is its own lemma: "mesa" stays
   // a table rather than becoming the verb "mesar". Of two such entries the
   // one written like the word wins ("I" over "i").
-  const QString folded = word.toCaseFolded();
   std::optional<QString> asListed;
   for (const Analysis& r : readings) {
     if (r.byAffix) continue;

@@ -1,33 +1,37 @@
 #pragma once
 
-#include <QHash>
 #include <QStringList>
 
-#include <memory>
-#include <mutex>
+#include <optional>
 
 #include "platform/language/LemmaTagger.h"
+#include "platform/language/SpellingDictionaries.h"
+#include "platform/language/WordNetLemmas.h"
 
 namespace dravin {
 
-// Lemmas from Hunspell spelling dictionaries (the system's, in
-// /usr/share/hunspell), with our table of irregular forms in front of them:
-// the dictionaries strip affixes ("hablaba" gives "hablar") but know nothing
-// of strong verbs or suppletive forms ("went", "ging", "fui").
+// Lemmas from the system's language data. A language has lemmas when it is
+// one whose lemmas we have measured (English, German, Spanish, French) and a
+// Hunspell spelling dictionary serves it (see `SpellingDictionaries`); our
+// table of irregular forms comes first. Then, by language:
 //
-// A language is served by the dictionary named after its code ("en-US" by
-// en_US); a bare language code by its own dictionary, else by the one of the
-// region where the language is most spoken (ICU's likely subtags: "en" by
-// en_US, "pt" by pt_BR), else by the first of its regional ones.
+// - English: WordNet's morphology (`WordNetLemmas`), which knows irregular
+//   forms and checks every rule against its word lists; Hunspell only for
+//   words WordNet does not know (function words, new coinages).
+// - Others (German, Spanish, French): Hunspell's analysis. A spelling
+//   dictionary is no lemmatiser, so its readings are filtered: a stem that
+//   drops the word's beginning is a prefix reading and never taken
+//   ("propiedades" is no form of "piedad"); a word listed as it stands
+//   keeps its form.
 //
 // Each dictionary is loaded once, on first use, and kept for the life of the
-// tagger; loading takes a tenth of a second, a lemma a few microseconds.
-// Safe to use from any thread: the cache sits behind a std::mutex, and each
-// dictionary behind its own, since Hunspell keeps state while it analyses.
+// dictionaries; loading takes a tenth of a second, a lemma a few microseconds.
+// Safe to use from any thread.
 class HunspellLemmaTagger : public LemmaTagger {
  public:
-  // Dictionaries are looked for in `folders`, in order.
-  explicit HunspellLemmaTagger(QStringList folders = defaultFolders());
+  // Over the spelling dictionaries and WordNet's lemmas it is given (the
+  // language recogniser reads the same dictionaries); both outlive the tagger.
+  HunspellLemmaTagger(const SpellingDictionaries& dictionaries, const WordNetLemmas& english);
   ~HunspellLemmaTagger() override;
 
   bool offersLemmas(const QString& language) const override;
@@ -37,19 +41,13 @@ class HunspellLemmaTagger : public LemmaTagger {
   std::optional<QString> dictionaryPath(const QString& language) const;
 
   // $DICPATH's folders, then the system's.
-  static QStringList defaultFolders();
+  static QStringList defaultFolders() { return SpellingDictionaries::defaultFolders(); }
 
  private:
-  struct Dictionary;
-  std::shared_ptr<Dictionary> dictionaryFor(const QString& language) const;
-  std::optional<QString> findDictionary(const QString& language) const;
+  std::optional<QString> spellingLemma(const QString& word, const QString& language) const;
 
-  QStringList folders_;
-  mutable std::mutex mutex_;
-  // By language code as asked (nullptr: no dictionary), and by file, so that
-  // "en" and "en-US" share one loaded dictionary.
-  mutable QHash<QString, std::shared_ptr<Dictionary>> byLanguage_;
-  mutable QHash<QString, std::shared_ptr<Dictionary>> byPath_;
+  const SpellingDictionaries& dictionaries_;
+  const WordNetLemmas& english_;
 };
 
 }  // namespace dravin

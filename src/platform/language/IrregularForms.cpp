@@ -18,9 +18,9 @@ constexpr Form kForms[] = {
     // English verbs
     {"en", "am", "be"}, {"en", "are", "be"}, {"en", "is", "be"}, {"en", "was", "be"}, {"en", "were", "be"},
     {"en", "been", "be"}, {"en", "being", "be"}, {"en", "had", "have"}, {"en", "has", "have"},
-    {"en", "did", "do"}, {"en", "does", "do"}, {"en", "done", "do"}, {"en", "went", "go"}, {"en", "gone", "go"}, {"en", "goes", "go"},
+    {"en", "did", "do"}, {"en", "does", "do"}, {"en", "doing", "do"}, {"en", "done", "do"}, {"en", "went", "go"}, {"en", "gone", "go"}, {"en", "goes", "go"},
     {"en", "made", "make"}, {"en", "said", "say"}, {"en", "got", "get"}, {"en", "gotten", "get"},
-    {"en", "knew", "know"}, {"en", "known", "know"}, {"en", "thought", "think"}, {"en", "took", "take"},
+    {"en", "knew", "know"}, {"en", "known", "know"}, {"en", "took", "take"},
     {"en", "taken", "take"}, {"en", "came", "come"}, {"en", "seen", "see"}, {"en", "gave", "give"},
     {"en", "given", "give"}, {"en", "told", "tell"}, {"en", "became", "become"}, {"en", "began", "begin"},
     {"en", "begun", "begin"}, {"en", "brought", "bring"}, {"en", "bought", "buy"}, {"en", "caught", "catch"},
@@ -37,14 +37,11 @@ constexpr Form kForms[] = {
     {"en", "thrown", "throw"}, {"en", "understood", "understand"}, {"en", "woke", "wake"},
     {"en", "woken", "wake"}, {"en", "wore", "wear"}, {"en", "worn", "wear"}, {"en", "won", "win"},
     {"en", "wrote", "write"}, {"en", "written", "write"}, {"en", "sold", "sell"}, {"en", "sent", "send"},
-    {"en", "built", "build"}, {"en", "heard", "hear"}, {"en", "lost", "lose"}, {"en", "led", "lead"},
-    {"en", "sought", "seek"}, {"en", "fought", "fight"}, {"en", "broke", "break"}, {"en", "broken", "break"},
+    {"en", "built", "build"}, {"en", "heard", "hear"}, {"en", "lost", "lose"}, {"en", "sought", "seek"}, {"en", "fought", "fight"}, {"en", "broke", "break"}, {"en", "broken", "break"},
     // English nouns and adjectives
     {"en", "men", "man"}, {"en", "women", "woman"}, {"en", "children", "child"}, {"en", "mice", "mouse"},
     {"en", "feet", "foot"}, {"en", "teeth", "tooth"}, {"en", "geese", "goose"}, {"en", "people", "person"},
-    {"en", "oxen", "ox"}, {"en", "lice", "louse"}, {"en", "better", "good"}, {"en", "best", "good"},
-    {"en", "worse", "bad"}, {"en", "worst", "bad"},
-    // German
+    {"en", "oxen", "ox"}, {"en", "lice", "louse"}, // German
     {"de", "bin", "sein"}, {"de", "bist", "sein"}, {"de", "ist", "sein"}, {"de", "sind", "sein"},
     {"de", "seid", "sein"}, {"de", "war", "sein"}, {"de", "warst", "sein"}, {"de", "waren", "sein"},
     {"de", "gewesen", "sein"}, {"de", "hat", "haben"}, {"de", "hast", "haben"}, {"de", "hatte", "haben"},
@@ -84,7 +81,7 @@ constexpr Form kForms[] = {
     {"es", "doy", "dar"}, {"es", "di", "dar"}, {"es", "dio", "dar"}, {"es", "salgo", "salir"},
     // French
     {"fr", "suis", "être"}, {"fr", "es", "être"}, {"fr", "est", "être"}, {"fr", "sommes", "être"},
-    {"fr", "êtes", "être"}, {"fr", "sont", "être"}, {"fr", "été", "être"}, {"fr", "étais", "être"},
+    {"fr", "êtes", "être"}, {"fr", "sont", "être"}, {"fr", "étais", "être"},
     {"fr", "était", "être"}, {"fr", "fut", "être"}, {"fr", "ai", "avoir"}, {"fr", "as", "avoir"},
     {"fr", "a", "avoir"}, {"fr", "avons", "avoir"}, {"fr", "avez", "avoir"}, {"fr", "ont", "avoir"},
     {"fr", "eu", "avoir"}, {"fr", "avait", "avoir"}, {"fr", "vais", "aller"}, {"fr", "vas", "aller"},

@@ -33,6 +33,13 @@ class LanguageRecogniser {
   // The most likely of the allowed languages only, each starting from its
   // hint weight; nothing when the text speaks for none of them.
   virtual std::optional<Hypothesis> dominantLanguage(const QString& text, const std::vector<Hint>& allowed) const = 0;
+
+  // Whether most of the text's letters can be written in the language (a
+  // text without letters fits every language).
+  virtual bool fits(const QString& text, const QString& language) const = 0;
+  // Whether the recogniser tells the two languages apart only unreliably
+  // (close relatives written alike, such as Danish and Norwegian).
+  virtual bool confuses(const QString& language, const QString& other) const = 0;
 };
 
 }  // namespace dravin

@@ -9,6 +9,7 @@
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
+#include "platform/language/SpellingDictionaries.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
 
 namespace dravin {
@@ -34,7 +35,8 @@ class LanguageTest : public ::testing::Test {
 
   Defaults defaults;
   LearnerLanguage learner{defaults};
-  Cld2LanguageRecogniser system;
+  SpellingDictionaries dictionaries;
+  Cld2LanguageRecogniser system{dictionaries};
   FakeLanguageRecogniser fake;
   std::unique_ptr<Language> language = std::make_unique<Language>(learner, system);
 };
@@ -51,7 +53,7 @@ TEST_F(LanguageTest, DetectsWithTheSystemRecogniser) {
       {"Der schnelle braune Fuchs springt über den faulen Hund am Fluss.", "de"},
       {"Le renard brun rapide saute par-dessus le chien paresseux près de la rivière.", "fr"},
       {"我們今天去公園散步，天氣非常好。 今天很好。 我們走吧。 好的。", "zh-Hant"},
-      {"我們今天去公園散步，天氣非常好。", "en"},  // no spaces: one word, so English or Korean
+      {"我們今天去公園散步，天氣非常好。", "zh-Hant"},  // eight words, though no spaces
       {"", "en"},
       {"1234", "en"},
   };
@@ -80,6 +82,104 @@ TEST_F(LanguageTest, OpenPassNeedsFourWordsAndConfidence) {
 
   fake.answerOpen(QStringLiteral("学生です"), {"ja", 0.99});  // no spaces: one word
   EXPECT_EQ(language->detect(QStringLiteral("学生です")), QStringLiteral("en"));
+}
+
+TEST_F(LanguageTest, WordsAreCountedByUnicodeWordBoundaries) {
+  const struct {
+    const char* text;
+    int words;
+  } cases[] = {
+      {"", 0},
+      {"apple", 1},
+      {"je suis content", 3},
+      {"  two   words  ", 2},
+      {"Hello, world!", 2},
+      {"我們今天去公園散步", 5},
+      {"今日は公園を散歩しました", 7},
+      {"วันนี้อากาศดีมาก", 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(language->wordsOf(QString::fromUtf8(c.text)), c.words) << c.text;
+}
+
+TEST_F(LanguageTest, UnspacedSentencesReachTheOpenPass) {
+  // Learning English, meanings in Korean: a sentence in another language
+  // written without spaces is that language, not English.
+  const struct {
+    const char* text;
+    const char* language;
+  } cases[] = {
+      {"我们今天去公园散步，天气非常好。", "zh-Hans"},
+      {"我們今天去公園散步，天氣非常好。", "zh-Hant"},
+      {"今日は公園を散歩しました。とても楽しかったです。", "ja"},
+      {"วันนี้อากาศดีมากและเราไปเดินเล่นที่สวนสาธารณะ", "th"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(language->detect(QString::fromUtf8(c.text)), QLatin1String(c.language)) << c.text;
+}
+
+TEST_F(LanguageTest, ATextNeitherLanguageIsWrittenInIsNeither) {
+  const struct {
+    const char* capture;
+    const char* meaning;
+    const char* text;
+    const char* language;
+  } cases[] = {
+      {"en-US", "en", "사과", "ko"},
+      {"en-US", "en", "ひらがな", "ja"},
+      {"en-US", "en", "привет", "ru"},
+      {"en-US", "en", "Привет мир", "ru"},
+      {"en-US", "ko", "Привет мир", "ru"},
+      {"de-DE", "en", "สวัสดี", "th"},
+      // the learner's own scripts still give the learner's languages
+      {"en-US", "en", "apple", "en"},
+      {"en-US", "ko", "사과", "ko"},
+      {"ru-RU", "en", "привет", "ru"},
+  };
+  for (const auto& c : cases) {
+    learn(c.capture, c.meaning);
+    EXPECT_EQ(language->detect(QString::fromUtf8(c.text)), QLatin1String(c.language))
+        << c.text << " for " << c.capture << "/" << c.meaning;
+  }
+}
+
+TEST_F(LanguageTest, NoCandidateFitsAsksTheOpenPassWhateverTheLength) {
+  useFake();
+  fake.ruleOut(QStringLiteral("집"), QStringLiteral("en"));
+  fake.ruleOut(QStringLiteral("집"), QStringLiteral("ko"));
+  fake.answerOpen(QStringLiteral("집"), {"ko", 0.2});
+  fake.answerConstrained(QStringLiteral("집"), {"en", 0.9});
+  EXPECT_EQ(language->detect(QStringLiteral("집")), QStringLiteral("ko"));
+  EXPECT_TRUE(fake.constrainedCalls().empty());
+}
+
+TEST_F(LanguageTest, AnOpenAnswerConfusedWithALearnerLanguageGoesToTheTwoLanguagePass) {
+  useFake();
+  learn("da-DK", "en");
+  const QString text = QStringLiteral("Vis ikke denne besked igen");
+  fake.answerOpen(text, {"no", 0.97});
+  fake.answerConstrained(text, {"da", 0.9});
+  EXPECT_EQ(language->detect(text), QStringLiteral("no"));  // not known to be confused
+  fake.confuse(QStringLiteral("no"), QStringLiteral("da"));
+  EXPECT_EQ(language->detect(text), QStringLiteral("da"));
+  // a language confused with neither of the learner's is taken as it is
+  fake.answerOpen(text, {"sv", 0.97});
+  EXPECT_EQ(language->detect(text), QStringLiteral("sv"));
+}
+
+TEST_F(LanguageTest, AWordOfTheMeaningLanguageIsTheMeaningLanguage) {
+  // The learning language weighs more, but the evidence decides first.
+  const struct {
+    const char* capture;
+    const char* text;
+    const char* language;
+  } cases[] = {
+      {"de-DE", "house", "en"},   {"de-DE", "houses", "en"}, {"fr-FR", "walked", "en"},
+      {"es-ES", "windows", "en"}, {"de-DE", "Haus", "de"},    {"fr-FR", "maison", "fr"},
+      {"es-ES", "ventana", "es"},
+  };
+  for (const auto& c : cases) {
+    learn(c.capture, "en");
+    EXPECT_EQ(language->detect(QString::fromUtf8(c.text)), QLatin1String(c.language)) << c.text << " for " << c.capture;
+  }
 }
 
 TEST_F(LanguageTest, TwoLanguagePassWeighsTheLearningLanguageFirst) {

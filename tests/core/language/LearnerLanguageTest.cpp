@@ -6,8 +6,8 @@
 
 #include "core/language/LemmaLanguages.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/language/HunspellLemmaTagger.h"
 #include "platform/language/fake/FakeLemmaTagger.h"
+#include "support/LanguageParts.h"
 
 namespace dravin {
 namespace {
@@ -180,8 +180,8 @@ TEST(LemmaLanguages, AreAskedOncePerCodeAndKept) {
 }
 
 TEST(LemmaLanguages, OfTheSystemDictionaries) {
-  const HunspellLemmaTagger tagger;
-  const LemmaLanguages lemmas(tagger);
+  const test::LanguageParts parts;
+  const LemmaLanguages lemmas(parts.lemmaTagger);
   EXPECT_EQ(lemmas.of(CaptureLanguage(QStringLiteral("en-US"))), QStringLiteral("en-US"));
   EXPECT_EQ(lemmas.of(CaptureLanguage(QStringLiteral("de-AT"))), QStringLiteral("de"));
   EXPECT_FALSE(lemmas.of(CaptureLanguage(QStringLiteral("ko-KR"))));

@@ -9,8 +9,8 @@
 #include "core/notebook/DeletedWord.h"
 #include "core/notebook/Word.h"
 #include "core/notebook/WrittenSentence.h"
-#include "platform/language/HunspellLemmaTagger.h"
 #include "NotebookStore.h"
+#include "support/LanguageParts.h"
 
 namespace dravin {
 namespace {
@@ -62,8 +62,8 @@ TEST(SmartMergeKeys, LemmaStep) {
       {"ging", "ging", kGerman, "gehen"},
       {"went", "went", CaptureLanguage(QStringLiteral("ko-KR")), "went"},  // no lemmas for Korean
   };
-  const HunspellLemmaTagger tagger;
-  const LemmaLanguages lemmas(tagger);
+  const test::LanguageParts parts;
+  const LemmaLanguages lemmas(parts.lemmaTagger);
   for (const auto& c : cases) {
     EXPECT_EQ(SmartMerge::lemmatized(QString::fromUtf8(c.key), QString::fromUtf8(c.text), c.language, lemmas),
               QString::fromUtf8(c.expected))

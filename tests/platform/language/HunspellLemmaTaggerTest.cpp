@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/language/IrregularForms.h"
+#include "platform/language/WordNetLemmas.h"
+#include "support/LanguageParts.h"
 #include "support/TempDir.h"
 
 namespace dravin {
@@ -43,7 +45,8 @@ TEST(HunspellLemmaTagger, GivesTheDictionaryFormOfAWord) {
       {"went", "ko-KR", ""},
       {"", "en", ""},
   };
-  const HunspellLemmaTagger tagger;
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
   for (const auto& c : cases) {
     const auto lemma = tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language));
     if (*c.lemma == '\0') {
@@ -54,8 +57,102 @@ TEST(HunspellLemmaTagger, GivesTheDictionaryFormOfAWord) {
   }
 }
 
+void expectLemmas(const HunspellLemmaTagger& tagger, const LemmaCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const LemmaCase& c = cases[i];
+    EXPECT_EQ(tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language)), QString::fromUtf8(c.lemma))
+        << c.word << " in " << c.language;
+  }
+}
+
+TEST(HunspellLemmaTagger, NeverTakesALemmaThatDropsAPrefix) {
+  const LemmaCase cases[] = {
+      {"programs", "en", "program"},   {"configured", "en", "configure"}, {"rebuilt", "en", "rebuild"},
+      {"removing", "en", "remove"},    {"dismisses", "en", "dismiss"},    {"contracts", "en", "contract"},
+      {"replace", "en", "replace"},    {"display", "en", "display"},      {"context", "en", "context"},
+  };
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
+  expectLemmas(tagger, cases, std::size(cases));
+  // Hunspell's readings of these drop a prefix; whatever else is left, that one is never taken.
+  const LemmaCase prefixReadings[] = {
+      {"verwendeten", "de", "wenden"}, {"propiedades", "es", "piedad"}, {"atributos", "es", "tributo"},
+      {"Conmuta", "es", "muta"},
+  };
+  for (const auto& c : prefixReadings) {
+    EXPECT_NE(tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language)), QString::fromUtf8(c.lemma))
+        << c.word << " in " << c.language;
+  }
+  // An umlaut or accent the form adds is no prefix.
+  EXPECT_EQ(tagger.lemma(QStringLiteral("Häuser"), QStringLiteral("de")), QStringLiteral("Haus"));
+}
+
+TEST(HunspellLemmaTagger, FormsTheDictionaryListsAreStillLemmatised) {
+  const LemmaCase cases[] = {
+      {"asked", "en", "ask"},       {"watched", "en", "watch"},  {"dropped", "en", "drop"},
+      {"denied", "en", "deny"},     {"using", "en", "use"},      {"called", "en", "call"},
+      {"created", "en", "create"},  {"activities", "en", "activity"}, {"nodes", "en", "node"},
+      // irregular forms our own table does not list
+      {"wrung", "en", "wring"},     {"spun", "en", "spin"},      {"dealt", "en", "deal"},
+      {"knelt", "en", "kneel"},     {"hidden", "en", "hide"},    {"getting", "en", "get"},
+      // nouns WordNet lists only in passing
+      {"drew", "en", "draw"},       {"shook", "en", "shake"},    {"tore", "en", "tear"},
+  };
+  for (const char* form : {"wrung", "spun", "dealt", "knelt", "hidden"}) {
+    EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("en"), QLatin1String(form))) << form;
+  }
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
+  expectLemmas(tagger, cases, std::size(cases));
+}
+
+TEST(HunspellLemmaTagger, AFormThatIsAWordOfItsOwnKeepsItsForm) {
+  const LemmaCase cases[] = {
+      {"us", "en", "us"},         {"better", "en", "better"},     {"led", "en", "led"},
+      {"building", "en", "building"}, {"republican", "en", "republican"}, {"Republican", "en", "republican"},
+      {"été", "fr", "été"},
+  };
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
+  expectLemmas(tagger, cases, std::size(cases));
+  for (const char* form : {"better", "best", "worse", "worst", "led", "thought"}) {
+    EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("en"), QLatin1String(form))) << form;
+  }
+  EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("fr"), QStringLiteral("été")));
+  // Words WordNet does not know go to Hunspell's inflecting rules only.
+  const LemmaCase neverMerged[] = {
+      {"its", "en", "it"}, {"per", "en", "p"}, {"interactively", "en", "interactive"},
+  };
+  for (const auto& c : neverMerged) {
+    EXPECT_NE(tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language)), QString::fromUtf8(c.lemma)) << c.word;
+  }
+}
+
+TEST(HunspellLemmaTagger, OffersLemmasOnlyForTheLanguagesMeasured) {
+  // Other dictionaries are installed for language detection.
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
+  for (const char* language : {"en-US", "de", "es-ES", "fr"}) EXPECT_TRUE(tagger.offersLemmas(QLatin1String(language))) << language;
+  for (const char* language : {"it", "nl-NL", "da", "ru"}) EXPECT_FALSE(tagger.offersLemmas(QLatin1String(language))) << language;
+  EXPECT_FALSE(tagger.lemma(QStringLiteral("case"), QStringLiteral("it")));
+}
+
+TEST(WordNetLemmas, ReadsNothingWithoutItsFiles) {
+  test::TempDir empty;
+  const WordNetLemmas wordNet(empty.path());
+  EXPECT_FALSE(wordNet.available());
+  EXPECT_FALSE(wordNet.lemma(QStringLiteral("went")));
+  const WordNetLemmas system;
+  EXPECT_TRUE(system.available());
+  EXPECT_EQ(system.lemma(QStringLiteral("went")), QStringLiteral("go"));
+  EXPECT_EQ(system.lemma(QStringLiteral("Mice")), QStringLiteral("mouse"));
+  EXPECT_FALSE(system.lemma(QStringLiteral("qwxzvk")));
+  EXPECT_FALSE(system.lemma(QStringLiteral("ice cream")));
+}
+
 TEST(HunspellLemmaTagger, FindsTheDictionaryOfALanguage) {
-  const HunspellLemmaTagger tagger;
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
   const struct {
     const char* language;
     const char* file;  // "" for none
@@ -79,13 +176,16 @@ TEST(HunspellLemmaTagger, FindsTheDictionaryOfALanguage) {
 
 TEST(HunspellLemmaTagger, OffersNothingWithoutDictionaries) {
   test::TempDir empty;
-  const HunspellLemmaTagger tagger({empty.path()});
+  const SpellingDictionaries none({empty.path()});
+  const WordNetLemmas wordNet;
+  const HunspellLemmaTagger tagger(none, wordNet);
   EXPECT_FALSE(tagger.offersLemmas(QStringLiteral("en-US")));
   EXPECT_FALSE(tagger.lemma(QStringLiteral("went"), QStringLiteral("en-US")));
 }
 
 TEST(HunspellLemmaTagger, FirstWordSkipsWhatIsNoWord) {
-  const HunspellLemmaTagger tagger;
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
   const auto token = tagger.firstWord(QStringLiteral("  \"Walked home"), QStringLiteral("en"));
   ASSERT_TRUE(token);
   EXPECT_EQ(token->start, 3);
@@ -95,7 +195,8 @@ TEST(HunspellLemmaTagger, FirstWordSkipsWhatIsNoWord) {
 }
 
 TEST(HunspellLemmaTagger, ServesManyThreadsFromOneLoadedDictionary) {
-  const HunspellLemmaTagger tagger;
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
   std::vector<std::thread> threads;
   std::vector<QString> results(8);
   for (size_t i = 0; i < results.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <mutex>
@@ -21,6 +22,14 @@ class FakeLanguageRecogniser : public LanguageRecogniser {
 
   void answerOpen(const QString& text, Hypothesis answer) { open_.insert(text, answer); }
   void answerConstrained(const QString& text, Hypothesis answer) { constrained_.insert(text, answer); }
+  // The text does not fit the language (every text fits every language
+  // unless told).
+  void ruleOut(const QString& text, const QString& language) { ruledOut_.insert(text + QLatin1Char('\t') + language); }
+  // The two languages count as confused with each other.
+  void confuse(const QString& a, const QString& b) {
+    confused_.insert(a + QLatin1Char('\t') + b);
+    confused_.insert(b + QLatin1Char('\t') + a);
+  }
 
   std::optional<Hypothesis> dominantLanguage(const QString& text) const override {
     std::lock_guard lock(mutex_);
@@ -38,6 +47,13 @@ class FakeLanguageRecogniser : public LanguageRecogniser {
     return it.value();
   }
 
+  bool fits(const QString& text, const QString& language) const override {
+    return !ruledOut_.contains(text + QLatin1Char('\t') + language);
+  }
+  bool confuses(const QString& language, const QString& other) const override {
+    return confused_.contains(language + QLatin1Char('\t') + other);
+  }
+
   std::vector<QString> openCalls() const {
     std::lock_guard lock(mutex_);
     return openCalls_;
@@ -50,6 +66,8 @@ class FakeLanguageRecogniser : public LanguageRecogniser {
  private:
   QHash<QString, Hypothesis> open_;
   QHash<QString, Hypothesis> constrained_;
+  QSet<QString> ruledOut_;
+  QSet<QString> confused_;
   mutable std::mutex mutex_;
   mutable std::vector<QString> openCalls_;
   mutable std::vector<ConstrainedCall> constrainedCalls_;

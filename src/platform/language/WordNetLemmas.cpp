@@ -1,0 +1,184 @@
+#include "platform/language/WordNetLemmas.h"
+
+#include <QFile>
+
+#include <array>
+#include <string_view>
+
+namespace dravin {
+
+namespace {
+
+constexpr std::array<const char*, 4> kClassFiles = {"noun", "verb", "adj", "adv"};
+
+// WordNet's detachment rules: an ending and what takes its place.
+struct Detachment {
+  std::string_view ending;
+  std::string_view replacement;
+};
+constexpr Detachment kNounRules[] = {{"s", ""},    {"ses", "s"},  {"xes", "x"},   {"zes", "z"},
+                                     {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}};
+constexpr Detachment kVerbRules[] = {{"s", ""},  {"ies", "y"}, {"es", "e"},  {"es", ""},  {"ied", "y"},
+                                     {"ed", "e"}, {"ed", ""},   {"ing", "e"}, {"ing", ""}};
+
+// A final consonant doubled before "-ed" and "-ing" ("dragging", "starred").
+bool doubledBefore(const std::string& w, std::string_view ending) {
+  if (!w.ends_with(ending) || w.size() < ending.size() + 3) return false;
+  const size_t last = w.size() - ending.size() - 1;
+  const char c = w[last];
+  return c == w[last - 1] && std::string_view("aeiouy").find(c) == std::string_view::npos;
+}
+constexpr Detachment kAdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
+
+constexpr size_t kLeastRuleLemma = 3;
+
+struct Candidate {
+  std::string lemma;
+  int taggedSenses = 0;
+};
+
+}  // namespace
+
+WordNetLemmas::WordNetLemmas(QString folder) : folder_(std::move(folder)) {}
+
+const WordNetLemmas::Tables& WordNetLemmas::tables() const {
+  std::call_once(loaded_, [this] {
+    bool any = false;
+    for (int c = 0; c < ClassCount; ++c) {
+      QFile index(folder_ + QStringLiteral("/index.") + QLatin1String(kClassFiles[size_t(c)]));
+      if (index.open(QIODevice::ReadOnly)) {
+        any = true;
+        while (!index.atEnd()) {
+          const QByteArray line = index.readLine();
+          if (line.startsWith(' ')) continue;  // the licence at the top
+          const QList<QByteArray> fields = line.trimmed().split(' ');
+          // lemma pos synset_cnt p_cnt [ptr_symbol...] sense_cnt tagsense_cnt synset_offset...
+          if (fields.size() < 4) continue;
+          const int synsets = fields.at(2).toInt();
+          const qsizetype tagged = fields.size() - synsets - 1;
+          Entry entry;
+          if (tagged > 0) entry.taggedSenses = fields.at(tagged).toInt();
+          entry.firstSynset = std::uint32_t(fields.at(tagged + 1).toULong());
+          tables_.index[c].emplace(fields.first().toStdString(), entry);
+        }
+      }
+      QFile exceptions(folder_ + QLatin1Char('/') + QLatin1String(kClassFiles[size_t(c)]) + QStringLiteral(".exc"));
+      if (exceptions.open(QIODevice::ReadOnly)) {
+        while (!exceptions.atEnd()) {
+          const QList<QByteArray> fields = exceptions.readLine().trimmed().split(' ');
+          if (fields.size() < 2) continue;
+          auto& bases = tables_.exceptions[c][fields.first().toStdString()];
+          for (qsizetype i = 1; i < fields.size(); ++i) bases.push_back(fields.at(i).toStdString());
+        }
+      }
+    }
+    tables_.read = any;
+  });
+  return tables_;
+}
+
+bool WordNetLemmas::available() const { return tables().read; }
+
+bool WordNetLemmas::writtenAsAcronym(const std::string& word, int wordClass, const Entry& entry) const {
+  QFile data(folder_ + QStringLiteral("/data.") + QLatin1String(kClassFiles[size_t(wordClass)]));
+  if (!data.open(QIODevice::ReadOnly) || !data.seek(entry.firstSynset)) return false;
+  // offset lex_filenum ss_type w_cnt word lex_id word lex_id ...
+  const QList<QByteArray> fields = data.readLine().split(' ');
+  if (fields.size() < 4) return false;
+  const int words = fields.at(3).toInt(nullptr, 16);
+  for (int i = 0; i < words && 4 + 2 * i < fields.size(); ++i) {
+    const QByteArray& written = fields.at(4 + 2 * i);
+    if (written.toLower().toStdString() != word) continue;
+    return written.size() > 1 && written.toUpper() == written;
+  }
+  return false;
+}
+
+std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
+  const Tables& t = tables();
+  if (!t.read || word.isEmpty()) return std::nullopt;
+  const std::string w = word.toLower().toStdString();
+  if (w.find_first_of(" _") != std::string::npos) return std::nullopt;
+
+  std::vector<Candidate> irregular;
+  std::vector<Candidate> regular;
+  bool listed = false;          // in any class
+  bool listedAsItsOwn = false;  // as a noun, verb or adverb the corpus has met
+  const Entry* asNoun = nullptr;
+  for (int c = 0; c < ClassCount; ++c) {
+    const auto& index = t.index[c];
+    if (const auto self = index.find(w); self != index.end()) {
+      listed = true;
+      if (c != Adjective && self->second.taggedSenses > 0) listedAsItsOwn = true;
+      if (c == Noun) asNoun = &self->second;
+    }
+    if (const auto exc = t.exceptions[c].find(w); exc != t.exceptions[c].end()) {
+      for (const std::string& base : exc->second) {
+        const auto entry = index.find(base);
+        if (base == w || entry == index.end()) continue;
+        // The lists also spell out regular forms ("getting", "stopped");
+        // only a change of the lemma's own letters makes a form irregular.
+        const bool spelledOut = base.size() > 1 && w.starts_with(std::string_view(base).substr(0, base.size() - 1));
+        (spelledOut ? regular : irregular).push_back({base, entry->second.taggedSenses});
+      }
+      continue;  // an exception replaces the rules for its class
+    }
+    const Detachment* rules = nullptr;
+    size_t count = 0;
+    if (c == Noun) {
+      rules = kNounRules;
+      count = std::size(kNounRules);
+      if (w.ends_with("ss")) count = 0;  // "glass", "process" are no plurals
+    } else if (c == Verb) {
+      rules = kVerbRules;
+      count = std::size(kVerbRules);
+    } else if (c == Adjective) {
+      rules = kAdjectiveRules;
+      count = std::size(kAdjectiveRules);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const Detachment& d = rules[i];
+      if (!w.ends_with(d.ending) || w.size() <= d.ending.size() + 1) continue;
+      std::string base = w.substr(0, w.size() - d.ending.size());
+      base.append(d.replacement);
+      const auto entry = index.find(base);
+      // A rule never leaves fewer than three letters: "its" is no plural of "it".
+      if (base != w && base.size() >= kLeastRuleLemma && entry != index.end()) {
+        regular.push_back({base, entry->second.taggedSenses});
+      }
+    }
+    if (c == Verb) {
+      for (std::string_view ending : {std::string_view("ed"), std::string_view("ing")}) {
+        if (!doubledBefore(w, ending)) continue;
+        const std::string base = w.substr(0, w.size() - ending.size() - 1);
+        if (const auto entry = index.find(base); entry != index.end()) regular.push_back({base, entry->second.taggedSenses});
+      }
+    }
+  }
+
+
+  // Of several readings the one that strips least ("nodes" is a node, not
+  // a nod), then the one the corpus has met most often.
+  const auto best = [](const std::vector<Candidate>& candidates) {
+    const Candidate* chosen = &candidates.front();
+    for (const Candidate& c : candidates) {
+      if (c.lemma.size() > chosen->lemma.size() ||
+          (c.lemma.size() == chosen->lemma.size() && c.taggedSenses > chosen->taggedSenses)) {
+        chosen = &c;
+      }
+    }
+    return QString::fromStdString(chosen->lemma);
+  };
+  if (!irregular.empty()) {
+    if (listedAsItsOwn || (asNoun && writtenAsAcronym(w, Noun, *asNoun))) return word.toLower();
+    return best(irregular);
+  }
+  if (!regular.empty()) {
+    if (listedAsItsOwn) return word.toLower();
+    return best(regular);
+  }
+  if (listed) return word.toLower();
+  return std::nullopt;
+}
+
+}  // namespace dravin

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace dravin {
+
+// English lemmas from WordNet's morphology (the wordnet-base data in
+// /usr/share/wordnet): the exception lists for irregular forms ("went",
+// "mice", "rebuilt"), then the detachment rules of each word class, each
+// result checked against the index of that word class, so that a rule only
+// gives a word WordNet knows ("configured" gives "configure", never
+// "figure").
+//
+// A form that is a word of its own keeps its form: one WordNet lists as a
+// noun, verb or adverb that its sense-tagged corpus has met ("better",
+// "building", "us"), and an irregular form it lists as an acronym ("led",
+// since the key of "LED" is "led"). Forms met only in passing ("drew",
+// "shook") give their verb.
+// A participle listed as an adjective ("configured", "hidden") or a gerund
+// listed only in passing ("using") still gives its verb.
+//
+// The files are read once, on first use (a fifth of a second), and kept;
+// lookups are hash lookups. Safe from any thread once loaded.
+class WordNetLemmas {
+ public:
+  explicit WordNetLemmas(QString folder = QStringLiteral("/usr/share/wordnet"));
+
+  // Whether the data files can be read.
+  bool available() const;
+  // The lemma of an English word (lower case), the word itself when it is a
+  // word of its own; nothing when WordNet does not know it.
+  std::optional<QString> lemma(const QString& word) const;
+
+ private:
+  enum Class { Noun, Verb, Adjective, Adverb, ClassCount };
+  struct Entry {
+    int taggedSenses = 0;
+    std::uint32_t firstSynset = 0;  // byte offset in the class's data file
+  };
+  struct Tables {
+    std::unordered_map<std::string, Entry> index[ClassCount];
+    std::unordered_map<std::string, std::vector<std::string>> exceptions[ClassCount];
+    bool read = false;
+  };
+  const Tables& tables() const;
+  // Whether WordNet writes the word in capitals in its first synset of a
+  // class (an acronym: "LED").
+  bool writtenAsAcronym(const std::string& word, int wordClass, const Entry& entry) const;
+
+  QString folder_;
+  mutable std::once_flag loaded_;
+  mutable Tables tables_;
+};
+
+}  // namespace dravin

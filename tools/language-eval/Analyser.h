@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace dravin::eval {
+
+// One reading of a word by an Apertium morphological analyser: its lemma and
+// its tags ("vblex", "past").
+struct Reading {
+  QString lemma;
+  QStringList tags;
+};
+
+// Readings of words by an Apertium analyser (`lt-proc` over a compiled
+// ".automorf.bin"), read once for a list of words. Words it does not know
+// have no readings.
+QHash<QString, QList<Reading>> analyse(const QString& automorf, const QStringList& words, QString* error);
+
+// The words WordNet lists as they stand (lower case): in any word class, or
+// (`ownOnly`) only as nouns, verbs or adverbs that its sense-tagged corpus has
+// met.
+QSet<QString> wordNetEntries(const QString& folder, bool ownOnly);
+
+}  // namespace dravin::eval

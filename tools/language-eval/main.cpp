@@ -1,0 +1,475 @@
+// language-eval: measures language detection and lemmas on real text.
+//
+// The text is the translated message catalogs of packages that
+// scripts/setup installs (GTK, GLib, coreutils, apt, dpkg, iso-codes and
+// others, in /usr/share/locale): thousands of strings a language, written by
+// their translators. Lemmas are checked against Apertium's morphological
+// analysers (apertium-eng-spa, apertium-fr-es) and WordNet's word lists.
+//
+//   language-eval [--limit N]     at most N texts per language and length (1000)
+//   language-eval --misses CODE [--learner LEARNING/MEANING] [--short]
+//                                 the texts of 4+ words (of 1-3 with --short) in a measured language ("es-ES")
+//                                 named wrongly, with the answer, for a learner of that
+//                                 language who reads in English, or of the languages given
+//
+// Prints, per language and length, how often `Language::detect` names the
+// language of the text for a learner of that language whose meaning language
+// is English; how often a short English text is named English for those
+// learners; Chinese, Japanese, Thai and Russian sentences with the default
+// settings (learning English, meanings in Korean); and the lemmas the
+// notebook would file English, Spanish and French words under.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "Analyser.h"
+#include "Catalogs.h"
+#include "core/language/CaptureLanguage.h"
+#include "core/language/Language.h"
+#include "core/language/LearnerLanguage.h"
+#include "core/language/LemmaLanguages.h"
+#include "core/notebook/SmartMerge.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/language/Cld2LanguageRecogniser.h"
+#include "platform/language/HunspellLemmaTagger.h"
+#include "platform/language/SpellingDictionaries.h"
+#include "platform/language/WordNetLemmas.h"
+
+namespace dravin::eval {
+namespace {
+
+QTextStream out(stdout);
+
+// A learning language measured, and the locale folder of its translations.
+struct Measured {
+  const char* code;
+  const char* folder;
+};
+// The learnable languages with translations in the catalogs; Cantonese and
+// Najdi Arabic have none of their own, and "no-NO" is measured as nb-NO.
+constexpr Measured kMeasured[] = {
+    {"en-US", ""},     {"fr-FR", "fr"}, {"it-IT", "it"},    {"de-DE", "de"},    {"es-ES", "es"}, {"pt-BR", "pt_BR"},
+    {"zh-Hans", "zh_CN"}, {"zh-Hant", "zh_TW"}, {"ko-KR", "ko"}, {"ja-JP", "ja"}, {"ru-RU", "ru"}, {"uk-UA", "uk"},
+    {"th-TH", "th"},   {"vi-VT", "vi"}, {"ar-SA", "ar"},    {"tr-TR", "tr"},    {"id-ID", "id"}, {"cs-CZ", "cs"},
+    {"da-DK", "da"},   {"nl-NL", "nl"}, {"nn-NO", "nn"},    {"nb-NO", "nb"},    {"ms-MY", "ms"}, {"pl-PL", "pl"},
+    {"ro-RO", "ro"},   {"sv-SE", "sv"},
+};
+
+constexpr const char* kBuckets[] = {"1", "2-3", "4-7", "8+"};
+int bucketOf(int words) { return words <= 1 ? 0 : words <= 3 ? 1 : words <= 7 ? 2 : 3; }
+
+struct Tally {
+  int right = 0;
+  int all = 0;
+  void add(bool ok) {
+    right += ok ? 1 : 0;
+    ++all;
+  }
+  std::optional<double> rate() const { return all == 0 ? std::nullopt : std::optional<double>(100.0 * right / all); }
+  void add(const Tally& t) {
+    right += t.right;
+    all += t.all;
+  }
+};
+
+QString percent(const Tally& t) {
+  const auto r = t.rate();
+  return r ? QString::asprintf("%6.1f%%", *r) : QStringLiteral("      -");
+}
+
+// A learner's languages over the system's recogniser and lemma tagger, made
+// as the application makes them.
+class Learner {
+ public:
+  Learner() = default;
+  Learner(const Learner&) = delete;
+  Learner& operator=(const Learner&) = delete;
+
+  void set(const QString& capture, const QString& meaning) {
+    defaults_.setText(QString::fromLatin1(LearnerLanguage::kCaptureKey), capture);
+    defaults_.setText(QString::fromLatin1(LearnerLanguage::kDefinitionKey), meaning);
+  }
+  const Language& language() const { return language_; }
+  const LemmaLanguages& lemmas() const { return lemmaLanguages_; }
+
+ private:
+  Defaults defaults_;
+  SpellingDictionaries spellingDictionaries_;
+  WordNetLemmas wordNet_;
+  Cld2LanguageRecogniser recogniser_{spellingDictionaries_};
+  HunspellLemmaTagger lemmaTagger_{spellingDictionaries_, wordNet_};
+  LearnerLanguage learnerLanguage_{defaults_};
+  Language language_{learnerLanguage_, recogniser_};
+  LemmaLanguages lemmaLanguages_{lemmaTagger_};
+};
+
+bool sameLanguage(const QString& detected, const QString& expected) {
+  return LearnerLanguage::key(detected) == LearnerLanguage::key(expected);
+}
+
+// The texts of one length bucket, by the words detection counts.
+QStringList sample(const Learner& learner, const QStringList& texts, int bucket, int limit) {
+  QStringList out;
+  for (const QString& t : texts) {
+    if (bucketOf(learner.language().wordsOf(t)) != bucket) continue;
+    out << t;
+    if (out.size() >= limit) break;
+  }
+  return out;
+}
+
+bool isLatin(const QString& code) {
+  static const QSet<QString> others = {"zh", "ja", "ko", "ru", "uk", "th", "ar"};
+  return !others.contains(LearnerLanguage::baseCode(code));
+}
+
+void detection(Learner& learner, int limit) {
+  const QStringList english = textsOf(QStringLiteral("de"), true);
+  out << "Detection: a learner of the language, meanings in English; texts in that language\n";
+  out << QString::asprintf("%-9s", "language");
+  for (const char* b : kBuckets) out << QString::asprintf(" %7s", b);
+  out << "   1-3 words    4+ words | English 1-3 words\n";
+  Tally shortMean, longMean, englishMean, englishLatinMean;
+  int languages = 0, englishLanguages = 0, latinLanguages = 0;
+  double shortSum = 0, longSum = 0, englishSum = 0, englishLatinSum = 0;
+  for (const Measured& m : kMeasured) {
+    const CaptureLanguage language{QLatin1String(m.code)};
+    const QString folder = QLatin1String(m.folder);
+    const QStringList texts = folder.isEmpty() ? english : textsOf(folder, false);
+    learner.set(language.code(), QStringLiteral("en"));
+    std::array<Tally, 4> byBucket;
+    for (int b = 0; b < 4; ++b) {
+      for (const QString& t : sample(learner, texts, b, limit)) byBucket[size_t(b)].add(sameLanguage(learner.language().detect(t), language.storedCode()));
+    }
+    Tally shortTally = byBucket[0];
+    shortTally.add(byBucket[1]);
+    Tally longTally = byBucket[2];
+    longTally.add(byBucket[3]);
+    out << QString::asprintf("%-9s", m.code);
+    for (const Tally& t : byBucket) out << ' ' << percent(t);
+    out << "     " << percent(shortTally) << "     " << percent(longTally);
+    Tally englishTally;
+    if (language.baseCode() != QLatin1String("en")) {
+      for (int b = 0; b < 2; ++b) {
+        for (const QString& t : sample(learner, english, b, limit)) englishTally.add(learner.language().detect(t) == QLatin1String("en"));
+      }
+      out << " | " << percent(englishTally) << "  (" << englishTally.all << ")";
+      englishSum += englishTally.rate().value_or(0);
+      ++englishLanguages;
+      if (isLatin(language.code())) {
+        englishLatinSum += englishTally.rate().value_or(0);
+        ++latinLanguages;
+      }
+    }
+    out << "   [" << byBucket[0].all << '/' << byBucket[1].all << '/' << byBucket[2].all << '/' << byBucket[3].all << "]\n";
+    shortSum += shortTally.rate().value_or(0);
+    longSum += longTally.rate().value_or(0);
+    ++languages;
+  }
+  out << QString::asprintf("mean of %d languages: 1-3 words %.1f%%, 4+ words %.1f%%; English 1-3 words %.1f%% "
+                           "(%d languages), of Latin-script learners %.1f%% (%d)\n\n",
+                           languages, shortSum / languages, longSum / languages, englishSum / englishLanguages,
+                           englishLanguages, englishLatinSum / latinLanguages, latinLanguages);
+  out.flush();
+}
+
+void defaultSettings(Learner& learner, int limit) {
+  out << "Detection with the default settings (learning English, meanings in Korean), 4+ words\n";
+  learner.set(QStringLiteral("en-US"), QStringLiteral("ko"));
+  const Measured unspacedAndCyrillic[] = {{"zh-Hans", "zh_CN"}, {"zh-Hant", "zh_TW"}, {"ja", "ja"}, {"th", "th"},
+                                          {"ru", "ru"},         {"uk", "uk"},          {"ko", "ko"}, {"ar", "ar"}};
+  for (const Measured& m : unspacedAndCyrillic) {
+    const QStringList texts = textsOf(QLatin1String(m.folder), false);
+    Tally t;
+    for (int b = 2; b < 4; ++b) {
+      for (const QString& text : sample(learner, texts, b, limit)) t.add(sameLanguage(learner.language().detect(text), QLatin1String(m.code)));
+    }
+    out << QString::asprintf("%-9s", m.code) << percent(t) << "  (" << t.all << ")\n";
+  }
+  out << '\n';
+  out.flush();
+}
+
+QStringList wordsOf(const QStringList& texts) {
+  static const QRegularExpression word(QStringLiteral("(?<![\\p{L}'’-])\\p{L}+(?![\\p{L}'’-])"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+  QStringList out;
+  QSet<QString> seen;
+  for (const QString& t : texts) {
+    for (auto it = word.globalMatch(t); it.hasNext();) {
+      const QString w = it.next().captured();
+      if (w.size() < 2 || seen.contains(w)) continue;
+      seen.insert(w);
+      out << w;
+    }
+  }
+  return out;
+}
+
+// Readings that inflect a word of an open class.
+bool isInflection(const Reading& r) {
+  static const QSet<QString> open = {"n", "vblex", "vbser", "vbhaver", "vbdo", "vbmod", "adj"};
+  return !r.tags.isEmpty() && open.contains(r.tags.first());
+}
+
+// The lemma a form inflects, when every reading agrees on one other than
+// the form itself.
+std::optional<QString> inflectedLemma(const QString& form, const QList<Reading>& readings) {
+  std::optional<QString> lemma;
+  for (const Reading& r : readings) {
+    if (!isInflection(r)) return std::nullopt;
+    const QString l = r.lemma.toLower();
+    if (l == form.toLower()) return std::nullopt;
+    if (lemma && *lemma != l) return std::nullopt;
+    lemma = l;
+  }
+  return lemma;
+}
+
+// A form that regular endings alone make from its lemma ("walked", "cities",
+// "stopped", "making").
+bool isRegular(const QString& form, const QString& lemma) {
+  const QString f = form.toLower();
+  if (f.startsWith(lemma)) return true;
+  return lemma.size() > 2 && f.startsWith(lemma.chopped(1));
+}
+
+// The analyser spells English the British way ("customise", "neighbour",
+// "off-line"); either spelling is the same lemma.
+QString commonSpelling(QString lemma) {
+  lemma.replace(QLatin1String("iz"), QLatin1String("is"));
+  lemma.replace(QLatin1String("our"), QLatin1String("or"));
+  lemma.remove(QLatin1Char('-'));
+  return lemma;
+}
+
+bool sameLemma(const QString& got, const QString& gold) { return commonSpelling(got) == commonSpelling(gold); }
+
+struct LemmaFigures {
+  Tally inflected;
+  Tally irregular;
+  Tally keptRealWords;
+  QStringList wrongExamples;
+  QStringList mergeExamples;
+  QStringList irregularMisses;
+};
+
+QString lemmaOf(const Learner& learner, const QString& word, const CaptureLanguage& language) {
+  return SmartMerge::lemmatized(SmartMerge::normalizedLemma(word), word, language, learner.lemmas());
+}
+
+LemmaFigures lemmas(const Learner& learner, const QStringList& words, const QHash<QString, QList<Reading>>& readings,
+                    const QSet<QString>* own, const QSet<QString>* anyClass, const CaptureLanguage& language) {
+  LemmaFigures f;
+  for (const QString& w : words) {
+    const QList<Reading> rs = readings.value(w);
+    if (rs.isEmpty()) continue;
+    const QString lower = w.toLower();
+    // A word of its own: the analyser reads it as its own lemma, or WordNet
+    // lists it as a noun, verb or adverb that its sense-tagged corpus has
+    // met, or as anything at all when the analyser reads it as an irregular
+    // form ("better", "led"). A participle WordNet lists as an adjective is
+    // a form of its verb.
+    bool listed = false;
+    bool verbForm = false;
+    for (const Reading& r : rs) verbForm = verbForm || (isInflection(r) && r.tags.first().startsWith(QLatin1String("vb")));
+    for (const Reading& r : rs) {
+      const bool participle = verbForm && r.tags.value(0) == QLatin1String("adj");
+      listed = listed || (r.lemma.toLower() == lower && !r.tags.contains(QLatin1String("np")) && !participle);
+    }
+    bool auxiliary = false;
+    for (const Reading& r : rs) auxiliary = auxiliary || QStringList{"vbser", "vbhaver", "vbdo", "vbmod"}.contains(r.tags.value(0));
+    if (!listed && own && !auxiliary) {
+      const std::optional<QString> gold = inflectedLemma(w, rs);
+      listed = own->contains(lower) || (gold && !isRegular(w, *gold) && anyClass->contains(lower));
+    }
+    const QString got = lemmaOf(learner, w, language);
+    if (listed) {
+      const bool kept = got == lower;
+      f.keptRealWords.add(kept);
+      if (!kept && f.mergeExamples.size() < 12) f.mergeExamples << w + QStringLiteral("→") + got;
+      continue;
+    }
+    const std::optional<QString> gold = inflectedLemma(w, rs);
+    if (!gold) continue;
+    const bool ok = sameLemma(got, *gold);
+    f.inflected.add(ok);
+    if (!isRegular(commonSpelling(w), commonSpelling(*gold))) {
+      f.irregular.add(ok);
+      if (!ok) f.irregularMisses << w + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
+    }
+    if (!ok && f.wrongExamples.size() < 12) f.wrongExamples << w + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
+  }
+  return f;
+}
+
+void printLemmas(const char* name, const LemmaFigures& f) {
+  const Tally merged{f.keptRealWords.all - f.keptRealWords.right, f.keptRealWords.all};
+  out << QString::asprintf("%-8s", name) << " inflected " << percent(f.inflected) << " (" << f.inflected.all << ")"
+      << "  irregular " << percent(f.irregular) << " (" << f.irregular.all << ")"
+      << "  wrong merges of real words " << percent(merged) << " (" << merged.all << ")\n";
+  if (!f.wrongExamples.isEmpty()) out << "         wrong: " << f.wrongExamples.join(QStringLiteral(", ")) << '\n';
+  if (!f.irregularMisses.isEmpty()) {
+    out << "         irregular wrong: " << f.irregularMisses.mid(0, 12).join(QStringLiteral(", ")) << '\n';
+  }
+  if (!f.mergeExamples.isEmpty()) out << "         merged: " << f.mergeExamples.join(QStringLiteral(", ")) << '\n';
+}
+
+constexpr const char* kEnglishAnalyser = "/usr/share/apertium/apertium-eng-spa/eng-spa.automorf.bin";
+constexpr const char* kSpanishAnalyser = "/usr/share/apertium/apertium-eng-spa/spa-eng.automorf.bin";
+constexpr const char* kFrenchAnalyser = "/usr/share/apertium/apertium-fr-es/fr-es.automorf.bin";
+
+void lemmaSection(Learner& learner) {
+  out << "Lemmas (the notebook's key for a captured word), against Apertium's analysers\n";
+  learner.set(QStringLiteral("en-US"), QStringLiteral("ko"));
+  const QStringList englishWords = wordsOf(textsOf(QStringLiteral("de"), true));
+  QString error;
+  const auto englishReadings = analyse(QLatin1String(kEnglishAnalyser), englishWords, &error);
+  if (!error.isEmpty()) {
+    out << "language-eval: " << error << '\n';
+    return;
+  }
+  const QSet<QString> wordNet = wordNetEntries(QStringLiteral("/usr/share/wordnet"), false);
+  const QSet<QString> wordNetOwn = wordNetEntries(QStringLiteral("/usr/share/wordnet"), true);
+  printLemmas("en", lemmas(learner, englishWords, englishReadings, &wordNetOwn, &wordNet, CaptureLanguage(QStringLiteral("en-US"))));
+
+  // The published lists of English irregular forms (WordNet's exception
+  // lists), each form's lemma as Apertium's analyser gives it.
+  {
+    QStringList forms;
+    for (const char* kind : {"verb", "noun", "adj"}) {
+      QFile file(QStringLiteral("/usr/share/wordnet/%1.exc").arg(QLatin1String(kind)));
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      while (!file.atEnd()) {
+        const QString form = QString::fromUtf8(file.readLine().split(' ').first());
+        if (form.size() > 1 && std::all_of(form.begin(), form.end(), [](QChar c) { return c.isLetter(); })) forms << form;
+      }
+    }
+    QString e;
+    const auto readings = analyse(QLatin1String(kEnglishAnalyser), forms, &e);
+    Tally listed;
+    QStringList misses;
+    for (const QString& form : forms) {
+      const std::optional<QString> gold = inflectedLemma(form, readings.value(form));
+      if (!gold || isRegular(commonSpelling(form), commonSpelling(*gold))) continue;
+      const QString got = lemmaOf(learner, form, CaptureLanguage(QStringLiteral("en-US")));
+      const bool ok = sameLemma(got, *gold);
+      listed.add(ok);
+      if (!ok && misses.size() < 12) misses << form + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
+    }
+    out << "en       irregular forms of WordNet's lists that Apertium reads as one lemma " << percent(listed) << " ("
+        << listed.all << ")\n";
+    if (!misses.isEmpty()) out << "         wrong: " << misses.join(QStringLiteral(", ")) << '\n';
+  }
+
+  const struct {
+    const char* name;
+    const char* code;
+    const char* folder;
+    const char* analyser;
+  } others[] = {{"es", "es-ES", "es", kSpanishAnalyser}, {"fr", "fr-FR", "fr", kFrenchAnalyser}};
+  for (const auto& o : others) {
+    const QStringList words = wordsOf(textsOf(QLatin1String(o.folder), false));
+    QString e;
+    const auto readings = analyse(QLatin1String(o.analyser), words, &e);
+    if (!e.isEmpty()) {
+      out << "language-eval: " << e << '\n';
+      continue;
+    }
+    learner.set(QLatin1String(o.code), QStringLiteral("en"));
+    printLemmas(o.name, lemmas(learner, words, readings, nullptr, nullptr, CaptureLanguage(QLatin1String(o.code))));
+  }
+
+  // An English inflected word captured by a learner of German, French or
+  // Spanish: it must be filed as English, under its English lemma.
+  out << "English inflected words captured by learners of another language (meanings in English):\n";
+  for (const char* code : {"de-DE", "fr-FR", "es-ES"}) {
+    learner.set(QLatin1String(code), QStringLiteral("en"));
+    Tally language, both;
+    for (const QString& w : englishWords) {
+      const QList<Reading> rs = englishReadings.value(w);
+      if (rs.isEmpty() || wordNetOwn.contains(w.toLower())) continue;
+      const std::optional<QString> gold = inflectedLemma(w, rs);
+      if (!gold) continue;
+      const QString detected = learner.language().detect(w);
+      const bool english = detected == QLatin1String("en");
+      language.add(english);
+      const std::optional<CaptureLanguage> filed = CaptureLanguage::matching(detected);
+      both.add(english && filed && sameLemma(lemmaOf(learner, w, *filed), *gold));
+    }
+    out << "  " << QString::asprintf("%-6s", code) << " language " << percent(language) << "  language and lemma "
+        << percent(both) << " (" << language.all << ")\n";
+  }
+  out << '\n';
+  out.flush();
+}
+
+void misses(Learner& learner, const QString& code, const QString& learnerLanguages, bool short_, int limit) {
+  for (const Measured& m : kMeasured) {
+    if (code != QLatin1String(m.code)) continue;
+    const CaptureLanguage language{code};
+    const QString folder = QLatin1String(m.folder);
+    const QStringList texts = folder.isEmpty() ? textsOf(QStringLiteral("de"), true) : textsOf(folder, false);
+    const QStringList pair = learnerLanguages.split(QLatin1Char('/'));
+    if (pair.size() == 2) learner.set(pair.at(0), pair.at(1));
+    else learner.set(code, QStringLiteral("en"));
+    for (int b = short_ ? 0 : 2; b < (short_ ? 2 : 4); ++b) {
+      for (const QString& t : sample(learner, texts, b, limit)) {
+        const QString detected = learner.language().detect(t);
+        if (!sameLanguage(detected, language.storedCode())) out << detected << '\t' << t << '\n';
+      }
+    }
+    return;
+  }
+  out << "language-eval: no measured language \"" << code << "\"\n";
+}
+
+}  // namespace
+}  // namespace dravin::eval
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int limit = 1000;
+  QString missesOf;
+  QString learnerLanguages;
+  bool shortTexts = false;
+  const QStringList args = app.arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args.at(i) == QLatin1String("--limit") && i + 1 < args.size()) {
+      bool ok = false;
+      limit = args.at(++i).toInt(&ok);
+      if (!ok || limit <= 0) {
+        std::fprintf(stderr, "language-eval: --limit needs a positive number, not \"%s\"\n", qPrintable(args.at(i)));
+        return 2;
+      }
+    } else if (args.at(i) == QLatin1String("--misses") && i + 1 < args.size()) {
+      missesOf = args.at(++i);
+    } else if (args.at(i) == QLatin1String("--learner") && i + 1 < args.size()) {
+      learnerLanguages = args.at(++i);
+    } else if (args.at(i) == QLatin1String("--short")) {
+      shortTexts = true;
+    } else {
+      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--misses CODE [--learner LEARNING/MEANING] [--short]])\n",
+                   qPrintable(args.at(i)));
+      return 2;
+    }
+  }
+  dravin::eval::Learner learner;
+  if (!missesOf.isEmpty()) {
+    dravin::eval::misses(learner, missesOf, learnerLanguages, shortTexts, limit);
+    return 0;
+  }
+  dravin::eval::detection(learner, limit);
+  dravin::eval::defaultSettings(learner, limit);
+  dravin::eval::lemmaSection(learner);
+  return 0;
+}
