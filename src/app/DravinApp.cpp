@@ -25,6 +25,7 @@ DravinApp::DravinApp()
       keyMonitor_(sentKeys_),
       clipboard_(sentKeys_),
       loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
+      updater_(QUrl(AppConfig::releasesURL())),
       accountToken_(tokenItem_),
       analytics_(defaults_, accountToken_, network_),
       learnerLanguage_(defaults_),

@@ -1,5 +1,9 @@
 #include "app/shell/AboutSection.h"
 
+#include <QUrl>
+
+#include "platform/config/AppConfig.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,10 +29,14 @@ AboutSection::AboutSection(QString version, std::function<void()> checkForUpdate
   line->addStretch();
   form->addRow(QStringLiteral("Version"), row);
 
-  auto* privacy = new QLabel(QStringLiteral("<a href=\"%1\">Privacy Policy</a>").arg(QString::fromLatin1(kPrivacyPage)), this);
-  privacy->setObjectName(QStringLiteral("privacy"));
-  privacy->setOpenExternalLinks(true);
-  form->addRow(QStringLiteral("Privacy"), privacy);
+  // The privacy policy's page, when the build names one ("DravinPrivacyURL").
+  const QUrl page(AppConfig::privacyURL());
+  if (page.isValid() && page.scheme() == QLatin1String("https")) {
+    auto* privacy = new QLabel(QStringLiteral("<a href=\"%1\">Privacy Policy</a>").arg(page.toString().toHtmlEscaped()), this);
+    privacy->setObjectName(QStringLiteral("privacy"));
+    privacy->setOpenExternalLinks(true);
+    form->addRow(QStringLiteral("Privacy"), privacy);
+  }
 }
 
 QString AboutSection::versionText(const std::optional<QString>& shortVersion, const std::optional<QString>& build) {

@@ -15,7 +15,6 @@ class AboutSection : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr const char* kPrivacyPage = "https://dravin.app/privacy";
 
   AboutSection(QString version, std::function<void()> checkForUpdates, QWidget* parent = nullptr);
 

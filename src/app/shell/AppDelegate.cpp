@@ -1,5 +1,7 @@
 #include "app/shell/AppDelegate.h"
 
+#include <QMessageBox>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -89,8 +91,7 @@ void AppDelegate::makeTray() {
     parts_.notifications.post(QString::fromLatin1(Notifications::kNewReading));
   });
   connect(tray_.get(), &TrayItem::updatesRequested, this, [this] {
-    parts_.activation.activate();
-    parts_.updater.checkForUpdates();
+    showUpdateCheck();
   });
   connect(tray_.get(), &TrayItem::settingsRequested, this, &AppDelegate::showSettings);
   connect(tray_.get(), &TrayItem::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -189,8 +190,7 @@ ShellCommands AppDelegate::commands() {
       .settings = [this] { showSettings(); },
       .checkForUpdates =
           [this] {
-            parts_.activation.activate();
-            parts_.updater.checkForUpdates();
+            showUpdateCheck();
           },
       .quit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); },
   };
@@ -349,11 +349,17 @@ void AppDelegate::quitWhenInvisible() {
   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+void AppDelegate::showUpdateCheck() {
+  parts_.activation.activate();
+  if (const auto line = parts_.updater.checkForUpdates()) {
+    QMessageBox::information(nullptr, QStringLiteral("Dravin"), *line);
+  }
+}
+
 void AppDelegate::showSettings() {
   if (!settings_) {
     auto* about = new AboutSection(AboutSection::versionText(AppConfig::version(), AppConfig::build()), [this] {
-      parts_.activation.activate();
-      parts_.updater.checkForUpdates();
+      showUpdateCheck();
     });
     settings_ = std::make_unique<SettingsWindow>(about);
     connect(settings_.get(), &SettingsWindow::closed, this, [this] {

@@ -118,6 +118,8 @@ class AppDelegate : public QObject {
   // Asks every reader window to close, each running its close work.
   void closeReaders();
   void showSettings();
+  // "Check for Updates…": the updater, and its line when it shows nothing itself.
+  void showUpdateCheck();
   // The tray panel's content, from the panel feature; until it is set,
   // clicking the tray item opens the main window.
   void setPanel(QWidget* content);

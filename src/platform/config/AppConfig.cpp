@@ -20,6 +20,8 @@ constexpr BuildEntry kBuildValues[] = {
     {AppConfig::kBackendKey, DRAVIN_BUILD_BACKEND_KEY},
     {AppConfig::kAnalyticsKey, DRAVIN_BUILD_ANALYTICS_KEY},
     {AppConfig::kAnalyticsHost, DRAVIN_BUILD_ANALYTICS_HOST},
+    {AppConfig::kReleasesURL, DRAVIN_BUILD_RELEASES_URL},
+    {AppConfig::kPrivacyURL, DRAVIN_BUILD_PRIVACY_URL},
 };
 
 }  // namespace

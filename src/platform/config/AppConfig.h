@@ -15,6 +15,8 @@ class AppConfig {
   static constexpr const char* kBackendKey = "DravinBackendKey";
   static constexpr const char* kAnalyticsKey = "DravinAnalyticsKey";
   static constexpr const char* kAnalyticsHost = "DravinAnalyticsHost";
+  static constexpr const char* kReleasesURL = "DravinReleasesURL";
+  static constexpr const char* kPrivacyURL = "DravinPrivacyURL";
 
   // The value of a key: the environment's when set (even to empty), else the build's.
   static QString value(const char* key);
@@ -27,6 +29,8 @@ class AppConfig {
   static QString backendKey() { return value(kBackendKey); }
   static QString analyticsKey() { return value(kAnalyticsKey); }
   static QString analyticsHost() { return value(kAnalyticsHost); }
+  static QString releasesURL() { return value(kReleasesURL); }
+  static QString privacyURL() { return value(kPrivacyURL); }
 
   // Sign-in and sync need both the backend's address and its key.
   static bool hasBackend() { return !backendURL().isEmpty() && !backendKey().isEmpty(); }

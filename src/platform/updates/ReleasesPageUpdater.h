@@ -7,13 +7,12 @@
 namespace dravin {
 
 // Updates on Linux come from the learner's package manager or from the
-// project's releases page: checking opens that page in the browser.
+// project's releases page: checking opens that page in the browser when the
+// build names one ("DravinReleasesURL"), and otherwise says where updates come from.
 class ReleasesPageUpdater : public Updater {
  public:
-  static constexpr const char* kReleasesPage = "https://dravin.app/linux/releases";
-
-  explicit ReleasesPageUpdater(QUrl page = QUrl(QString::fromLatin1(kReleasesPage)));
-  void checkForUpdates() override;
+  explicit ReleasesPageUpdater(QUrl page);
+  std::optional<QString> checkForUpdates() override;
 
  private:
   QUrl page_;

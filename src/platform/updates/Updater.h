@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace dravin {
 
 // "Check for Updates…": what the menu, the settings window and the tray
@@ -7,7 +11,8 @@ namespace dravin {
 class Updater {
  public:
   virtual ~Updater() = default;
-  virtual void checkForUpdates() = 0;
+  // A line to show the learner when the check itself shows nothing.
+  virtual std::optional<QString> checkForUpdates() = 0;
 };
 
 }  // namespace dravin

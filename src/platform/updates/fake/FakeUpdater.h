@@ -8,7 +8,10 @@ namespace dravin {
 class FakeUpdater : public Updater {
  public:
   int checks = 0;
-  void checkForUpdates() override { ++checks; }
+  std::optional<QString> checkForUpdates() override {
+    ++checks;
+    return std::nullopt;
+  }
 };
 
 }  // namespace dravin
