@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/AboutSection.h"
+#include "platform/updates/ReleasesPageUpdater.h"
 
 namespace dravin {
 namespace {
@@ -26,9 +27,28 @@ TEST(AboutSection, TheVersionIsShortThenBuildWithQuestionMarksForWhatIsMissing) 
 
 TEST(AboutSection, ShowsTheVersionAndThePrivacyLink) {
   int checks = 0;
+  qputenv("DravinPrivacyURL", "https://example.org/privacy?a=1&b=2");
   AboutSection about(QStringLiteral("0.1.0 (12)"), [&] { ++checks; });
   EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("version"))->text(), QStringLiteral("0.1.0 (12)"));
-  EXPECT_TRUE(about.findChild<QLabel*>(QStringLiteral("privacy"))->text().contains(QStringLiteral("https://")));
+  EXPECT_TRUE(about.findChild<QLabel*>(QStringLiteral("privacy"))->text().contains(
+      QStringLiteral("https://example.org/privacy?a=1&amp;b=2")));
+
+  // Without a page of its own the build shows no link, and never one that is not https.
+  for (const char* page : {"", "http://example.org/privacy", "javascript:alert(1)"}) {
+    qputenv("DravinPrivacyURL", page);
+    AboutSection bare(QStringLiteral("0.1.0 (12)"), [] {});
+    EXPECT_EQ(bare.findChild<QLabel*>(QStringLiteral("privacy")), nullptr) << page;
+  }
+  qunsetenv("DravinPrivacyURL");
+}
+
+TEST(ReleasesPageUpdater, WithoutAPageItSaysWhereUpdatesComeFrom) {
+  for (const char* page : {"", "file:///usr/bin/true", "ftp://example.org/"}) {
+    ReleasesPageUpdater updater{QUrl(QString::fromLatin1(page))};
+    const auto line = updater.checkForUpdates();
+    ASSERT_TRUE(line) << page;
+    EXPECT_TRUE(line->contains(QStringLiteral("package manager"))) << page;
+  }
 }
 
 }  // namespace
