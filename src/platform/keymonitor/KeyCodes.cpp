@@ -65,4 +65,11 @@ std::optional<Key> fromKeysym(quint32 keysym) {
   return std::nullopt;
 }
 
+std::optional<quint32> keysym(quint16 code) {
+  for (const Entry& e : kKeys) {
+    if (e.code == code) return e.keysym;
+  }
+  return std::nullopt;
+}
+
 }  // namespace dravin::KeyCodes

@@ -29,6 +29,9 @@ struct Key {
 
 // The key of an X keysym, or nothing for a keysym outside the numbering.
 std::optional<Key> fromKeysym(quint32 keysym);
+// The X keysym a key of the numbering types unshifted, the name desktops
+// bind shortcuts by; nothing outside the numbering.
+std::optional<quint32> keysym(quint16 code);
 
 }  // namespace KeyCodes
 
