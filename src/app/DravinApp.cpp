@@ -10,6 +10,7 @@
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
 #include "platform/config/AppConfig.h"
+#include "platform/keymonitor/ShortcutBinding.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -17,8 +18,10 @@ namespace dravin {
 DravinApp::DravinApp()
     : defaults_(Defaults::defaultFilePath()),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
-      keyMonitor_(sentKeys_),
-      clipboard_(sentKeys_),
+      captureRoad_(captureRoad(SessionEnvironment::current())),
+      capture_(captureRoad_, sentKeys_, QCoreApplication::applicationFilePath()),
+      accessibility_(captureRoad_ == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
+                                                      : AtspiAccessibility::Windows::Wayland),
       accountToken_(tokenItem_),
       analytics_(defaults_, accountToken_, network_),
       learnerLanguage_(defaults_),
@@ -28,7 +31,7 @@ DravinApp::DravinApp()
       streak_(defaults_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
-      sourceReader_(accessibility_, clipboard_) {
+      sourceReader_(accessibility_, capture_.clipboard()) {
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
@@ -37,6 +40,20 @@ DravinApp::DravinApp()
   QApplication::setQuitOnLastWindowClosed(false);
   // Replies are owned by whoever sent the request.
   network_.setAutoDeleteReplies(false);
+
+  bindShortcut(keyTriggerState_.shortcut());
+  QObject::connect(&keyTriggerState_, &KeyTriggerState::shortcutChanged, &keyTriggerState_,
+                   [this](const Shortcut& shortcut) { bindShortcut(shortcut); });
+}
+
+void DravinApp::bindShortcut(const Shortcut& shortcut) {
+  ShortcutBinding* binding = capture_.binding();
+  if (binding == nullptr) return;
+  if (shortcut == Shortcut::standard()) {
+    binding->unbind();
+    return;
+  }
+  binding->bind(BoundKey{shortcut.keyCode, static_cast<quint32>(shortcut.modifiers), shortcut.display});
 }
 
 DravinApp::~DravinApp() {

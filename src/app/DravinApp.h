@@ -18,14 +18,14 @@
 #include "core/source/SiteIcon.h"
 #include "core/sync/SyncRequester.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
-#include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
-#include "platform/keymonitor/x11/X11KeyMonitor.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/network/SystemNetworkReachability.h"
+#include "platform/session/CaptureBackEnd.h"
+#include "platform/session/DesktopSession.h"
 
 namespace dravin {
 
@@ -51,6 +51,10 @@ class DravinApp {
   int run();
 
  private:
+  // Hands a one-press shortcut to the desktop where it watches the keys
+  // for us (Wayland), and takes it back for Ctrl+C twice.
+  void bindShortcut(const Shortcut& shortcut);
+
   // Platform layers.
   Defaults defaults_;
   QNetworkAccessManager network_;
@@ -60,8 +64,9 @@ class DravinApp {
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;
   SentKeys sentKeys_;
-  X11KeyMonitor keyMonitor_;
-  X11Clipboard clipboard_;
+  CaptureRoad captureRoad_;
+  // The session's key monitor, clipboard and desktop shortcut.
+  CaptureBackEnd capture_;
   AtspiAccessibility accessibility_;
 
   // Core services.
