@@ -10,6 +10,8 @@ selected. Prints "ready" once shown. Options:
   --no-primary    the selection is not offered as PRIMARY
   --keys FILE     every key press is appended to FILE, one per line
 Started with NO_AT_BRIDGE=1 it shows no accessibility tree at all.
+Commands on standard input: "copy" copies the selection as the view's own
+Ctrl+C does and answers "copied"; "quit".
 """
 import argparse
 import sys
@@ -80,6 +82,18 @@ def select():
     return False
 
 
+def on_command(channel, _condition):
+    line = channel.readline()
+    if not line or line.strip() == "quit":
+        Gtk.main_quit()
+        return False
+    if line.strip() == "copy":
+        buffer.copy_clipboard(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD))
+        print("copied", flush=True)
+    return True
+
+
+GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP, on_command)
 window.show_all()
 GLib.idle_add(select)
 Gtk.main()

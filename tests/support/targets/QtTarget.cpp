@@ -3,7 +3,8 @@
 // accessibility bus. Prints "ready" once shown. Commands on standard input:
 // "own-clipboard" puts a clipboard of three formats up, takes PRIMARY, and
 // answers "owned";
-// "select <start> <end>" selects again; "quit".
+// "select <start> <end>" selects again; "copy" copies the selection as the
+// editor's own Ctrl+C does and answers "copied"; "quit".
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
     } else if (command.startsWith(QLatin1String("select "))) {
       selectWord(command.mid(7));
       std::printf("selected\n");
+      std::fflush(stdout);
+    } else if (command == QLatin1String("copy")) {
+      edit.copy();
+      std::printf("copied\n");
       std::fflush(stdout);
     } else if (command == QLatin1String("quit")) {
       app.quit();
