@@ -26,9 +26,8 @@ std::unique_ptr<KWinSession> KWinSession::start(QString* why) {
   QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   session->socket_ = QStringLiteral("wayland-dravin-test");
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = session->clientEnvironment();
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), session->dir_.path());
-  env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   session->kwin_.setProcessEnvironment(env);
@@ -82,6 +81,11 @@ QProcessEnvironment KWinSession::clientEnvironment() const {
   env.remove(QStringLiteral("DISPLAY"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
   env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+  // KWin and the portal keep settings and shortcuts: in the session's folder,
+  // never the machine's.
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.path(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.path(QStringLiteral("cache")));
   return env;
 }
 

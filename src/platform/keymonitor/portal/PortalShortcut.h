@@ -34,6 +34,8 @@ class PortalShortcut : public QObject, public KeyMonitor, public ShortcutBinding
   bool isInstalled() const override { return static_cast<bool>(handler_); }
   bool bind(const BoundKey& key) override;
   void unbind() override;
+  // Whether the portal made the session of the bound shortcut.
+  bool hasSession() const { return !session_.isEmpty(); }
 
  private slots:
   void onResponse(uint response, const QVariantMap& results);
