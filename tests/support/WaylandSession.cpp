@@ -1,7 +1,13 @@
 #include "support/WaylandSession.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 #include "support/DesktopTarget.h"
 
@@ -83,6 +89,141 @@ QProcessEnvironment KWinSession::clientEnvironment() const {
   env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
   // KWin and the portal keep settings and shortcuts: in the session's folder,
   // never the machine's.
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.path(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.path(QStringLiteral("cache")));
+  return env;
+}
+
+namespace {
+
+void stop(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(5000)) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+}
+
+QString tail(const QString& path) {
+  QFile log(path);
+  return QString::fromUtf8(log.open(QIODevice::ReadOnly) ? log.readAll().right(400) : QByteArray());
+}
+
+}  // namespace
+
+std::unique_ptr<GnomeShellSession> GnomeShellSession::start(QString* why) {
+  const QString shell = QStandardPaths::findExecutable(QStringLiteral("gnome-shell"));
+  if (shell.isEmpty()) {
+    *why = QStringLiteral("gnome-shell is not installed");
+    return nullptr;
+  }
+  std::unique_ptr<GnomeShellSession> session(new GnomeShellSession);
+  QFile::setPermissions(session->dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  session->socket_ = QStringLiteral("wayland-gnome-test");
+
+  // gnome-shell needs a system bus; ours lets it own and call anything.
+  const QString busPath = session->dir_.path(QStringLiteral("system_bus"));
+  QFile config(session->dir_.path(QStringLiteral("system-bus.conf")));
+  if (!config.open(QIODevice::WriteOnly)) return nullptr;
+  config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>system</type>"
+                              "<listen>unix:path=%1</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                              "<allow own=\"*\"/></policy></busconfig>\n")
+                   .arg(busPath)
+                   .toUtf8());
+  config.close();
+  session->systemBus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
+                                                            QStringLiteral("--nofork")});
+  if (!session->systemBus_.waitForStarted(10000) || !waitUntil([&] { return QFile::exists(busPath); })) {
+    *why = QStringLiteral("no private system bus");
+    return nullptr;
+  }
+
+  QProcessEnvironment env = session->clientEnvironment();
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.remove(QStringLiteral("GDK_BACKEND"));
+  env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + busPath);
+  session->shell_.setProcessEnvironment(env);
+  session->shell_.setProcessChannelMode(QProcess::MergedChannels);
+  session->shell_.setStandardOutputFile(session->dir_.path(QStringLiteral("shell.log")));
+  const QString command = QStringLiteral("exec '%1' --headless --wayland --no-x11 --virtual-monitor 1280x800 "
+                                         "--wayland-display %2")
+                              .arg(shell, session->socket_);
+  if (geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) {
+    // Without a login session of its own it must not find systemd's: its
+    // own stand-in then serves it.
+    session->shell_.start(QStringLiteral("unshare"),
+                          {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("[ -d /run/systemd ] && mount -t tmpfs tmpfs /run/systemd; ") + command});
+  } else {
+    session->shell_.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+  }
+  const QString socketPath = session->dir_.path(session->socket_);
+  if (!session->shell_.waitForStarted(10000) ||
+      !waitUntil([&] { return QFile::exists(socketPath) || session->shell_.state() == QProcess::NotRunning; }) ||
+      !QFile::exists(socketPath)) {
+    *why = QStringLiteral("gnome-shell did not come up on this machine: ") +
+           tail(session->dir_.path(QStringLiteral("shell.log")));
+    return nullptr;
+  }
+  if (!session->leaveOverview()) {
+    *why = QStringLiteral("gnome-shell offered no remote-desktop keyboard");
+    return nullptr;
+  }
+  session->savedDisplay_ = qgetenv("WAYLAND_DISPLAY");
+  session->savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("WAYLAND_DISPLAY", session->socket_.toUtf8());
+  qputenv("XDG_RUNTIME_DIR", session->dir_.path().toUtf8());
+  return session;
+}
+
+bool GnomeShellSession::leaveOverview() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+  if (!waitUntil([&] { return bus.interface()->isServiceRegistered(service).value(); })) return false;
+  const QDBusMessage created = bus.call(
+      QDBusMessage::createMethodCall(service, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), service,
+                                     QStringLiteral("CreateSession")),
+      QDBus::Block, 10000);
+  if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty()) return false;
+  const QString path = created.arguments().first().value<QDBusObjectPath>().path();
+  const QString session = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+  auto call = [&](const QString& method, const QVariantList& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, session, method);
+    m.setArguments(args);
+    return bus.call(m, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+  };
+  if (!call(QStringLiteral("Start"), {})) return false;
+  // The virtual keyboard appears on the seat a moment after the start.
+  waitUntil([] { return false; }, 1500);
+  constexpr uint kEscape = 1;  // evdev KEY_ESC
+  return call(QStringLiteral("NotifyKeyboardKeycode"), {kEscape, true}) &&
+         call(QStringLiteral("NotifyKeyboardKeycode"), {kEscape, false});
+}
+
+GnomeShellSession::~GnomeShellSession() {
+  for (auto [name, value] : {std::pair{"WAYLAND_DISPLAY", savedDisplay_}, std::pair{"XDG_RUNTIME_DIR", savedRuntime_}}) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  }
+  stop(shell_);
+  stop(systemBus_);
+}
+
+QProcessEnvironment GnomeShellSession::clientEnvironment() const {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+  env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
+  env.remove(QStringLiteral("DISPLAY"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.path(QStringLiteral("data")));
   env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.path(QStringLiteral("cache")));

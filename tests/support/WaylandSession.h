@@ -34,4 +34,31 @@ class KWinSession {
   QByteArray savedRuntime_;
 };
 
+// A headless gnome-shell (Wayland only, one virtual monitor) of our own,
+// with a private system bus and, when this process may make a mount
+// namespace, the machine's systemd hidden so that it runs without a login
+// session. Like KWinSession it points this process's WAYLAND_DISPLAY and
+// XDG_RUNTIME_DIR at itself while it runs.
+class GnomeShellSession {
+ public:
+  static std::unique_ptr<GnomeShellSession> start(QString* why);
+  ~GnomeShellSession();
+
+  QProcessEnvironment clientEnvironment() const;
+
+ private:
+  GnomeShellSession() = default;
+  // The shell starts in its overview, where no window takes the focus: a
+  // keyboard of the remote-desktop interface (the headless seat has none
+  // otherwise) presses Escape. The session lives as long as this process.
+  bool leaveOverview();
+
+  TempDir dir_;
+  QProcess systemBus_;
+  QProcess shell_;
+  QString socket_;
+  QByteArray savedDisplay_;
+  QByteArray savedRuntime_;
+};
+
 }  // namespace dravin::test
