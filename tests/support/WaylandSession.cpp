@@ -92,6 +92,8 @@ QProcessEnvironment KWinSession::clientEnvironment() const {
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.path(QStringLiteral("data")));
   env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.path(QStringLiteral("cache")));
+  // Settings the compositor and the clients write stay in memory.
+  env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
   return env;
 }
 
@@ -190,19 +192,35 @@ bool GnomeShellSession::leaveOverview() {
                                      QStringLiteral("CreateSession")),
       QDBus::Block, 10000);
   if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty()) return false;
-  const QString path = created.arguments().first().value<QDBusObjectPath>().path();
-  const QString session = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
-  auto call = [&](const QString& method, const QVariantList& args) {
-    QDBusMessage m = QDBusMessage::createMethodCall(service, path, session, method);
-    m.setArguments(args);
-    return bus.call(m, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
-  };
-  if (!call(QStringLiteral("Start"), {})) return false;
+  remoteDesktop_ = created.arguments().first().value<QDBusObjectPath>().path();
+  const QDBusMessage started =
+      bus.call(QDBusMessage::createMethodCall(service, remoteDesktop_, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
+                                              QStringLiteral("Start")),
+               QDBus::Block, 10000);
+  if (started.type() != QDBusMessage::ReplyMessage) return false;
   // The virtual keyboard appears on the seat a moment after the start.
   waitUntil([] { return false; }, 1500);
   constexpr uint kEscape = 1;  // evdev KEY_ESC
-  return call(QStringLiteral("NotifyKeyboardKeycode"), {kEscape, true}) &&
-         call(QStringLiteral("NotifyKeyboardKeycode"), {kEscape, false});
+  return press({kEscape});
+}
+
+bool GnomeShellSession::notifyKey(uint key, bool pressed) {
+  QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), remoteDesktop_,
+                                                  QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
+                                                  QStringLiteral("NotifyKeyboardKeycode"));
+  m.setArguments({key, pressed});
+  return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
+}
+
+bool GnomeShellSession::press(const QList<uint>& keys) {
+  bool ok = true;
+  for (uint key : keys) ok = notifyKey(key, true) && ok;
+  for (auto it = keys.crbegin(); it != keys.crend(); ++it) ok = notifyKey(*it, false) && ok;
+  return ok;
+}
+
+QString GnomeShellSession::systemBusAddress() const {
+  return QStringLiteral("unix:path=") + dir_.path(QStringLiteral("system_bus"));
 }
 
 GnomeShellSession::~GnomeShellSession() {
@@ -227,6 +245,8 @@ QProcessEnvironment GnomeShellSession::clientEnvironment() const {
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.path(QStringLiteral("data")));
   env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.path(QStringLiteral("cache")));
+  // Settings the compositor and the clients write stay in memory.
+  env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
   return env;
 }
 

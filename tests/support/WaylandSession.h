@@ -45,13 +45,22 @@ class GnomeShellSession {
   ~GnomeShellSession();
 
   QProcessEnvironment clientEnvironment() const;
+  // The system bus the shell uses.
+  QString systemBusAddress() const;
+
+  // Presses the keys (evdev codes) down in order and releases them in
+  // reverse, on the keyboard of the remote-desktop interface (the headless
+  // seat has no other).
+  bool press(const QList<uint>& keys);
 
  private:
   GnomeShellSession() = default;
-  // The shell starts in its overview, where no window takes the focus: a
-  // keyboard of the remote-desktop interface (the headless seat has none
-  // otherwise) presses Escape. The session lives as long as this process.
+  // The shell starts in its overview, where no window takes the focus:
+  // Escape leaves it. The remote-desktop session lives as long as this process.
   bool leaveOverview();
+  bool notifyKey(uint key, bool pressed);
+
+  QString remoteDesktop_;
 
   TempDir dir_;
   QProcess systemBus_;
