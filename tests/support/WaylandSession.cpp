@@ -13,6 +13,61 @@
 
 namespace dravin::test {
 
+namespace {
+
+void stop(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(5000)) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+}
+
+QString tail(const QString& path) {
+  QFile log(path);
+  return QString::fromUtf8(log.open(QIODevice::ReadOnly) ? log.readAll().right(400) : QByteArray());
+}
+
+}  // namespace
+
+PointedEnvironment::~PointedEnvironment() {
+  if (!pointed_) return;
+  for (auto [name, value] : {std::pair{"WAYLAND_DISPLAY", display_}, std::pair{"XDG_RUNTIME_DIR", runtime_}}) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  }
+}
+
+void PointedEnvironment::point(const QString& socket, const QString& runtime) {
+  if (!pointed_) {
+    display_ = qgetenv("WAYLAND_DISPLAY");
+    runtime_ = qgetenv("XDG_RUNTIME_DIR");
+    pointed_ = true;
+  }
+  qputenv("WAYLAND_DISPLAY", socket.toUtf8());
+  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+}
+
+QProcessEnvironment waylandClientEnvironment(const TempDir& dir, const QString& socket) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+  env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+  env.remove(QStringLiteral("DISPLAY"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+  // The compositors and the portal keep settings and shortcuts: in the
+  // session's folder, never the machine's; GSettings writes stay in memory.
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir.path(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.path(QStringLiteral("cache")));
+  env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+  return env;
+}
+
 std::unique_ptr<KWinSession> KWinSession::start(QString* why) {
   const QString installed = QStandardPaths::findExecutable(QStringLiteral("kwin_wayland"));
   if (installed.isEmpty()) {
@@ -54,66 +109,14 @@ std::unique_ptr<KWinSession> KWinSession::start(QString* why) {
            QString::fromUtf8(log.open(QIODevice::ReadOnly) ? log.readAll().right(400) : QByteArray());
     return nullptr;
   }
-  session->savedDisplay_ = qgetenv("WAYLAND_DISPLAY");
-  session->savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-  qputenv("WAYLAND_DISPLAY", session->socket_.toUtf8());
-  qputenv("XDG_RUNTIME_DIR", session->dir_.path().toUtf8());
+  session->pointed_.point(session->socket_, session->dir_.path());
   return session;
 }
 
-KWinSession::~KWinSession() {
-  auto restore = [](const char* name, const QByteArray& value) {
-    if (value.isNull()) {
-      qunsetenv(name);
-    } else {
-      qputenv(name, value);
-    }
-  };
-  restore("WAYLAND_DISPLAY", savedDisplay_);
-  restore("XDG_RUNTIME_DIR", savedRuntime_);
-  if (kwin_.state() != QProcess::NotRunning) {
-    kwin_.terminate();
-    if (!kwin_.waitForFinished(5000)) {
-      kwin_.kill();
-      kwin_.waitForFinished(5000);
-    }
-  }
-}
+KWinSession::~KWinSession() { stop(kwin_); }
 
-QProcessEnvironment KWinSession::clientEnvironment() const {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-  env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
-  env.remove(QStringLiteral("DISPLAY"));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-  env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
-  // KWin and the portal keep settings and shortcuts: in the session's folder,
-  // never the machine's.
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.path(QStringLiteral("data")));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.path(QStringLiteral("cache")));
-  // Settings the compositor and the clients write stay in memory.
-  env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-  return env;
-}
+QProcessEnvironment KWinSession::clientEnvironment() const { return waylandClientEnvironment(dir_, socket_); }
 
-namespace {
-
-void stop(QProcess& process) {
-  if (process.state() == QProcess::NotRunning) return;
-  process.terminate();
-  if (!process.waitForFinished(5000)) {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-}
-
-QString tail(const QString& path) {
-  QFile log(path);
-  return QString::fromUtf8(log.open(QIODevice::ReadOnly) ? log.readAll().right(400) : QByteArray());
-}
-
-}  // namespace
 
 std::unique_ptr<GnomeShellSession> GnomeShellSession::start(QString* why) {
   const QString shell = QStandardPaths::findExecutable(QStringLiteral("gnome-shell"));
@@ -176,10 +179,7 @@ std::unique_ptr<GnomeShellSession> GnomeShellSession::start(QString* why) {
     *why = QStringLiteral("gnome-shell offered no remote-desktop keyboard");
     return nullptr;
   }
-  session->savedDisplay_ = qgetenv("WAYLAND_DISPLAY");
-  session->savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-  qputenv("WAYLAND_DISPLAY", session->socket_.toUtf8());
-  qputenv("XDG_RUNTIME_DIR", session->dir_.path().toUtf8());
+  session->pointed_.point(session->socket_, session->dir_.path());
   return session;
 }
 
@@ -224,30 +224,12 @@ QString GnomeShellSession::systemBusAddress() const {
 }
 
 GnomeShellSession::~GnomeShellSession() {
-  for (auto [name, value] : {std::pair{"WAYLAND_DISPLAY", savedDisplay_}, std::pair{"XDG_RUNTIME_DIR", savedRuntime_}}) {
-    if (value.isNull()) {
-      qunsetenv(name);
-    } else {
-      qputenv(name, value);
-    }
-  }
   stop(shell_);
   stop(systemBus_);
 }
 
 QProcessEnvironment GnomeShellSession::clientEnvironment() const {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-  env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
-  env.remove(QStringLiteral("DISPLAY"));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-  env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.path(QStringLiteral("data")));
-  env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.path(QStringLiteral("cache")));
-  // Settings the compositor and the clients write stay in memory.
-  env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-  return env;
+  return waylandClientEnvironment(dir_, socket_);
 }
 
 }  // namespace dravin::test

@@ -10,6 +10,26 @@
 
 namespace dravin::test {
 
+// Points this process's WAYLAND_DISPLAY and XDG_RUNTIME_DIR at a compositor
+// of a test (our Wayland layers read them) and puts back what they were.
+class PointedEnvironment {
+ public:
+  PointedEnvironment() = default;
+  PointedEnvironment(const PointedEnvironment&) = delete;
+  PointedEnvironment& operator=(const PointedEnvironment&) = delete;
+  ~PointedEnvironment();
+  void point(const QString& socket, const QString& runtime);
+
+ private:
+  bool pointed_ = false;
+  QByteArray display_;
+  QByteArray runtime_;
+};
+
+// The environment of a native Wayland client of a test's compositor: its
+// runtime folder and socket, and settings, data and caches in that folder.
+QProcessEnvironment waylandClientEnvironment(const TempDir& dir, const QString& socket);
+
 // A headless KWin (kwin_wayland --virtual) of our own, in a runtime folder
 // of its own, for the capture road's Wayland tests. While it runs, this
 // process's WAYLAND_DISPLAY and XDG_RUNTIME_DIR point at it (our Wayland
@@ -30,8 +50,7 @@ class KWinSession {
   TempDir dir_;
   QProcess kwin_;
   QString socket_;
-  QByteArray savedDisplay_;
-  QByteArray savedRuntime_;
+  PointedEnvironment pointed_;
 };
 
 // A headless gnome-shell (Wayland only, one virtual monitor) of our own,
@@ -66,8 +85,7 @@ class GnomeShellSession {
   QProcess systemBus_;
   QProcess shell_;
   QString socket_;
-  QByteArray savedDisplay_;
-  QByteArray savedRuntime_;
+  PointedEnvironment pointed_;
 };
 
 }  // namespace dravin::test

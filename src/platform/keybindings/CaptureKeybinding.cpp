@@ -6,9 +6,6 @@
 #include "platform/keymonitor/KeyCodes.h"
 #include "platform/keymonitor/KeyEvent.h"
 
-// X11 headers last: their macros (None, Bool, Status) break Qt's headers.
-#include <X11/Xlib.h>
-
 namespace dravin {
 
 namespace {
@@ -34,15 +31,13 @@ CaptureKeybinding::CaptureKeybinding(KeybindingSettings& settings, QString progr
     : settings_(settings), program_(std::move(program)) {}
 
 std::optional<QString> CaptureKeybinding::accelerator(const BoundKey& key) {
-  const std::optional<quint32> sym = KeyCodes::keysym(key.keyCode);
-  if (!sym) return std::nullopt;
-  const char* name = XKeysymToString(static_cast<KeySym>(*sym));
-  if (name == nullptr) return std::nullopt;
+  const std::optional<QString> name = KeyCodes::keysymName(key.keyCode);
+  if (!name) return std::nullopt;
   QString out;
   for (const ModifierName& m : kModifierNames) {
     if ((key.modifiers & m.flag) != 0) out += QLatin1String(m.name);
   }
-  return out + QString::fromLatin1(name);
+  return out + *name;
 }
 
 QString CaptureKeybinding::command(const BoundKey& key) const {

@@ -12,9 +12,6 @@
 #include "platform/keymonitor/KeyEvent.h"
 #include "platform/logging/Log.h"
 
-// X11 headers last: their macros (None, Bool, Status) break Qt's headers.
-#include <X11/Xlib.h>
-
 namespace dravin {
 
 namespace {
@@ -82,15 +79,13 @@ bool PortalShortcut::isAvailable() {
 }
 
 std::optional<QString> PortalShortcut::trigger(const BoundKey& key) {
-  const std::optional<quint32> sym = KeyCodes::keysym(key.keyCode);
-  if (!sym) return std::nullopt;
-  const char* name = XKeysymToString(static_cast<KeySym>(*sym));
-  if (name == nullptr) return std::nullopt;
+  const std::optional<QString> name = KeyCodes::keysymName(key.keyCode);
+  if (!name) return std::nullopt;
   QStringList parts;
   for (const ModifierName& m : kModifierNames) {
     if ((key.modifiers & m.flag) != 0) parts << QLatin1String(m.name);
   }
-  parts << QString::fromLatin1(name);
+  parts << *name;
   return parts.join(QLatin1Char('+'));
 }
 
