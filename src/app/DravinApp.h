@@ -14,6 +14,11 @@
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/Store.h"
+#include "core/learner/LevelUp.h"
+#include "core/practice/ApplicationState.h"
+#include "core/practice/PracticeQueue.h"
+#include "core/practice/ReviewSignal.h"
+#include "core/review/ReviewRules.h"
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
 #include "core/sync/SyncRequester.h"
@@ -26,6 +31,7 @@
 #include "platform/network/SystemNetworkReachability.h"
 #include "platform/session/CaptureBackEnd.h"
 #include "platform/session/DesktopSession.h"
+#include "platform/speech/PocketSphinxRecognition.h"
 
 namespace dravin {
 
@@ -68,6 +74,8 @@ class DravinApp {
   // The session's key monitor, clipboard and desktop shortcut.
   CaptureBackEnd capture_;
   AtspiAccessibility accessibility_;
+  PocketSphinxRecognition speech_;
+  GuiApplicationState applicationState_;
 
   // Core services.
   AccountToken accountToken_;
@@ -82,6 +90,11 @@ class DravinApp {
   SiteIcon siteIcons_;
   KeyTriggerState keyTriggerState_;
   SourceReader sourceReader_;
+  // Practice, over the opened notebook (made by run()).
+  std::unique_ptr<ReviewRules> reviewRules_;
+  std::unique_ptr<PracticeQueue> practiceQueue_;
+  std::unique_ptr<LevelUp> levelUp_;
+  std::unique_ptr<ReviewSignal> reviewSignal_;
 
   // Windows.
   std::unique_ptr<StartWindow> startWindow_;

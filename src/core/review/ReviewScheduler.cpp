@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/srs/Fsrs6.h"
+#include "platform/store/Context.h"
 
 namespace dravin {
 
@@ -34,7 +35,7 @@ QDateTime startOfNextDay(const QDateTime& t, const Calendar& calendar) {
 // is ready, or a meaning the learner added. Asked of every word in the
 // notebook, so answered without building the list.
 bool hasSense(const Word& word) {
-  if (word.meaning && !word.meaning->isEmpty() && word.definitionState() == DefinitionState::ready) return true;
+  if (word.definition.meaning && !word.definition.meaning->isEmpty() && word.definitionState() == DefinitionState::Ready) return true;
   return std::any_of(word.addedMeanings.begin(), word.addedMeanings.end(), [](const QString& m) { return !m.isEmpty(); });
 }
 
@@ -50,20 +51,29 @@ void prefetchAhead(const std::vector<store::Ref<Word>>& words, size_t i, Fields 
 // What the first pass reads of every word: its due date and state, and the
 // capture times of a word never graded.
 void dueFields(const Word& word) {
-  __builtin_prefetch(&word.reviewDue);
-  __builtin_prefetch(&word.reviewStateRaw);
+  __builtin_prefetch(&word.review.due);
+  __builtin_prefetch(&word.review.stateRaw);
   __builtin_prefetch(&word.firstCapturedAt);
   __builtin_prefetch(&word.lastCapturedAt);
 }
 
 // A review word's memory.
 void memoryFields(const Word& word) {
-  __builtin_prefetch(&word.reviewStability);
-  __builtin_prefetch(&word.reviewLastReview);
+  __builtin_prefetch(&word.review.stability);
+  __builtin_prefetch(&word.review.lastReview);
 }
 
-// A new word's captures, for the bound of its interest.
-void interestFields(const Word& word) { __builtin_prefetch(&word.captures); }
+// How many captures each word has; words of a store are counted there
+// together, words outside one (tests, words not inserted yet) one by one.
+std::vector<qint64> capturesOf(const std::vector<const Word*>& words) {
+  for (const Word* word : words) {
+    if (word != nullptr && word->context() != nullptr) return word->context()->countRelated(words, &Word::captures);
+  }
+  std::vector<qint64> counts;
+  counts.reserve(words.size());
+  for (const Word* word : words) counts.push_back(qint64(word->captures.size()));
+  return counts;
+}
 
 enum class Group { Learning, Review, New };
 
@@ -83,25 +93,25 @@ Group groupOf(int stateRaw) {
 
 // The review fields that go between card and word as they are, both ways;
 // the due date, the state and the last review are converted.
-constexpr std::array<std::pair<double ReviewCard::*, double Word::*>, 4> kRealFields = {{
-    {&ReviewCard::stability, &Word::reviewStability},
-    {&ReviewCard::difficulty, &Word::reviewFSRSDifficulty},
-    {&ReviewCard::elapsedDays, &Word::reviewElapsedDays},
-    {&ReviewCard::scheduledDays, &Word::reviewScheduledDays},
+constexpr std::array<std::pair<double ReviewCard::*, double WordReview::*>, 4> kRealFields = {{
+    {&ReviewCard::stability, &WordReview::stability},
+    {&ReviewCard::difficulty, &WordReview::fsrsDifficulty},
+    {&ReviewCard::elapsedDays, &WordReview::elapsedDays},
+    {&ReviewCard::scheduledDays, &WordReview::scheduledDays},
 }};
-constexpr std::array<std::pair<int ReviewCard::*, int Word::*>, 3> kWholeFields = {{
-    {&ReviewCard::learningStep, &Word::reviewLearningStep},
-    {&ReviewCard::reps, &Word::reviewReps},
-    {&ReviewCard::lapses, &Word::reviewLapses},
+constexpr std::array<std::pair<int ReviewCard::*, int WordReview::*>, 3> kWholeFields = {{
+    {&ReviewCard::learningStep, &WordReview::learningStep},
+    {&ReviewCard::reps, &WordReview::reps},
+    {&ReviewCard::lapses, &WordReview::lapses},
 }};
 
 ReviewCard cardWithDue(const Word& word, EpochMs due) {
   ReviewCard card;
   card.due = due;
-  for (const auto& [inCard, inWord] : kRealFields) card.*inCard = word.*inWord;
-  for (const auto& [inCard, inWord] : kWholeFields) card.*inCard = word.*inWord;
-  card.state = cardStateFromRaw(word.reviewStateRaw);
-  if (word.reviewLastReview && word.reviewLastReview->isValid()) card.lastReview = ms(*word.reviewLastReview);
+  for (const auto& [inCard, inWord] : kRealFields) card.*inCard = word.review.*inWord;
+  for (const auto& [inCard, inWord] : kWholeFields) card.*inCard = word.review.*inWord;
+  card.state = cardStateFromRaw(word.review.stateRaw);
+  if (word.review.lastReview && word.review.lastReview->isValid()) card.lastReview = ms(*word.review.lastReview);
   return card;
 }
 
@@ -123,7 +133,7 @@ class DueDates {
 
   // The stored due date, when there is one.
   static const QDateTime* stored(const Word& word) {
-    return word.reviewDue && word.reviewDue->isValid() ? &*word.reviewDue : nullptr;
+    return word.review.due && word.review.due->isValid() ? &*word.review.due : nullptr;
   }
 
   QDateTime of(const Word& word) const {
@@ -207,12 +217,12 @@ const SpacedRepetition& ReviewScheduler::engine() {
 ReviewCard ReviewScheduler::card(const Word& word) { return cardWithDue(word, ms(dueDate(word))); }
 
 void ReviewScheduler::store(const ReviewCard& card, Word& word, const QDateTime& gradedAt) {
-  word.reviewDue = fromMs(card.due);
-  for (const auto& [inCard, inWord] : kRealFields) word.*inWord = card.*inCard;
-  for (const auto& [inCard, inWord] : kWholeFields) word.*inWord = card.*inCard;
-  word.reviewStateRaw = raw(card.state);
-  word.reviewLastReview = card.lastReview ? std::optional<QDateTime>(fromMs(*card.lastReview)) : std::nullopt;
-  word.reviewLastGradedAt = gradedAt;
+  word.review.due = fromMs(card.due);
+  for (const auto& [inCard, inWord] : kRealFields) word.review.*inWord = card.*inCard;
+  for (const auto& [inCard, inWord] : kWholeFields) word.review.*inWord = card.*inCard;
+  word.review.stateRaw = raw(card.state);
+  word.review.lastReview = card.lastReview ? std::optional<QDateTime>(fromMs(*card.lastReview)) : std::nullopt;
+  word.review.lastGradedAt = gradedAt;
 }
 
 QDateTime ReviewScheduler::dueDate(const Word& word) {
@@ -242,7 +252,7 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
     if (word == nullptr) continue;
     EpochMs dueMs = 0;
     if (!due.before(*word, tomorrow, dueMs)) continue;
-    switch (groupOf(word->reviewStateRaw)) {
+    switch (groupOf(word->review.stateRaw)) {
       case Group::Learning:
         if (dueMs == DueDates::kUnknown) dueMs = ms(due.of(*word));
         learning.push_back({i, double(dueMs)});
@@ -274,13 +284,14 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
   }
   takeInOrder(review, wanted - out.size(), earlier, exactAlready, withSense, words, out);
   if (out.size() == wanted) return out;
-  for (size_t k = 0; k < fresh.size(); ++k) {
-    if (k + kPrefetchAhead < fresh.size()) interestFields(*words[fresh[k + kPrefetchAhead].index]);
-    Ranked& entry = fresh[k];
-    // Interest is the written captures plus the lapses counted before; all
-    // captures plus those lapses bound it from above.
-    entry.key += double(words[entry.index]->captures.size());
-  }
+  // Interest is the written captures plus the lapses counted before; all
+  // captures plus those lapses bound it from above. The captures of every
+  // new word are counted together, in the store when they are not read yet.
+  std::vector<const Word*> owners;
+  owners.reserve(fresh.size());
+  for (const Ranked& entry : fresh) owners.push_back(words[entry.index].get());
+  const std::vector<qint64> captureCounts = capturesOf(owners);
+  for (size_t k = 0; k < fresh.size(); ++k) fresh[k].key += double(captureCounts[k]);
   const auto moreInteresting = [](const Ranked& a, const Ranked& b) {
     if (a.key != b.key) return a.key > b.key;
     if (a.tie != b.tie) return a.tie > b.tie;
@@ -296,7 +307,7 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
 
 void ReviewScheduler::recordRecapture(Word& word, const QDateTime& now) {
   if (!now.isValid()) return;
-  if (const auto graded = validTime(word.reviewLastGradedAt); graded && ms(now) - ms(*graded) < kRecaptureSpacing) {
+  if (const auto graded = validTime(word.review.lastGradedAt); graded && ms(now) - ms(*graded) < kRecaptureSpacing) {
     return;  // graded within the hour, or by a device whose clock runs ahead
   }
   const GradeResult result = engine().grade(card(word), ms(now), Rating::Again);

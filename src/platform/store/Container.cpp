@@ -66,6 +66,23 @@ bool Container::resolveRelationships(QString* error) {
       }
     }
   }
+  for (auto& e : entities_) {
+    e->printSlot.assign(e->columnCount(), -1);
+    e->printSlots = 0;
+    const auto track = [&](size_t column) {
+      if (e->printSlot[column] < 0) e->printSlot[column] = int(e->printSlots++);
+    };
+    for (size_t i = 0; i < e->fields.size(); ++i) {
+      if (e->fields[i].computed) track(i);
+    }
+    for (const auto& index : e->indexes) {
+      for (const auto& field : index) {
+        const int column = e->column(field);
+        if (column >= 0 && size_t(column) < e->columnCount()) track(size_t(column));
+      }
+    }
+    for (size_t i = 0; i < e->toOnes.size(); ++i) track(e->fields.size() + i);
+  }
   return true;
 }
 
@@ -160,6 +177,13 @@ bool Container::open(const QString& path, QString* error) {
     return failed(QStringLiteral("cannot create the folder of %1").arg(path));
   }
   if (!db_.open(path, &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  // A damaged file is refused before anything is written to it, not even
+  // its journal mode: what is left of the learner's notebook stays as it is
+  // for a repair, instead of being built on and written over.
+  if (!db_.quickCheck(&why)) {
+    db_.leaveFileAsIs();
+    return failed(QStringLiteral("%1 is damaged and was left untouched: %2").arg(path, why));
+  }
   if (!db_.exec("PRAGMA journal_mode = WAL", &why) || !db_.exec("PRAGMA foreign_keys = ON", &why) ||
       !db_.exec("PRAGMA synchronous = NORMAL", &why) ||
       // The notebook is read on every capture: keep its pages in memory.

@@ -5,6 +5,7 @@
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/wayland/CopyOfferMonitor.h"
 
@@ -26,9 +27,10 @@ struct Offer {
 std::vector<KeyTrigger::Fire> play(const std::vector<Offer>& offers, const Shortcut& shortcut = Shortcut::standard()) {
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
+  FakeClipboard clipboard;
   KeyTriggerState state{true, shortcut};
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(monitor, accessibility, clipboard, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start({});
   CopyPairing pairing;
   const quint32 base = 0xffffff00u;  // across the clock's wrap

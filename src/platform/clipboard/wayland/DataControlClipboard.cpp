@@ -19,6 +19,8 @@ constexpr std::array kTextFormats = {"text/plain;charset=utf-8", "UTF8_STRING", 
 
 DataControlClipboard::DataControlClipboard(DataControl& dataControl) : dataControl_(dataControl) {}
 
+void DataControlClipboard::start() { dataControl_.open(); }
+
 std::optional<QString> DataControlClipboard::text(ClipboardMode mode) {
   if (!dataControl_.open()) return std::nullopt;
   const QStringList formats = dataControl_.formats(selectionOf(mode));

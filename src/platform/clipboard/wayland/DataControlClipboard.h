@@ -16,6 +16,9 @@ class DataControlClipboard : public Clipboard {
  public:
   explicit DataControlClipboard(DataControl& dataControl);
 
+  // Connects to the compositor: only offers made after this are counted.
+  void start() override;
+
   std::optional<QString> text(ClipboardMode mode) override;
   std::optional<QByteArray> data(ClipboardMode mode, const QString& format) override;
   ClipboardSnapshot snapshot() override;

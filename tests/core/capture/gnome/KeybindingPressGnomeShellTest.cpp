@@ -12,6 +12,7 @@
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 #include "platform/instance/CaptureChannel.h"
 #include "platform/keybindings/CaptureKeybinding.h"
 #include "platform/keybindings/gnome/GnomeKeybindingSettings.h"
@@ -52,9 +53,10 @@ TEST(KeybindingPressGnomeShell, PressingTheAddedKeybindingFiresTheCapture) {
 
   CaptureChannel channel;
   FakeAccessibility accessibility;
+  FakeClipboard clipboard;
   KeyTriggerState state{true, kSuperAltL};
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger(channel, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(channel, accessibility, clipboard, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start({});
   ASSERT_TRUE(trigger.isInstalled());
 

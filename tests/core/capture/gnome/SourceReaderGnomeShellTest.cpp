@@ -48,7 +48,7 @@ TEST(SourceReaderGnomeShell, TheKeybindingsCommandCapturesTheWordWithItsSource) 
   SourceReader reader{accessibility, clipboard};
   KeyTriggerState state{true, kSuperAltL};
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger(channel, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(channel, accessibility, clipboard, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start({});
   ASSERT_TRUE(trigger.isInstalled());
 

@@ -108,7 +108,7 @@ TEST(PortalShortcutKWin, ACustomShortcutThroughThePortalReadsTheSelection) {
   SourceReader reader{accessibility, clipboard};
   KeyTriggerState state{true, kSuperAltL};
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger(portal, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(portal, accessibility, clipboard, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start({});
   ASSERT_TRUE(trigger.isInstalled());
   ASSERT_TRUE(portal.bind(BoundKey{kSuperAltL.keyCode, static_cast<quint32>(kSuperAltL.modifiers), kSuperAltL.display}));

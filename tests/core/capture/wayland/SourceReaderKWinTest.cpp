@@ -35,7 +35,7 @@ class SourceReaderKWinTest : public ::testing::Test {
     monitor = std::make_unique<CopyOfferMonitor>(*dataControl);
     clipboard = std::make_unique<DataControlClipboard>(*dataControl);
     reader = std::make_unique<SourceReader>(accessibility, *clipboard);
-    trigger = std::make_unique<KeyTrigger>(*monitor, accessibility, state,
+    trigger = std::make_unique<KeyTrigger>(*monitor, accessibility, *clipboard, state,
                                            [this](const KeyTrigger::Fire& f) { fires.push_back(f); });
     trigger->start({});
     ASSERT_TRUE(trigger->isInstalled()) << "KWin offers data-control to ordinary clients";
