@@ -1,5 +1,7 @@
 #include "core/capture/SourceReader.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -133,6 +135,23 @@ TEST_F(SourceReaderKWinTest, NativeWaylandWindowsAreReadThroughTheAccessibilityB
     expectTheSelectionAndItsSource(QCoro::waitFor(reader->read(true)), *t, title);
     EXPECT_EQ(clipboard->changeCount(), changes) << "the clipboard is not touched";
   }
+}
+
+TEST_F(SourceReaderKWinTest, AClipboardPutBackIsServedByteForByteAndIsNoCopy) {
+  const QByteArray sample("\x01\x02\x00\xff binary", 11);
+  const quint64 changes = clipboard->changeCount();
+  clipboard->restore(ClipboardSnapshot{{{QStringLiteral("text/plain"), QByteArray("the learner's own clipboard")},
+                                        {QStringLiteral("application/x-dravin-sample"), sample}}});
+  // Another client reads it from the compositor, which asks us for it.
+  QProcess paste;
+  paste.setProcessEnvironment(kwin->clientEnvironment());
+  paste.start(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline"), QStringLiteral("--type"),
+                                           QStringLiteral("application/x-dravin-sample")});
+  ASSERT_TRUE(paste.waitForStarted(10000)) << "wl-clipboard is installed by scripts/setup";
+  ASSERT_TRUE(test::waitUntil([&] { return paste.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(paste.readAllStandardOutput(), sample);
+  EXPECT_EQ(clipboard->changeCount(), changes) << "our own clipboard is no copy of the learner";
+  EXPECT_TRUE(fires.empty());
 }
 
 }  // namespace
