@@ -21,6 +21,8 @@ namespace {
 // Calls into a hung application give up after this long rather than
 // freezing the GUI thread.
 constexpr int kCallTimeoutMs = 1000;
+// Bound on the steps from a selected paragraph up to its page.
+constexpr int kSelectionClimb = 12;
 // Bound on the elements visited when looking for the focused one.
 constexpr int kFocusSearchLimit = 4000;
 
@@ -208,9 +210,11 @@ QString processName(qint64 pid) {
 struct AtspiAccessibility::State {
   AtspiEventListener* focus = nullptr;
   AtspiEventListener* activate = nullptr;
+  AtspiEventListener* selection = nullptr;
   GObjectRef<AtspiAccessible> lastFocused;
   qint64 lastFocusedPid = 0;
   GObjectRef<AtspiAccessible> lastActivated;  // the window of the last window:activate
+  GObjectRef<AtspiAccessible> lastSelected;   // the text of the last object:text-selection-changed
   std::function<void(const Application&)> onActivated;
   AtspiAccessibility* owner = nullptr;
 
@@ -223,6 +227,10 @@ struct AtspiAccessibility::State {
       atspi_event_listener_deregister(activate, "window:activate", nullptr);
       g_object_unref(activate);
     }
+    if (selection != nullptr) {
+      atspi_event_listener_deregister(selection, "object:text-selection-changed", nullptr);
+      g_object_unref(selection);
+    }
   }
 };
 
@@ -233,6 +241,14 @@ void onFocus(AtspiEvent* event, void* data) {
   if (event->detail1 == 1 && event->source != nullptr) {
     state->lastFocused = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
     state->lastFocusedPid = pidOf(event->source);
+  }
+  g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+void onSelectionChanged(AtspiEvent* event, void* data) {
+  auto* state = static_cast<AtspiAccessibility::State*>(data);
+  if (event->source != nullptr) {
+    state->lastSelected = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
   }
   g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
@@ -291,6 +307,10 @@ bool AtspiAccessibility::connect() {
   error = nullptr;
   state_->activate = atspi_event_listener_new(onActivate, state_.get(), nullptr);
   atspi_event_listener_register(state_->activate, "window:activate", &error);
+  clear(error);
+  error = nullptr;
+  state_->selection = atspi_event_listener_new(onSelectionChanged, state_.get(), nullptr);
+  atspi_event_listener_register(state_->selection, "object:text-selection-changed", &error);
   clear(error);
   return true;
 }
@@ -481,6 +501,26 @@ Element AtspiAccessibility::focusedWindow(const Application& app) {
 }
 
 Element AtspiAccessibility::focusedElement(const Application& app) {
+  Element focused = focusedIn(app);
+  if (!focused || focused->role() != QLatin1String("document web") || !state_->lastSelected) return focused;
+  // Chromium's focused page reports an object-replacement character as its
+  // selection; the real one is on the paragraph that announced it, below
+  // the page.
+  AtspiAccessible* page = rawOf(focused);
+  AtspiAccessible* selected = state_->lastSelected.p;
+  if (selected == page || pidOf(selected) != app.pid) return focused;
+  GObjectRef<AtspiAccessible> up(static_cast<AtspiAccessible*>(g_object_ref(selected)));
+  for (int i = 0; up && i < kSelectionClimb; ++i) {
+    GError* error = nullptr;
+    GObjectRef<AtspiAccessible> parent(atspi_accessible_get_parent(up.p, &error));
+    clear(error);
+    if (parent.p == page) return AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(selected)));
+    up = std::move(parent);
+  }
+  return focused;
+}
+
+Element AtspiAccessibility::focusedIn(const Application& app) {
   if (!connect()) return nullptr;
   if (state_->lastFocused && state_->lastFocusedPid == app.pid && hasState(state_->lastFocused.p, ATSPI_STATE_FOCUSED)) {
     return AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(state_->lastFocused.p)));

@@ -39,6 +39,9 @@ class AtspiAccessibility : public Accessibility {
 
  private:
   bool connect();
+  // The focused element as the bus or the tree says, before Chromium's page
+  // hands its selection to a paragraph.
+  Element focusedIn(const Application& app);
   std::optional<Application> activeFrame();
   QList<Application> busApplications();
   Windows road_;
