@@ -12,6 +12,7 @@
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
 #include "platform/config/AppConfig.h"
+#include "platform/keymonitor/ShortcutBinding.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -22,8 +23,10 @@ DravinApp::DravinApp()
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       languageRecogniser_(spellingDictionaries_),
       lemmaTagger_(spellingDictionaries_, wordNet_),
-      keyMonitor_(sentKeys_),
-      clipboard_(sentKeys_),
+      captureRoad_(captureRoad(SessionEnvironment::current())),
+      capture_(captureRoad_, sentKeys_, QCoreApplication::applicationFilePath()),
+      accessibility_(captureRoad_ == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
+                                                      : AtspiAccessibility::Windows::Wayland),
       loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
       updater_(QUrl(AppConfig::releasesURL())),
       accountToken_(tokenItem_),
@@ -35,7 +38,7 @@ DravinApp::DravinApp()
       streak_(defaults_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
-      sourceReader_(accessibility_, clipboard_),
+      sourceReader_(accessibility_, capture_.clipboard()),
       account_(defaults_, sync_, AppConfig::hasBackend()),
       developerHooks_(std::make_unique<NoDeveloperHooks>()) {
   // Nothing above reads the application's name: the files it finds are in
@@ -50,6 +53,20 @@ DravinApp::DravinApp()
   QObject::connect(&termination_, &TerminationRequests::requested, qApp, &QCoreApplication::quit);
   // Replies are owned by whoever sent the request.
   network_.setAutoDeleteReplies(false);
+
+  bindShortcut(keyTriggerState_.shortcut());
+  QObject::connect(&keyTriggerState_, &KeyTriggerState::shortcutChanged, &keyTriggerState_,
+                   [this](const Shortcut& shortcut) { bindShortcut(shortcut); });
+}
+
+void DravinApp::bindShortcut(const Shortcut& shortcut) {
+  ShortcutBinding* binding = capture_.binding();
+  if (binding == nullptr) return;
+  if (shortcut == Shortcut::standard()) {
+    binding->unbind();
+    return;
+  }
+  binding->bind(BoundKey{shortcut.keyCode, static_cast<quint32>(shortcut.modifiers), shortcut.display});
 }
 
 DravinApp::~DravinApp() {
@@ -114,9 +131,9 @@ int DravinApp::run() {
       .review = *review_,
       .bubble = bubble_,
       .developerHooks = *developerHooks_,
-      .keyMonitor = keyMonitor_,
+      .keyMonitor = capture_.keyMonitor(),
       .accessibility = accessibility_,
-      .clipboard = clipboard_,
+      .clipboard = capture_.clipboard(),
       .trust = keyTriggerState_,
       .sourceReader = sourceReader_,
       .store = *store_,

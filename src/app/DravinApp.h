@@ -28,19 +28,19 @@
 #include "core/sync/SyncRequester.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
 #include "platform/activation/ActivationPolicy.h"
-#include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/session/TerminationRequests.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
-#include "platform/keymonitor/x11/X11KeyMonitor.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/loginitem/xdg/XdgAutostart.h"
 #include "platform/language/SpellingDictionaries.h"
 #include "platform/language/WordNetLemmas.h"
 #include "platform/network/SystemNetworkReachability.h"
+#include "platform/session/CaptureBackEnd.h"
+#include "platform/session/DesktopSession.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 #include "platform/updates/ReleasesPageUpdater.h"
 
@@ -75,6 +75,10 @@ class DravinApp {
   AppDelegate* shell() const { return shell_.get(); }
 
  private:
+  // Hands a one-press shortcut to the desktop where it watches the keys
+  // for us (Wayland), and takes it back for Ctrl+C twice.
+  void bindShortcut(const Shortcut& shortcut);
+
   // Platform layers.
   SingleInstance instance_;
   TerminationRequests termination_;
@@ -88,8 +92,9 @@ class DravinApp {
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;
   SentKeys sentKeys_;
-  X11KeyMonitor keyMonitor_;
-  X11Clipboard clipboard_;
+  CaptureRoad captureRoad_;
+  // The session's key monitor, clipboard and desktop shortcut.
+  CaptureBackEnd capture_;
   AtspiAccessibility accessibility_;
   PocketSphinxRecognition speech_;
   GuiApplicationState applicationState_;

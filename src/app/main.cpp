@@ -5,11 +5,27 @@
 
 #include "app/DravinApp.h"
 #include "platform/config/AppConfig.h"
+#include "platform/instance/CaptureChannel.h"
+#include "platform/keybindings/CaptureKeybinding.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("Dravin %s\n", qUtf8Printable(dravin::AppConfig::version()));
+      return 0;
+    }
+    // Run by the desktop's keybinding: the running instance captures.
+    if (std::strncmp(argv[i], "--capture=", 10) == 0) {
+      QCoreApplication core(argc, argv);
+      const auto key = dravin::CaptureKeybinding::fromArgument(QString::fromLocal8Bit(argv[i] + 10));
+      if (!key) {
+        std::fprintf(stderr, "dravin: --capture needs <key>:<modifiers>\n");
+        return 2;
+      }
+      if (!dravin::CaptureChannel::request(*key)) {
+        std::fprintf(stderr, "dravin: Dravin is not running\n");
+        return 1;
+      }
       return 0;
     }
   }

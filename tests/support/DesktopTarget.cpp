@@ -61,6 +61,24 @@ std::unique_ptr<DesktopTarget> DesktopTarget::gtk(const QStringList& arguments, 
   return target;
 }
 
+std::unique_ptr<DesktopTarget> DesktopTarget::qtWayland(const QStringList& arguments, QProcessEnvironment session) {
+  std::unique_ptr<DesktopTarget> target(new DesktopTarget);
+  session.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  if (!target->start(QStringLiteral(DRAVIN_BINARY_DIR "/tests/support/targets/QtTarget"), arguments, session)) {
+    return nullptr;
+  }
+  return target;
+}
+
+std::unique_ptr<DesktopTarget> DesktopTarget::gtkWayland(const QStringList& arguments, QProcessEnvironment session) {
+  std::unique_ptr<DesktopTarget> target(new DesktopTarget);
+  session.remove(QStringLiteral("NO_AT_BRIDGE"));
+  QStringList args{QStringLiteral(DRAVIN_SOURCE_DIR "/tests/support/targets/GtkTarget.py")};
+  args << arguments;
+  if (!target->start(QStringLiteral("/usr/bin/python3"), args, session)) return nullptr;
+  return target;
+}
+
 bool DesktopTarget::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
   process_.setProcessEnvironment(env);
   process_.setProcessChannelMode(QProcess::SeparateChannels);

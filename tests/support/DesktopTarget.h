@@ -30,10 +30,16 @@ class DesktopTarget {
   // `accessible` false starts the GTK window without its accessibility bridge.
   static std::unique_ptr<DesktopTarget> qt(const QStringList& arguments);
   static std::unique_ptr<DesktopTarget> gtk(const QStringList& arguments, bool accessible = true);
+  // The same windows as native clients of a Wayland compositor, started in
+  // its clients' environment `session`.
+  static std::unique_ptr<DesktopTarget> qtWayland(const QStringList& arguments, QProcessEnvironment session);
+  static std::unique_ptr<DesktopTarget> gtkWayland(const QStringList& arguments, QProcessEnvironment session);
   ~DesktopTarget();
 
   // Waits for "ready" and for the window to be mapped; false on a hang.
   bool waitReady();
+  // Waits for "ready" alone (a Wayland client's window has no X id).
+  bool waitStarted() { return waitForLine("ready"); }
   qint64 pid() const { return process_.processId(); }
   quint64 window() const { return window_; }
   // Gives the window the keyboard focus and waits until it has it.

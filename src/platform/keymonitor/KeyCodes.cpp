@@ -1,10 +1,12 @@
 #include "platform/keymonitor/KeyCodes.h"
 
-#include <X11/keysym.h>
-
 #include <array>
 
 #include "platform/keymonitor/KeyEvent.h"
+
+// X11 headers last: their macros (None, Bool, Status) break Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace dravin::KeyCodes {
 
@@ -63,6 +65,21 @@ std::optional<Key> fromKeysym(quint32 keysym) {
     if (e.keysym == keysym) return Key{e.code, e.flags};
   }
   return std::nullopt;
+}
+
+std::optional<quint32> keysym(quint16 code) {
+  for (const Entry& e : kKeys) {
+    if (e.code == code) return e.keysym;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> keysymName(quint16 code) {
+  const std::optional<quint32> sym = keysym(code);
+  if (!sym) return std::nullopt;
+  const char* name = XKeysymToString(static_cast<KeySym>(*sym));
+  if (name == nullptr) return std::nullopt;
+  return QString::fromLatin1(name);
 }
 
 }  // namespace dravin::KeyCodes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -29,6 +30,11 @@ struct Key {
 
 // The key of an X keysym, or nothing for a keysym outside the numbering.
 std::optional<Key> fromKeysym(quint32 keysym);
+// The X keysym a key of the numbering types unshifted, the name desktops
+// bind shortcuts by; nothing outside the numbering.
+std::optional<quint32> keysym(quint16 code);
+// That keysym's name ("l", "F1", "Return"); nothing outside the numbering.
+std::optional<QString> keysymName(quint16 code);
 
 }  // namespace KeyCodes
 

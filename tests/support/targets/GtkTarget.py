@@ -13,6 +13,8 @@ selected. Prints "ready" once shown. Options:
                   does, under no terminal's name and with no terminal role
   --crowd N       N labels stand before the text view in the window's tree
 Started with NO_AT_BRIDGE=1 it shows no accessibility tree at all.
+Commands on standard input: "copy" copies the selection as the view's own
+Ctrl+C does and answers "copied"; "quit".
 """
 import argparse
 import os
@@ -98,6 +100,18 @@ def select():
     return False
 
 
+def on_command(channel, _condition):
+    line = channel.readline()
+    if not line or line.strip() == "quit":
+        Gtk.main_quit()
+        return False
+    if line.strip() == "copy":
+        buffer.copy_clipboard(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD))
+        print("copied", flush=True)
+    return True
+
+
+GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP, on_command)
 window.show_all()
 GLib.idle_add(select)
 Gtk.main()

@@ -12,7 +12,8 @@
 // answers "owned";
 // "select <word>" selects again; "collapse" moves the caret to the end, so
 // nothing is selected any more (PRIMARY stays this application's), and
-// answers "collapsed"; "quit".
+// answers "collapsed"; "copy" copies the selection as the editor's own
+// Ctrl+C does and answers "copied"; "quit".
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
     } else if (command.startsWith(QLatin1String("select "))) {
       selectWord(command.mid(7));
       std::printf("selected\n");
+      std::fflush(stdout);
+    } else if (command == QLatin1String("copy")) {
+      edit.copy();
+      std::printf("copied\n");
       std::fflush(stdout);
     } else if (command == QLatin1String("collapse")) {
       QTextCursor cursor = edit.textCursor();

@@ -21,6 +21,8 @@ namespace {
 // Calls into a hung application give up after this long rather than
 // freezing the GUI thread.
 constexpr int kCallTimeoutMs = 1000;
+// Bound on the steps from a selected paragraph up to its page.
+constexpr int kSelectionClimb = 12;
 // Bound on the elements visited when looking for the focused one.
 constexpr int kFocusSearchLimit = 4000;
 
@@ -161,6 +163,15 @@ class AtspiElement : public AccessibleElement {
     GError* error = nullptr;
     AtspiTextRange* range = atspi_text_get_string_at_offset(t.p, offset, toAtspi(granularity), &error);
     clear(error);
+    // Qt 6 fails the granularity call for sentences but answers the older
+    // boundary call.
+    if ((range == nullptr || range->content == nullptr || range->content[0] == '\0') &&
+        granularity == TextGranularity::Sentence) {
+      if (range != nullptr) g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
+      error = nullptr;
+      range = atspi_text_get_text_at_offset(t.p, offset, ATSPI_TEXT_BOUNDARY_SENTENCE_START, &error);
+      clear(error);
+    }
     if (range == nullptr) return std::nullopt;
     std::optional<QString> out;
     if (range->content != nullptr) out = QString::fromUtf8(range->content);
@@ -199,8 +210,11 @@ QString processName(qint64 pid) {
 struct AtspiAccessibility::State {
   AtspiEventListener* focus = nullptr;
   AtspiEventListener* activate = nullptr;
+  AtspiEventListener* selection = nullptr;
   GObjectRef<AtspiAccessible> lastFocused;
   qint64 lastFocusedPid = 0;
+  GObjectRef<AtspiAccessible> lastActivated;  // the window of the last window:activate
+  GObjectRef<AtspiAccessible> lastSelected;   // the text of the last object:text-selection-changed
   std::function<void(const Application&)> onActivated;
   AtspiAccessibility* owner = nullptr;
 
@@ -212,6 +226,10 @@ struct AtspiAccessibility::State {
     if (activate != nullptr) {
       atspi_event_listener_deregister(activate, "window:activate", nullptr);
       g_object_unref(activate);
+    }
+    if (selection != nullptr) {
+      atspi_event_listener_deregister(selection, "object:text-selection-changed", nullptr);
+      g_object_unref(selection);
     }
   }
 };
@@ -227,9 +245,20 @@ void onFocus(AtspiEvent* event, void* data) {
   g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
+void onSelectionChanged(AtspiEvent* event, void* data) {
+  auto* state = static_cast<AtspiAccessibility::State*>(data);
+  if (event->source != nullptr) {
+    state->lastSelected = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+  }
+  g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
 void onActivate(AtspiEvent* event, void* data) {
   auto* state = static_cast<AtspiAccessibility::State*>(data);
   const qint64 pid = event->source != nullptr ? pidOf(event->source) : 0;
+  if (event->source != nullptr) {
+    state->lastActivated = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+  }
   g_boxed_free(ATSPI_TYPE_EVENT, event);
   if (pid == 0 || !state->onActivated) return;
   for (const Application& app : state->owner->running()) {
@@ -242,7 +271,7 @@ void onActivate(AtspiEvent* event, void* data) {
 
 }  // namespace
 
-AtspiAccessibility::AtspiAccessibility() : windows_(std::make_unique<X11Windows>()) {}
+AtspiAccessibility::AtspiAccessibility(Windows windows) : road_(windows), windows_(std::make_unique<X11Windows>()) {}
 
 AtspiAccessibility::~AtspiAccessibility() = default;
 
@@ -279,6 +308,10 @@ bool AtspiAccessibility::connect() {
   state_->activate = atspi_event_listener_new(onActivate, state_.get(), nullptr);
   atspi_event_listener_register(state_->activate, "window:activate", &error);
   clear(error);
+  error = nullptr;
+  state_->selection = atspi_event_listener_new(onSelectionChanged, state_.get(), nullptr);
+  atspi_event_listener_register(state_->selection, "object:text-selection-changed", &error);
+  clear(error);
   return true;
 }
 
@@ -308,7 +341,86 @@ GObjectRef<AtspiAccessible> applicationOf(qint64 pid) {
 
 }  // namespace
 
+namespace {
+
+std::optional<QString> nameOf(AtspiAccessible* a) {
+  GError* error = nullptr;
+  return takeString(atspi_accessible_get_name(a, &error), error);
+}
+
+// Fills in what the window system knows of an XWayland window of the
+// application (its X window, class and desktop id).
+void addX11(Application& app, const std::optional<X11Window>& window) {
+  if (!window || window->pid != app.pid || app.pid == 0) return;
+  app.window = window->id;
+  app.windowClass = window->windowClass;
+  if (!window->desktopID.isEmpty()) app.desktopID = window->desktopID;
+  else if (!window->windowClass.isEmpty()) app.desktopID = window->windowClass;
+}
+
+}  // namespace
+
+QList<Application> AtspiAccessibility::busApplications() {
+  QList<Application> out;
+  if (!connect()) return out;
+  GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
+  if (!desktop) return out;
+  GError* error = nullptr;
+  const gint n = atspi_accessible_get_child_count(desktop.p, &error);
+  clear(error);
+  for (gint i = 0; i < n; ++i) {
+    error = nullptr;
+    GObjectRef<AtspiAccessible> root(atspi_accessible_get_child_at_index(desktop.p, i, &error));
+    clear(error);
+    if (!root) continue;
+    Application app;
+    app.pid = pidOf(root.p);
+    if (app.pid == 0) continue;
+    app.name = nameOf(root.p).value_or(QString());
+    // Wayland shows no client another's app id: the process stands in.
+    app.desktopID = processName(app.pid);
+    if (app.name.isEmpty()) app.name = app.desktopID;
+    out << app;
+  }
+  return out;
+}
+
+std::optional<Application> AtspiAccessibility::activeFrame() {
+  if (!connect()) return std::nullopt;
+  // The window the last activation named, while it stays active; else the
+  // one window on the bus that says it is.
+  GObjectRef<AtspiAccessible> active;
+  if (state_->lastActivated && hasState(state_->lastActivated.p, ATSPI_STATE_ACTIVE)) {
+    active = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(state_->lastActivated.p)));
+  }
+  qint64 pid = active ? pidOf(active.p) : 0;
+  if (pid == 0) {
+    for (const Application& app : busApplications()) {
+      auto root = applicationOf(app.pid);
+      if (!root) continue;
+      GError* error = nullptr;
+      const gint n = atspi_accessible_get_child_count(root.p, &error);
+      clear(error);
+      for (gint i = 0; i < n && pid == 0; ++i) {
+        error = nullptr;
+        GObjectRef<AtspiAccessible> w(atspi_accessible_get_child_at_index(root.p, i, &error));
+        clear(error);
+        if (w && hasState(w.p, ATSPI_STATE_ACTIVE)) pid = app.pid;
+      }
+      if (pid != 0) break;
+    }
+  }
+  if (pid == 0) return std::nullopt;
+  for (Application app : busApplications()) {
+    if (app.pid != pid) continue;
+    addX11(app, windows_->active());
+    return app;
+  }
+  return std::nullopt;
+}
+
 std::optional<Application> AtspiAccessibility::frontmost() {
+  if (road_ == Windows::Wayland) return activeFrame();
   const std::optional<X11Window> window = windows_->active();
   if (!window) return std::nullopt;
   Application app;
@@ -329,6 +441,7 @@ std::optional<Application> AtspiAccessibility::frontmost() {
 }
 
 QList<Application> AtspiAccessibility::running() {
+  if (road_ == Windows::Wayland) return busApplications();
   QList<Application> out;
   const bool bus = connect();
   for (const X11Window& w : windows_->clients()) {
@@ -391,6 +504,26 @@ Element AtspiAccessibility::focusedWindow(const Application& app) {
 }
 
 Element AtspiAccessibility::focusedElement(const Application& app) {
+  Element focused = focusedIn(app);
+  if (!focused || focused->role() != QLatin1String("document web") || !state_->lastSelected) return focused;
+  // Chromium's focused page reports an object-replacement character as its
+  // selection; the real one is on the paragraph that announced it, below
+  // the page.
+  AtspiAccessible* page = rawOf(focused);
+  AtspiAccessible* selected = state_->lastSelected.p;
+  if (selected == page || pidOf(selected) != app.pid) return focused;
+  GObjectRef<AtspiAccessible> up(static_cast<AtspiAccessible*>(g_object_ref(selected)));
+  for (int i = 0; up && i < kSelectionClimb; ++i) {
+    GError* error = nullptr;
+    GObjectRef<AtspiAccessible> parent(atspi_accessible_get_parent(up.p, &error));
+    clear(error);
+    if (parent.p == page) return AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(selected)));
+    up = std::move(parent);
+  }
+  return focused;
+}
+
+Element AtspiAccessibility::focusedIn(const Application& app) {
   if (!connect()) return nullptr;
   if (state_->lastFocused && state_->lastFocusedPid == app.pid && hasState(state_->lastFocused.p, ATSPI_STATE_FOCUSED)) {
     return AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(state_->lastFocused.p)));
@@ -416,6 +549,8 @@ Element AtspiAccessibility::focusedElement(const Application& app) {
   Found best;
   QQueue<std::pair<Element, int>> queue;
   for (const Element& root : roots) queue.enqueue({root, 0});
+  // GTK 4 marks no widget SHOWING: there the walk cannot skip hidden parts.
+  const bool showingKnown = !roots.isEmpty() && hasState(rawOf(roots.first()), ATSPI_STATE_SHOWING);
   int visited = 0;
   while (!queue.isEmpty() && visited < kFocusSearchLimit) {
     const auto [e, depth] = queue.dequeue();
@@ -434,7 +569,7 @@ Element AtspiAccessibility::focusedElement(const Application& app) {
     const int n = e->childCount();
     for (int i = 0; i < n && queue.size() + visited < kFocusSearchLimit; ++i) {
       Element c = e->child(i);
-      if (c && hasState(rawOf(c), ATSPI_STATE_SHOWING)) queue.enqueue({c, depth + 1});
+      if (c && (!showingKnown || hasState(rawOf(c), ATSPI_STATE_SHOWING))) queue.enqueue({c, depth + 1});
     }
   }
   if (best.element) {

@@ -11,9 +11,15 @@ class X11Windows;
 // Accessibility on a Linux desktop: the active window and its client from
 // X11, the application's tree from AT-SPI2. The accessibility bus is
 // reached only once the desktop has switched it on.
+//
+// In a Wayland session no client sees another's windows: the active window
+// is the accessibility bus's frame with the ACTIVE state (followed through
+// window:activate events), and X11 adds what it knows only for an XWayland
+// window of the same process.
 class AtspiAccessibility : public Accessibility {
  public:
-  AtspiAccessibility();
+  enum class Windows { X11, Wayland };
+  explicit AtspiAccessibility(Windows windows = Windows::X11);
   ~AtspiAccessibility() override;
 
   bool isBusEnabled() override;
@@ -33,6 +39,12 @@ class AtspiAccessibility : public Accessibility {
 
  private:
   bool connect();
+  // The focused element as the bus or the tree says, before Chromium's page
+  // hands its selection to a paragraph.
+  Element focusedIn(const Application& app);
+  std::optional<Application> activeFrame();
+  QList<Application> busApplications();
+  Windows road_;
   std::unique_ptr<X11Windows> windows_;
   std::unique_ptr<State> state_;
 };

@@ -124,7 +124,12 @@ TEST(DesktopShell, WithoutATrayTheWindowOpensAndClosingItEndsTheProcess) {
                                             QStringLiteral("--name"), QStringLiteral("^Dravin$"),
                                             QStringLiteral("windowfocus"), QStringLiteral("--sync"),
                                             QStringLiteral("key"), QStringLiteral("ctrl+w")});
-  EXPECT_TRUE(dravin.waitForFinished(30000)) << "no window and no tray: the process ends";
+  // The window is gone before xdotool lets go of Ctrl: let go of it here, so
+  // that no later test types with Ctrl held.
+  test::runTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+  // (waitForFinished answers false for a process that has already ended.)
+  EXPECT_TRUE(dravin.state() == QProcess::NotRunning || dravin.waitForFinished(30000))
+      << "no window and no tray: the process ends";
   EXPECT_EQ(dravin.exitCode(), 0);
   stop(dravin);
 }
