@@ -248,12 +248,15 @@ TEST_F(StoreTest, LookupsAreCountedUnderTheirKeyAndKeepTheirTranslation) {
   source.app = QStringLiteral("Okular");
   store->recordLookup(QStringLiteral(" Haus "), source);
   const Ref<Lookup> lookup = store->recordLookup(QStringLiteral(" Haus "), std::nullopt);
-  store->setTranslation(QStringLiteral("집"), QStringLiteral("haus"));
+  store->setTranslation(QStringLiteral("집"), QStringLiteral("haus"), QStringLiteral("de"), QStringLiteral("ko"));
   EXPECT_EQ(count("Lookup"), 1);
   EXPECT_EQ(lookup->key, QStringLiteral("haus"));
   EXPECT_EQ(lookup->count, 2);
   EXPECT_EQ(lookup->text, QStringLiteral(" Haus "));
   EXPECT_EQ(lookup->translation, QStringLiteral("집"));
+  EXPECT_EQ(lookup->translationFor(QStringLiteral("de"), QStringLiteral("ko")), QStringLiteral("집"));
+  EXPECT_FALSE(lookup->translationFor(QStringLiteral("de"), QStringLiteral("en")));  // another meaning language
+  EXPECT_FALSE(lookup->translationFor(QStringLiteral("en"), QStringLiteral("ko")));
   EXPECT_EQ(lookup->source()->app, QStringLiteral("Okular"));  // a missing source keeps the stored one
   EXPECT_EQ(store->lookup(QStringLiteral("haus")), lookup);
   EXPECT_FALSE(store->lookup(QStringLiteral("Haus")));
