@@ -142,8 +142,9 @@ std::optional<CardModel::PageNudge> CardModel::findPageNudge() const {
   const std::optional<QDateTime> today = Calendar::current().startOfDay(QDateTime::currentDateTime());
   if (!today) return std::nullopt;
   qint64 stops = 0;
+  // Ordered by the time so that the store walks the "lastAt" index, not the table.
   for (const auto& lookup : store_.context().fetch(
-           store::Fetch<Lookup>().where("lastAt", store::Op::GreaterOrEqual, today->toUTC()))) {
+           store::Fetch<Lookup>().where("lastAt", store::Op::GreaterOrEqual, today->toUTC()).orderBy("lastAt"))) {
     const std::optional<Source> source = lookup->source();
     if (!source || source->groupKey() != key) continue;
     stops += std::min(lookup->count, kNudgeStops);
