@@ -11,9 +11,30 @@
 
 namespace dravin {
 
+namespace {
+
+std::unique_ptr<QNetworkAccessManager> readingSession() {
+  auto session = std::make_unique<QNetworkAccessManager>();
+  session->setTransferTimeout(static_cast<int>(ReadingService::kSessionTimeout.count()));
+  return session;
+}
+
+}  // namespace
+
+ReadingService::ReadingService(QUrl baseURL) : ReadingService(std::move(baseURL), readingSession()) {}
+
+ReadingService::ReadingService(QUrl baseURL, std::unique_ptr<QNetworkAccessManager> own)
+    : baseURL_(std::move(baseURL)),
+      ownSession_(std::move(own)),
+      session_(*ownSession_),
+      askIdleTimeout_(kAskIdleTimeout),
+      askTimeout_(kAskTimeout) {}
+
 ReadingService::ReadingService(QUrl baseURL, QNetworkAccessManager& session, std::chrono::milliseconds askIdleTimeout,
                                std::chrono::milliseconds askTimeout)
     : baseURL_(std::move(baseURL)), session_(session), askIdleTimeout_(askIdleTimeout), askTimeout_(askTimeout) {}
+
+ReadingService::~ReadingService() = default;
 
 QJsonObject ReadingService::askBody(const QString& question, const QString& about, const QString& context,
                                     const std::vector<AskTurn>& earlier, bool savedWord, const QString& source,

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "core/api/Result.h"
@@ -36,10 +37,15 @@ class ReadingService {
   static constexpr qsizetype kAskAnswerLimit = 1200;
   static constexpr std::size_t kAskHistoryTurns = 4;
 
-  // `baseURL` is the API server's (DravinAPI::baseURL in the application);
+  // `baseURL` is the API server's (DravinAPI::baseURL in the application).
+  // With a session of its own, the reading calls' idle limit is 45 s.
+  explicit ReadingService(QUrl baseURL);
   // `session` carries every request. Tests shorten the question's limits.
   ReadingService(QUrl baseURL, QNetworkAccessManager& session, std::chrono::milliseconds askIdleTimeout = kAskIdleTimeout,
                  std::chrono::milliseconds askTimeout = kAskTimeout);
+  ~ReadingService();
+  ReadingService(const ReadingService&) = delete;
+  ReadingService& operator=(const ReadingService&) = delete;
 
   // Answers `question` about the text `about` with its context paragraph,
   // the conversation's earlier turns, whether the text is a saved word, and
@@ -58,7 +64,10 @@ class ReadingService {
   const QUrl& baseURL() const { return baseURL_; }
 
  private:
+  ReadingService(QUrl baseURL, std::unique_ptr<QNetworkAccessManager> own);
+
   QUrl baseURL_;
+  std::unique_ptr<QNetworkAccessManager> ownSession_;
   QNetworkAccessManager& session_;
   std::chrono::milliseconds askIdleTimeout_;
   std::chrono::milliseconds askTimeout_;

@@ -189,6 +189,13 @@ TEST_F(ReadingServiceTest, FailuresComeBackAsReadingFailures) {
   EXPECT_EQ(ask(nowhere, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::server);
 }
 
+TEST_F(ReadingServiceTest, AServiceWithItsOwnSessionAsksToo) {
+  ReadingService own(api.url());
+  const auto reply = ask(own, QStringLiteral("Why?"));
+  ASSERT_TRUE(reply.ok());
+  EXPECT_EQ(reply.value().answer, QStringLiteral("About house: Why?"));
+}
+
 TEST_F(ReadingServiceTest, AnAnswerThatNeverComesTimesOut) {
   ReadingService impatient(api.url(), Network::manager(), std::chrono::milliseconds(200), std::chrono::milliseconds(400));
   test::HttpServer::Fault slow;
