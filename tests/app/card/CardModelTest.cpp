@@ -4,11 +4,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <qcoro/qcorosignal.h>
+
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include "core/notebook/Lookup.h"
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/Word.h"
+#include "platform/translation/apertium/ApertiumEngine.h"
 #include "support/CardNotebook.h"
 
 namespace dravin {
@@ -505,6 +510,33 @@ TEST_F(CardModelTest, AMeaningLanguageTextIsTranslatedIntoTheLearningLanguage) {
   EXPECT_EQ(model->translation(), QStringLiteral("house"));
   EXPECT_FALSE(model->languageNote());
   EXPECT_EQ(notebook.engine.lastTranslated, (FakeTranslationEngine::Pair{"ko", "en"}));
+}
+
+// The whole road with the real apertium and apertium-eng-spa (scripts/setup).
+TEST_F(CardModelTest, CardsTranslateWithApertiumAndAKilledPipelineServesTheNextCard) {
+  notebook.defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("es"));
+  notebook.says(QStringLiteral("dog"), QStringLiteral("en"));
+  ApertiumEngine engine;
+  CardTranslation translation(engine, *notebook.store);
+  auto open = [&](const QString& text) {
+    auto model = std::make_unique<CardModel>(selectionOf(text), [](const std::optional<Saved>&) {},
+                                             *notebook.store, *notebook.reading, translation);
+    model->prepareTranslation();
+    EXPECT_TRUE(test::waitUntil([&] { return !model->isTranslating(); }));
+    return model;
+  };
+  auto first = open(QStringLiteral("house"));
+  EXPECT_EQ(first->translation().value_or(QString()).toLower(), QStringLiteral("casa"))
+      << first->translationNote().value_or(QString()).toStdString();
+  ApertiumPipeline* pipeline = engine.pipeline(QStringLiteral("eng-spa"));
+  ASSERT_NE(pipeline, nullptr);
+  ::kill(static_cast<pid_t>(pipeline->processIds().last()), SIGKILL);
+  QCoro::waitFor(qCoro(pipeline, &ApertiumPipeline::changed, std::chrono::seconds(10)));
+  auto second = open(QStringLiteral("dog"));
+  EXPECT_EQ(second->translation().value_or(QString()).toLower(), QStringLiteral("perro"))
+      << second->translationNote().value_or(QString()).toStdString();
+  // The first card's translation was cached for English into Spanish.
+  EXPECT_EQ(open(QStringLiteral("house"))->translation(), first->translation());
 }
 
 }  // namespace
