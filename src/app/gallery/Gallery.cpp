@@ -161,7 +161,6 @@ QWidget* pictures() {
 // The card that a lift-styled button carries as its label.
 QWidget* liftCard() {
   auto* card = new QWidget;
-  card->setAutoFillBackground(false);
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(16, 14, 16, 14);
   layout->setSpacing(4);
@@ -170,7 +169,6 @@ QWidget* liftCard() {
   auto* progress = new ProgressLine(0.4, Palette::progress(), Palette::track(), 4);
   progress->setFixedWidth(180);
   layout->addWidget(progress);
-  card->setStyleSheet(QStringLiteral("background: transparent;"));
   return card;
 }
 

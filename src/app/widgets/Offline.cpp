@@ -21,7 +21,8 @@ constexpr int kOuterX = 16;
 constexpr int kOuterTop = 10;
 constexpr int kInnerX = 14;
 constexpr int kInnerY = 9;
-constexpr int kSymbol = 12;
+// A 12 px bold symbol stands about as wide as 14 px of our drawings.
+constexpr int kSymbol = 14;
 constexpr int kGap = 8;
 constexpr qreal kRadius = 10;
 constexpr qreal kDimmed = 0.4;

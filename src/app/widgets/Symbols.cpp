@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <array>
@@ -101,29 +102,45 @@ QIcon icon(const QString& name) {
 
 QPixmap pixmap(const QString& name, qreal size, const QColor& colour, qreal ratio) {
   const int pixels = qMax(1, qRound(size * ratio));
+  // Drawn once per name, size, colour and density; controls paint from the cache.
+  const QString key = QStringLiteral("dravin-symbol:%1:%2:%3:%4").arg(name).arg(pixels).arg(colour.rgba()).arg(ratio);
+  QPixmap cached;
+  if (QPixmapCache::find(key, &cached)) return cached;
   QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
+  const Entry* entry = find(name);
+  const bool themed = entry != nullptr && entry->themeName != nullptr && QIcon::hasThemeIcon(QLatin1String(entry->themeName));
   {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QIcon themed = icon(name);
-    // Our own drawings are vectors: render them straight at the pixel size.
-    QSvgRenderer svg(resourcePath(name));
-    const Entry* entry = find(name);
-    const bool ours = entry != nullptr &&
-                      (entry->themeName == nullptr || !QIcon::hasThemeIcon(QLatin1String(entry->themeName)));
-    if (ours && svg.isValid()) {
-      svg.render(&p, QRectF(0, 0, pixels, pixels));
-    } else if (!themed.isNull()) {
-      p.drawPixmap(QRect(0, 0, pixels, pixels), themed.pixmap(QSize(pixels, pixels)));
+    if (themed) {
+      p.drawPixmap(QRect(0, 0, pixels, pixels), icon(name).pixmap(QSize(pixels, pixels)));
+    } else {
+      // Our own drawings are vectors: rendered straight at the pixel size.
+      QSvgRenderer svg(resourcePath(name));
+      if (svg.isValid()) svg.render(&p, QRectF(0, 0, pixels, pixels));
     }
-    // One colour: keep the shape, paint it over.
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(image.rect(), colour);
+  }
+  // One colour. Our drawings mark the holes inside a shape (the tick in a
+  // filled circle) in white: those become transparent.
+  const QRgb tint = colour.rgb();
+  const int tintAlpha = colour.alpha();
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb px = line[x];
+      const int a = qAlpha(px);
+      if (a == 0) continue;
+      // Premultiplied: the grey level relative to alpha tells white from black.
+      const int light = themed ? 0 : qGray(px) * 255 / a;
+      const int alpha = a * (255 - qBound(0, light, 255)) / 255 * tintAlpha / 255;
+      line[x] = qPremultiply(qRgba(qRed(tint), qGreen(tint), qBlue(tint), alpha));
+    }
   }
   QPixmap out = QPixmap::fromImage(image);
   out.setDevicePixelRatio(ratio);
+  QPixmapCache::insert(key, out);
   return out;
 }
 
