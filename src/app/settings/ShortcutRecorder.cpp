@@ -71,7 +71,12 @@ ShortcutRecorder::ShortcutRecorder(KeyTriggerState& state, QWidget* parent)
   refresh();
 }
 
-ShortcutRecorder::~ShortcutRecorder() { listen(false); }
+ShortcutRecorder::~ShortcutRecorder() {
+  // The model outlives this part of the row by a moment: it must not call back.
+  model_->disconnect(this);
+  model_->stop();
+  listen(false);
+}
 
 void ShortcutRecorder::refresh() {
   const bool recording = model_->recording();

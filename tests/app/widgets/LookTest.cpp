@@ -332,3 +332,29 @@ TEST_F(NetworkGated, TheOfflineBannerTakesNoRoomOnlineAndNeverTakesClicks) {
 
 }  // namespace
 }  // namespace dravin
+
+namespace dravin {
+namespace {
+
+TEST(Motion, TheApplicationSettingTurnsAnimationsOffWhereNoPortalAnswers) {
+  Defaults defaults;
+  defaults.setBoolean(QStringLiteral("dravin.reduceMotion"), true);
+  Motion motion(defaults);
+  EXPECT_FALSE(Motion::animates());
+  defaults.setBoolean(QStringLiteral("dravin.reduceMotion"), false);
+  EXPECT_TRUE(Motion::animates());
+  Motion::setAnimates(false);
+}
+
+TEST(Motion, WithoutAnimationsASpringJumpsToItsTarget) {
+  Motion::setAnimates(false);
+  Spring spring(0.15);
+  std::vector<qreal> seen;
+  QObject::connect(&spring, &Spring::moved, [&](qreal v) { seen.push_back(v); });
+  spring.moveTo(1);
+  EXPECT_EQ(seen, (std::vector<qreal>{1}));
+  EXPECT_EQ(spring.value(), 1);
+}
+
+}  // namespace
+}  // namespace dravin
