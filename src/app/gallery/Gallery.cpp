@@ -48,9 +48,7 @@ class InstantClock : public Clock {
 QLabel* text(const QString& s, qreal size, QColor colour, QFont::Weight weight = QFont::Normal, QWidget* parent = nullptr) {
   auto* label = new QLabel(s, parent);
   label->setFont(Typography::sans(size, weight));
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  label->setPalette(pal);
+  setTextColour(label, colour);
   return label;
 }
 
@@ -82,35 +80,28 @@ QWidget* row(std::initializer_list<QWidget*> items, int spacing = 12) {
   return holder;
 }
 
-class SymbolView : public QWidget {
+// One symbol (in ink) or one picture, drawn at the size it is given.
+class Drawing : public QWidget {
  public:
-  explicit SymbolView(QString name) : name_(std::move(name)) {
-    setFixedSize(20, 20);
+  enum class Kind { symbol, picture };
+  Drawing(Kind kind, QString name, QSize size) : kind_(kind), name_(std::move(name)) {
+    setFixedSize(size);
     setToolTip(name_);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    Symbols::paint(p, name_, QRectF(rect()), Palette::ink());
-  }
-
- private:
-  QString name_;
-};
-
-class PictureView : public QWidget {
- public:
-  PictureView(QString name, QSize size) : name_(std::move(name)) { setFixedSize(size); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Pictures::paint(p, name_, QRectF(rect()));
+    if (kind_ == Kind::symbol) {
+      Symbols::paint(p, name_, QRectF(rect()), Palette::ink());
+    } else {
+      Pictures::paint(p, name_, QRectF(rect()));
+    }
   }
 
  private:
+  Kind kind_;
   QString name_;
 };
 
@@ -144,18 +135,18 @@ QWidget* symbols() {
   const Symbols::Entry* entries = Symbols::table(&count);
   for (std::size_t i = 0; i < count; ++i) {
     const QString name = QLatin1String(entries[i].name);
-    auto* icon = new SymbolView(name);
+    auto* icon = new Drawing(Drawing::Kind::symbol, name, {20, 20});
     grid->addWidget(icon, static_cast<int>(i) / 17, static_cast<int>(i) % 17);
   }
   return holder;
 }
 
 QWidget* pictures() {
-  return row({new PictureView(QStringLiteral("DinoReading"), {75, 80}), new PictureView(QStringLiteral("DinoReview"), {75, 80}),
-              new PictureView(QStringLiteral("DinoWriting"), {75, 80}), new PictureView(QStringLiteral("DinoRest"), {75, 80}),
-              new PictureView(QStringLiteral("ProfileBanner"), {216, 60}), new PictureView(QStringLiteral("IconPDF"), {20, 24}),
-              new PictureView(QStringLiteral("IconEPUB"), {20, 24}), new PictureView(QStringLiteral("IconTXT"), {20, 24}),
-              new PictureView(QStringLiteral("IconPaste"), {20, 24}), new PictureView(QStringLiteral("AppIcon"), {32, 32})});
+  return row({new Drawing(Drawing::Kind::picture, QStringLiteral("DinoReading"), {75, 80}), new Drawing(Drawing::Kind::picture, QStringLiteral("DinoReview"), {75, 80}),
+              new Drawing(Drawing::Kind::picture, QStringLiteral("DinoWriting"), {75, 80}), new Drawing(Drawing::Kind::picture, QStringLiteral("DinoRest"), {75, 80}),
+              new Drawing(Drawing::Kind::picture, QStringLiteral("ProfileBanner"), {216, 60}), new Drawing(Drawing::Kind::picture, QStringLiteral("IconPDF"), {20, 24}),
+              new Drawing(Drawing::Kind::picture, QStringLiteral("IconEPUB"), {20, 24}), new Drawing(Drawing::Kind::picture, QStringLiteral("IconTXT"), {20, 24}),
+              new Drawing(Drawing::Kind::picture, QStringLiteral("IconPaste"), {20, 24}), new Drawing(Drawing::Kind::picture, QStringLiteral("AppIcon"), {32, 32})});
 }
 
 // The card that a lift-styled button carries as its label.

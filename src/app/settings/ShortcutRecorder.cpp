@@ -19,12 +19,6 @@ namespace {
 
 constexpr qreal kButtonHeight = 26;
 
-void colour(QLabel* label, const QColor& c) {
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, c);
-  label->setPalette(pal);
-}
-
 }  // namespace
 
 ShortcutRecorder::ShortcutRecorder(KeyTriggerState& state, QWidget* parent)
@@ -37,13 +31,13 @@ ShortcutRecorder::ShortcutRecorder(KeyTriggerState& state, QWidget* parent)
   row->setSpacing(8);
   auto* label = new QLabel(QStringLiteral("Shortcut"), this);
   label->setFont(Typography::sans(13));
-  colour(label, Palette::ink());
+  setTextColour(label, Palette::ink());
   row->addWidget(label);
   row->addStretch(1);
 
   prompt_ = new QLabel(QStringLiteral("Press a key combination…"), this);
   prompt_->setFont(Typography::sans(12));
-  colour(prompt_, Palette::inkSoft());
+  setTextColour(prompt_, Palette::inkSoft());
   cancel_ = new PillButton(QStringLiteral("Cancel"), PillButton::Kind::secondary, kButtonHeight, this);
   keyCap_ = new KeyHint(model_->shortcut().display, false, this);
   change_ = new PillButton(QStringLiteral("Change…"), PillButton::Kind::secondary, kButtonHeight, this);
@@ -87,7 +81,7 @@ void ShortcutRecorder::refresh() {
   useDefault_->setVisible(!recording && model_->offersDefault());
   keyCap_->setKey(model_->shortcut().display);
   caption_->setText(model_->caption());
-  colour(caption_, model_->problem().isEmpty() ? Palette::inkSoft() : Palette::red());
+  setTextColour(caption_, model_->problem().isEmpty() ? Palette::inkSoft() : Palette::red());
 }
 
 void ShortcutRecorder::listen(bool recording) {

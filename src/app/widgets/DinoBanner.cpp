@@ -22,12 +22,6 @@ constexpr int kArtTrailing = 28;
 constexpr int kDetailWidth = 520;
 constexpr qreal kBackdropBlur = 2.5;
 
-void colour(QLabel* label, const QColor& c) {
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, c);
-  label->setPalette(pal);
-}
-
 }  // namespace
 
 DinoBanner::DinoBanner(std::optional<QString> eyebrow, const QString& title, const QString& detail, const QString& art,
@@ -49,7 +43,7 @@ DinoBanner::DinoBanner(std::optional<QString> eyebrow, const QString& title, con
   title_ = new QLabel(title, column_);
   title_->setFont(Typography::display(titleSize));
   title_->setWordWrap(true);
-  colour(title_, Palette::ink());
+  setTextColour(title_, Palette::ink());
   column->addWidget(title_);
 
   detail_ = new QLabel(column_);
@@ -62,7 +56,7 @@ DinoBanner::DinoBanner(std::optional<QString> eyebrow, const QString& title, con
   detail_->setText(QStringLiteral("<div style=\"line-height:%1px\">%2</div>").arg(lineHeight).arg(detail.toHtmlEscaped()));
   detail_->setAccessibleName(detail);
   detail_->setMaximumWidth(kDetailWidth);
-  colour(detail_, Palette::withOpacity(Palette::ink(), 0.72));
+  setTextColour(detail_, Palette::withOpacity(Palette::ink(), 0.72));
   column->addWidget(detail_);
   if (accessory != nullptr) column->addWidget(accessory, 0, Qt::AlignLeft);
 

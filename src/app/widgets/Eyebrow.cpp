@@ -9,9 +9,7 @@ namespace dravin {
 
 Eyebrow::Eyebrow(const QString& text, QWidget* parent) : QLabel(parent) {
   setFont(Typography::sans(11, QFont::DemiBold, 0.6));
-  QPalette pal = palette();
-  pal.setColor(QPalette::WindowText, Palette::inkMuted());
-  setPalette(pal);
+  setTextColour(this, Palette::inkMuted());
   setHeading(text);
 }
 

@@ -42,9 +42,7 @@ OfflineBanner::OfflineBanner(const Connectivity& connectivity, QWidget* parent)
   setAccessibleName(message());
   text_->setFont(Typography::sans(13, QFont::DemiBold));
   text_->setWordWrap(true);
-  QPalette pal = text_->palette();
-  pal.setColor(QPalette::WindowText, Qt::white);
-  text_->setPalette(pal);
+  setTextColour(text_, Qt::white);
   text_->setAccessibleName(QString());
   // The ease-out of a connectivity change rather than a spring.
   reveal_->setEasingCurve(easeOut());

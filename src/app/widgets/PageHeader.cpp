@@ -27,9 +27,7 @@ PageHeader::PageHeader(const QString& title, std::optional<QString> subtitle, QW
     subtitle_ = new QLabel(*subtitle, this);
     subtitle_->setFont(Typography::sans(14));
     subtitle_->setWordWrap(true);
-    QPalette pal = subtitle_->palette();
-    pal.setColor(QPalette::WindowText, Palette::inkSoft());
-    subtitle_->setPalette(pal);
+    setTextColour(subtitle_, Palette::inkSoft());
     // Two lines at most; the rest is cut.
     subtitle_->setMaximumHeight(2 * QFontMetrics(subtitle_->font()).lineSpacing());
     subtitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -1,5 +1,7 @@
 #include "app/widgets/Palette.h"
 
+#include <QWidget>
+
 namespace dravin {
 
 const std::array<Palette::Named, 25>& Palette::all() {
@@ -19,6 +21,12 @@ const std::array<Palette::Named, 25>& Palette::all() {
       {"unread", &Palette::unread},
   }};
   return kAll;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  widget->setPalette(pal);
 }
 
 }  // namespace dravin

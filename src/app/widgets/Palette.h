@@ -5,6 +5,8 @@
 
 #include <array>
 
+class QWidget;
+
 namespace dravin {
 
 // The application's colours. Every view draws with these, or with plain
@@ -53,5 +55,8 @@ class Palette {
  private:
   static QColor rgb(QRgb value) { return QColor::fromRgb(value | 0xff000000u); }
 };
+
+// Sets the colour `widget` draws its text in (labels).
+void setTextColour(QWidget* widget, const QColor& colour);
 
 }  // namespace dravin
