@@ -1,6 +1,8 @@
 #include "Screens.h"
 
 #include "app/gallery/Gallery.h"
+#include "app/settings/SettingsWindow.h"
+#include "core/capture/KeyTriggerState.h"
 
 namespace dravin::screens {
 
@@ -15,11 +17,21 @@ Shown gallery() {
   return shown;
 }
 
+Shown settings() {
+  auto state = std::make_shared<KeyTriggerState>(true, Shortcut::standard());
+  Shown shown;
+  shown.widget = std::make_unique<SettingsWindow>(*state);
+  shown.fixtures = state;
+  shown.width = 520;
+  return shown;
+}
+
 }  // namespace
 
 const std::vector<Screen>& all() {
   static const std::vector<Screen> screens = {
       {QStringLiteral("gallery"), QStringLiteral("every control and piece of page furniture with sample data"), gallery},
+      {QStringLiteral("settings"), QStringLiteral("the settings window with the capture shortcut's row"), settings},
   };
   return screens;
 }

@@ -142,11 +142,23 @@ QWidget* symbols() {
 }
 
 QWidget* pictures() {
-  return row({new Drawing(Drawing::Kind::picture, QStringLiteral("DinoReading"), {75, 80}), new Drawing(Drawing::Kind::picture, QStringLiteral("DinoReview"), {75, 80}),
-              new Drawing(Drawing::Kind::picture, QStringLiteral("DinoWriting"), {75, 80}), new Drawing(Drawing::Kind::picture, QStringLiteral("DinoRest"), {75, 80}),
-              new Drawing(Drawing::Kind::picture, QStringLiteral("ProfileBanner"), {216, 60}), new Drawing(Drawing::Kind::picture, QStringLiteral("IconPDF"), {20, 24}),
-              new Drawing(Drawing::Kind::picture, QStringLiteral("IconEPUB"), {20, 24}), new Drawing(Drawing::Kind::picture, QStringLiteral("IconTXT"), {20, 24}),
-              new Drawing(Drawing::Kind::picture, QStringLiteral("IconPaste"), {20, 24}), new Drawing(Drawing::Kind::picture, QStringLiteral("AppIcon"), {32, 32})});
+  struct Shown {
+    const char* name;
+    QSize size;
+  };
+  const Shown shown[] = {{"DinoReading", {75, 80}}, {"DinoReview", {75, 80}}, {"DinoWriting", {75, 80}},
+                         {"DinoRest", {75, 80}},    {"ProfileBanner", {216, 60}}, {"IconPDF", {20, 24}},
+                         {"IconEPUB", {20, 24}},    {"IconTXT", {20, 24}},      {"IconPaste", {20, 24}},
+                         {"AppIcon", {32, 32}}};
+  auto* holder = new QWidget;
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(12);
+  for (const Shown& p : shown) {
+    layout->addWidget(new Drawing(Drawing::Kind::picture, QLatin1String(p.name), p.size), 0, Qt::AlignVCenter);
+  }
+  layout->addStretch(1);
+  return holder;
 }
 
 // The card that a lift-styled button carries as its label.

@@ -22,6 +22,9 @@ LiftButton::LiftButton(QWidget* content, qreal radius, QWidget* parent)
       press_(new Spring(0.15, this)) {
   content_->setParent(this);
   content_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // A button's children would take its Button role and draw their text in
+  // ButtonText; the card's labels keep their own (WindowText) colours.
+  content_->setBackgroundRole(QPalette::Window);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(content_->sizePolicy());
   elevation_->setLayers(kHoverShadow);
