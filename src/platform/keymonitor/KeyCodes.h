@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -29,6 +30,15 @@ struct Key {
 
 // The key of an X keysym, or nothing for a keysym outside the numbering.
 std::optional<Key> fromKeysym(quint32 keysym);
+
+// The keysym that the key with X keycode `hardwareCode` types without any
+// modifier in the keyboard's current layout; nothing without an X display
+// (offscreen, Wayland) or for a code with no keysym.
+std::optional<quint32> unmodifiedKeysym(quint32 hardwareCode);
+
+// The text a keysym types: Latin-1 and Unicode keysyms; empty for the
+// function, navigation and modifier keys.
+QString charactersOf(quint32 keysym);
 
 }  // namespace KeyCodes
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+
+class QObject;
 
 namespace dravin {
 
@@ -15,6 +18,12 @@ class NetworkReachability {
   // False only when the system positively reports no connection; when it
   // cannot tell, the computer counts as online.
   virtual bool isOnline() const = 0;
+
+  // Calls `report` on the GUI thread with the connection state each time the
+  // system reports a change, for as long as `context` lives. A layer that
+  // cannot watch never calls it.
+  using Report = std::function<void(bool online)>;
+  virtual void watch(QObject* context, Report report) const = 0;
 
   // The process's reachability (the system's), or the one a test installed.
   static const NetworkReachability& shared();
