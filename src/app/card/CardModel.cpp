@@ -3,14 +3,14 @@
 #include <QDateTime>
 #include <QPointer>
 
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/Store.h"
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/Word.h"
 #include "core/reading/ReadingService.h"
-#include "core/review/Calendar.h"
+#include "core/time/Calendar.h"
 #include "core/review/Sentences.h"
 #include "core/translation/CardTranslation.h"
 

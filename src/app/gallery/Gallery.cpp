@@ -28,7 +28,7 @@
 #include "app/widgets/Typography.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/connectivity/Connectivity.h"
-#include "platform/network/FakeNetworkReachability.h"
+#include "platform/network/fake/FakeNetworkReachability.h"
 
 namespace dravin {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/api/DravinAPI.h"
-#include "core/notebook/Graphemes.h"
+#include "core/text/Graphemes.h"
 
 namespace dravin {
 

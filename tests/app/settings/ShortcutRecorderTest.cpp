@@ -13,9 +13,9 @@
 #include "app/widgets/PillButton.h"
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
-#include "platform/accessibility/FakeAccessibility.h"
+#include "platform/accessibility/fake/FakeAccessibility.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/keymonitor/FakeKeyMonitor.h"
+#include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyEvent.h"
 #include "support/RecordingAnalytics.h"
 

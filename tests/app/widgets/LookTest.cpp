@@ -32,7 +32,7 @@
 #include "app/widgets/Typography.h"
 #include "core/connectivity/Connectivity.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/network/FakeNetworkReachability.h"
+#include "platform/network/fake/FakeNetworkReachability.h"
 #include "support/FakeClock.h"
 
 namespace dravin {

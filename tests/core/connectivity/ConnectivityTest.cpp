@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/network/FakeNetworkReachability.h"
+#include "platform/network/fake/FakeNetworkReachability.h"
 #include "platform/network/SystemNetworkReachability.h"
 #include "support/FakeClock.h"
 

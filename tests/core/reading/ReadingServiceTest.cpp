@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/network/FakeNetworkReachability.h"
+#include "platform/network/fake/FakeNetworkReachability.h"
 #include "platform/network/Network.h"
 #include "support/ApiServer.h"
 
