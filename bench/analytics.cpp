@@ -13,12 +13,11 @@ using namespace std::chrono_literals;
 
 void BM_AccountTokenCached(benchmark::State& state) {
   dravin::MemoryKeychainItem item(QString::fromLatin1(dravin::AccountToken::kAccount));
-  dravin::AccountToken::setItemForTesting(&item);
-  (void)dravin::AccountToken::current();
+  dravin::AccountToken token(item);
+  (void)token.current();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(dravin::AccountToken::current());
+    benchmark::DoNotOptimize(token.current());
   }
-  dravin::AccountToken::setItemForTesting(nullptr);
 }
 BENCHMARK(BM_AccountTokenCached);
 
@@ -36,7 +35,8 @@ void BM_CaptureEvent(benchmark::State& state) {
     e.properties.insert(QStringLiteral("app_version"), QStringLiteral("0.1.0"));
     return e;
   };
-  dravin::AnalyticsClient client(config);
+  QNetworkAccessManager network;
+  dravin::AnalyticsClient client(config, network);
   const QVariantMap properties{{QStringLiteral("kind"), QStringLiteral("word")},
                                {QStringLiteral("language"), QStringLiteral("es")},
                                {QStringLiteral("length"), 7}};

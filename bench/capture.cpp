@@ -21,9 +21,13 @@
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
+#include "platform/accessibility/atspi/AtspiAccessibility.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyCodes.h"
+#include "platform/keymonitor/SentKeys.h"
+#include "platform/keymonitor/x11/X11KeyMonitor.h"
 #include "support/BenchMain.h"
 
 // X11 last: its macros break Qt's headers.
@@ -54,11 +58,8 @@ void BM_KeyTriggerPerEvent(benchmark::State& state) {
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
   KeyTriggerState triggerState(true, Shortcut::standard());
-  KeyMonitor::setShared(&monitor);
-  Accessibility::setShared(&accessibility);
-  KeyTriggerState::setShared(&triggerState);
   long fires = 0;
-  KeyTrigger trigger([&](const KeyTrigger::Fire&) { ++fires; });
+  KeyTrigger trigger(monitor, accessibility, triggerState, [&](const KeyTrigger::Fire&) { ++fires; });
   trigger.start({});
 
   const KeyEvent events[] = {
@@ -81,9 +82,6 @@ void BM_KeyTriggerPerEvent(benchmark::State& state) {
   state.counters["allocations_per_event"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations() * std::size(events));
   benchmark::DoNotOptimize(fires);
-  KeyTriggerState::setShared(nullptr);
-  Accessibility::setShared(nullptr);
-  KeyMonitor::setShared(nullptr);
 }
 BENCHMARK(BM_KeyTriggerPerEvent);
 
@@ -148,16 +146,21 @@ void BM_SecondPressToSelection(benchmark::State& state) {
   const QString window = QString::fromLatin1(search.readAllStandardOutput().split('\n').value(0).trimmed());
   QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
 
+  // The desktop's layers, as the application makes them.
+  SentKeys sent;
+  X11KeyMonitor monitor(sent);
+  X11Clipboard clipboard(sent);
+  AtspiAccessibility accessibility;
+  SourceReader reader(accessibility, clipboard);
   KeyTriggerState triggerState(true, Shortcut::standard());
-  KeyTriggerState::setShared(&triggerState);
   std::optional<KeyTrigger::Fire> fire;
-  KeyTrigger trigger([&](const KeyTrigger::Fire& f) { fire = f; });
+  KeyTrigger trigger(monitor, accessibility, triggerState, [&](const KeyTrigger::Fire& f) { fire = f; });
   trigger.start({});
   Display* display = XOpenDisplay(nullptr);
   // The document must be in front with its tree before timing starts.
   waitUntil([&] {
-    const auto app = Accessibility::shared().frontmost();
-    return app && app->pid == target.processId() && Accessibility::shared().focusedElement(*app);
+    const auto app = accessibility.frontmost();
+    return app && app->pid == target.processId() && accessibility.focusedElement(*app);
   });
 
   for (auto _ : state) {
@@ -172,7 +175,7 @@ void BM_SecondPressToSelection(benchmark::State& state) {
       state.SkipWithError("the double copy did not fire");
       break;
     }
-    const auto selection = QCoro::waitFor(SourceReader::read(!fire->copied, std::nullopt, fire->pairStart));
+    const auto selection = QCoro::waitFor(reader.read(!fire->copied, std::nullopt, fire->pairStart));
     const auto end = std::chrono::steady_clock::now();
     if (!selection || selection->text != QStringLiteral("serendipity")) {
       state.SkipWithError("the word was not read");
@@ -183,7 +186,6 @@ void BM_SecondPressToSelection(benchmark::State& state) {
   XCloseDisplay(display);
   target.write("quit\n");
   target.waitForFinished(5000);
-  KeyTriggerState::setShared(nullptr);
 }
 BENCHMARK(BM_SecondPressToSelection)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 
 namespace {
@@ -18,15 +19,16 @@ struct Learner {
   explicit Learner(const QString& meaning = QStringLiteral("ko")) {
     defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
     defaults.setText(LearnerLanguage::kDefinitionKey, meaning);
-    Defaults::setShared(&defaults);
   }
-  ~Learner() { Defaults::setShared(nullptr); }
   Defaults defaults;
+  LearnerLanguage learnerLanguage{defaults};
+  Cld2LanguageRecogniser recogniser;
+  Language language{learnerLanguage, recogniser};
 };
 
 void detect(benchmark::State& state, const QString& text, const QString& meaning = QStringLiteral("ko")) {
   Learner learner(meaning);
-  for (auto _ : state) benchmark::DoNotOptimize(Language::detect(text));
+  for (auto _ : state) benchmark::DoNotOptimize(learner.language.detect(text));
 }
 
 void BM_DetectSentence(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
 #include "support/BenchMain.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -35,17 +36,19 @@ QString lemmaOf(int i) { return QStringLiteral("lemma") + letters(i); }
 
 struct Notebook {
   QTemporaryDir dir;
-  Defaults defaults;
+  test::Services services;
+  Defaults& defaults = services.defaults;
+  // Analytics stays off while measuring, as without a key.
+  Analytics analytics{defaults, services.accountToken, services.network};
   QString path = dir.filePath(QStringLiteral("Dravin/Notebook.store"));
   std::unique_ptr<Store> store;
 
   Notebook() {
-    Defaults::setShared(&defaults);
     defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
     defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
     {
       QString error;
-      auto filling = Store::open(path, defaults, &error);
+      auto filling = Store::open(path, services.storeServices(analytics), &error);
       if (!filling) qFatal("%s", qUtf8Printable(error));
       auto& ctx = filling->context();
       const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-400);
@@ -68,7 +71,7 @@ struct Notebook {
   }
   std::unique_ptr<Store> openStore() {
     QString error;
-    auto s = Store::open(path, defaults, &error);
+    auto s = Store::open(path, services.storeServices(analytics), &error);
     if (!s) qFatal("%s", qUtf8Printable(error));
     s->setDefinesNewWords(false);
     return s;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/shell/StartWindow.h"
+#include "app/DravinApp.h"
 #include "platform/config/AppConfig.h"
 
 int main(int argc, char** argv) {
@@ -14,14 +14,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Dravin"));
-  QApplication::setApplicationVersion(dravin::AppConfig::version());
-  QApplication::setQuitOnLastWindowClosed(false);
-
-  dravin::StartWindow window;
-  window.show();
-  QObject::connect(&window, &QObject::destroyed, &app, &QApplication::quit);
-  window.setAttribute(Qt::WA_DeleteOnClose, false);
-  return app.exec();
+  QApplication qt(argc, argv);
+  dravin::DravinApp application;
+  return application.run();
 }

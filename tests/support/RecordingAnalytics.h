@@ -2,16 +2,15 @@
 
 #include <QList>
 #include <QPair>
+#include <QStringList>
 
 #include "core/account/Analytics.h"
 
 namespace dravin::test {
 
-// Installs itself as the analytics sink for its lifetime and records every event.
+// An analytics sink that records every event it is given.
 class RecordingAnalytics : public AnalyticsSink {
  public:
-  RecordingAnalytics() { Analytics::setSinkForTesting(this); }
-  ~RecordingAnalytics() override { Analytics::setSinkForTesting(nullptr); }
   void capture(const QString& event, const QVariantMap& properties) override { events.append({event, properties}); }
   QStringList names() const {
     QStringList out;

@@ -11,6 +11,13 @@ class StartWindow : public QMainWindow {
 
  public:
   explicit StartWindow(QWidget* parent = nullptr);
+
+ signals:
+  // The learner closed the window.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace dravin

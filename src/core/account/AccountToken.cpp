@@ -2,34 +2,19 @@
 
 #include <algorithm>
 #include <iterator>
-#include <mutex>
 
-#include "platform/keychain/SecretServiceKeychainItem.h"
+#include "platform/keychain/KeychainItem.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
 
 namespace {
 
-// The lock is held across the store's access too, so that two first reads
-// at once create at most one token.
-std::mutex& tokenLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::optional<QUuid> gCached;
-KeychainItem* gItemOverride = nullptr;
-
-KeychainItem& tokenItem() {
-  if (gItemOverride != nullptr) return *gItemOverride;
-  static SecretServiceKeychainItem item{QString::fromLatin1(AccountToken::kAccount)};
-  return item;
-}
-
 constexpr int kGroupEnds[] = {8, 13, 18, 23};
 
 }  // namespace
+
+AccountToken::AccountToken(KeychainItem& item) : item_(item) {}
 
 QString AccountToken::canonicalText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -45,14 +30,14 @@ std::optional<QUuid> AccountToken::parse(QByteArrayView text) {
 }
 
 std::optional<QUuid> AccountToken::current() {
-  std::lock_guard lock(tokenLock());
-  if (gCached) return gCached;
+  std::lock_guard lock(lock_);
+  if (cached_) return cached_;
 
-  const KeychainRead stored = tokenItem().read();
+  const KeychainRead stored = item_.read();
   if (stored.status == KeychainStatus::Ok) {
     if (const auto token = parse(stored.data)) {
-      gCached = token;
-      return gCached;
+      cached_ = token;
+      return cached_;
     }
     // Unreadable content is no token: replaced below.
   } else if (stored.status != KeychainStatus::NotFound) {
@@ -68,23 +53,12 @@ std::optional<QUuid> AccountToken::current() {
     qCCritical(lcAccount, "installation token was not stored in the secret store");
     return std::nullopt;
   }
-  gCached = fresh;
-  return gCached;
+  cached_ = fresh;
+  return cached_;
 }
 
 bool AccountToken::write(const QUuid& uuid) {
-  return tokenItem().write(canonicalText(uuid).toUtf8()) == KeychainStatus::Ok;
-}
-
-void AccountToken::setItemForTesting(KeychainItem* item) {
-  std::lock_guard lock(tokenLock());
-  gItemOverride = item;
-  gCached.reset();
-}
-
-void AccountToken::forgetForTesting() {
-  std::lock_guard lock(tokenLock());
-  gCached.reset();
+  return item_.write(canonicalText(uuid).toUtf8()) == KeychainStatus::Ok;
 }
 
 }  // namespace dravin

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <mutex>
 #include <optional>
 
 namespace dravin {
@@ -16,16 +17,17 @@ class KeychainItem;
 // with reading requests. It is never rotated or deleted.
 class AccountToken {
  public:
-  AccountToken() = delete;
-
   static constexpr const char* kAccount = "dravin.appAccountToken";
 
-  // The token, read from the store once per process (then cached) and
-  // created on the first need. Absent when the store cannot give it: a new
-  // token is made only when the item is really absent or holds something
-  // that is not a UUID, so a locked, refusing or missing store never gets
-  // its token replaced. Safe to call from any thread.
-  static std::optional<QUuid> current();
+  // `item`: the secret-store item under `kAccount` the token lives in.
+  explicit AccountToken(KeychainItem& item);
+
+  // The token, read from the store once (then cached) and created on the
+  // first need. Absent when the store cannot give it: a new token is made
+  // only when the item is really absent or holds something that is not a
+  // UUID, so a locked, refusing or missing store never gets its token
+  // replaced. Safe to call from any thread.
+  std::optional<QUuid> current();
 
   // The canonical text of an identifier: 36 characters, upper-case
   // hexadecimal in groups of 8-4-4-4-12.
@@ -33,13 +35,14 @@ class AccountToken {
   // Reads canonical UUID text in either case; anything else is absent.
   static std::optional<QUuid> parse(QByteArrayView text);
 
-  // Tests: the item the token lives in (nullptr: the desktop's secret
-  // store), and forgetting the cached token as a restart would.
-  static void setItemForTesting(KeychainItem* item);
-  static void forgetForTesting();
-
  private:
-  static bool write(const QUuid& uuid);
+  bool write(const QUuid& uuid);
+
+  KeychainItem& item_;
+  // Held across the store's access too, so that two first reads at once
+  // create at most one token.
+  std::mutex lock_;
+  std::optional<QUuid> cached_;
 };
 
 }  // namespace dravin

@@ -1,10 +1,6 @@
 #include "core/account/Analytics.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QStandardPaths>
-
-#include <atomic>
 
 #include "core/account/AccountToken.h"
 #include "platform/analytics/AnalyticsClient.h"
@@ -18,34 +14,35 @@ namespace {
 const QString kProjectKeyPrefix = QStringLiteral("phc_");
 const QString kPersonTestFlag = QStringLiteral("$internal_or_test_user");
 
-std::atomic<AnalyticsSink*> gSink{nullptr};
-// Written once by bootstrap() on the GUI thread before any event can be
-// sent; read from anywhere.
-std::atomic<bool> gConfigured{false};
-QPointer<AnalyticsClient> gClient;
-std::function<void(AnalyticsConfig&)> gAdjustForTesting;
-
 QString appVersion() {
   const QString version = AppConfig::version();
   return version.isEmpty() ? QStringLiteral("unknown") : version;
-}
-
-QString clientFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dravin/Analytics");
 }
 
 QVariantMap notATestUser() { return {{kPersonTestFlag, false}}; }
 
 }  // namespace
 
-bool Analytics::isConfigured() { return gSink.load() != nullptr || gConfigured.load(); }
+Analytics::Analytics(Defaults& defaults, AccountToken& token, QNetworkAccessManager& network, Options options)
+    : defaults_(defaults), token_(token), network_(network), options_(std::move(options)) {}
+
+Analytics::Analytics(Defaults& defaults, AccountToken& token, QNetworkAccessManager& network)
+    : Analytics(defaults, token, network, Options{}) {}
+
+Analytics::~Analytics() = default;
+
+QString Analytics::defaultFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dravin/Analytics");
+}
+
+bool Analytics::isConfigured() const { return options_.sink != nullptr || configured_.load(); }
 
 void Analytics::capture(const QString& event, const QVariantMap& properties) {
-  if (AnalyticsSink* sink = gSink.load()) {
-    sink->capture(event, properties);
+  if (options_.sink != nullptr) {
+    options_.sink->capture(event, properties);
     return;
   }
-  if (gConfigured.load() && gClient) gClient->capture(event, properties);
+  if (configured_.load()) client_->capture(event, properties);
 }
 
 std::optional<QString> Analytics::projectKey() {
@@ -61,10 +58,10 @@ QUrl Analytics::host() {
   return QUrl(QString::fromLatin1(kDefaultHost));
 }
 
-AnalyticsClient* Analytics::client() { return gConfigured.load() ? gClient.data() : nullptr; }
+AnalyticsClient* Analytics::client() { return configured_.load() ? client_.get() : nullptr; }
 
 bool Analytics::bootstrap() {
-  if (gConfigured.load()) return true;
+  if (configured_.load()) return true;
   const auto key = projectKey();
   if (!key) return false;
 
@@ -72,13 +69,13 @@ bool Analytics::bootstrap() {
   AnalyticsConfig config;
   config.projectKey = *key;
   config.host = host();
-  config.folder = clientFolder();
+  config.folder = options_.folder;
   config.appVersion = version;
   config.captureLifecycleEvents = true;
   config.captureErrors = true;
   config.personProfilesForAll = true;
-  config.anonymousId = [](const QString& offered) {
-    const auto token = AccountToken::current();
+  config.anonymousId = [this](const QString& offered) {
+    const auto token = token_.current();
     return token ? AccountToken::canonicalText(*token) : offered;
   };
   config.beforeSend = [version](AnalyticsEvent event) {
@@ -86,23 +83,23 @@ bool Analytics::bootstrap() {
     event.properties.insert(QStringLiteral("app_version"), version);
     return event;
   };
-  if (gAdjustForTesting) gAdjustForTesting(config);
+  if (options_.adjust) options_.adjust(config);
 
-  gClient = new AnalyticsClient(std::move(config), QCoreApplication::instance());
-  gConfigured = true;
+  client_ = std::make_unique<AnalyticsClient>(std::move(config), network_);
+  configured_ = true;
   releaseDeviceIdentityIfNeeded();
-  gClient->setPersonProperties(notATestUser());
+  client_->setPersonProperties(notATestUser());
   return true;
 }
 
 void Analytics::releaseDeviceIdentityIfNeeded() {
-  Defaults& defaults = Defaults::shared();
+  Defaults& defaults = defaults_;
   if (defaults.integer(QString::fromLatin1(kIdentityVersionKey)).value_or(0) > 0) return;
   // Marked first, so the release runs once per installation whatever follows.
   defaults.setInteger(QString::fromLatin1(kIdentityVersionKey), 1);
-  const auto token = AccountToken::current();
+  const auto token = token_.current();
   if (!token) return;
-  if (gClient->distinctId() == AccountToken::canonicalText(*token)) gClient->reset();
+  if (client_->distinctId() == AccountToken::canonicalText(*token)) client_->reset();
 }
 
 void Analytics::syncIdentity(const std::optional<QUuid>& accountID) {
@@ -114,18 +111,6 @@ void Analytics::syncIdentity(const std::optional<QUuid>& accountID) {
     return;
   }
   analytics->identify(AccountToken::canonicalText(*accountID), notATestUser());
-}
-
-void Analytics::setSinkForTesting(AnalyticsSink* sink) { gSink = sink; }
-
-void Analytics::setConfigForTesting(std::function<void(AnalyticsConfig&)> adjust) {
-  gAdjustForTesting = std::move(adjust);
-}
-
-void Analytics::shutdownForTesting() {
-  gConfigured = false;
-  delete gClient.data();
-  gClient = nullptr;
 }
 
 }  // namespace dravin

@@ -6,7 +6,6 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "platform/network/Network.h"
 
 namespace dravin {
 
@@ -23,17 +22,19 @@ QCoro::Task<> pause(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-DictionaryService::DictionaryService(std::optional<QUrl> baseURL, QNetworkAccessManager* session)
+DictionaryService::DictionaryService(QNetworkAccessManager& session, const NetworkReachability& reachability,
+                                     std::optional<QUrl> baseURL, std::optional<std::chrono::milliseconds> idleTimeout)
     : baseURL_(baseURL.value_or(DravinAPI::baseURL())),
-      session_(session != nullptr ? session : &Network::manager()),
-      ownSession_(session == nullptr) {}
+      session_(session),
+      reachability_(reachability),
+      idleTimeout_(idleTimeout) {}
 
 QCoro::Task<APIResult<DictionaryEntry>> DictionaryService::define(QString word, QString source, QString target) {
   const QJsonObject body{{QStringLiteral("word"), word}, {QStringLiteral("source"), source}, {QStringLiteral("target"), target}};
 
   QNetworkRequest request(DravinAPI::appending(baseURL_, QString::fromLatin1(kPath)));
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-  if (ownSession_) request.setTransferTimeout(static_cast<int>(kSessionTimeout.count()));
+  if (idleTimeout_) request.setTransferTimeout(static_cast<int>(idleTimeout_->count()));
 
   APIRequest call{request, QByteArrayLiteral("POST"), QJsonDocument(body).toJson(QJsonDocument::Compact), kRequestTimeout};
   APIResult<APIReply> reply = co_await perform(std::move(call));
@@ -44,13 +45,13 @@ QCoro::Task<APIResult<DictionaryEntry>> DictionaryService::define(QString word, 
 }
 
 QCoro::Task<APIResult<APIReply>> DictionaryService::perform(APIRequest request) {
-  APIResult<APIReply> first = co_await DravinAPI::send(request, *session_);
+  APIResult<APIReply> first = co_await DravinAPI::send(request, session_, reachability_);
   // A reply of any status is an answer, and no connection will not mend
   // itself in 0.6 seconds: neither is retried.
   if (first.ok() || first.error().dictionaryError() != nullptr) co_return first;
   co_await pause(kRetryDelay);
   const APIRequest retry = DravinAPI::onFallbackHost(request).value_or(request);
-  co_return co_await DravinAPI::send(retry, *session_);
+  co_return co_await DravinAPI::send(retry, session_, reachability_);
 }
 
 }  // namespace dravin

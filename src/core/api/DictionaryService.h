@@ -15,6 +15,8 @@
 
 namespace dravin {
 
+class NetworkReachability;
+
 // The client of the dictionary endpoint "v1/define": posts a word with its
 // source and target languages and returns the entry. A transfer that fails
 // for another reason than a missing connection is tried once more, 0.6 s
@@ -28,10 +30,13 @@ class DictionaryService {
   static constexpr std::chrono::milliseconds kRetryDelay{600};
   static constexpr const char* kPath = "v1/define";
 
-  // Without a base address the service uses DravinAPI::baseURL; without a
-  // session the process's one network manager, with the 12-second idle
-  // time-out on every request.
-  explicit DictionaryService(std::optional<QUrl> baseURL = std::nullopt, QNetworkAccessManager* session = nullptr);
+  // Requests go through `session`; a failed one counts as offline when
+  // `reachability` reports no connection. Without a base address the service
+  // uses DravinAPI::baseURL. With an idle time-out (the application's is
+  // kSessionTimeout) every request gives up after that long without data.
+  DictionaryService(QNetworkAccessManager& session, const NetworkReachability& reachability,
+                    std::optional<QUrl> baseURL = std::nullopt,
+                    std::optional<std::chrono::milliseconds> idleTimeout = std::nullopt);
 
   // The entry for `word`, a word or expression in the language `source`,
   // explained in the language `target`.
@@ -43,8 +48,9 @@ class DictionaryService {
   QCoro::Task<APIResult<APIReply>> perform(APIRequest request);
 
   QUrl baseURL_;
-  QNetworkAccessManager* session_;
-  bool ownSession_;
+  QNetworkAccessManager& session_;
+  const NetworkReachability& reachability_;
+  std::optional<std::chrono::milliseconds> idleTimeout_;
 };
 
 }  // namespace dravin

@@ -62,7 +62,8 @@ QUrl DravinAPI::appending(const QUrl& base, const QString& component) {
   return url;
 }
 
-QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAccessManager& session) {
+QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAccessManager& session,
+                                                 const NetworkReachability& reachability) {
   std::unique_ptr<QNetworkReply, LaterDelete> reply(
       request.body.isEmpty() ? session.sendCustomRequest(request.request, request.method)
                              : session.sendCustomRequest(request.request, request.method, request.body));
@@ -92,7 +93,7 @@ QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAcc
   if (timedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
     co_return APIError(TransportError{QNetworkReply::TimeoutError, reply->errorString()});
   }
-  if (!NetworkReachability::shared().isOnline()) co_return APIError(DictionaryError::offline());
+  if (!reachability.isOnline()) co_return APIError(DictionaryError::offline());
   co_return APIError(TransportError{error, reply->errorString()});
 }
 

@@ -18,6 +18,8 @@
 
 namespace dravin {
 
+class NetworkReachability;
+
 // A prepared request to the API server: address, headers and the idle
 // time-out in `request`, with its method, body and the limit on the whole
 // transfer.
@@ -69,7 +71,8 @@ class DravinAPI {
   // they came, whatever the status. A transfer failure while the computer
   // has no connection is `DictionaryError::offline`; every other one is
   // passed on as a `TransportError` (time-outs included).
-  static QCoro::Task<APIResult<APIReply>> send(APIRequest request, QNetworkAccessManager& session);
+  static QCoro::Task<APIResult<APIReply>> send(APIRequest request, QNetworkAccessManager& session,
+                                               const NetworkReachability& reachability);
 
   // Checks the status and decodes the body: a non-HTTP reply is
   // badResponse(-1), a status outside 200 to 299 badResponse with it and the

@@ -18,19 +18,25 @@ constexpr int kTrustPollMs = 1000;
 
 }  // namespace
 
-KeyTrigger::KeyTrigger(Action onTrigger, QObject* parent) : QObject(parent), onTrigger_(std::move(onTrigger)) {}
+KeyTrigger::KeyTrigger(KeyMonitor& monitor, Accessibility& accessibility, const KeyTriggerState& state,
+                       Action onTrigger, QObject* parent)
+    : QObject(parent),
+      monitor_(monitor),
+      accessibility_(accessibility),
+      state_(state),
+      onTrigger_(std::move(onTrigger)) {}
 
 bool KeyTrigger::isWaitingForTrust() const { return trustTimer_ != nullptr && trustTimer_->isActive(); }
 
 void KeyTrigger::start(std::function<void()> onTrusted) {
-  if (Accessibility::shared().isBusEnabled()) {
+  if (accessibility_.isBusEnabled()) {
     install();
     return;
   }
   trustTimer_ = new QTimer(this);
   trustTimer_->setInterval(kTrustPollMs);
   connect(trustTimer_, &QTimer::timeout, this, [this, onTrusted = std::move(onTrusted)] {
-    if (!Accessibility::shared().isBusEnabled()) return;
+    if (!accessibility_.isBusEnabled()) return;
     trustTimer_->stop();
     install();
     if (onTrusted) onTrusted();
@@ -40,13 +46,13 @@ void KeyTrigger::start(std::function<void()> onTrusted) {
 
 void KeyTrigger::install() {
   if (installed_) return;
-  if (!KeyMonitor::shared().install([this](const KeyEvent& event) { handle(event); })) return;
+  if (!monitor_.install([this](const KeyEvent& event) { handle(event); })) return;
   installed_ = true;
   qCInfo(lcApp, "key monitor installed");
 }
 
 void KeyTrigger::handle(const KeyEvent& event) {
-  const KeyTriggerState& state = KeyTriggerState::shared();
+  const KeyTriggerState& state = state_;
   if (state.paused() || event.isRepeat) return;
   const Shortcut& shortcut = state.shortcut();
 

@@ -10,6 +10,10 @@ class QTimer;
 
 namespace dravin {
 
+class Accessibility;
+class KeyMonitor;
+class KeyTriggerState;
+
 // Watches the desktop's key presses for the capture shortcut once reading
 // other applications is permitted, and calls its action when it fires:
 // Ctrl+C twice within half a second, or one press of a custom shortcut.
@@ -28,7 +32,8 @@ class KeyTrigger : public QObject {
   };
   using Action = std::function<void(const Fire&)>;
 
-  explicit KeyTrigger(Action onTrigger, QObject* parent = nullptr);
+  KeyTrigger(KeyMonitor& monitor, Accessibility& accessibility, const KeyTriggerState& state, Action onTrigger,
+             QObject* parent = nullptr);
 
   // Installs the key monitor now when permitted; otherwise checks the
   // permission every second and, the first time it is there, installs the
@@ -42,6 +47,9 @@ class KeyTrigger : public QObject {
   void install();
   void handle(const KeyEvent& event);
 
+  KeyMonitor& monitor_;
+  Accessibility& accessibility_;
+  const KeyTriggerState& state_;
   Action onTrigger_;
   QTimer* trustTimer_ = nullptr;
   bool installed_ = false;

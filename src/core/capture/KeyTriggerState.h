@@ -16,12 +16,9 @@ class KeyTriggerState : public QObject {
   Q_PROPERTY(dravin::Shortcut shortcut READ shortcut WRITE setShortcut NOTIFY shortcutChanged)
 
  public:
+  // The application's state starts trusted as the accessibility bus is
+  // then, with the stored shortcut.
   KeyTriggerState(bool trusted, Shortcut shortcut, QObject* parent = nullptr);
-
-  // Made on first use: trusted as the desktop is then, the stored shortcut.
-  static KeyTriggerState& shared();
-  // Replaces the shared state; nullptr goes back to the process's own. Tests only.
-  static void setShared(KeyTriggerState* state);
 
   bool trusted() const { return trusted_; }
   void setTrusted(bool trusted);

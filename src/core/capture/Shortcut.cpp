@@ -29,24 +29,22 @@ const Shortcut& Shortcut::standard() {
   return shortcut;
 }
 
-Shortcut Shortcut::current() {
-  const std::optional<QByteArray> stored = Defaults::shared().bytes(kKey);
+Shortcut Shortcut::current(const Defaults& defaults) {
+  const std::optional<QByteArray> stored = defaults.bytes(kKey);
   if (stored) {
     if (auto shortcut = fromJson(*stored)) return *shortcut;
   }
   return standard();
 }
 
-void Shortcut::save(const Shortcut& shortcut) {
+void Shortcut::save(const Shortcut& shortcut, Defaults& defaults, Analytics& analytics) {
   const bool isStandard = shortcut == standard();
   if (isStandard) {
-    Defaults::shared().remove(kKey);
+    defaults.remove(kKey);
   } else {
-    Defaults::shared().setBytes(kKey, shortcut.toJson());
+    defaults.setBytes(kKey, shortcut.toJson());
   }
-  if (Analytics::isConfigured()) {
-    Analytics::capture(QStringLiteral("mac_shortcut_changed"), {{QStringLiteral("double_copy"), isStandard}});
-  }
+  analytics.capture(QStringLiteral("mac_shortcut_changed"), {{QStringLiteral("double_copy"), isStandard}});
 }
 
 QString Shortcut::phrase() const {

@@ -8,6 +8,9 @@
 
 namespace dravin {
 
+class Analytics;
+class Defaults;
+
 // The capture shortcut: by default Ctrl+C pressed twice; otherwise one
 // press of a combination the learner recorded. Stored as JSON under
 // "dravin.shortcut" ("keyCode", "modifiers", "double", "display"), and only
@@ -27,10 +30,10 @@ struct Shortcut {
   // Ctrl+C twice.
   static const Shortcut& standard();
   // The stored shortcut, or the default when none (or an unreadable one) is stored.
-  static Shortcut current();
+  static Shortcut current(const Defaults& defaults);
   // Stores the shortcut (removing the key for the default) and reports the
   // change to analytics as "mac_shortcut_changed".
-  static void save(const Shortcut& shortcut);
+  static void save(const Shortcut& shortcut, Defaults& defaults, Analytics& analytics);
 
   // The instruction shown in hints: "press Ctrl+C twice", "press Super+Alt+L".
   QString phrase() const;

@@ -84,20 +84,6 @@ bool inTable(const std::array<const char*, N>& table, const QString& name) {
   return false;
 }
 
-// The processes already asked to build their trees; only grows.
-QSet<qint64>& enabledPIDs() {
-  static QSet<qint64> pids;
-  return pids;
-}
-
-bool activationsWatched = false;
-
-void enableOnce(const Application& app) {
-  if (app.pid == 0 || enabledPIDs().contains(app.pid)) return;
-  enabledPIDs().insert(app.pid);
-  Accessibility::shared().enable(app);
-}
-
 bool isBrowser(const Application& app) { return inTable(kBrowsers, app.windowClass) || inTable(kBrowsers, app.desktopID); }
 
 bool isPrivate(const Application& app) {
@@ -173,8 +159,7 @@ struct Copied {
 
 // Synthesises Ctrl+C and takes what it copied, then puts the learner's
 // clipboard back, every format with its bytes. Untouched when nothing was copied.
-QCoro::Task<Copied> copySelection() {
-  Clipboard& clipboard = Clipboard::shared();
+QCoro::Task<Copied> copySelection(Clipboard& clipboard) {
   const ClipboardSnapshot saved = clipboard.snapshot();
   const quint64 before = clipboard.changeCount();
   if (!clipboard.sendCopy()) co_return Copied{};
@@ -206,6 +191,15 @@ bool isHttp(const QUrl& url) { return url.scheme().startsWith(QLatin1String("htt
 const char* yesNo(bool b) { return b ? "yes" : "no"; }
 
 }  // namespace
+
+SourceReader::SourceReader(Accessibility& accessibility, Clipboard& clipboard)
+    : accessibility_(accessibility), clipboard_(clipboard) {}
+
+void SourceReader::enableOnce(const Application& app) {
+  if (app.pid == 0 || enabledPIDs_.contains(app.pid)) return;
+  enabledPIDs_.insert(app.pid);
+  accessibility_.enable(app);
+}
 
 QStringList SourceReader::sentences(const QString& text) {
   QStringList out;
@@ -384,8 +378,8 @@ std::optional<QUrl> SourceReader::webURL(Clipboard& clipboard, ClipboardMode mod
 
 QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::optional<Application> from,
                                                          std::optional<quint32> copiedSince) {
-  Accessibility& accessibility = Accessibility::shared();
-  Clipboard& clipboard = Clipboard::shared();
+  Accessibility& accessibility = accessibility_;
+  Clipboard& clipboard = clipboard_;
 
   const std::optional<Application> app = from ? from : accessibility.frontmost();
   if (!app || app->pid == QCoreApplication::applicationPid()) co_return std::nullopt;
@@ -416,7 +410,7 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
       }
       // A terminal takes Ctrl+C as an interrupt of its program: never sent there.
       if (!text && !isTerminal(*app, focused)) {
-        const Copied copied = co_await copySelection();
+        const Copied copied = co_await copySelection(clipboard);
         text = visibleText(copied.text);
         webAddress = copied.web;
         via = "copy";
@@ -472,21 +466,21 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
 }
 
 void SourceReader::prepareBrowsers() {
-  Accessibility& accessibility = Accessibility::shared();
+  Accessibility& accessibility = accessibility_;
   if (!accessibility.isBusEnabled()) return;
   for (const Application& app : accessibility.running()) {
     if (isBrowser(app)) enableOnce(app);
   }
-  if (!activationsWatched) {
-    activationsWatched = true;
-    accessibility.watchActivations([](const Application& app) {
+  if (!activationsWatched_) {
+    activationsWatched_ = true;
+    accessibility.watchActivations([this](const Application& app) {
       if (isBrowser(app)) enableOnce(app);
     });
   }
 }
 
 QCoro::Task<QString> SourceReader::probe(Application app, QString title) {
-  Accessibility& accessibility = Accessibility::shared();
+  Accessibility& accessibility = accessibility_;
   enableOnce(app);
   co_await QCoro::sleepFor(1s);
   const QList<Element> windows = accessibility.windows(app);
@@ -533,7 +527,7 @@ QCoro::Task<QString> SourceReader::probe(Application app, QString title) {
 
 bool SourceReader::closeWindow(const Application& app, const QString& title) {
   if (title.isEmpty()) return false;
-  return Accessibility::shared().closeWindow(app, title);
+  return accessibility_.closeWindow(app, title);
 }
 
 }  // namespace dravin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -19,9 +20,12 @@ namespace dravin {
 // the desktop (the learner's own copy, PRIMARY), and for a custom shortcut
 // a Ctrl+C of our own with the clipboard put back afterwards. Runs on the
 // GUI thread; nothing it meets is an error, a missing value falls back to
-// the next road and no text means no selection.
+// the next road and no text means no selection. One instance reads for the
+// application: it remembers which processes were asked to build their trees.
 class SourceReader {
  public:
+  SourceReader(Accessibility& accessibility, Clipboard& clipboard);
+
   // What a web page's selection shows around itself.
   struct WebSelection {
     std::optional<QString> text;
@@ -34,17 +38,17 @@ class SourceReader {
   // `copiedSince`: the server time of the double copy's first press; the
   // clipboard is taken only when it was set since (a terminal's Ctrl+C
   // copies nothing, and an old clipboard is no capture).
-  static QCoro::Task<std::optional<Selection>> read(bool copying, std::optional<Application> from = std::nullopt,
-                                                    std::optional<quint32> copiedSince = std::nullopt);
+  QCoro::Task<std::optional<Selection>> read(bool copying, std::optional<Application> from = std::nullopt,
+                                             std::optional<quint32> copiedSince = std::nullopt);
 
   // Asks running Chromium-family browsers, and each one that becomes active
   // later, to build their accessibility trees. Nothing until permitted.
-  static void prepareBrowsers();
+  void prepareBrowsers();
 
   // Developer diagnostics: what the web selection of a window reads as, and
   // closing a window by its title.
-  static QCoro::Task<QString> probe(Application app, QString title);
-  static bool closeWindow(const Application& app, const QString& title);
+  QCoro::Task<QString> probe(Application app, QString title);
+  bool closeWindow(const Application& app, const QString& title);
 
   // The sentences of a text, untrimmed, in order.
   static QStringList sentences(const QString& text);
@@ -66,6 +70,15 @@ class SourceReader {
   static Element block(const Element& element);
   // The page a browser's copy came from.
   static std::optional<QUrl> webURL(Clipboard& clipboard, ClipboardMode mode);
+
+ private:
+  // Asks a process to build its tree, once per process.
+  void enableOnce(const Application& app);
+
+  Accessibility& accessibility_;
+  Clipboard& clipboard_;
+  QSet<qint64> enabledPIDs_;  // only grows
+  bool activationsWatched_ = false;
 };
 
 }  // namespace dravin

@@ -5,12 +5,10 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <mutex>
 #include <string_view>
 
 #include "core/language/LanguageNames.h"
 #include "core/language/LearnerLanguage.h"
-#include "platform/language/LemmaTagger.h"
 
 namespace dravin {
 
@@ -41,12 +39,6 @@ QString sortName(const CaptureLanguage& language) {
   if (auto name = LanguageNames::ofIdentifier(language.code())) return *name;
   if (auto name = LanguageNames::ofLanguage(language.baseCode())) return *name;
   return language.code();
-}
-
-std::mutex lemmaLock;
-QHash<QString, std::optional<QString>>& lemmaLanguages() {
-  static QHash<QString, std::optional<QString>> cache;
-  return cache;
 }
 
 }  // namespace
@@ -117,23 +109,6 @@ QString CaptureLanguage::shortName() const {
   if (auto name = LanguageNames::ofLanguage(baseCode())) return *name;
   if (auto name = LanguageNames::ofIdentifier(code_)) return *name;
   return code_;
-}
-
-std::optional<QString> CaptureLanguage::lemmaLanguage() const {
-  {
-    std::lock_guard lock(lemmaLock);
-    const auto it = lemmaLanguages().constFind(code_);
-    if (it != lemmaLanguages().constEnd()) return it.value();
-  }
-  // The tagger is asked outside the lock: it may read files. Two threads
-  // asking for one new code may both ask it and store the same answer.
-  const LemmaTagger& tagger = LemmaTagger::shared();
-  std::optional<QString> language;
-  if (tagger.offersLemmas(code_)) language = code_;
-  else if (const QString base = baseCode(); tagger.offersLemmas(base)) language = base;
-  std::lock_guard lock(lemmaLock);
-  lemmaLanguages().insert(code_, language);
-  return language;
 }
 
 CaptureLanguage CaptureLanguage::named(const QString& code) {

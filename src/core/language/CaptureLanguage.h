@@ -39,9 +39,6 @@ class CaptureLanguage {
   // The language's name in the current locale, with the script for codes
   // that carry one ("Chinese (Traditional)").
   QString shortName() const;
-  // The language to give the lemma tagger for words of this language, or
-  // nothing when it offers no lemmas. Asked once per code, then cached.
-  std::optional<QString> lemmaLanguage() const;
 
   // The supported language with exactly this code, else the first supported.
   static CaptureLanguage named(const QString& code);

@@ -5,7 +5,6 @@
 
 #include "core/language/LanguageNames.h"
 #include "core/language/LearnerLanguage.h"
-#include "platform/defaults/Defaults.h"
 #include "platform/language/LanguageRecogniser.h"
 
 namespace dravin {
@@ -37,15 +36,18 @@ QString Language::nlLanguage(const QString& code) {
   return LearnerLanguage::baseCode(code);
 }
 
-QString Language::learningCode() { return LearnerLanguage::capture().storedCode(); }
+Language::Language(const LearnerLanguage& learner, const LanguageRecogniser& recogniser)
+    : learner_(learner), recogniser_(recogniser) {}
 
-QString Language::meaningCode() {
-  if (auto stored = Defaults::shared().text(QString::fromLatin1(LearnerLanguage::kDefinitionKey))) return *stored;
+QString Language::learningCode() const { return learner_.capture().storedCode(); }
+
+QString Language::meaningCode() const {
+  if (auto stored = learner_.storedDefinitionCode()) return *stored;
   return defaultMeaning();
 }
 
-QString Language::detect(const QString& text) {
-  const LanguageRecogniser& recogniser = LanguageRecogniser::shared();
+QString Language::detect(const QString& text) const {
+  const LanguageRecogniser& recogniser = recogniser_;
   if (LearnerLanguage::spacedWordCount(text) >= kLeastWordsForOpenPass) {
     const auto open = recogniser.dominantLanguage(text);
     if (open && open->probability >= kLeastOpenProbability) return open->language;
@@ -65,12 +67,12 @@ QString Language::detect(const QString& text) {
   return learning;
 }
 
-bool Language::isForeign(const QString& code) {
+bool Language::isForeign(const QString& code) const {
   const QString key = LearnerLanguage::key(code);
   return key != LearnerLanguage::key(learningCode()) && key != LearnerLanguage::key(meaningCode());
 }
 
-Language::Direction Language::direction(const QString& text) {
+Language::Direction Language::direction(const QString& text) const {
   const QString detected = detect(text);
   const QString learning = learningCode();
   const QString meaning = meaningCode();

@@ -6,6 +6,9 @@
 
 namespace dravin {
 
+class LanguageRecogniser;
+class LearnerLanguage;
+
 // What language a text is in and which way to translate it, biased towards
 // the learner's two languages: the learning code (the learning language's
 // stored code, "en" or "zh-Hant") and the meaning code (what is stored under
@@ -13,6 +16,8 @@ namespace dravin {
 // Both are read at every call; nothing is kept between calls.
 class Language {
  public:
+  Language(const LearnerLanguage& learner, const LanguageRecogniser& recogniser);
+
   struct Direction {
     QString source;
     QString target;
@@ -35,22 +40,22 @@ class Language {
   // recogniser code ("de") or one of the learner's two codes as written.
   // A text of one to three words is only ever the learning or the meaning
   // language.
-  static QString detect(const QString& text);
+  QString detect(const QString& text) const;
   // Whether a language is neither the learning nor the meaning language
   // (compared by `LearnerLanguage::key`).
-  static bool isForeign(const QString& code);
+  bool isForeign(const QString& code) const;
   // The languages to translate a text from and into: a text in the meaning
   // language goes into the learning language, anything else into the
   // meaning language.
-  static Direction direction(const QString& text);
+  Direction direction(const QString& text) const;
   // The meaning language to assume when none is chosen, from the system's
   // first preferred language: one of `choices`, else "ko".
   static QString defaultMeaning();
   static QString defaultMeaning(const QStringList& preferredLanguages);
   // The meaning code described above.
-  static QString meaningCode();
+  QString meaningCode() const;
   // The learning code described above.
-  static QString learningCode();
+  QString learningCode() const;
   // The English name of a language ("Norwegian" for "nb" and "no"); the code
   // itself when there is none.
   static QString name(const QString& code);
@@ -59,6 +64,10 @@ class Language {
   // The recogniser language of a code: "zh-Hans" and "zh-Hant" as they are,
   // others by their part before the first "-".
   static QString nlLanguage(const QString& code);
+
+ private:
+  const LearnerLanguage& learner_;
+  const LanguageRecogniser& recogniser_;
 };
 
 }  // namespace dravin

@@ -18,14 +18,20 @@ constexpr double kLettersPerWord = 1.6;
 
 }  // namespace
 
-CaptureLanguage LearnerLanguage::capture() {
-  const std::optional<QString> stored = Defaults::shared().text(QString::fromLatin1(kCaptureKey));
+LearnerLanguage::LearnerLanguage(const Defaults& defaults) : defaults_(defaults) {}
+
+CaptureLanguage LearnerLanguage::capture() const {
+  const std::optional<QString> stored = defaults_.text(QString::fromLatin1(kCaptureKey));
   if (!stored) return CaptureLanguage(QStringLiteral("en-US"));
   return CaptureLanguage::named(*stored);
 }
 
-DefinitionLanguage LearnerLanguage::definition() {
-  const std::optional<QString> stored = Defaults::shared().text(QString::fromLatin1(kDefinitionKey));
+std::optional<QString> LearnerLanguage::storedDefinitionCode() const {
+  return defaults_.text(QString::fromLatin1(kDefinitionKey));
+}
+
+DefinitionLanguage LearnerLanguage::definition() const {
+  const std::optional<QString> stored = storedDefinitionCode();
   if (!stored) return DefinitionLanguage::deviceDefault();
   return DefinitionLanguage::named(*stored);
 }

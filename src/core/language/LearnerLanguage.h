@@ -2,10 +2,14 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "core/language/CaptureLanguage.h"
 #include "core/language/DefinitionLanguage.h"
 
 namespace dravin {
+
+class Defaults;
 
 // The learner's two languages as chosen, and the rules by which language
 // codes are compared and texts measured. Keeps nothing: both choices are
@@ -16,12 +20,16 @@ class LearnerLanguage {
   static constexpr const char* kCaptureKey = "dravin.captureLanguage";
   static constexpr const char* kDefinitionKey = "dravin.definitionLanguage";
 
+  explicit LearnerLanguage(const Defaults& defaults);
+
   // The learning language: "en-US" when none is stored, else the supported
   // language of the stored code (the first supported when it is not).
-  static CaptureLanguage capture();
+  CaptureLanguage capture() const;
   // The meaning language: the device default when none is stored, else the
   // supported language of the stored code ("ko" when it is not).
-  static DefinitionLanguage definition();
+  DefinitionLanguage definition() const;
+  // The meaning language's code exactly as stored; none when none is.
+  std::optional<QString> storedDefinitionCode() const;
 
   // The part of a code before the first "-"; the whole code when it has none.
   static QString baseCode(const QString& code);
@@ -36,6 +44,9 @@ class LearnerLanguage {
   static int wordCount(const QString& text, const QString& language);
   // The pieces of a text between white space, empty pieces left out.
   static int spacedWordCount(const QString& text);
+
+ private:
+  const Defaults& defaults_;
 };
 
 }  // namespace dravin

@@ -13,6 +13,7 @@
 #include "core/notebook/PartOfSpeech.h"
 #include "core/notebook/WordExtraKind.h"
 #include "core/notebook/Word.h"
+#include "core/language/LemmaLanguages.h"
 #include "platform/language/LemmaTagger.h"
 #include "platform/store/Context.h"
 
@@ -63,11 +64,12 @@ QString SmartMerge::normalizedLemma(const QString& text) {
   return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + first, last - first);
 }
 
-QString SmartMerge::lemmatized(const QString& key, const QString& text, const CaptureLanguage& language) {
+QString SmartMerge::lemmatized(const QString& key, const QString& text, const CaptureLanguage& language,
+                               const LemmaLanguages& lemmas) {
   if (key.contains(QLatin1Char(' ')) || writtenAsNoun(text, language)) return key;
-  const std::optional<QString> lemmaLanguage = language.lemmaLanguage();
+  const std::optional<QString> lemmaLanguage = lemmas.of(language);
   if (!lemmaLanguage) return key;
-  const std::optional<Lemma> lemma = firstLemma(key, *lemmaLanguage);
+  const std::optional<Lemma> lemma = firstLemma(key, *lemmaLanguage, lemmas.tagger());
   return lemma && lemma->isWhole ? lemma->lemma : key;
 }
 
@@ -95,8 +97,9 @@ bool SmartMerge::writtenAsNoun(const QString& text, const CaptureLanguage& langu
   return letter && QChar::isUpper(*letter);
 }
 
-std::optional<SmartMerge::Lemma> SmartMerge::firstLemma(const QString& text, const QString& lemmaLanguage) {
-  const std::optional<LemmaTagger::Token> token = LemmaTagger::shared().firstWord(text, lemmaLanguage);
+std::optional<SmartMerge::Lemma> SmartMerge::firstLemma(const QString& text, const QString& lemmaLanguage,
+                                                        const LemmaTagger& tagger) {
+  const std::optional<LemmaTagger::Token> token = tagger.firstWord(text, lemmaLanguage);
   if (!token || !token->lemma) return std::nullopt;
   const QString lemma = token->lemma->toLower();
   if (lemma.isEmpty()) return std::nullopt;

@@ -9,6 +9,8 @@
 namespace dravin {
 
 class CaptureLanguage;
+class LemmaLanguages;
+class LemmaTagger;
 class Word;
 struct DictionaryEntry;
 
@@ -33,14 +35,15 @@ class SmartMerge {
   static QString normalizedLemma(const QString& text);
   // The key after the lemma step: a one-token key of a language with lemmas
   // becomes its lemma, unless the text is a capitalised German noun.
-  static QString lemmatized(const QString& key, const QString& text, const CaptureLanguage& language);
+  static QString lemmatized(const QString& key, const QString& text, const CaptureLanguage& language,
+                            const LemmaLanguages& lemmas);
   static store::Ref<Word> fetchWord(const QString& lemma, store::Context& context);
   static QString caseFlippedFirstLetter(const QString& text);
   static store::Ref<Word> existingWord(const QString& lemma, store::Context& context);
   static bool writtenAsNoun(const QString& text, const CaptureLanguage& language);
   // The lower-cased lemma of the word token at the start of the text, with
   // whether that token is the whole text; nothing without a letters-only lemma.
-  static std::optional<Lemma> firstLemma(const QString& text, const QString& lemmaLanguage);
+  static std::optional<Lemma> firstLemma(const QString& text, const QString& lemmaLanguage, const LemmaTagger& tagger);
   static store::Ref<Word> adoptClosedUpExpression(const QString& key, store::Context& context,
                                                   const CaptureLanguage& language);
   // Absorbs `source` into `target` and deletes `source`, leaving a tombstone of its lemma.

@@ -3,80 +3,48 @@
 #include <QPointer>
 #include <QStandardPaths>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "core/account/Analytics.h"
 #include "core/api/DictionaryService.h"
 #include "core/language/CapturedText.h"
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
+#include "core/language/LemmaLanguages.h"
 #include "core/notebook/Capture.h"
 #include "core/notebook/Kind.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/NotebookSchema.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/SmartMerge.h"
+#include "core/notebook/Word.h"
+#include "core/sync/SyncRequester.h"
 #include "core/text/TextKey.h"
 #include "core/text/VisibleText.h"
-#include "core/notebook/Word.h"
-#include "core/time/Calendar.h"
-#include "core/review/ReviewScheduler.h"
-#include "core/review/ReviewStreak.h"
-#include "core/sync/SyncRequester.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
 
-namespace {
-
-Store* gShared = nullptr;
-
-}  // namespace
-
 QString Store::defaultPath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dravin/Notebook.store");
 }
 
-Store& Store::shared() {
-  if (gShared != nullptr) return *gShared;
-  static Store* instance = [] {
-    QString error;
-    std::unique_ptr<Store> store = open(defaultPath(), Defaults::shared(), &error);
-    if (!store) {
-      // The application never runs without its notebook.
-      std::fprintf(stderr, "store: %s\n", qUtf8Printable(error));
-      qCCritical(lcApp, "store: %s", qUtf8Printable(error));
-      std::exit(EXIT_FAILURE);
-    }
-    return store.release();
-  }();
-  return *instance;
-}
-
-void Store::setShared(Store* store) { gShared = store; }
-
-std::unique_ptr<Store> Store::open(const QString& path, Defaults& defaults, QString* error) {
-  auto container = std::make_unique<store::Container>();
+std::unique_ptr<Store> Store::open(const QString& path, Services services, QString* error, store::SaveFault* fault) {
+  auto container = std::make_unique<store::Container>(fault);
   registerNotebookTypes(*container);
   if (!container->open(path, error)) return nullptr;
-  std::unique_ptr<Store> store(new Store(std::move(container), defaults));
+  std::unique_ptr<Store> store(new Store(std::move(container), std::move(services)));
   store->scrubPrivateTitles();
   store->dropInvisibleLookups();
-  ReviewStreak::seedStudyDaysIfNeeded(Calendar::current());
   store->startHandwritingCleanup();
   return store;
 }
 
-Store::Store(std::unique_ptr<store::Container> container, Defaults& defaults)
-    : container_(std::move(container)), defaults_(defaults) {
+Store::Store(std::unique_ptr<store::Container> container, Services services)
+    : container_(std::move(container)), services_(std::move(services)), defaults_(services_.defaults) {
   connect(&context(), &store::Context::saved, this, &Store::changed);
 }
 
-Store::~Store() {
-  if (gShared == this) gShared = nullptr;
-}
+Store::~Store() = default;
 
 void Store::startHandwritingCleanup() {
   handwritingRunning_ = true;
@@ -91,55 +59,75 @@ void Store::startHandwritingCleanup() {
 Store::SaveResult Store::save(const QString& text, const std::optional<QString>& translation,
                               const std::optional<Source>& source, const std::optional<QString>& sentence,
                               const std::optional<QUuid>& readingID) {
-  store::Context& ctx = context();
-  if (kindOf(text) == Kind::sentence) {
-    if (auto found = existing(text); found && found->kind == SaveResult::Case::sentence) return *found;
-    auto saved = ctx.insert(std::make_shared<SavedSentence>(text, translation, source));
-    ctx.save();
-    return SaveResult::ofSentence(saved);
-  }
+  if (kindOf(text) == Kind::sentence) return saveSentence(text, translation, source);
 
   const LanguagePair languages = pair(text);
   const QString input = readingID ? QStringLiteral("reading") : QStringLiteral("desktop");
   const QDateTime now = QDateTime::currentDateTimeUtc();
-
-  if (CapturedText::refusal(text, SmartMerge::allowsSingleCharacterWords(languages.capture))) {
-    return SaveResult::refused();
-  }
-  QString key = SmartMerge::normalizedLemma(text);
+  const QString key = wordKey(text, languages.capture);
   if (key.isEmpty()) return SaveResult::refused();
-  key = SmartMerge::lemmatized(key, text, languages.capture);
 
   auto capture = std::make_shared<Capture>(text.trimmed(), now, std::nullopt, std::nullopt, std::nullopt, sentence,
                                            input, readingID);
-  store::Ref<Word> word = SmartMerge::existingWord(key, ctx);
-  if (!word) word = SmartMerge::adoptClosedUpExpression(key, ctx, languages.capture);
+  store::Ref<Word> word = wordFor(key, languages.capture);
   const bool isMerge = word != nullptr;
   if (word) {
-    ctx.insert(capture);
-    capture->word.set(word);
-    word->lastCapturedAt = now;
-    ReviewScheduler::recordRecapture(*word, QDateTime::currentDateTimeUtc());
+    recapture(word, capture, now);
   } else {
-    word = std::make_shared<Word>(key, now);
-    word->language = languages.capture.storedCode();
-    ctx.insert(word);
-    ctx.insert(capture);
-    capture->word.set(word);
+    word = newWord(key, languages.capture, capture, now);
   }
   // The source goes on the capture made now: one synced from another device
   // may be dated later, and its own source must stay as it came.
   if (source) capture->record(*source);
 
-  ctx.save();
+  context().save();
   qCInfo(lcApp, "saved word");
-  if (Analytics::isConfigured()) {
-    Analytics::capture(QStringLiteral("word_captured"),
-                       {{QStringLiteral("input"), input}, {QStringLiteral("is_merge"), isMerge}});
-  }
-  SyncRequester::shared().sync();
-  if (definesNewWords_ && word->definitionState() != DefinitionState::ready) define(word);
+  announceCapture(word, input, isMerge);
   return SaveResult::ofWord(word);
+}
+
+Store::SaveResult Store::saveSentence(const QString& text, const std::optional<QString>& translation,
+                                      const std::optional<Source>& source) {
+  if (auto found = existing(text); found && found->kind == SaveResult::Case::sentence) return *found;
+  auto saved = context().insert(std::make_shared<SavedSentence>(text, translation, source));
+  context().save();
+  return SaveResult::ofSentence(saved);
+}
+
+QString Store::wordKey(const QString& text, const CaptureLanguage& language) const {
+  if (CapturedText::refusal(text, SmartMerge::allowsSingleCharacterWords(language))) return {};
+  const QString key = SmartMerge::normalizedLemma(text);
+  if (key.isEmpty()) return {};
+  return SmartMerge::lemmatized(key, text, language, services_.lemmas);
+}
+
+store::Ref<Word> Store::wordFor(const QString& key, const CaptureLanguage& language) {
+  if (store::Ref<Word> word = SmartMerge::existingWord(key, context())) return word;
+  return SmartMerge::adoptClosedUpExpression(key, context(), language);
+}
+
+void Store::recapture(const store::Ref<Word>& word, const std::shared_ptr<Capture>& capture, const QDateTime& now) {
+  context().insert(capture);
+  capture->word.set(word);
+  word->lastCapturedAt = now;
+  if (services_.gradeRecapture) services_.gradeRecapture(*word, QDateTime::currentDateTimeUtc());
+}
+
+store::Ref<Word> Store::newWord(const QString& key, const CaptureLanguage& language,
+                                const std::shared_ptr<Capture>& capture, const QDateTime& now) {
+  auto word = std::make_shared<Word>(key, now);
+  word->language = language.storedCode();
+  context().insert(word);
+  context().insert(capture);
+  capture->word.set(word);
+  return word;
+}
+
+void Store::announceCapture(const store::Ref<Word>& word, const QString& input, bool isMerge) {
+  services_.analytics.capture(QStringLiteral("word_captured"),
+                              {{QStringLiteral("input"), input}, {QStringLiteral("is_merge"), isMerge}});
+  services_.sync.sync();
+  if (definesNewWords_ && word->definitionState() != DefinitionState::ready) define(word);
 }
 
 std::optional<Store::SaveResult> Store::existing(const QString& text) {
@@ -192,10 +180,10 @@ void Store::setTranslation(const QString& translation, const QString& text, cons
 }
 
 LanguagePair Store::pair(const QString& text) {
-  const Language::Direction direction = Language::direction(text);
+  const Language::Direction direction = services_.language.direction(text);
   std::optional<CaptureLanguage> capture = CaptureLanguage::matching(direction.source);
   if (!capture) {
-    const CaptureLanguage learning = LearnerLanguage::capture();
+    const CaptureLanguage learning = services_.learnerLanguage.capture();
     capture = CaptureLanguage::matching(learning.storedCode());
   }
   if (!capture) capture = CaptureLanguage::named(QStringLiteral("en-US"));
@@ -209,8 +197,7 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
   const LanguagePair languages = pair(word->lemma);
   word->setDefinitionState(DefinitionState::pending);
   word->clearDefinitionFailure();
-  DictionaryService service;
-  const auto result = co_await service.define(word->lemma, languages.capture.storedCode(), languages.definition.code());
+  const auto result = co_await services_.dictionary.define(word->lemma, languages.capture.storedCode(), languages.definition.code());
   if (!self) co_return;  // the store went away (tests); nothing to write into
   if (result.ok()) {
     if (word->isDeleted()) co_return;
@@ -223,7 +210,7 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
       word->gender = QString();
     }
     context().save();
-    SyncRequester::shared().sync();
+    services_.sync.sync();
   } else {
     qCCritical(lcApp, "define failed: %s", qUtf8Printable(result.error().description()));
     if (!word->isDeleted()) word->setDefinitionState(DefinitionState::failed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,10 +18,22 @@
 
 namespace dravin {
 
+class Analytics;
+class Capture;
+class CaptureLanguage;
 class Defaults;
+class DictionaryService;
+class Language;
+class LearnerLanguage;
+class LemmaLanguages;
 class Lookup;
 class SavedSentence;
+class SyncRequester;
 class Word;
+
+namespace store {
+class SaveFault;
+}
 
 // The notebook's one local store: it opens the container with the fourteen
 // record types and its one-time clean-ups, saves captured selections as
@@ -44,17 +58,28 @@ class Store : public QObject {
     static SaveResult refused() { return {}; }
   };
 
-  // The application's store at $XDG_DATA_HOME/Dravin/Notebook.store, opened
-  // on first use. When it cannot be opened the application ends with
-  // "store: " and the reason.
-  static Store& shared();
-  // Tests: makes `store` the shared one (nullptr forgets it).
-  static void setShared(Store* store);
+  // What the store works with; each outlives it.
+  struct Services {
+    Defaults& defaults;
+    const LearnerLanguage& learnerLanguage;
+    const Language& language;
+    const LemmaLanguages& lemmas;
+    DictionaryService& dictionary;
+    SyncRequester& sync;
+    Analytics& analytics;
+    // Grades a word captured again (the review scheduler's rule); the
+    // store saves afterwards.
+    std::function<void(Word& word, const QDateTime& now)> gradeRecapture;
+  };
+
+  // The application's file, $XDG_DATA_HOME/Dravin/Notebook.store.
   static QString defaultPath();
 
-  // Opens the store at `path` with the given defaults, running the one-time
-  // clean-ups. Null, with the reason, when the file cannot be opened.
-  static std::unique_ptr<Store> open(const QString& path, Defaults& defaults, QString* error);
+  // Opens the store at `path`, running the one-time clean-ups. Null, with
+  // the reason, when the file cannot be opened. `fault` goes to the
+  // container (tests fail saves with it).
+  static std::unique_ptr<Store> open(const QString& path, Services services, QString* error,
+                                     store::SaveFault* fault = nullptr);
   ~Store() override;
 
   store::Container& container() { return *container_; }
@@ -83,12 +108,26 @@ class Store : public QObject {
   void changed(const QStringList& typeNames);
 
  private:
-  Store(std::unique_ptr<store::Container> container, Defaults& defaults);
+  Store(std::unique_ptr<store::Container> container, Services services);
+  // The steps of saving a selection.
+  SaveResult saveSentence(const QString& text, const std::optional<QString>& translation,
+                          const std::optional<Source>& source);
+  // The lemma key a selected text is stored under; empty when it is refused.
+  QString wordKey(const QString& text, const CaptureLanguage& language) const;
+  // The word already kept under the key, or written apart under it.
+  store::Ref<Word> wordFor(const QString& key, const CaptureLanguage& language);
+  // A capture of a word already kept: graded again as a recapture.
+  void recapture(const store::Ref<Word>& word, const std::shared_ptr<Capture>& capture, const QDateTime& now);
+  store::Ref<Word> newWord(const QString& key, const CaptureLanguage& language,
+                           const std::shared_ptr<Capture>& capture, const QDateTime& now);
+  // After the save: analytics, a sync run, and the definition of a word that has none.
+  void announceCapture(const store::Ref<Word>& word, const QString& input, bool isMerge);
   void scrubPrivateTitles();
   void dropInvisibleLookups();
   void startHandwritingCleanup();
 
   std::unique_ptr<store::Container> container_;
+  Services services_;
   Defaults& defaults_;
   bool handwritingRunning_ = false;
   bool definesNewWords_ = true;

@@ -28,10 +28,8 @@ constexpr int kMaxFreezes = 1;
 constexpr qint64 kFrozenDaysKept = 21;
 constexpr int kSeedSteps = 800;
 
-Defaults& store() { return Defaults::shared(); }
-
-int storedInt(const QString& key, int fallback) {
-  const auto value = store().integer(key);
+int storedInt(const Defaults& defaults, const QString& key, int fallback) {
+  const auto value = defaults.integer(key);
   if (!value) return fallback;
   // Saturated a step short of the end, so adding a day can never overflow.
   return static_cast<int>(std::clamp<qint64>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - 1));
@@ -80,13 +78,15 @@ std::optional<int> wholeNumber(const QString& piece) {
 
 }  // namespace
 
-std::optional<QDateTime> ReviewStreak::lastReviewDay() { return store().date(kLastDay); }
+ReviewStreak::ReviewStreak(Defaults& defaults) : defaults_(defaults) {}
 
-int ReviewStreak::freezes() { return storedInt(kFreezes, kMaxFreezes); }
+std::optional<QDateTime> ReviewStreak::lastReviewDay() const { return defaults_.date(kLastDay); }
 
-QList<QDateTime> ReviewStreak::frozenDays() { return store().dateList(kFrozenDays).value_or(QList<QDateTime>{}); }
+int ReviewStreak::freezes() const { return storedInt(defaults_, kFreezes, kMaxFreezes); }
 
-QStringList ReviewStreak::studyDays() { return sortedUnique(store().textList(kStudyDays).value_or(QStringList{})); }
+QList<QDateTime> ReviewStreak::frozenDays() const { return defaults_.dateList(kFrozenDays).value_or(QList<QDateTime>{}); }
+
+QStringList ReviewStreak::studyDays() const { return sortedUnique(defaults_.textList(kStudyDays).value_or(QStringList{})); }
 
 QString ReviewStreak::dayString(const QDateTime& date, const Calendar& calendar) {
   const QDate day = calendar.day(date);
@@ -112,19 +112,19 @@ void ReviewStreak::noteStudyDay(const QDateTime& date, const Calendar& calendar)
   QStringList days = studyDays();
   if (days.contains(day)) return;
   days << day;
-  store().setTextList(kStudyDays, sortedUnique(days));
+  defaults_.setTextList(kStudyDays, sortedUnique(days));
 }
 
 void ReviewStreak::recordFrozen(const QDateTime& day, const QDateTime& now, const Calendar& calendar) {
   QList<QDateTime> days = notEarlierThan(frozenDays(), frozenCutOff(now, calendar));
   days << day;
-  store().setDateList(kFrozenDays, days);
+  defaults_.setDateList(kFrozenDays, days);
 }
 
 ReviewStreak::Outcome ReviewStreak::noteCompleted(const QDateTime& now, const Calendar& calendar) {
   int freezesLeft = freezes();
   const auto last = lastReviewDay();
-  const int stored = storedInt(kDays, 0);
+  const int stored = storedInt(defaults_, kDays, 0);
   const auto today = calendar.startOfDay(now);
   if ((last && calendar.isSameDay(*last, now)) || !today) {
     if (today) noteStudyDay(now, calendar);
@@ -143,8 +143,8 @@ ReviewStreak::Outcome ReviewStreak::noteCompleted(const QDateTime& now, const Ca
     }
     // Any other gap (a longer break, or the clock set back) starts over.
   }
-  store().setDate(kLastDay, *today);
-  store().setInteger(kDays, days);
+  defaults_.setDate(kLastDay, *today);
+  defaults_.setInteger(kDays, days);
   noteStudyDay(now, calendar);
 
   if (usedFreeze) {
@@ -154,16 +154,16 @@ ReviewStreak::Outcome ReviewStreak::noteCompleted(const QDateTime& now, const Ca
   } else {
     freezesLeft = kMaxFreezes;
   }
-  store().setInteger(kFreezes, freezesLeft);
+  defaults_.setInteger(kFreezes, freezesLeft);
 
   const bool isMilestone = std::find(kMilestones.begin(), kMilestones.end(), days) != kMilestones.end();
   return {days, true, usedFreeze, isMilestone ? std::optional<int>(days) : std::nullopt, freezesLeft};
 }
 
-int ReviewStreak::currentDays(const QDateTime& now, const Calendar& calendar) {
+int ReviewStreak::currentDays(const QDateTime& now, const Calendar& calendar) const {
   const auto last = lastReviewDay();
   if (!last) return 0;
-  const int days = storedInt(kDays, 0);
+  const int days = storedInt(defaults_, kDays, 0);
   const qint64 gap = dayGap(*last, now, calendar);
   if (gap < 2) return days;  // today, yesterday, or a last day in the future
   if (gap == 2 && freezes() > 0) return days;
@@ -171,11 +171,11 @@ int ReviewStreak::currentDays(const QDateTime& now, const Calendar& calendar) {
 }
 
 void ReviewStreak::seedStudyDaysIfNeeded(const Calendar& calendar) {
-  if (store().boolean(kSeeded).value_or(false)) return;
-  store().setBoolean(kSeeded, true);  // before the work: a crash midway never seeds twice
+  if (defaults_.boolean(kSeeded).value_or(false)) return;
+  defaults_.setBoolean(kSeeded, true);  // before the work: a crash midway never seeds twice
   const auto last = lastReviewDay();
   if (!last) return;
-  const int days = storedInt(kDays, 0);
+  const int days = storedInt(defaults_, kDays, 0);
   const QList<QDateTime> frozen = frozenDays();
   QStringList rebuilt;
   if (days > 0) {
@@ -189,11 +189,11 @@ void ReviewStreak::seedStudyDaysIfNeeded(const Calendar& calendar) {
       day = calendar.startOfDay(*day, -1);
     }
   }
-  store().setTextList(kStudyDays, sortedUnique(rebuilt + studyDays()));
+  defaults_.setTextList(kStudyDays, sortedUnique(rebuilt + studyDays()));
 }
 
-QStringList ReviewStreak::unpushedStudyDays() {
-  const QStringList pushed = store().textList(kPushed).value_or(QStringList{});
+QStringList ReviewStreak::unpushedStudyDays() const {
+  const QStringList pushed = defaults_.textList(kPushed).value_or(QStringList{});
   QStringList out;
   for (const auto& day : studyDays()) {
     if (!pushed.contains(day)) out << day;
@@ -202,7 +202,7 @@ QStringList ReviewStreak::unpushedStudyDays() {
 }
 
 void ReviewStreak::markStudyDaysPushed(const QStringList& days) {
-  store().setTextList(kPushed, sortedUnique(store().textList(kPushed).value_or(QStringList{}) + days));
+  defaults_.setTextList(kPushed, sortedUnique(defaults_.textList(kPushed).value_or(QStringList{}) + days));
 }
 
 bool ReviewStreak::mergeStudyDays(const QStringList& pulled, const QDateTime& now, const Calendar& calendar) {
@@ -218,7 +218,7 @@ bool ReviewStreak::mergeStudyDays(const QStringList& pulled, const QDateTime& no
   const QStringList merged = sortedUnique(local + accepted);
   markStudyDaysPushed(accepted);
   if (merged.size() <= local.size()) return false;
-  store().setTextList(kStudyDays, merged);
+  defaults_.setTextList(kStudyDays, merged);
   apply(replay(merged, calendar), now, calendar);
   return true;
 }
@@ -251,16 +251,16 @@ ReviewStreak::Replayed ReviewStreak::replay(const QStringList& studyDays, const 
 
 void ReviewStreak::apply(const Replayed& replayed, const QDateTime& now, const Calendar& calendar) {
   if (!replayed.lastDay) return;
-  store().setDate(kLastDay, calendar.startOfDay(*replayed.lastDay).value_or(*replayed.lastDay));
-  store().setInteger(kDays, replayed.days);
-  store().setInteger(kFreezes, replayed.freezes);
-  store().setDateList(kFrozenDays, notEarlierThan(replayed.frozen, frozenCutOff(now, calendar)));
+  defaults_.setDate(kLastDay, calendar.startOfDay(*replayed.lastDay).value_or(*replayed.lastDay));
+  defaults_.setInteger(kDays, replayed.days);
+  defaults_.setInteger(kFreezes, replayed.freezes);
+  defaults_.setDateList(kFrozenDays, notEarlierThan(replayed.frozen, frozenCutOff(now, calendar)));
 }
 
 void ReviewStreak::forgetAccount() {
-  for (const QString& key : {kLastDay, kDays, kFreezes, kFrozenDays, kGoal, kStudyDays, kPushed}) store().remove(key);
+  for (const QString& key : {kLastDay, kDays, kFreezes, kFrozenDays, kGoal, kStudyDays, kPushed}) defaults_.remove(key);
   // A wiped notebook must never be seeded again from nothing.
-  store().setBoolean(kSeeded, true);
+  defaults_.setBoolean(kSeeded, true);
 }
 
 }  // namespace dravin

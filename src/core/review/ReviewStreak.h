@@ -11,6 +11,8 @@
 
 namespace dravin {
 
+class Defaults;
+
 // The daily streak: calendar days in a row on which the learner finished a
 // practice run or a section of a reading. One missed day can be bridged by a
 // freeze; the learner holds at most one, and it comes back with every counted
@@ -18,11 +20,13 @@ namespace dravin {
 // study day ("yyyy-MM-dd"), which sync carries to the learner's other devices
 // so that each can rebuild the same streak.
 //
-// Everything lives in the shared Defaults; callers pass the current time and
-// the current calendar, and run on the GUI thread (the read-modify-write
-// sequences rely on that).
+// Everything lives in the defaults it is given; callers pass the current
+// time and the current calendar, and run on the GUI thread (the
+// read-modify-write sequences rely on that).
 class ReviewStreak {
  public:
+  explicit ReviewStreak(Defaults& defaults);
+
   struct Outcome {
     int days = 0;           // the streak after the event
     bool extended = false;  // the streak moved to today (false when today was already counted)
@@ -51,15 +55,15 @@ class ReviewStreak {
   };
 
   // Counts today.
-  static Outcome noteCompleted(const QDateTime& now, const Calendar& calendar);
+  Outcome noteCompleted(const QDateTime& now, const Calendar& calendar);
   // The streak to show today: the stored days while the streak is alive, else 0.
-  static int currentDays(const QDateTime& now, const Calendar& calendar);
+  int currentDays(const QDateTime& now, const Calendar& calendar) const;
 
-  static std::optional<QDateTime> lastReviewDay();
-  static int freezes();
-  static QList<QDateTime> frozenDays();
+  std::optional<QDateTime> lastReviewDay() const;
+  int freezes() const;
+  QList<QDateTime> frozenDays() const;
   // Sorted ascending.
-  static QStringList studyDays();
+  QStringList studyDays() const;
 
   // "yyyy-MM-dd" of the date in the calendar.
   static QString dayString(const QDateTime& date, const Calendar& calendar);
@@ -68,24 +72,26 @@ class ReviewStreak {
 
   // Once per installation, rebuilds the study days of a streak counted
   // before study days were kept.
-  static void seedStudyDaysIfNeeded(const Calendar& calendar);
+  void seedStudyDaysIfNeeded(const Calendar& calendar);
   // Study days not yet on the backend, ascending.
-  static QStringList unpushedStudyDays();
-  static void markStudyDaysPushed(const QStringList& days);
+  QStringList unpushedStudyDays() const;
+  void markStudyDaysPushed(const QStringList& days);
   // Merges the day texts pulled from the backend; true when the local study
   // days grew, and then the streak is rebuilt from them.
-  static bool mergeStudyDays(const QStringList& pulled, const QDateTime& now, const Calendar& calendar);
+  bool mergeStudyDays(const QStringList& pulled, const QDateTime& now, const Calendar& calendar);
   // The streak that a list of study days makes.
   static Replayed replay(const QStringList& studyDays, const Calendar& calendar);
 
   // Removes the account's streak state; a later start-up does not seed again.
-  static void forgetAccount();
+  void forgetAccount();
 
  private:
-  static void noteStudyDay(const QDateTime& date, const Calendar& calendar);
+  void noteStudyDay(const QDateTime& date, const Calendar& calendar);
   static qint64 dayGap(const QDateTime& from, const QDateTime& to, const Calendar& calendar);
-  static void recordFrozen(const QDateTime& day, const QDateTime& now, const Calendar& calendar);
-  static void apply(const Replayed& replayed, const QDateTime& now, const Calendar& calendar);
+  void recordFrozen(const QDateTime& day, const QDateTime& now, const Calendar& calendar);
+  void apply(const Replayed& replayed, const QDateTime& now, const Calendar& calendar);
+
+  Defaults& defaults_;
 };
 
 }  // namespace dravin

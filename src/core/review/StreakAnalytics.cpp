@@ -19,10 +19,6 @@ constexpr std::array<TriggerName, 2> kTriggerNames = {{
     {StreakAnalytics::Trigger::Review, "review"},
 }};
 
-void send(const QString& event, const QVariantMap& properties) {
-  if (Analytics::isConfigured()) Analytics::capture(event, properties);
-}
-
 }  // namespace
 
 QString StreakAnalytics::raw(Trigger trigger) {
@@ -32,17 +28,18 @@ QString StreakAnalytics::raw(Trigger trigger) {
   return QStringLiteral("review");
 }
 
-std::optional<ReviewStreak::Outcome> StreakAnalytics::record(const std::optional<ReviewStreak::Outcome>& outcome,
-                                                       Trigger trigger) {
+std::optional<ReviewStreak::Outcome> StreakAnalytics::record(Analytics& analytics,
+                                                             const std::optional<ReviewStreak::Outcome>& outcome,
+                                                             Trigger trigger) {
   if (!outcome || !outcome->extended) return std::nullopt;
-  send(QStringLiteral("streak_extended"), {{QStringLiteral("days"), outcome->days},
-                                           {QStringLiteral("trigger"), raw(trigger)},
-                                           {QStringLiteral("used_freeze"), outcome->usedFreeze}});
+  analytics.capture(QStringLiteral("streak_extended"), {{QStringLiteral("days"), outcome->days},
+                                                        {QStringLiteral("trigger"), raw(trigger)},
+                                                        {QStringLiteral("used_freeze"), outcome->usedFreeze}});
   if (outcome->usedFreeze) {
-    send(QStringLiteral("streak_freeze_used"), {{QStringLiteral("streak_days"), outcome->days}});
+    analytics.capture(QStringLiteral("streak_freeze_used"), {{QStringLiteral("streak_days"), outcome->days}});
   }
   if (outcome->milestone) {
-    send(QStringLiteral("streak_milestone"), {{QStringLiteral("days"), *outcome->milestone}});
+    analytics.capture(QStringLiteral("streak_milestone"), {{QStringLiteral("days"), *outcome->milestone}});
   }
   return outcome;
 }

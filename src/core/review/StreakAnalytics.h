@@ -8,6 +8,8 @@
 
 namespace dravin {
 
+class Analytics;
+
 // Sends the streak's analytics events after the streak was updated.
 class StreakAnalytics {
  public:
@@ -22,7 +24,8 @@ class StreakAnalytics {
   // "streak_milestone" at 7, 30 and 100 days, and returns the outcome.
   // Otherwise sends nothing and returns none. Events go out only when
   // analytics is configured.
-  static std::optional<ReviewStreak::Outcome> record(const std::optional<ReviewStreak::Outcome>& outcome,
+  static std::optional<ReviewStreak::Outcome> record(Analytics& analytics,
+                                                     const std::optional<ReviewStreak::Outcome>& outcome,
                                                      Trigger trigger);
 };
 

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-#include "platform/network/Network.h"
 
 namespace dravin {
 
@@ -53,18 +52,13 @@ QCoro::Task<std::optional<QImage>> download(QNetworkAccessManager& network, QUrl
 
 }  // namespace
 
-SiteIcon::SiteIcon(QString folder, QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), network_(network != nullptr ? network : &Network::manager()) {
+SiteIcon::SiteIcon(QString folder, QNetworkAccessManager& network, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), network_(network) {
   QDir().mkpath(folder_);
 }
 
 QString SiteIcon::defaultFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dravin/Icons");
-}
-
-SiteIcon& SiteIcon::shared() {
-  static SiteIcon* instance = new SiteIcon(defaultFolder());
-  return *instance;
 }
 
 std::optional<QString> SiteIcon::keyOf(const QUrl& url) {
@@ -101,7 +95,7 @@ QCoro::Task<> SiteIcon::fetch(QString host, QString file) {
   if (loading_.contains(host)) co_return;
   loading_.insert(host);
   const QPointer<SiteIcon> self(this);
-  QNetworkAccessManager& network = *network_;
+  QNetworkAccessManager& network = network_;
   for (const char* path : kPaths) {
     const QUrl address(QStringLiteral("https://") + host + QLatin1String(path), QUrl::StrictMode);
     if (!address.isValid()) continue;

@@ -37,12 +37,10 @@ class SiteIcon : public QObject {
   static constexpr int kLongestLabel = 63;
 
   // Makes the folder (and its parents) when it is missing; a failure is not
-  // reported, later reads and writes simply fail. Without a network manager
-  // the process's one is used.
-  explicit SiteIcon(QString folder, QNetworkAccessManager* network = nullptr, QObject* parent = nullptr);
+  // reported, later reads and writes simply fail. Icons are fetched through
+  // `network`, which outlives this.
+  SiteIcon(QString folder, QNetworkAccessManager& network, QObject* parent = nullptr);
 
-  // The one instance, on the default folder.
-  static SiteIcon& shared();
   static QString defaultFolder();
 
   // The site's icon when it is in memory or on disk; otherwise nothing for
@@ -70,7 +68,7 @@ class SiteIcon : public QObject {
   QString fileFor(const QString& host) const;
 
   QString folder_;
-  QNetworkAccessManager* network_;
+  QNetworkAccessManager& network_;
   int arrivals_ = 0;
   QHash<QString, QImage> icons_;
   QSet<QString> missing_;

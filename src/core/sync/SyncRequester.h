@@ -3,16 +3,18 @@
 namespace dravin {
 
 // Asks for a sync run and returns at once. The sync engine is the real
-// requester; until one is installed (and always without a configured
-// backend) a request does nothing.
+// requester; until it exists (and always without a configured backend) the
+// application's requester is `NoSync`.
 class SyncRequester {
  public:
   virtual ~SyncRequester() = default;
   virtual void sync() = 0;
+};
 
-  static SyncRequester& shared();
-  // Installs the application's requester (nullptr restores the one that does nothing).
-  static void setShared(SyncRequester* requester);
+// A requester whose requests do nothing.
+class NoSync : public SyncRequester {
+ public:
+  void sync() override {}
 };
 
 }  // namespace dravin

@@ -100,11 +100,6 @@ class Accessibility {
   virtual bool closeWindow(const Application& app, const QString& title) = 0;
   // Calls `handler` on the GUI thread whenever a window becomes active.
   virtual void watchActivations(std::function<void(const Application&)> handler) = 0;
-
-  // The desktop's (AT-SPI and X11), or the one a test installed.
-  static Accessibility& shared();
-  // Replaces the shared one; nullptr restores the desktop's. Tests only.
-  static void setShared(Accessibility* accessibility);
 };
 
 }  // namespace dravin

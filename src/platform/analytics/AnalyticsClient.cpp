@@ -15,7 +15,6 @@
 
 #include "platform/analytics/CrashReport.h"
 #include "platform/logging/Log.h"
-#include "platform/network/Network.h"
 
 namespace dravin {
 
@@ -30,9 +29,10 @@ QString text(const char* s) { return QString::fromLatin1(s); }
 
 }  // namespace
 
-AnalyticsClient::AnalyticsClient(AnalyticsConfig config, QObject* parent)
+AnalyticsClient::AnalyticsClient(AnalyticsConfig config, QNetworkAccessManager& network, QObject* parent)
     : QObject(parent),
       config_(std::move(config)),
+      network_(network),
       queue_(config_.folder + QLatin1Char('/') + kQueueFolder, std::max(1, config_.maxQueueSize)),
       nextRetryDelay_(config_.retryDelay),
       osVersion_(QSysInfo::productVersion()) {
@@ -246,7 +246,7 @@ void AnalyticsClient::send() {
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Dravin/%1 (Linux)").arg(config_.appVersion));
   request.setTransferTimeout(kTransferTimeoutMs);
-  reply_ = Network::manager().post(request, body);
+  reply_ = network_.post(request, body);
   connect(reply_, &QNetworkReply::finished, this, [this, batch] { onSent(batch); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -27,7 +28,8 @@ class AnalyticsClient : public QObject {
   Q_OBJECT
 
  public:
-  explicit AnalyticsClient(AnalyticsConfig config, QObject* parent = nullptr);
+  // Batches go out through `network`, which outlives the client.
+  AnalyticsClient(AnalyticsConfig config, QNetworkAccessManager& network, QObject* parent = nullptr);
   ~AnalyticsClient() override;
 
   void capture(const QString& event, const QVariantMap& properties = {});
@@ -61,6 +63,7 @@ class AnalyticsClient : public QObject {
   void onSent(const QList<AnalyticsQueue::Entry>& batch);
 
   AnalyticsConfig config_;
+  QNetworkAccessManager& network_;
   QUrl batchUrl_;
   AnalyticsQueue queue_;
   QString anonymousId_;

@@ -50,11 +50,6 @@ class Clipboard {
   // held (a custom shortcut's Super or Alt would turn the copy into another
   // command). False when no key can be synthesised here.
   virtual bool sendCopy() = 0;
-
-  // The desktop's (QClipboard, XFixes, XTest), or the one a test installed.
-  static Clipboard& shared();
-  // Replaces the shared one; nullptr restores the desktop's. Tests only.
-  static void setShared(Clipboard* clipboard);
 };
 
 }  // namespace dravin

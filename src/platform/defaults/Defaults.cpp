@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::array<const char*, 8> kTypeNames = {"text", "integer", "real", "boolean", "bytes", "date", "textList", "dateList"};
 
-Defaults* gOverride = nullptr;
 
 std::optional<Defaults::Type> typeFromName(const QString& name) {
   for (size_t i = 0; i < kTypeNames.size(); ++i) {
@@ -116,16 +115,6 @@ Defaults::~Defaults() = default;
 QString Defaults::defaultFilePath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Dravin/defaults.json");
 }
-
-Defaults& Defaults::shared() {
-  if (gOverride != nullptr) {
-    return *gOverride;
-  }
-  static Defaults* instance = new Defaults(defaultFilePath());
-  return *instance;
-}
-
-void Defaults::setShared(Defaults* defaults) { gOverride = defaults; }
 
 template <class T>
 std::optional<T> Defaults::get(const QString& key, Type type) const {

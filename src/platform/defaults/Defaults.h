@@ -30,11 +30,7 @@ class Defaults : public QObject {
   explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
   ~Defaults() override;
 
-  // The application's store, in $XDG_CONFIG_HOME/Dravin/defaults.json, or
-  // the one a test installed with setShared.
-  static Defaults& shared();
-  // Replaces the shared store (nullptr restores the file-backed one). Tests only.
-  static void setShared(Defaults* defaults);
+  // The application's file, $XDG_CONFIG_HOME/Dravin/defaults.json.
   static QString defaultFilePath();
 
   std::optional<QString> text(const QString& key) const;

@@ -34,90 +34,8 @@ const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
 const QString kSecretsPath = QStringLiteral("/org/freedesktop/secrets");
 const QString kServiceInterface = QStringLiteral("org.freedesktop.Secret.Service");
 
-struct JobOutcome {
-  bool answered = false;
-  QKeychain::Error error = QKeychain::OtherError;
-  QByteArray data;
-};
-
 void forgetStaleConnection();
 
-// The one thread on which every QtKeychain job runs (its job queue is not
-// thread-safe, so jobs must never start from two threads).
-class JobThread {
- public:
-  static JobThread& instance() {
-    static JobThread* thread = new JobThread();  // stopped, not destroyed, when the application ends
-    return *thread;
-  }
-
-  JobOutcome run(std::function<QKeychain::Job*()> makeJob) {
-    struct Shared {
-      std::mutex mutex;
-      std::condition_variable done;
-      JobOutcome outcome;
-    };
-    auto shared = std::make_shared<Shared>();
-    {
-      std::lock_guard lock(mutex_);
-      if (!ensureRunning()) return {};
-      QMetaObject::invokeMethod(
-          context_,
-          [shared, makeJob = std::move(makeJob)] {
-            forgetStaleConnection();
-            QKeychain::Job* job = makeJob();
-            job->setAutoDelete(true);
-            QObject::connect(job, &QKeychain::Job::finished, [shared](QKeychain::Job* finished) {
-              std::lock_guard lock(shared->mutex);
-              shared->outcome.answered = true;
-              shared->outcome.error = finished->error();
-              if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) {
-                shared->outcome.data = read->binaryData();
-              }
-              shared->done.notify_all();
-            });
-            job->start();
-          },
-          Qt::QueuedConnection);
-    }
-    std::unique_lock lock(shared->mutex);
-    shared->done.wait_for(lock, kJobWaitLimit, [&] { return shared->outcome.answered; });
-    return shared->outcome;
-  }
-
- private:
-  // Starts the thread on first use; false once the application has ended.
-  bool ensureRunning() {
-    if (stopped_ || QCoreApplication::instance() == nullptr) return false;
-    if (thread_ != nullptr) return true;
-    thread_ = new QThread();
-    thread_->setObjectName(QStringLiteral("keychain"));
-    context_ = new QObject();
-    context_->moveToThread(thread_);
-    QObject::connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
-    thread_->start();
-    qAddPostRoutine([] { instance().stop(); });
-    return true;
-  }
-
-  void stop() {
-    QThread* thread = nullptr;
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-      thread = thread_;
-    }
-    if (thread != nullptr) {
-      thread->quit();
-      thread->wait();
-    }
-  }
-
-  std::mutex mutex_;
-  QThread* thread_ = nullptr;
-  QObject* context_ = nullptr;
-  bool stopped_ = false;
-};
 
 // Direct questions to the Secret Service, asked only to tell the kinds of
 // failure apart. They never start the service.
@@ -197,7 +115,7 @@ bool defaultCollectionLocked() {
   return locked.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
-KeychainStatus failureStatus(const JobOutcome& outcome) {
+KeychainStatus failureStatus(const SecretService::Answer& outcome) {
   if (!outcome.answered) return KeychainStatus::Failed;
   switch (outcome.error) {
     case QKeychain::NoError:
@@ -228,11 +146,75 @@ bool storableAsText(const QByteArray& data) {
 
 }  // namespace
 
-SecretServiceKeychainItem::SecretServiceKeychainItem(QString account) : KeychainItem(std::move(account)) {}
+SecretService::SecretService() = default;
+
+SecretService::~SecretService() { stop(); }
+
+SecretService::Answer SecretService::run(std::function<QKeychain::Job*()> makeJob) {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    Answer answer;
+  };
+  auto shared = std::make_shared<Shared>();
+  {
+    std::lock_guard lock(mutex_);
+    if (!ensureRunning()) return {};
+    QMetaObject::invokeMethod(
+        context_,
+        [shared, makeJob = std::move(makeJob)] {
+          forgetStaleConnection();
+          QKeychain::Job* job = makeJob();
+          job->setAutoDelete(true);
+          QObject::connect(job, &QKeychain::Job::finished, [shared](QKeychain::Job* finished) {
+            std::lock_guard lock(shared->mutex);
+            shared->answer.answered = true;
+            shared->answer.error = finished->error();
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) {
+              shared->answer.data = read->binaryData();
+            }
+            shared->done.notify_all();
+          });
+          job->start();
+        },
+        Qt::QueuedConnection);
+  }
+  std::unique_lock lock(shared->mutex);
+  shared->done.wait_for(lock, kJobWaitLimit, [&] { return shared->answer.answered; });
+  return shared->answer;
+}
+
+bool SecretService::ensureRunning() {
+  if (stopped_ || QCoreApplication::instance() == nullptr) return false;
+  if (thread_ != nullptr) return true;
+  thread_ = new QThread();
+  thread_->setObjectName(QStringLiteral("keychain"));
+  context_ = new QObject();
+  context_->moveToThread(thread_);
+  QObject::connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
+  thread_->start();
+  return true;
+}
+
+void SecretService::stop() {
+  QThread* thread = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    thread = thread_;
+  }
+  if (thread == nullptr) return;
+  thread->quit();
+  thread->wait();
+  delete thread;
+}
+
+SecretServiceKeychainItem::SecretServiceKeychainItem(SecretService& service, QString account)
+    : KeychainItem(std::move(account)), service_(service) {}
 
 KeychainRead SecretServiceKeychainItem::read() const {
   const QString key = account();
-  const JobOutcome outcome = JobThread::instance().run([key] {
+  const SecretService::Answer outcome = service_.run([key] {
     auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
     job->setKey(key);
     return job;
@@ -245,7 +227,7 @@ KeychainRead SecretServiceKeychainItem::read() const {
 
 KeychainStatus SecretServiceKeychainItem::remove() {
   const QString key = account();
-  return failureStatus(JobThread::instance().run([key] {
+  return failureStatus(service_.run([key] {
     auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService));
     job->setKey(key);
     return job;
@@ -254,7 +236,7 @@ KeychainStatus SecretServiceKeychainItem::remove() {
 
 KeychainStatus SecretServiceKeychainItem::add(const QByteArray& data) {
   const QString key = account();
-  return failureStatus(JobThread::instance().run([key, data] {
+  return failureStatus(service_.run([key, data] {
     auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService));
     job->setKey(key);
     if (storableAsText(data)) {

@@ -21,11 +21,6 @@ class KeyMonitor {
   // such as a Wayland session seen without XWayland).
   virtual bool install(Handler handler) = 0;
   virtual bool isInstalled() const = 0;
-
-  // The desktop's monitor (X11), or the one a test installed.
-  static KeyMonitor& shared();
-  // Replaces the shared monitor; nullptr restores the desktop's. Tests only.
-  static void setShared(KeyMonitor* monitor);
 };
 
 }  // namespace dravin

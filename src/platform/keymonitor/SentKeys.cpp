@@ -2,11 +2,6 @@
 
 namespace dravin {
 
-SentKeys& SentKeys::shared() {
-  static SentKeys keys;
-  return keys;
-}
-
 void SentKeys::note(quint8 keycode, bool press) {
   entries_[next_] = Entry{keycode, press, false, std::chrono::steady_clock::now()};
   next_ = (next_ + 1) % entries_.size();

@@ -13,8 +13,6 @@ namespace dravin {
 // Used on the GUI thread only; a fixed ring, so noting costs no allocation.
 class SentKeys {
  public:
-  static SentKeys& shared();
-
   // Before sending a synthetic press or release of an X key code.
   void note(quint8 keycode, bool press);
   // Whether a monitored event is one we sent; a match is used up. Entries

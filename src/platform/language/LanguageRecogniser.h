@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -34,14 +33,6 @@ class LanguageRecogniser {
   // The most likely of the allowed languages only, each starting from its
   // hint weight; nothing when the text speaks for none of them.
   virtual std::optional<Hypothesis> dominantLanguage(const QString& text, const std::vector<Hint>& allowed) const = 0;
-
-  // The process's recogniser (CLD2), or the one a test installed.
-  static const LanguageRecogniser& shared();
-  // Replaces the shared recogniser; nullptr restores CLD2. Tests only.
-  static void setShared(const LanguageRecogniser* recogniser);
-
- private:
-  static std::atomic<const LanguageRecogniser*> installed_;
 };
 
 }  // namespace dravin

@@ -8,19 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/language/HunspellLemmaTagger.h"
 
 namespace dravin {
-
-std::atomic<const LemmaTagger*> LemmaTagger::installed_{nullptr};
-
-const LemmaTagger& LemmaTagger::shared() {
-  if (const LemmaTagger* tagger = installed_.load()) return *tagger;
-  static const HunspellLemmaTagger hunspell;
-  return hunspell;
-}
-
-void LemmaTagger::setShared(const LemmaTagger* tagger) { installed_.store(tagger); }
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <optional>
 
 namespace dravin {
@@ -32,14 +31,6 @@ class LemmaTagger {
   // spaces and punctuation before it) with its lemma; nothing when the text
   // holds no word.
   std::optional<Token> firstWord(const QString& text, const QString& language) const;
-
-  // The process's tagger (Hunspell), or the one a test installed.
-  static const LemmaTagger& shared();
-  // Replaces the shared tagger; nullptr restores Hunspell. Tests only.
-  static void setShared(const LemmaTagger* tagger);
-
- private:
-  static std::atomic<const LemmaTagger*> installed_;
 };
 
 }  // namespace dravin

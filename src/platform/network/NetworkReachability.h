@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 
 class QObject;
@@ -24,14 +23,6 @@ class NetworkReachability {
   // cannot watch never calls it.
   using Report = std::function<void(bool online)>;
   virtual void watch(QObject* context, Report report) const = 0;
-
-  // The process's reachability (the system's), or the one a test installed.
-  static const NetworkReachability& shared();
-  // Replaces the shared reachability; nullptr restores the system's. Tests only.
-  static void setShared(const NetworkReachability* reachability);
-
- private:
-  static std::atomic<const NetworkReachability*> installed_;
 };
 
 }  // namespace dravin

@@ -15,7 +15,7 @@ std::string sqlName(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
 
-Container::Container() = default;
+Container::Container(SaveFault* fault) : fault_(fault) {}
 
 Container::~Container() {
   context_.reset();
@@ -30,9 +30,7 @@ const EntityInfo* Container::entityFor(std::type_index type) const {
 }
 
 bool Container::consumeInjectedFailure() {
-  if (failSaves_ <= 0) return false;
-  --failSaves_;
-  return true;
+  return fault_ != nullptr && fault_->failsThisSave();
 }
 
 bool Container::resolveRelationships(QString* error) {

@@ -9,6 +9,7 @@
 
 #include "platform/store/Context.h"
 #include "platform/store/Entity.h"
+#include "platform/store/SaveFault.h"
 #include "platform/store/Sqlite.h"
 
 namespace dravin::store {
@@ -24,7 +25,8 @@ class Container {
  public:
   using Migration = std::function<bool(Database&, QString* error)>;
 
-  Container();
+  // `fault`: asked before each commit whether the save fails (tests; none ships).
+  explicit Container(SaveFault* fault = nullptr);
   ~Container();
   Container(const Container&) = delete;
   Container& operator=(const Container&) = delete;
@@ -55,9 +57,6 @@ class Container {
   const std::vector<std::unique_ptr<EntityInfo>>& entities() const { return entities_; }
   const EntityInfo* entityFor(std::type_index type) const;
 
-  // Tests: the next `count` saves fail just before they would commit.
-  void failNextSaves(int count) { failSaves_ = count; }
-
  private:
   friend class Context;
   bool resolveRelationships(QString* error);
@@ -69,7 +68,7 @@ class Container {
   std::vector<std::unique_ptr<EntityInfo>> entities_;
   std::vector<Migration> migrations_;
   std::unique_ptr<Context> context_;
-  int failSaves_ = 0;
+  SaveFault* fault_;
 };
 
 }  // namespace dravin::store

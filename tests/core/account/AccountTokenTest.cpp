@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,27 +15,25 @@ namespace {
 
 class AccountTokenTest : public ::testing::Test {
  protected:
-  AccountTokenTest() { AccountToken::setItemForTesting(&item); }
-  ~AccountTokenTest() override { AccountToken::setItemForTesting(nullptr); }
-
   // A new process: the cache is empty, the store keeps what it had.
-  void restart() { AccountToken::forgetForTesting(); }
+  void restart() { token = std::make_unique<AccountToken>(item); }
 
   MemoryKeychainItem item{QString::fromLatin1(AccountToken::kAccount)};
+  std::unique_ptr<AccountToken> token = std::make_unique<AccountToken>(item);
 };
 
 TEST_F(AccountTokenTest, IsCreatedOnceAndStaysTheSameAcrossRestarts) {
-  const auto token = AccountToken::current();
-  ASSERT_TRUE(token);
-  EXPECT_FALSE(token->isNull());
-  const QByteArray text = AccountToken::canonicalText(*token).toUtf8();
+  const auto first = token->current();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->isNull());
+  const QByteArray text = AccountToken::canonicalText(*first).toUtf8();
   EXPECT_EQ(item.stored(), text);
   EXPECT_EQ(text, text.toUpper());
   EXPECT_EQ(text.size(), 36);
 
-  EXPECT_EQ(AccountToken::current(), token);  // cached
+  EXPECT_EQ(token->current(), first);  // cached
   restart();
-  EXPECT_EQ(AccountToken::current(), token);  // read back
+  EXPECT_EQ(token->current(), first);  // read back
   EXPECT_EQ(item.addCount(), 1);
 }
 
@@ -58,13 +57,13 @@ TEST_F(AccountTokenTest, StoredContentIsKeptOnlyWhenItIsUuidText) {
     SCOPED_TRACE(c.name);
     item.setStored(c.stored);
     restart();
-    const auto token = AccountToken::current();
-    ASSERT_TRUE(token);
+    const auto read = token->current();
+    ASSERT_TRUE(read);
     if (c.kept) {
-      EXPECT_EQ(*token, QUuid::fromString(QString::fromLatin1(lower)));
+      EXPECT_EQ(*read, QUuid::fromString(QString::fromLatin1(lower)));
       EXPECT_EQ(item.stored(), c.stored);  // never written back
     } else {
-      EXPECT_EQ(item.stored(), AccountToken::canonicalText(*token).toUtf8());
+      EXPECT_EQ(item.stored(), AccountToken::canonicalText(*read).toUtf8());
     }
   }
 }
@@ -77,26 +76,26 @@ TEST_F(AccountTokenTest, AStoreThatCannotAnswerNeverGetsItsTokenReplaced) {
     item.setStored(stored);
     item.failReads(fault);
     restart();
-    EXPECT_FALSE(AccountToken::current());
-    EXPECT_FALSE(AccountToken::current());  // every read tries again, and writes nothing
+    EXPECT_FALSE(token->current());
+    EXPECT_FALSE(token->current());  // every read tries again, and writes nothing
     EXPECT_EQ(item.stored(), stored);
     EXPECT_EQ(item.addCount(), 0);
 
     item.failReads(std::nullopt);  // the store is back
-    EXPECT_EQ(AccountToken::current(), QUuid::fromString(QString::fromLatin1(stored)));
+    EXPECT_EQ(token->current(), QUuid::fromString(QString::fromLatin1(stored)));
   }
 }
 
 TEST_F(AccountTokenTest, AStoreThatRefusesWritesGivesNoTokenUntilItAcceptsOne) {
   item.failWrites(KeychainStatus::Denied);
-  EXPECT_FALSE(AccountToken::current());
-  EXPECT_FALSE(AccountToken::current());
+  EXPECT_FALSE(token->current());
+  EXPECT_FALSE(token->current());
   EXPECT_FALSE(item.stored());
 
   item.failWrites(std::nullopt);
-  const auto token = AccountToken::current();
-  ASSERT_TRUE(token);
-  EXPECT_EQ(item.stored(), AccountToken::canonicalText(*token).toUtf8());
+  const auto made = token->current();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(item.stored(), AccountToken::canonicalText(*made).toUtf8());
 }
 
 TEST_F(AccountTokenTest, ConcurrentFirstReadsMakeOneToken) {
@@ -104,11 +103,11 @@ TEST_F(AccountTokenTest, ConcurrentFirstReadsMakeOneToken) {
   std::vector<std::optional<QUuid>> seen(kThreads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
-    threads.emplace_back([&seen, i] { seen[i] = AccountToken::current(); });
+    threads.emplace_back([this, &seen, i] { seen[i] = token->current(); });
   }
   for (auto& t : threads) t.join();
   ASSERT_TRUE(seen[0]);
-  for (const auto& token : seen) EXPECT_EQ(token, seen[0]);
+  for (const auto& one : seen) EXPECT_EQ(one, seen[0]);
   EXPECT_EQ(item.addCount(), 1);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/keychain/fake/MemoryKeychainItem.h"
 #include "support/CaptureService.h"
 #include "support/RecordingAnalytics.h"
+#include "support/Services.h"
 #include "support/TempDir.h"
 
 namespace dravin {
@@ -31,37 +32,42 @@ QString distinct(const QJsonObject& event) { return event.value(QStringLiteral("
 class AnalyticsTest : public ::testing::Test {
  protected:
   AnalyticsTest() {
-    Defaults::setShared(&defaults);
-    AccountToken::setItemForTesting(&tokenItem);
     qputenv(AppConfig::kAnalyticsKey, "phc_test_key");
     qputenv(AppConfig::kAnalyticsHost, capture.url().toString().toUtf8());
-    Analytics::setConfigForTesting([this](AnalyticsConfig& c) {
-      c.folder = folder.path();
-      c.flushAt = 1000;  // sent when a test flushes
-      c.flushInterval = 1h;
-      c.retryDelay = 1ms;
-      c.maxRetryDelay = 4ms;
-    });
+    start();
   }
   ~AnalyticsTest() override {
-    Analytics::shutdownForTesting();
-    Analytics::setConfigForTesting({});
+    analytics.reset();
     qunsetenv(AppConfig::kAnalyticsKey);
     qunsetenv(AppConfig::kAnalyticsHost);
-    AccountToken::setItemForTesting(nullptr);
-    Defaults::setShared(nullptr);
   }
 
+  Analytics::Options options(AnalyticsSink* sink = nullptr) {
+    return Analytics::Options{folder.path(),
+                              [](AnalyticsConfig& c) {
+                                c.flushAt = 1000;  // sent when a test flushes
+                                c.flushInterval = 1h;
+                                c.retryDelay = 1ms;
+                                c.maxRetryDelay = 4ms;
+                              },
+                              sink};
+  }
+  // The process's token and analytics, as at a start of the application.
+  void start() {
+    token = std::make_unique<AccountToken>(tokenItem);
+    analytics = std::make_unique<Analytics>(defaults, *token, services.network, options());
+  }
   // A quit and a new start of the application.
   void restart() {
-    Analytics::shutdownForTesting();
-    AccountToken::forgetForTesting();
-    ASSERT_TRUE(Analytics::bootstrap());
+    analytics.reset();
+    start();
+    ASSERT_TRUE(analytics->bootstrap());
   }
   QString tokenText() const { return QString::fromUtf8(*tokenItem.stored()); }
-  bool sendAll() const {
-    Analytics::client()->flush();
-    return QTest::qWaitFor([] { return Analytics::client()->queuedCount() == 0; }, 30'000);
+  bool sendAll() const { return sendAll(*analytics); }
+  static bool sendAll(Analytics& a) {
+    a.client()->flush();
+    return QTest::qWaitFor([&a] { return a.client()->queuedCount() == 0; }, 30'000);
   }
   // The events named `name`, in order.
   QList<QJsonObject> named(const QString& name) const {
@@ -72,22 +78,25 @@ class AnalyticsTest : public ::testing::Test {
     return out;
   }
 
-  Defaults defaults;
-  MemoryKeychainItem tokenItem{QString::fromLatin1(AccountToken::kAccount)};
+  test::Services services;
+  Defaults& defaults = services.defaults;
+  MemoryKeychainItem& tokenItem = services.tokenItem;
   test::TempDir folder;
   test::TestCertificate certificate;
   test::CaptureService capture{certificate};
+  std::unique_ptr<AccountToken> token;
+  std::unique_ptr<Analytics> analytics;
 };
 
 TEST_F(AnalyticsTest, StaysOffWithoutAProjectKey) {
   for (const char* key : {"", "   ", "not-a-key", "PHC_upper", "$(DRAVIN_ANALYTICS_KEY)"}) {
     SCOPED_TRACE(key);
     qputenv(AppConfig::kAnalyticsKey, key);
-    EXPECT_FALSE(Analytics::bootstrap());
-    EXPECT_FALSE(Analytics::isConfigured());
-    EXPECT_EQ(Analytics::client(), nullptr);
-    Analytics::capture(QStringLiteral("word_captured"));
-    Analytics::syncIdentity(QUuid::createUuid());
+    EXPECT_FALSE(analytics->bootstrap());
+    EXPECT_FALSE(analytics->isConfigured());
+    EXPECT_EQ(analytics->client(), nullptr);
+    analytics->capture(QStringLiteral("word_captured"));
+    analytics->syncIdentity(QUuid::createUuid());
   }
   EXPECT_FALSE(defaults.contains(kVersionKey));  // nothing else happened
   EXPECT_FALSE(tokenItem.stored());
@@ -117,9 +126,9 @@ TEST_F(AnalyticsTest, KeyAndHostAreReadTrimmedWithTheDefaultHostAsFallback) {
 }
 
 TEST_F(AnalyticsTest, EveryEventCarriesTheEnvironmentTheVersionAndTheInstallationToken) {
-  ASSERT_TRUE(Analytics::bootstrap());
-  EXPECT_TRUE(Analytics::isConfigured());
-  Analytics::capture(QStringLiteral("word_captured"), {{QStringLiteral("kind"), QStringLiteral("word")},
+  ASSERT_TRUE(analytics->bootstrap());
+  EXPECT_TRUE(analytics->isConfigured());
+  analytics->capture(QStringLiteral("word_captured"), {{QStringLiteral("kind"), QStringLiteral("word")},
                                                        {QStringLiteral("app_environment"), QStringLiteral("debug")},
                                                        {QStringLiteral("app_version"), QStringLiteral("0.0.0")}});
   ASSERT_TRUE(sendAll());
@@ -142,10 +151,10 @@ TEST_F(AnalyticsTest, EveryEventCarriesTheEnvironmentTheVersionAndTheInstallatio
 }
 
 TEST_F(AnalyticsTest, TheNotebookAndTheShortcutReachTheServiceThroughTheRealClient) {
-  ASSERT_TRUE(Analytics::bootstrap());
+  ASSERT_TRUE(analytics->bootstrap());
   test::TempDir notebook;
   QString error;
-  auto store = Store::open(notebook.path("Notebook.store"), defaults, &error);
+  auto store = Store::open(notebook.path("Notebook.store"), services.storeServices(*analytics), &error);
   ASSERT_TRUE(store) << error.toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store->handwritingCleanupRunning(); }));
   store->setDefinesNewWords(false);
@@ -154,7 +163,7 @@ TEST_F(AnalyticsTest, TheNotebookAndTheShortcutReachTheServiceThroughTheRealClie
   Shortcut custom = Shortcut::standard();
   custom.twice = false;
   custom.display = QStringLiteral("Super+Alt+L");
-  Shortcut::save(custom);
+  Shortcut::save(custom, defaults, *analytics);
   ASSERT_TRUE(sendAll());
 
   const QJsonObject captured = capture.event(QStringLiteral("word_captured"));
@@ -165,21 +174,21 @@ TEST_F(AnalyticsTest, TheNotebookAndTheShortcutReachTheServiceThroughTheRealClie
 }
 
 TEST_F(AnalyticsTest, ASecondBootstrapKeepsTheClient) {
-  ASSERT_TRUE(Analytics::bootstrap());
-  AnalyticsClient* first = Analytics::client();
-  EXPECT_TRUE(Analytics::bootstrap());
-  EXPECT_EQ(Analytics::client(), first);
+  ASSERT_TRUE(analytics->bootstrap());
+  AnalyticsClient* first = analytics->client();
+  EXPECT_TRUE(analytics->bootstrap());
+  EXPECT_EQ(analytics->client(), first);
 }
 
 TEST_F(AnalyticsTest, SyncIdentityIdentifiesTheAccountAndResetsOnSignOut) {
-  ASSERT_TRUE(Analytics::bootstrap());
+  ASSERT_TRUE(analytics->bootstrap());
   const QUuid account = QUuid::createUuid();
   const QString accountText = account.toString(QUuid::WithoutBraces).toUpper();
-  Analytics::syncIdentity(account);
-  Analytics::capture(QStringLiteral("while_signed_in"));
-  Analytics::syncIdentity(account);  // again at the next change or start: identified again
-  Analytics::syncIdentity(std::nullopt);
-  Analytics::capture(QStringLiteral("after_sign_out"));
+  analytics->syncIdentity(account);
+  analytics->capture(QStringLiteral("while_signed_in"));
+  analytics->syncIdentity(account);  // again at the next change or start: identified again
+  analytics->syncIdentity(std::nullopt);
+  analytics->capture(QStringLiteral("after_sign_out"));
   ASSERT_TRUE(sendAll());
 
   const QList<QJsonObject> identify = named(QStringLiteral("$identify"));
@@ -203,32 +212,32 @@ TEST_F(AnalyticsTest, SyncIdentityIdentifiesTheAccountAndResetsOnSignOut) {
 
 TEST_F(AnalyticsTest, AnIdentityBoundToTheInstallationIsReleasedOnceOnly) {
   defaults.setInteger(kVersionKey, 1);
-  ASSERT_TRUE(Analytics::bootstrap());
-  Analytics::client()->identify(tokenText());  // as an earlier version did
-  ASSERT_TRUE(Analytics::client()->isIdentified());
+  ASSERT_TRUE(analytics->bootstrap());
+  analytics->client()->identify(tokenText());  // as an earlier version did
+  ASSERT_TRUE(analytics->client()->isIdentified());
 
   defaults.remove(kVersionKey);  // the first start with the release
   restart();
-  EXPECT_FALSE(Analytics::client()->isIdentified());
+  EXPECT_FALSE(analytics->client()->isIdentified());
   EXPECT_EQ(defaults.integer(kVersionKey), 1);
 
-  Analytics::client()->identify(tokenText());
+  analytics->client()->identify(tokenText());
   restart();  // never again
-  EXPECT_TRUE(Analytics::client()->isIdentified());
+  EXPECT_TRUE(analytics->client()->isIdentified());
 }
 
 TEST_F(AnalyticsTest, WithoutATokenTheReleaseMarksItselfDoneAndTheClientKeepsItsOwnIdentity) {
   tokenItem.failReads(KeychainStatus::NoService);
-  ASSERT_TRUE(Analytics::bootstrap());
+  ASSERT_TRUE(analytics->bootstrap());
   EXPECT_EQ(defaults.integer(kVersionKey), 1);
-  EXPECT_FALSE(QUuid::fromString(Analytics::client()->distinctId()).isNull());
+  EXPECT_FALSE(QUuid::fromString(analytics->client()->distinctId()).isNull());
   EXPECT_FALSE(tokenItem.stored());
 }
 
 TEST_F(AnalyticsTest, ABatchRefusedWith503IsSentAgainAndNoneIsLost) {
-  ASSERT_TRUE(Analytics::bootstrap());
+  ASSERT_TRUE(analytics->bootstrap());
   capture.server().failNext({503, "{}"}, 2);
-  for (int i = 0; i < 5; ++i) Analytics::capture(QStringLiteral("event_%1").arg(i));
+  for (int i = 0; i < 5; ++i) analytics->capture(QStringLiteral("event_%1").arg(i));
   ASSERT_TRUE(sendAll());
   EXPECT_GE(capture.batches().size(), 3);
   QStringList received;
@@ -239,21 +248,21 @@ TEST_F(AnalyticsTest, ABatchRefusedWith503IsSentAgainAndNoneIsLost) {
 }
 
 TEST_F(AnalyticsTest, EventsQueuedAtQuitAreSentAtTheNextStart) {
-  ASSERT_TRUE(Analytics::bootstrap());
-  Analytics::capture(QStringLiteral("captured_before_quit"));
+  ASSERT_TRUE(analytics->bootstrap());
+  analytics->capture(QStringLiteral("captured_before_quit"));
   restart();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !capture.event(QStringLiteral("captured_before_quit")).isEmpty(); },
                               30'000));
 }
 
 TEST_F(AnalyticsTest, ATestSinkTakesTheEventsInsteadOfTheClient) {
-  ASSERT_TRUE(Analytics::bootstrap());
-  {
-    test::RecordingAnalytics recording;
-    Analytics::capture(QStringLiteral("to_the_sink"), {{QStringLiteral("n"), 1}});
-    EXPECT_EQ(recording.names(), QStringList{"to_the_sink"});
-  }
-  ASSERT_TRUE(sendAll());
+  analytics.reset();
+  test::RecordingAnalytics recording;
+  Analytics withSink(defaults, *token, services.network, options(&recording));
+  ASSERT_TRUE(withSink.bootstrap());
+  withSink.capture(QStringLiteral("to_the_sink"), {{QStringLiteral("n"), 1}});
+  EXPECT_EQ(recording.names(), QStringList{"to_the_sink"});
+  ASSERT_TRUE(sendAll(withSink));
   EXPECT_TRUE(capture.event(QStringLiteral("to_the_sink")).isEmpty());
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/network/fake/FakeNetworkReachability.h"
-#include "platform/network/Network.h"
 #include "support/ApiServer.h"
 #include "support/LoopbackNetwork.h"
 
@@ -47,15 +46,13 @@ class DictionaryServiceTest : public ::testing::Test {
   void SetUp() override {
     // The second deployment, read once per process: every test names the same one.
     qputenv("DravinAPIFallbackURL", "https://fallback.dravin.test");
-    NetworkReachability::setShared(&reachability);
   }
-  void TearDown() override { NetworkReachability::setShared(nullptr); }
 
   // A service on the https base host, which lands where `base` says.
   DictionaryService serviceOn(const QUrl& base, const QUrl& fallback) {
     network.route(kBaseHost, base);
     network.route(kFallbackHost, fallback);
-    return DictionaryService(QUrl(QStringLiteral("https://") + kBaseHost), &network);
+    return DictionaryService(network, reachability, QUrl(QStringLiteral("https://") + kBaseHost));
   }
 
   static APIResult<DictionaryEntry> define(DictionaryService& service, const char* word, const char* source = "en",
@@ -165,18 +162,19 @@ TEST_F(DictionaryServiceTest, TheSecondFailureIsTheOneReported) {
 }
 
 TEST_F(DictionaryServiceTest, APlainHttpServerIsRetriedAtTheSameAddress) {
-  DictionaryService service(server.url(), &network);  // the development server's form
+  DictionaryService service(network, reachability, server.url());  // the development server's form
   server.failNext(dropped());
   const auto result = define(service, "apple");
   ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
   EXPECT_EQ(server.requestCount(), 2u);
 }
 
-TEST_F(DictionaryServiceTest, TheProcesssNetworkManagerServesByDefault) {
-  DictionaryService service(server.url());
+TEST_F(DictionaryServiceTest, TheApplicationsSessionWithItsIdleTimeOutServes) {
+  QNetworkAccessManager session;
+  DictionaryService service(session, reachability, server.url(), DictionaryService::kSessionTimeout);
   const auto result = define(service, "apple");
   EXPECT_TRUE(result.ok()) << result.error().description().toStdString();
-  Network::manager().clearConnectionCache();  // lets the server stop at once
+  session.clearConnectionCache();  // lets the server stop at once
 }
 
 TEST_F(DictionaryServiceTest, ATimeOutIsATimeOutEvenWithoutAConnection) {
@@ -184,14 +182,16 @@ TEST_F(DictionaryServiceTest, ATimeOutIsATimeOutEvenWithoutAConnection) {
   server.failNext(delayed(1500));
   QNetworkRequest idle(server.url(QStringLiteral("v1/define")));
   idle.setTransferTimeout(150);
-  const auto stalled = QCoro::waitFor(DravinAPI::send({idle, "POST", "{}", std::chrono::milliseconds(0)}, network));
+  const auto stalled = QCoro::waitFor(DravinAPI::send({idle, "POST", "{}", std::chrono::milliseconds(0)},
+                                                      network, reachability));
   ASSERT_TRUE(stalled.failed());
   ASSERT_TRUE(stalled.error().transportError());
   EXPECT_EQ(stalled.error().transportError()->code, QNetworkReply::TimeoutError);
 
   server.failNext(delayed(1500));
   const QNetworkRequest whole(server.url(QStringLiteral("v1/define")));
-  const auto late = QCoro::waitFor(DravinAPI::send({whole, "POST", "{}", std::chrono::milliseconds(150)}, network));
+  const auto late = QCoro::waitFor(DravinAPI::send({whole, "POST", "{}", std::chrono::milliseconds(150)},
+                                                   network, reachability));
   ASSERT_TRUE(late.failed());
   ASSERT_TRUE(late.error().transportError());
   EXPECT_EQ(late.error().transportError()->code, QNetworkReply::TimeoutError);
@@ -200,7 +200,8 @@ TEST_F(DictionaryServiceTest, ATimeOutIsATimeOutEvenWithoutAConnection) {
 TEST_F(DictionaryServiceTest, SendReturnsEveryStatusAsItCame) {
   server.failNext(failing(503, R"({"code":"maintenance"})"));
   QNetworkRequest request(server.url(QStringLiteral("v1/define")));
-  const auto sent = QCoro::waitFor(DravinAPI::send({request, "POST", "{}", std::chrono::milliseconds(0)}, network));
+  const auto sent = QCoro::waitFor(DravinAPI::send({request, "POST", "{}", std::chrono::milliseconds(0)},
+                                                   network, reachability));
   ASSERT_TRUE(sent.ok());
   EXPECT_EQ(sent.value().httpStatus, 503);
   EXPECT_EQ(sent.value().data, QByteArray(R"({"code":"maintenance"})"));

@@ -30,22 +30,11 @@ const Shortcut kSuperAltL{kL, Modifier::Super | Modifier::Alt, false, QStringLit
 
 class KeyTriggerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    KeyMonitor::setShared(&monitor);
-    Accessibility::setShared(&accessibility);
-    KeyTriggerState::setShared(&state);
-  }
-  void TearDown() override {
-    KeyTriggerState::setShared(nullptr);
-    Accessibility::setShared(nullptr);
-    KeyMonitor::setShared(nullptr);
-  }
-
   // Presses the sequence, starting near the wrap of the server's clock so
   // that differences across it are exercised too; the fires it caused.
   std::vector<KeyTrigger::Fire> play(const std::vector<Press>& presses, quint32 base = 0xfffffe00u) {
     std::vector<KeyTrigger::Fire> fires;
-    KeyTrigger trigger([&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+    KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
     trigger.start({});
     for (const Press& p : presses) monitor.press(KeyEvent{p.key, p.modifiers, p.repeat, base + p.atMs});
     return fires;
@@ -121,7 +110,7 @@ TEST_F(KeyTriggerTest, AStoredDoubleShortcutOtherThanTheDefaultFiresOnOnePress) 
 
 TEST_F(KeyTriggerTest, PauseFreezesThePair) {
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger([&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start({});
   monitor.press(KeyEvent{kC, kCtrl, false, 1000});
   state.setPaused(true);
@@ -136,7 +125,7 @@ TEST_F(KeyTriggerTest, PauseFreezesThePair) {
 
 TEST_F(KeyTriggerTest, StartingTrustedInstallsAtOnceWithoutOnTrusted) {
   int trustedCalls = 0;
-  KeyTrigger trigger([](const KeyTrigger::Fire&) {});
+  KeyTrigger trigger(monitor, accessibility, state, [](const KeyTrigger::Fire&) {});
   trigger.start([&] { ++trustedCalls; });
   EXPECT_TRUE(trigger.isInstalled());
   EXPECT_FALSE(trigger.isWaitingForTrust());
@@ -148,7 +137,7 @@ TEST_F(KeyTriggerTest, TrustArrivingLaterInstallsAndRunsOnTrustedOnce) {
   accessibility.busEnabled = false;
   int trustedCalls = 0;
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger([&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start([&] { ++trustedCalls; });
   EXPECT_FALSE(trigger.isInstalled());
   EXPECT_TRUE(trigger.isWaitingForTrust());

@@ -4,7 +4,7 @@
 
 #include "platform/defaults/Defaults.h"
 #include "platform/keymonitor/KeyEvent.h"
-#include "support/RecordingAnalytics.h"
+#include "support/Services.h"
 
 namespace dravin {
 namespace {
@@ -13,9 +13,8 @@ const QString kKey = QStringLiteral("dravin.shortcut");
 
 class ShortcutTest : public ::testing::Test {
  protected:
-  void SetUp() override { Defaults::setShared(&defaults); }
-  void TearDown() override { Defaults::setShared(nullptr); }
-  Defaults defaults;
+  test::Services services;
+  Defaults& defaults = services.defaults;
 };
 
 const Shortcut kSuperAltL{37, Modifier::Super | Modifier::Alt, false, QStringLiteral("Super+Alt+L")};
@@ -26,7 +25,7 @@ TEST_F(ShortcutTest, TheDefaultIsCtrlCTwice) {
   EXPECT_EQ(d.modifiers, 1048576u);
   EXPECT_TRUE(d.twice);
   EXPECT_EQ(d.display, QStringLiteral("Ctrl+C Ctrl+C"));
-  EXPECT_EQ(Shortcut::current(), d);
+  EXPECT_EQ(Shortcut::current(defaults), d);
   EXPECT_EQ(d.phrase(), QStringLiteral("press Ctrl+C twice"));
   EXPECT_EQ(kSuperAltL.phrase(), QStringLiteral("press Super+Alt+L"));
 }
@@ -47,24 +46,24 @@ TEST_F(ShortcutTest, AnythingButAWholeStoredShortcutReadsAsTheDefault) {
   };
   for (const Case& c : cases) {
     defaults.setBytes(kKey, c.json);
-    EXPECT_EQ(Shortcut::current(), Shortcut::standard()) << c.name;
+    EXPECT_EQ(Shortcut::current(defaults), Shortcut::standard()) << c.name;
   }
   defaults.setText(kKey, QString::fromUtf8(kSuperAltL.toJson()));
-  EXPECT_EQ(Shortcut::current(), Shortcut::standard()) << "stored as text, not data";
+  EXPECT_EQ(Shortcut::current(defaults), Shortcut::standard()) << "stored as text, not data";
 
   defaults.setBytes(kKey, R"({"keyCode":37,"modifiers":786432,"double":false,"display":"Super+Alt+L","extra":1})");
-  EXPECT_EQ(Shortcut::current(), kSuperAltL) << "other keys are ignored";
+  EXPECT_EQ(Shortcut::current(defaults), kSuperAltL) << "other keys are ignored";
 }
 
 TEST_F(ShortcutTest, SavingStoresACustomShortcutAndRemovesTheKeyForTheDefault) {
-  test::RecordingAnalytics analytics;
-  Shortcut::save(kSuperAltL);
+  test::RecordingAnalytics& analytics = services.events;
+  Shortcut::save(kSuperAltL, defaults, services.analytics);
   ASSERT_TRUE(defaults.bytes(kKey).has_value());
-  EXPECT_EQ(Shortcut::current(), kSuperAltL);
+  EXPECT_EQ(Shortcut::current(defaults), kSuperAltL);
 
-  Shortcut::save(Shortcut::standard());
+  Shortcut::save(Shortcut::standard(), defaults, services.analytics);
   EXPECT_FALSE(defaults.contains(kKey));
-  EXPECT_EQ(Shortcut::current(), Shortcut::standard());
+  EXPECT_EQ(Shortcut::current(defaults), Shortcut::standard());
 
   ASSERT_EQ(analytics.events.size(), 2);
   EXPECT_EQ(analytics.events[0].first, QStringLiteral("mac_shortcut_changed"));
@@ -75,15 +74,16 @@ TEST_F(ShortcutTest, SavingStoresACustomShortcutAndRemovesTheKeyForTheDefault) {
 TEST_F(ShortcutTest, AStoredCopyOfTheDefaultThatDiffersInAnyFieldIsCustom) {
   Shortcut shown = Shortcut::standard();
   shown.display = QStringLiteral("Ctrl+C twice");
-  Shortcut::save(shown);
-  EXPECT_EQ(Shortcut::current(), shown);
-  EXPECT_NE(Shortcut::current(), Shortcut::standard());
-  EXPECT_EQ(Shortcut::current().phrase(), QStringLiteral("press Ctrl+C twice"));
+  Shortcut::save(shown, defaults, services.analytics);
+  EXPECT_EQ(Shortcut::current(defaults), shown);
+  EXPECT_NE(Shortcut::current(defaults), Shortcut::standard());
+  EXPECT_EQ(Shortcut::current(defaults).phrase(), QStringLiteral("press Ctrl+C twice"));
 }
 
 TEST_F(ShortcutTest, SavingWithoutAnalyticsSendsNothingAndStillStores) {
-  Shortcut::save(kSuperAltL);  // no sink installed: analytics off
-  EXPECT_EQ(Shortcut::current(), kSuperAltL);
+  Analytics off(defaults, services.accountToken, services.network);  // never set up
+  Shortcut::save(kSuperAltL, defaults, off);
+  EXPECT_EQ(Shortcut::current(defaults), kSuperAltL);
 }
 
 }  // namespace

@@ -184,8 +184,6 @@ TEST(SourceReaderText, WebURLFromABrowsersCopy) {
 class SourceReaderRead : public ::testing::Test {
  protected:
   void SetUp() override {
-    Accessibility::setShared(&accessibility);
-    Clipboard::setShared(&clipboard);
     app = Application{4242, QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), 77};
     window = FakeElement::make(QStringLiteral("frame"));
     window->title = QStringLiteral("notes.txt - Editor");
@@ -193,16 +191,13 @@ class SourceReaderRead : public ::testing::Test {
     accessibility.front = app;
     accessibility.apps = {{app, field, window, {window}, QStringLiteral("notes.txt - Editor")}};
   }
-  void TearDown() override {
-    Clipboard::setShared(nullptr);
-    Accessibility::setShared(nullptr);
-  }
   std::optional<Selection> read(bool copying, std::optional<quint32> since = std::nullopt) {
-    return QCoro::waitFor(SourceReader::read(copying, std::nullopt, since));
+    return QCoro::waitFor(reader.read(copying, std::nullopt, since));
   }
 
   FakeAccessibility accessibility;
   FakeClipboard clipboard;
+  SourceReader reader{accessibility, clipboard};
   Application app;
   std::shared_ptr<FakeElement> window;
   std::shared_ptr<FakeElement> field;
@@ -339,7 +334,7 @@ TEST_F(SourceReaderRead, NothingIsReadFromThisApplicationOrWithoutAnyApplication
   self.pid = QCoreApplication::applicationPid();
   field->value = QStringLiteral("own text");
   field->selected = TextRange{0, 3};
-  EXPECT_FALSE(QCoro::waitFor(SourceReader::read(true, self)));
+  EXPECT_FALSE(QCoro::waitFor(reader.read(true, self)));
   EXPECT_EQ(clipboard.copiesSent, 0);
 }
 
@@ -377,52 +372,52 @@ TEST_F(SourceReaderRead, TheWindowSystemsTitleComesFirstThenTheTreesWindow) {
 
 TEST(SourceReaderBrowsers, PrepareAsksEachBrowserOnceAndWatchesActivations) {
   FakeAccessibility accessibility;
-  Accessibility::setShared(&accessibility);
+  FakeClipboard clipboard;
+  SourceReader reader(accessibility, clipboard);
   const Application chromium{11, QStringLiteral("Chromium"), QStringLiteral("chromium"), QStringLiteral("Chromium"), 1};
   const Application brave{12, QStringLiteral("Brave"), QStringLiteral("brave-browser"), QStringLiteral("Brave-browser"), 2};
   const Application editor{13, QStringLiteral("Editor"), QStringLiteral("editor"), QStringLiteral("Editor"), 3};
   const Application chrome{14, QStringLiteral("Chrome"), QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"), 4};
   accessibility.busEnabled = false;
   accessibility.apps = {{chromium, nullptr, nullptr, {}, {}}, {editor, nullptr, nullptr, {}, {}}};
-  SourceReader::prepareBrowsers();
+  reader.prepareBrowsers();
   EXPECT_TRUE(accessibility.enabled.isEmpty()) << "nothing before trust";
 
   accessibility.busEnabled = true;
-  SourceReader::prepareBrowsers();
-  SourceReader::prepareBrowsers();
+  reader.prepareBrowsers();
+  reader.prepareBrowsers();
   EXPECT_EQ(accessibility.enabled, QList<qint64>{11});
   accessibility.activate(brave);
   accessibility.activate(editor);
   accessibility.activate(chromium);
   accessibility.activate(chrome);
   EXPECT_EQ(accessibility.enabled, (QList<qint64>{11, 12, 14}));
-  Accessibility::setShared(nullptr);
 }
 
 TEST(SourceReaderDiagnostics, ProbeAndCloseWindow) {
   FakeAccessibility accessibility;
-  Accessibility::setShared(&accessibility);
+  FakeClipboard clipboard;
+  SourceReader reader(accessibility, clipboard);
   const Application browser{21, QStringLiteral("Chromium"), QStringLiteral("chromium"), QStringLiteral("Chromium"), 5};
   auto window = FakeElement::make(QStringLiteral("frame"));
   window->title = QStringLiteral("Article - Chromium");
   auto page = window->add(FakeElement::make(QStringLiteral("panel")))->add(FakeElement::make(QStringLiteral("document web")));
   accessibility.apps = {{browser, nullptr, window, {window}, {}}};
 
-  EXPECT_EQ(QCoro::waitFor(SourceReader::probe(browser, QStringLiteral("Missing"))),
+  EXPECT_EQ(QCoro::waitFor(reader.probe(browser, QStringLiteral("Missing"))),
             QStringLiteral("no window titled Missing: pid=21 status=ok trusted=true windows=[Article - Chromium]"));
-  EXPECT_EQ(QCoro::waitFor(SourceReader::probe(browser, QStringLiteral("Article"))),
+  EXPECT_EQ(QCoro::waitFor(reader.probe(browser, QStringLiteral("Article"))),
             QStringLiteral("no selected text marker range"));
   page->value = QStringLiteral("The fox ran.");
   page->selected = TextRange{4, 7};
   page->granules[static_cast<int>(TextGranularity::Sentence)] = QStringLiteral("The fox ran.");
   page->granules[static_cast<int>(TextGranularity::Paragraph)] = QStringLiteral("The fox ran. The end.");
-  EXPECT_EQ(QCoro::waitFor(SourceReader::probe(browser, QStringLiteral("Article"))),
+  EXPECT_EQ(QCoro::waitFor(reader.probe(browser, QStringLiteral("Article"))),
             QStringLiteral("text=fox | given=The fox ran. | sentence=The fox ran. | paragraph=The fox ran. The end."));
 
-  EXPECT_FALSE(SourceReader::closeWindow(browser, QString()));
-  EXPECT_TRUE(SourceReader::closeWindow(browser, QStringLiteral("Article")));
+  EXPECT_FALSE(reader.closeWindow(browser, QString()));
+  EXPECT_TRUE(reader.closeWindow(browser, QStringLiteral("Article")));
   EXPECT_EQ(accessibility.closed, QStringList{QStringLiteral("Article")});
-  Accessibility::setShared(nullptr);
 }
 
 }  // namespace

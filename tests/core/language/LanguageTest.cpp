@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
 
 namespace dravin {
@@ -18,24 +21,22 @@ using Hypothesis = LanguageRecogniser::Hypothesis;
 class LanguageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Defaults::setShared(&defaults);
     defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
     defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
-  void TearDown() override {
-    LanguageRecogniser::setShared(nullptr);
-    Defaults::setShared(nullptr);
-    QLocale::setDefault(QLocale::system());
-  }
-  void useFake() { LanguageRecogniser::setShared(&fake); }
+  void TearDown() override { QLocale::setDefault(QLocale::system()); }
+  void useFake() { language = std::make_unique<Language>(learner, fake); }
   void learn(const char* capture, const char* meaning) {
     defaults.setText(LearnerLanguage::kCaptureKey, QLatin1String(capture));
     defaults.setText(LearnerLanguage::kDefinitionKey, QLatin1String(meaning));
   }
 
   Defaults defaults;
+  LearnerLanguage learner{defaults};
+  Cld2LanguageRecogniser system;
   FakeLanguageRecogniser fake;
+  std::unique_ptr<Language> language = std::make_unique<Language>(learner, system);
 };
 
 TEST_F(LanguageTest, DetectsWithTheSystemRecogniser) {
@@ -54,7 +55,7 @@ TEST_F(LanguageTest, DetectsWithTheSystemRecogniser) {
       {"", "en"},
       {"1234", "en"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Language::detect(QString::fromUtf8(c.text)), QLatin1String(c.language)) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(language->detect(QString::fromUtf8(c.text)), QLatin1String(c.language)) << c.text;
 }
 
 TEST_F(LanguageTest, OpenPassNeedsFourWordsAndConfidence) {
@@ -64,27 +65,27 @@ TEST_F(LanguageTest, OpenPassNeedsFourWordsAndConfidence) {
   const QString threeWords = QStringLiteral("un deux trois");
 
   fake.answerOpen(tenWords, {"fr", 0.9});
-  EXPECT_EQ(Language::detect(tenWords), QStringLiteral("fr"));
+  EXPECT_EQ(language->detect(tenWords), QStringLiteral("fr"));
 
   fake.answerOpen(tenWords, {"fr", 0.6});
   fake.answerConstrained(tenWords, {"ko", 0.8});
-  EXPECT_EQ(Language::detect(tenWords), QStringLiteral("ko"));
+  EXPECT_EQ(language->detect(tenWords), QStringLiteral("ko"));
 
   fake.answerOpen(fourWords, {"fr", 0.85});  // inclusive
-  EXPECT_EQ(Language::detect(fourWords), QStringLiteral("fr"));
+  EXPECT_EQ(language->detect(fourWords), QStringLiteral("fr"));
 
   fake.answerOpen(threeWords, {"fr", 0.99});
-  EXPECT_EQ(Language::detect(threeWords), QStringLiteral("en"));
+  EXPECT_EQ(language->detect(threeWords), QStringLiteral("en"));
   for (const QString& asked : fake.openCalls()) EXPECT_NE(asked, threeWords);
 
   fake.answerOpen(QStringLiteral("学生です"), {"ja", 0.99});  // no spaces: one word
-  EXPECT_EQ(Language::detect(QStringLiteral("学生です")), QStringLiteral("en"));
+  EXPECT_EQ(language->detect(QStringLiteral("学生です")), QStringLiteral("en"));
 }
 
 TEST_F(LanguageTest, TwoLanguagePassWeighsTheLearningLanguageFirst) {
   useFake();
   fake.answerConstrained(QStringLiteral("사과"), {"ko", 0.9});
-  EXPECT_EQ(Language::detect(QStringLiteral("사과")), QStringLiteral("ko"));
+  EXPECT_EQ(language->detect(QStringLiteral("사과")), QStringLiteral("ko"));
   const auto calls = fake.constrainedCalls();
   ASSERT_EQ(calls.size(), 1u);
   ASSERT_EQ(calls[0].allowed.size(), 2u);
@@ -94,28 +95,28 @@ TEST_F(LanguageTest, TwoLanguagePassWeighsTheLearningLanguageFirst) {
   EXPECT_DOUBLE_EQ(calls[0].allowed[1].weight, 0.3);
 
   fake.answerConstrained(QStringLiteral("unsure"), {"ko", 0.5});  // must exceed 0.5
-  EXPECT_EQ(Language::detect(QStringLiteral("unsure")), QStringLiteral("en"));
+  EXPECT_EQ(language->detect(QStringLiteral("unsure")), QStringLiteral("en"));
   fake.answerConstrained(QStringLiteral("other"), {"fr", 0.9});  // neither candidate
-  EXPECT_EQ(Language::detect(QStringLiteral("other")), QStringLiteral("en"));
-  EXPECT_EQ(Language::detect(QStringLiteral("no answer")), QStringLiteral("en"));
+  EXPECT_EQ(language->detect(QStringLiteral("other")), QStringLiteral("en"));
+  EXPECT_EQ(language->detect(QStringLiteral("no answer")), QStringLiteral("en"));
 }
 
 TEST_F(LanguageTest, CandidatesAreReturnedAsWritten) {
   useFake();
   learn("zh-Hant", "zh-Hans");
   fake.answerConstrained(QStringLiteral("学"), {"zh-Hans", 0.8});
-  EXPECT_EQ(Language::detect(QStringLiteral("学")), QStringLiteral("zh-Hans"));
+  EXPECT_EQ(language->detect(QStringLiteral("学")), QStringLiteral("zh-Hans"));
 
   learn("ko-KR", "en");
   fake.answerConstrained(QStringLiteral("사과"), {"ko", 0.8});
-  EXPECT_EQ(Language::detect(QStringLiteral("사과")), QStringLiteral("ko"));
+  EXPECT_EQ(language->detect(QStringLiteral("사과")), QStringLiteral("ko"));
 }
 
 TEST_F(LanguageTest, OneLanguageTwiceSkipsTheTwoLanguagePass) {
   useFake();
   learn("en-US", "en");
   fake.answerConstrained(QStringLiteral("사과"), {"ko", 0.99});
-  EXPECT_EQ(Language::detect(QStringLiteral("사과")), QStringLiteral("en"));
+  EXPECT_EQ(language->detect(QStringLiteral("사과")), QStringLiteral("en"));
   EXPECT_TRUE(fake.constrainedCalls().empty());
 }
 
@@ -137,29 +138,29 @@ TEST_F(LanguageTest, DirectionTranslatesTheMeaningLanguageIntoTheLearningOne) {
   };
   for (const auto& c : cases) {
     learn(c.capture, c.meaning);
-    EXPECT_EQ(Language::direction(QString::fromUtf8(c.text)),
+    EXPECT_EQ(language->direction(QString::fromUtf8(c.text)),
               (Language::Direction{QLatin1String(c.source), QLatin1String(c.target)}))
         << c.text << " for " << c.capture << "/" << c.meaning;
   }
 }
 
 TEST_F(LanguageTest, ForeignMeansNeitherOfTheLearnersLanguages) {
-  EXPECT_FALSE(Language::isForeign(QStringLiteral("en-GB")));
-  EXPECT_FALSE(Language::isForeign(QStringLiteral("ko")));
-  EXPECT_TRUE(Language::isForeign(QStringLiteral("de")));
+  EXPECT_FALSE(language->isForeign(QStringLiteral("en-GB")));
+  EXPECT_FALSE(language->isForeign(QStringLiteral("ko")));
+  EXPECT_TRUE(language->isForeign(QStringLiteral("de")));
   learn("nn-NO", "ko");
-  EXPECT_FALSE(Language::isForeign(QStringLiteral("nb")));
+  EXPECT_FALSE(language->isForeign(QStringLiteral("nb")));
   learn("zh-Hant", "ko");
-  EXPECT_TRUE(Language::isForeign(QStringLiteral("zh-Hans")));
+  EXPECT_TRUE(language->isForeign(QStringLiteral("zh-Hans")));
 }
 
 TEST_F(LanguageTest, MeaningCodeIsUsedAsStoredElseTheDefault) {
   defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("sv"));
-  EXPECT_EQ(Language::meaningCode(), QStringLiteral("sv"));  // no mapping here
+  EXPECT_EQ(language->meaningCode(), QStringLiteral("sv"));  // no mapping here
   defaults.remove(LearnerLanguage::kDefinitionKey);
-  EXPECT_EQ(Language::meaningCode(), QStringLiteral("en"));
+  EXPECT_EQ(language->meaningCode(), QStringLiteral("en"));
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
-  EXPECT_EQ(Language::meaningCode(), QStringLiteral("zh-Hant"));
+  EXPECT_EQ(language->meaningCode(), QStringLiteral("zh-Hant"));
 }
 
 TEST(Language, DefaultMeaningFromThePreferredLanguages) {

@@ -4,24 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "core/language/LemmaLanguages.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/language/HunspellLemmaTagger.h"
 #include "platform/language/fake/FakeLemmaTagger.h"
 
 namespace dravin {
 namespace {
 
-// Installs an in-memory defaults store and an English locale for one test.
+// The learner's languages over an in-memory defaults store, with an
+// English locale for one test.
 class LearnerLanguageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Defaults::setShared(&defaults);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void TearDown() override {
-    Defaults::setShared(nullptr);
-    QLocale::setDefault(QLocale::system());
-  }
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+  void TearDown() override { QLocale::setDefault(QLocale::system()); }
   Defaults defaults;
+  LearnerLanguage learner{defaults};
 };
 
 QStringList codesOf(const QList<CaptureLanguage>& languages) {
@@ -147,46 +145,46 @@ TEST(LearnerLanguage, DeviceDefaultFollowsTheDeviceLanguage) {
 }
 
 TEST_F(LearnerLanguageTest, CurrentLanguagesAreReadFromTheDefaultsEveryTime) {
-  EXPECT_EQ(LearnerLanguage::capture().code(), QStringLiteral("en-US"));
-  EXPECT_EQ(LearnerLanguage::definition().code(), QStringLiteral("en"));  // the English device's default
+  EXPECT_EQ(learner.capture().code(), QStringLiteral("en-US"));
+  EXPECT_EQ(learner.definition().code(), QStringLiteral("en"));  // the English device's default
 
   defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("ko-KR"));
   defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ja"));
-  EXPECT_EQ(LearnerLanguage::capture().code(), QStringLiteral("ko-KR"));
-  EXPECT_EQ(LearnerLanguage::definition().code(), QStringLiteral("ja"));
+  EXPECT_EQ(learner.capture().code(), QStringLiteral("ko-KR"));
+  EXPECT_EQ(learner.definition().code(), QStringLiteral("ja"));
 
   // Codes this computer does not offer fall back without being written back.
   defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("fi-FI"));
   defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("sv"));
-  EXPECT_EQ(LearnerLanguage::capture().code(), CaptureLanguage::supported().first().code());
-  EXPECT_EQ(LearnerLanguage::definition().code(), QStringLiteral("ko"));
+  EXPECT_EQ(learner.capture().code(), CaptureLanguage::supported().first().code());
+  EXPECT_EQ(learner.definition().code(), QStringLiteral("ko"));
   EXPECT_EQ(defaults.text(LearnerLanguage::kCaptureKey), QStringLiteral("fi-FI"));
 
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
   defaults.remove(LearnerLanguage::kDefinitionKey);
-  EXPECT_EQ(LearnerLanguage::definition().code(), QStringLiteral("zh-Hant"));
+  EXPECT_EQ(learner.definition().code(), QStringLiteral("zh-Hant"));
 }
 
-TEST(LearnerLanguage, LemmaLanguageIsAskedOncePerCodeAndCached) {
+TEST(LemmaLanguages, AreAskedOncePerCodeAndKept) {
   FakeLemmaTagger tagger({QStringLiteral("xx"), QStringLiteral("xy-ZZ")});
-  LemmaTagger::setShared(&tagger);
+  const LemmaLanguages lemmas(tagger);
 
-  EXPECT_EQ(CaptureLanguage(QStringLiteral("xy-ZZ")).lemmaLanguage(), QStringLiteral("xy-ZZ"));  // the whole code
-  EXPECT_EQ(CaptureLanguage(QStringLiteral("xx-ZZ")).lemmaLanguage(), QStringLiteral("xx"));     // its base code
+  EXPECT_EQ(lemmas.of(CaptureLanguage(QStringLiteral("xy-ZZ"))), QStringLiteral("xy-ZZ"));  // the whole code
+  EXPECT_EQ(lemmas.of(CaptureLanguage(QStringLiteral("xx-ZZ"))), QStringLiteral("xx"));     // its base code
   const int asked = tagger.offerQuestions();
-  EXPECT_FALSE(CaptureLanguage(QStringLiteral("qq-ZZ")).lemmaLanguage());
+  EXPECT_FALSE(lemmas.of(CaptureLanguage(QStringLiteral("qq-ZZ"))));
   EXPECT_EQ(tagger.offerQuestions(), asked + 2);
-  EXPECT_FALSE(CaptureLanguage(QStringLiteral("qq-ZZ")).lemmaLanguage());
-  EXPECT_EQ(CaptureLanguage(QStringLiteral("xx-ZZ")).lemmaLanguage(), QStringLiteral("xx"));
+  EXPECT_FALSE(lemmas.of(CaptureLanguage(QStringLiteral("qq-ZZ"))));
+  EXPECT_EQ(lemmas.of(CaptureLanguage(QStringLiteral("xx-ZZ"))), QStringLiteral("xx"));
   EXPECT_EQ(tagger.offerQuestions(), asked + 2);  // both answered from the cache
-
-  LemmaTagger::setShared(nullptr);
 }
 
-TEST(LearnerLanguage, LemmaLanguageOfTheSystemDictionaries) {
-  EXPECT_EQ(CaptureLanguage(QStringLiteral("en-US")).lemmaLanguage(), QStringLiteral("en-US"));
-  EXPECT_EQ(CaptureLanguage(QStringLiteral("de-AT")).lemmaLanguage(), QStringLiteral("de"));
-  EXPECT_FALSE(CaptureLanguage(QStringLiteral("ko-KR")).lemmaLanguage());
+TEST(LemmaLanguages, OfTheSystemDictionaries) {
+  const HunspellLemmaTagger tagger;
+  const LemmaLanguages lemmas(tagger);
+  EXPECT_EQ(lemmas.of(CaptureLanguage(QStringLiteral("en-US"))), QStringLiteral("en-US"));
+  EXPECT_EQ(lemmas.of(CaptureLanguage(QStringLiteral("de-AT"))), QStringLiteral("de"));
+  EXPECT_FALSE(lemmas.of(CaptureLanguage(QStringLiteral("ko-KR"))));
 }
 
 }  // namespace

@@ -75,9 +75,6 @@ TEST(Capture, NewCaptureKeepsItsGivenValuesAndNothingElse) {
 // Runs the clean-up of handwriting images over a store, capturing what it writes.
 class RetireHandwritingImages : public ::testing::Test {
  protected:
-  void SetUp() override { Defaults::setShared(&defaults); }
-  void TearDown() override { Defaults::setShared(nullptr); }
-
   // `count` captures a minute apart; those whose index is in `withImage` carry an image.
   void fill(int count, const QSet<int>& withImage, const std::optional<QString>& input = {}) {
     auto w = store.context().insert(std::make_shared<Word>(QStringLiteral("run"), QDateTime::currentDateTimeUtc()));
@@ -154,7 +151,7 @@ TEST_F(RetireHandwritingImages, DoesNothingOnceFinished) {
 TEST_F(RetireHandwritingImages, AFailedSaveKeepsEarlierPagesAndRunsAgainNextTime) {
   fill(300, {5, 250});
   // The first page's save succeeds; the second fails.
-  QObject::connect(&store.context(), &store::Context::saved, [this] { store.container().failNextSaves(1); });
+  QObject::connect(&store.context(), &store::Context::saved, [this] { store.saveFaults.failNext(1); });
   EXPECT_EQ(run(), QString());
   EXPECT_FALSE(done());
   store.reopen();  // the next launch: the unsaved second page is gone

@@ -8,12 +8,14 @@
 
 #include "core/notebook/NotebookSchema.h"
 #include "platform/store/Container.h"
+#include "platform/store/fake/FailingSaves.h"
 #include "support/TempDir.h"
 
 namespace dravin::test {
 
 // A notebook store file of the fourteen record types in a fresh folder,
-// which can be closed and opened again to read back what was saved.
+// which can be closed and opened again to read back what was saved. Saves
+// fail when `saveFaults` is told to.
 class NotebookStore {
  public:
   NotebookStore() { reopen(); }
@@ -25,12 +27,14 @@ class NotebookStore {
   // Closes the file (records held elsewhere stay valid objects) and opens it again.
   void reopen() {
     container_.reset();
-    container_ = std::make_unique<store::Container>();
+    container_ = std::make_unique<store::Container>(&saveFaults);
     registerNotebookTypes(*container_);
     QString error;
     opened_ = container_->open(path(), &error);
     EXPECT_TRUE(opened_) << error.toStdString();
   }
+
+  store::FailingSaves saveFaults;
 
  private:
   TempDir dir_;

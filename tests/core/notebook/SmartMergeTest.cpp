@@ -4,10 +4,12 @@
 
 #include "core/api/DictionaryEntry.h"
 #include "core/language/CaptureLanguage.h"
+#include "core/language/LemmaLanguages.h"
 #include "core/notebook/Capture.h"
 #include "core/notebook/DeletedWord.h"
 #include "core/notebook/Word.h"
 #include "core/notebook/WrittenSentence.h"
+#include "platform/language/HunspellLemmaTagger.h"
 #include "NotebookStore.h"
 
 namespace dravin {
@@ -60,8 +62,10 @@ TEST(SmartMergeKeys, LemmaStep) {
       {"ging", "ging", kGerman, "gehen"},
       {"went", "went", CaptureLanguage(QStringLiteral("ko-KR")), "went"},  // no lemmas for Korean
   };
+  const HunspellLemmaTagger tagger;
+  const LemmaLanguages lemmas(tagger);
   for (const auto& c : cases) {
-    EXPECT_EQ(SmartMerge::lemmatized(QString::fromUtf8(c.key), QString::fromUtf8(c.text), c.language),
+    EXPECT_EQ(SmartMerge::lemmatized(QString::fromUtf8(c.key), QString::fromUtf8(c.text), c.language, lemmas),
               QString::fromUtf8(c.expected))
         << c.key;
   }

@@ -18,10 +18,8 @@
 #include "core/notebook/Word.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/network/Network.h"
 #include "support/ApiServer.h"
-#include "support/RecordingAnalytics.h"
-#include "support/RecordingSync.h"
+#include "support/Services.h"
 #include "support/TempDir.h"
 
 namespace dravin {
@@ -55,7 +53,6 @@ class StoreTest : public ::testing::Test {
     qunsetenv(AppConfig::kAPIBaseURL);
   }
   void SetUp() override {
-    Defaults::setShared(&defaults);
     defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
     defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
     api.http().clearRequests();
@@ -63,13 +60,12 @@ class StoreTest : public ::testing::Test {
   }
   void TearDown() override {
     store.reset();
-    Network::manager().clearConnectionCache();
-    Defaults::setShared(nullptr);
+    services.network.clearConnectionCache();
   }
   void reopen() {
     store.reset();
     QString error;
-    store = Store::open(dir.path("Dravin/Notebook.store"), defaults, &error);
+    store = services.openStore(dir.path("Dravin/Notebook.store"), &error);
     ASSERT_TRUE(store) << error.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
   }
@@ -85,11 +81,12 @@ class StoreTest : public ::testing::Test {
   }
 
   test::TempDir dir;
-  Defaults defaults;
   static inline test::ApiServer* apiServer = nullptr;
   test::ApiServer& api = *apiServer;
-  test::RecordingAnalytics analytics;
-  test::RecordingSync sync;
+  test::Services services;
+  Defaults& defaults = services.defaults;
+  test::RecordingAnalytics& analytics = services.events;
+  test::RecordingSync& sync = services.sync;
   std::unique_ptr<Store> store;
 };
 
@@ -332,7 +329,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
 }
 
 TEST_F(StoreTest, ASaveThatFailsLosesNothingAndTheNextSaveWritesIt) {
-  store->container().failNextSaves(1);
+  services.saveFaults.failNext(1);
   const Ref<Word> word = save(QStringLiteral("apple")).word;
   ASSERT_TRUE(word);
   EXPECT_EQ(count("Word"), 0);  // the failed save left the file as it was

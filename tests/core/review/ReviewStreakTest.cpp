@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/review/StreakAnalytics.h"
 #include "platform/defaults/Defaults.h"
-#include "support/RecordingAnalytics.h"
+#include "support/Services.h"
 
 namespace dravin {
 namespace {
@@ -26,12 +28,13 @@ QStringList texts(std::initializer_list<int> days) {
 
 class ReviewStreakTest : public ::testing::Test {
  protected:
-  void SetUp() override { Defaults::setShared(&defaults); }
-  void TearDown() override { Defaults::setShared(nullptr); }
+  // The streak kept in `d` from now on.
+  void use(Defaults& d) { streak = std::make_unique<ReviewStreak>(d); }
+  Outcome complete(const QDateTime& when) { return streak->noteCompleted(when, berlin); }
 
-  Outcome complete(const QDateTime& when) { return ReviewStreak::noteCompleted(when, berlin); }
-
-  Defaults defaults;
+  test::Services services;
+  Defaults& defaults = services.defaults;
+  std::unique_ptr<ReviewStreak> streak = std::make_unique<ReviewStreak>(defaults);
   const Calendar berlin{kBerlin};
 };
 
@@ -68,13 +71,13 @@ TEST_F(ReviewStreakTest, CompletionsDayByDay) {
   };
   for (const auto& c : cases) {
     Defaults fresh;
-    Defaults::setShared(&fresh);
+    use(fresh);
     for (size_t i = 0; i < c.steps.size(); ++i) {
       EXPECT_EQ(complete(c.steps[i].when), c.steps[i].expected) << c.name << ", step " << i + 1;
     }
-    EXPECT_EQ(ReviewStreak::lastReviewDay(), berlin.startOfDay(c.steps.back().when)) << c.name;
+    EXPECT_EQ(streak->lastReviewDay(), berlin.startOfDay(c.steps.back().when)) << c.name;
   }
-  Defaults::setShared(&defaults);
+  use(defaults);
 }
 
 TEST_F(ReviewStreakTest, EveryTouchedDayIsAStudyDayOnce) {
@@ -82,17 +85,17 @@ TEST_F(ReviewStreakTest, EveryTouchedDayIsAStudyDayOnce) {
   complete(day(0, 20));
   complete(day(2));  // freeze: day 1 is bridged, not studied
   complete(day(3));
-  EXPECT_EQ(ReviewStreak::studyDays(), texts({0, 2, 3}));
-  EXPECT_EQ(ReviewStreak::frozenDays(), QList<QDateTime>{startOf(1)});
+  EXPECT_EQ(streak->studyDays(), texts({0, 2, 3}));
+  EXPECT_EQ(streak->frozenDays(), QList<QDateTime>{startOf(1)});
 }
 
 TEST_F(ReviewStreakTest, MilestonesAt7And30And100Only) {
-  test::RecordingAnalytics analytics;
+  test::RecordingAnalytics& analytics = services.events;
   QList<int> milestones;
   for (int n = 0; n < 201; ++n) {
     const auto outcome = complete(day(n));
     if (outcome.milestone) milestones << *outcome.milestone;
-    StreakAnalytics::record(outcome, StreakAnalytics::Trigger::Review);
+    StreakAnalytics::record(services.analytics, outcome, StreakAnalytics::Trigger::Review);
   }
   EXPECT_EQ(milestones, (QList<int>{7, 30, 100}));
   QList<int> sent;
@@ -100,7 +103,7 @@ TEST_F(ReviewStreakTest, MilestonesAt7And30And100Only) {
     if (name == QLatin1String("streak_milestone")) sent << properties.value(QStringLiteral("days")).toInt();
   }
   EXPECT_EQ(sent, (QList<int>{7, 30, 100}));
-  EXPECT_EQ(ReviewStreak::currentDays(day(200), berlin), 201);
+  EXPECT_EQ(streak->currentDays(day(200), berlin), 201);
 }
 
 TEST_F(ReviewStreakTest, DaysCountAcrossAChangeOfTheClocks) {
@@ -109,15 +112,15 @@ TEST_F(ReviewStreakTest, DaysCountAcrossAChangeOfTheClocks) {
                               QDateTime(QDate(2026, 3, 29), QTime(23, 30), kBerlin),
                               QDateTime(QDate(2026, 3, 30), QTime(0, 10), kBerlin)};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(complete(spring[i]).days, i + 1);
-  EXPECT_EQ(ReviewStreak::currentDays(QDateTime(QDate(2026, 3, 31), QTime(23, 59), kBerlin), berlin), 3);
+  EXPECT_EQ(streak->currentDays(QDateTime(QDate(2026, 3, 31), QTime(23, 59), kBerlin), berlin), 3);
 
   Defaults autumn;
-  Defaults::setShared(&autumn);
+  use(autumn);
   complete(QDateTime(QDate(2026, 10, 24), QTime(0, 30), kBerlin));
   EXPECT_EQ(complete(QDateTime(QDate(2026, 10, 25), QTime(23, 30), kBerlin)).days, 2);
   EXPECT_EQ(complete(QDateTime(QDate(2026, 10, 26), QTime(0, 5), kBerlin)).days, 3);
-  EXPECT_EQ(ReviewStreak::studyDays(), (QStringList{"2026-10-24", "2026-10-25", "2026-10-26"}));
-  Defaults::setShared(&defaults);
+  EXPECT_EQ(streak->studyDays(), (QStringList{"2026-10-24", "2026-10-25", "2026-10-26"}));
+  use(defaults);
 }
 
 TEST_F(ReviewStreakTest, TheStreakShownToday) {
@@ -134,13 +137,13 @@ TEST_F(ReviewStreakTest, TheStreakShownToday) {
   };
   for (const auto& c : cases) {
     Defaults d;
-    Defaults::setShared(&d);
+    use(d);
     d.setInteger(QStringLiteral("dravin.streak.days"), 4);
     d.setInteger(QStringLiteral("dravin.streak.freezes"), c.freezes);
     if (c.lastDay) d.setDate(QStringLiteral("dravin.streak.lastDay"), startOf(*c.lastDay));
-    EXPECT_EQ(ReviewStreak::currentDays(day(10, 18), berlin), c.expected) << c.name;
+    EXPECT_EQ(streak->currentDays(day(10, 18), berlin), c.expected) << c.name;
   }
-  Defaults::setShared(&defaults);
+  use(defaults);
 }
 
 TEST_F(ReviewStreakTest, StoredValuesOfAnotherTypeReadAsDefaults) {
@@ -148,9 +151,9 @@ TEST_F(ReviewStreakTest, StoredValuesOfAnotherTypeReadAsDefaults) {
   defaults.setText(QStringLiteral("dravin.streak.freezes"), QStringLiteral("0"));
   defaults.setInteger(QStringLiteral("dravin.streak.lastDay"), 5);
   defaults.setTextList(QStringLiteral("dravin.streak.frozenDays"), {QStringLiteral("2026-03-01")});
-  EXPECT_EQ(ReviewStreak::freezes(), 1);
-  EXPECT_FALSE(ReviewStreak::lastReviewDay());
-  EXPECT_TRUE(ReviewStreak::frozenDays().isEmpty());
+  EXPECT_EQ(streak->freezes(), 1);
+  EXPECT_FALSE(streak->lastReviewDay());
+  EXPECT_TRUE(streak->frozenDays().isEmpty());
   EXPECT_EQ(complete(day(0)), (Outcome{1, true, false, std::nullopt, 1}));
 }
 
@@ -159,7 +162,7 @@ TEST_F(ReviewStreakTest, FrozenDaysOlderThan21DaysAreDropped) {
   complete(day(2));  // bridges day 1
   for (int n = 3; n <= 25; ++n) complete(day(n));
   complete(day(27));  // bridges day 26; day 1 is now older than 21 days
-  EXPECT_EQ(ReviewStreak::frozenDays(), QList<QDateTime>{startOf(26)});
+  EXPECT_EQ(streak->frozenDays(), QList<QDateTime>{startOf(26)});
 }
 
 TEST_F(ReviewStreakTest, DayTexts) {
@@ -193,14 +196,14 @@ TEST_F(ReviewStreakTest, SeedingRebuildsTheStoredStreakOnce) {
   defaults.setDate(QStringLiteral("dravin.streak.lastDay"), startOf(10));
   defaults.setDateList(QStringLiteral("dravin.streak.frozenDays"), {startOf(8).addSecs(3600)});
   defaults.setTextList(QStringLiteral("dravin.streak.studyDays"), {text(2)});
-  ReviewStreak::seedStudyDaysIfNeeded(berlin);
+  streak->seedStudyDaysIfNeeded(berlin);
   // Five studied days over six calendar days: day 8 was bridged.
-  EXPECT_EQ(ReviewStreak::studyDays(), texts({2, 5, 6, 7, 9, 10}));
+  EXPECT_EQ(streak->studyDays(), texts({2, 5, 6, 7, 9, 10}));
   EXPECT_EQ(defaults.boolean(QStringLiteral("dravin.streak.studyDays.seeded")), true);
 
   defaults.setInteger(QStringLiteral("dravin.streak.days"), 9);
-  ReviewStreak::seedStudyDaysIfNeeded(berlin);  // already seeded
-  EXPECT_EQ(ReviewStreak::studyDays(), texts({2, 5, 6, 7, 9, 10}));
+  streak->seedStudyDaysIfNeeded(berlin);  // already seeded
+  EXPECT_EQ(streak->studyDays(), texts({2, 5, 6, 7, 9, 10}));
 }
 
 TEST_F(ReviewStreakTest, SeedingWithoutAStreakOnlySetsTheFlag) {
@@ -212,53 +215,53 @@ TEST_F(ReviewStreakTest, SeedingWithoutAStreakOnlySetsTheFlag) {
   const Case cases[] = {{"no last day", 5, false}, {"zero days", 0, true}, {"negative days", -3, true}};
   for (const auto& c : cases) {
     Defaults d;
-    Defaults::setShared(&d);
+    use(d);
     if (c.days) d.setInteger(QStringLiteral("dravin.streak.days"), *c.days);
     if (c.hasLastDay) d.setDate(QStringLiteral("dravin.streak.lastDay"), startOf(4));
-    ReviewStreak::seedStudyDaysIfNeeded(berlin);
-    EXPECT_TRUE(ReviewStreak::studyDays().isEmpty()) << c.name;
+    streak->seedStudyDaysIfNeeded(berlin);
+    EXPECT_TRUE(streak->studyDays().isEmpty()) << c.name;
     EXPECT_EQ(d.boolean(QStringLiteral("dravin.streak.studyDays.seeded")), true) << c.name;
   }
-  Defaults::setShared(&defaults);
+  use(defaults);
 }
 
 TEST_F(ReviewStreakTest, PushedStudyDays) {
   complete(day(0));
   complete(day(1));
   complete(day(2));
-  EXPECT_EQ(ReviewStreak::unpushedStudyDays(), texts({0, 1, 2}));
-  ReviewStreak::markStudyDaysPushed(texts({1, 0}));
-  EXPECT_EQ(ReviewStreak::unpushedStudyDays(), texts({2}));
+  EXPECT_EQ(streak->unpushedStudyDays(), texts({0, 1, 2}));
+  streak->markStudyDaysPushed(texts({1, 0}));
+  EXPECT_EQ(streak->unpushedStudyDays(), texts({2}));
   EXPECT_EQ(defaults.textList(QStringLiteral("dravin.streak.studyDays.pushed")), texts({0, 1}));
 }
 
 TEST_F(ReviewStreakTest, MergingOnlyKnownDaysChangesNothingButMarksThemPushed) {
   complete(day(0));
   complete(day(1));
-  EXPECT_FALSE(ReviewStreak::mergeStudyDays(texts({1}), day(1, 20), berlin));
-  EXPECT_EQ(ReviewStreak::unpushedStudyDays(), texts({0}));
-  EXPECT_EQ(ReviewStreak::currentDays(day(1, 20), berlin), 2);
+  EXPECT_FALSE(streak->mergeStudyDays(texts({1}), day(1, 20), berlin));
+  EXPECT_EQ(streak->unpushedStudyDays(), texts({0}));
+  EXPECT_EQ(streak->currentDays(day(1, 20), berlin), 2);
 }
 
 TEST_F(ReviewStreakTest, MergingADayFromAnotherDeviceReplaysTheWholeHistory) {
   complete(day(0));
   complete(day(2));  // spent the freeze on day 1
   complete(day(3));
-  ASSERT_EQ(ReviewStreak::currentDays(day(3), berlin), 3);
+  ASSERT_EQ(streak->currentDays(day(3), berlin), 3);
   // The other device practised on day 1: no freeze was needed after all.
-  EXPECT_TRUE(ReviewStreak::mergeStudyDays(texts({1}), day(3, 20), berlin));
-  EXPECT_EQ(ReviewStreak::studyDays(), texts({0, 1, 2, 3}));
-  EXPECT_EQ(ReviewStreak::currentDays(day(3, 20), berlin), 4);
-  EXPECT_EQ(ReviewStreak::freezes(), 1);
-  EXPECT_TRUE(ReviewStreak::frozenDays().isEmpty());
+  EXPECT_TRUE(streak->mergeStudyDays(texts({1}), day(3, 20), berlin));
+  EXPECT_EQ(streak->studyDays(), texts({0, 1, 2, 3}));
+  EXPECT_EQ(streak->currentDays(day(3, 20), berlin), 4);
+  EXPECT_EQ(streak->freezes(), 1);
+  EXPECT_TRUE(streak->frozenDays().isEmpty());
 
   // A later day from the other device moves the streak on; a gap restarts it.
-  EXPECT_TRUE(ReviewStreak::mergeStudyDays(texts({4}), day(4, 20), berlin));
-  EXPECT_EQ(ReviewStreak::currentDays(day(4, 20), berlin), 5);
-  EXPECT_TRUE(ReviewStreak::mergeStudyDays(texts({9}), day(9, 20), berlin));
-  EXPECT_EQ(ReviewStreak::currentDays(day(9, 20), berlin), 1);
-  EXPECT_EQ(ReviewStreak::lastReviewDay(), startOf(9));
-  EXPECT_TRUE(ReviewStreak::unpushedStudyDays() == texts({0, 2, 3}));
+  EXPECT_TRUE(streak->mergeStudyDays(texts({4}), day(4, 20), berlin));
+  EXPECT_EQ(streak->currentDays(day(4, 20), berlin), 5);
+  EXPECT_TRUE(streak->mergeStudyDays(texts({9}), day(9, 20), berlin));
+  EXPECT_EQ(streak->currentDays(day(9, 20), berlin), 1);
+  EXPECT_EQ(streak->lastReviewDay(), startOf(9));
+  EXPECT_TRUE(streak->unpushedStudyDays() == texts({0, 2, 3}));
 }
 
 TEST_F(ReviewStreakTest, PulledTextsThatAreNoCalendarDayAreDropped) {
@@ -269,14 +272,14 @@ TEST_F(ReviewStreakTest, PulledTextsThatAreNoCalendarDayAreDropped) {
                            QStringLiteral("2026-13-01"), QStringLiteral("26-03-04"),  QStringLiteral("2026-03-04T00:00:00Z"),
                            QStringLiteral(" 2026-03-04"), QStringLiteral("hello"),    QStringLiteral(""),
                            QStringLiteral("0000-01-01")};
-  EXPECT_FALSE(ReviewStreak::mergeStudyDays(bad, day(2, 20), berlin));
-  EXPECT_EQ(ReviewStreak::studyDays(), texts({0, 1, 2}));
-  EXPECT_EQ(ReviewStreak::currentDays(day(2, 20), berlin), 3);
+  EXPECT_FALSE(streak->mergeStudyDays(bad, day(2, 20), berlin));
+  EXPECT_EQ(streak->studyDays(), texts({0, 1, 2}));
+  EXPECT_EQ(streak->currentDays(day(2, 20), berlin), 3);
   EXPECT_TRUE(defaults.textList(QStringLiteral("dravin.streak.studyDays.pushed")).value_or(QStringList{}).isEmpty());
 
   // Good rows among bad ones still arrive.
-  EXPECT_TRUE(ReviewStreak::mergeStudyDays(bad + texts({3}), day(3, 20), berlin));
-  EXPECT_EQ(ReviewStreak::studyDays(), texts({0, 1, 2, 3}));
+  EXPECT_TRUE(streak->mergeStudyDays(bad + texts({3}), day(3, 20), berlin));
+  EXPECT_EQ(streak->studyDays(), texts({0, 1, 2, 3}));
   EXPECT_EQ(defaults.textList(QStringLiteral("dravin.streak.studyDays.pushed")), texts({3}));
 }
 
@@ -296,21 +299,21 @@ TEST_F(ReviewStreakTest, ReplayIsAPureFunctionOfTheDays) {
       {"texts that name no day are skipped", QStringList{"nope", text(0), "2026-02-30", text(1)}, {2, startOf(1), 1, {}}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReviewStreak::replay(c.days, berlin), c.expected) << c.name;
-  EXPECT_TRUE(ReviewStreak::studyDays().isEmpty());  // nothing stored
+  EXPECT_TRUE(streak->studyDays().isEmpty());  // nothing stored
 }
 
 TEST_F(ReviewStreakTest, ForgettingTheAccountClearsTheStreakForGood) {
   complete(day(0));
   complete(day(1));
   defaults.setInteger(QStringLiteral("dravin.streak.goal"), 30);
-  ReviewStreak::forgetAccount();
-  EXPECT_EQ(ReviewStreak::currentDays(day(1), berlin), 0);
-  EXPECT_TRUE(ReviewStreak::unpushedStudyDays().isEmpty());
+  streak->forgetAccount();
+  EXPECT_EQ(streak->currentDays(day(1), berlin), 0);
+  EXPECT_TRUE(streak->unpushedStudyDays().isEmpty());
   EXPECT_EQ(defaults.allKeys(), QStringList{"dravin.streak.studyDays.seeded"});
   defaults.setInteger(QStringLiteral("dravin.streak.days"), 7);
   defaults.setDate(QStringLiteral("dravin.streak.lastDay"), startOf(1));
-  ReviewStreak::seedStudyDaysIfNeeded(berlin);
-  EXPECT_TRUE(ReviewStreak::studyDays().isEmpty());
+  streak->seedStudyDaysIfNeeded(berlin);
+  EXPECT_TRUE(streak->studyDays().isEmpty());
 }
 
 TEST(StreakAnalytics, SendsTheStreakEventsOfAnExtendingOutcome) {
@@ -330,14 +333,16 @@ TEST(StreakAnalytics, SendsTheStreakEventsOfAnExtendingOutcome) {
        {"streak_extended", "streak_freeze_used", "streak_milestone"}},
   };
   for (const auto& c : cases) {
-    test::RecordingAnalytics analytics;
-    const auto returned = StreakAnalytics::record(c.outcome, c.trigger);
+    test::Services services;
+    const test::RecordingAnalytics& analytics = services.events;
+    const auto returned = StreakAnalytics::record(services.analytics, c.outcome, c.trigger);
     EXPECT_EQ(analytics.names(), c.events) << c.name;
     EXPECT_EQ(returned.has_value(), !c.events.isEmpty()) << c.name;
   }
 
-  test::RecordingAnalytics analytics;
-  StreakAnalytics::record(Outcome{30, true, true, 30, 0}, StreakAnalytics::Trigger::Reading);
+  test::Services services;
+  const test::RecordingAnalytics& analytics = services.events;
+  StreakAnalytics::record(services.analytics, Outcome{30, true, true, 30, 0}, StreakAnalytics::Trigger::Reading);
   ASSERT_EQ(analytics.events.size(), 3);
   const QVariantMap extended = analytics.events[0].second;
   EXPECT_EQ(extended.value(QStringLiteral("days")), QVariant(30));

@@ -70,7 +70,7 @@ class SiteIconTest : public ::testing::Test {
 
 TEST_F(SiteIconTest, AFaviconAfterAMissingTouchIconIsKeptAsPNG) {
   serve(QStringLiteral("news.test"), {404, "no"}, {200, imageBytes(32, "ICO")});
-  SiteIcon icons(dir.path(), &network);
+  SiteIcon icons(dir.path(), network);
   QSignalSpy arrivals(&icons, &SiteIcon::arrivalsChanged);
 
   EXPECT_FALSE(icons.icon(page("news.test")));
@@ -94,7 +94,7 @@ TEST_F(SiteIconTest, AFaviconAfterAMissingTouchIconIsKeptAsPNG) {
 
 TEST_F(SiteIconTest, AnIconNarrowerThanSixteenPointsLeavesTheHostMissing) {
   serve(QStringLiteral("tiny.test"), {200, imageBytes(15, "PNG")}, {200, imageBytes(15, "PNG")});
-  SiteIcon icons(dir.path(), &network);
+  SiteIcon icons(dir.path(), network);
   EXPECT_FALSE(icons.icon(page("tiny.test")));
   ASSERT_TRUE(settle(icons, "tiny.test"));
   EXPECT_TRUE(icons.isMissing("tiny.test"));
@@ -108,7 +108,7 @@ TEST_F(SiteIconTest, AnIconNarrowerThanSixteenPointsLeavesTheHostMissing) {
 
 TEST_F(SiteIconTest, ManyAsksStartOneFetch) {
   serve(QStringLiteral("busy.test"), {200, imageBytes(64, "PNG")}, {404, ""});
-  SiteIcon icons(dir.path(), &network);
+  SiteIcon icons(dir.path(), network);
   QSignalSpy arrivals(&icons, &SiteIcon::arrivalsChanged);
   EXPECT_FALSE(icons.icon(page("busy.test")));
   EXPECT_FALSE(icons.icon(page("busy.test")));
@@ -121,7 +121,7 @@ TEST_F(SiteIconTest, ManyAsksStartOneFetch) {
 TEST_F(SiteIconTest, WwwAndTheBareHostAreTwoSites) {
   serve(QStringLiteral("www.site.test"), {200, imageBytes(32, "PNG")}, {404, ""});
   serve(QStringLiteral("site.test"), {200, imageBytes(48, "PNG")}, {404, ""});
-  SiteIcon icons(dir.path(), &network);
+  SiteIcon icons(dir.path(), network);
   icons.icon(page("WWW.Site.test"));
   icons.icon(page("site.test"));
   ASSERT_TRUE(settle(icons, "www.site.test") && settle(icons, "site.test"));
@@ -134,7 +134,7 @@ TEST_F(SiteIconTest, WwwAndTheBareHostAreTwoSites) {
 TEST_F(SiteIconTest, AFileOnDiskIsAnsweredWithoutAnyRequest) {
   QImage(20, 20, QImage::Format_ARGB32).save(dir.path("saved.test.png"), "PNG");
   serve(QStringLiteral("saved.test"), {200, imageBytes(64, "PNG")}, {404, ""});
-  SiteIcon icons(dir.path(), &network);
+  SiteIcon icons(dir.path(), network);
   const auto icon = icons.icon(page("saved.test"));
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->width(), 20);
@@ -147,7 +147,7 @@ TEST_F(SiteIconTest, AnUnreadableFileIsFetchedAgainAndReplaced) {
   broken.write("not an image");
   broken.close();
   serve(QStringLiteral("broken.test"), {200, imageBytes(40, "PNG")}, {404, ""});
-  SiteIcon icons(dir.path(), &network);
+  SiteIcon icons(dir.path(), network);
   QSignalSpy arrivals(&icons, &SiteIcon::arrivalsChanged);
   EXPECT_FALSE(icons.icon(page("broken.test")));
   ASSERT_TRUE(arrivals.wait(20000));
@@ -158,7 +158,7 @@ TEST_F(SiteIconTest, ADownloadOverOneMebibyteIsNotDecoded) {
   const std::string big = imageBytes(700, "PNG", true);
   ASSERT_GT(big.size(), size_t(SiteIcon::kLargestDownload));
   serve(QStringLiteral("big.test"), {200, big}, {200, big});
-  SiteIcon icons(dir.path(), &network);
+  SiteIcon icons(dir.path(), network);
   icons.icon(page("big.test"));
   ASSERT_TRUE(settle(icons, "big.test"));
   EXPECT_TRUE(icons.isMissing("big.test"));
@@ -195,17 +195,18 @@ TEST_F(SiteIconTest, OnlyValidHostNamesBecomeFileNames) {
 
 TEST_F(SiteIconTest, ABadHostMakesNoRequestAndNoFile) {
   serve(QStringLiteral("foo!bar.test"), {200, imageBytes(32, "PNG")}, {200, imageBytes(32, "PNG")});
-  SiteIcon icons(dir.path(), &network);
+  SiteIcon icons(dir.path(), network);
   EXPECT_FALSE(icons.icon(QUrl(QStringLiteral("https://foo!bar.test/page"))));
   EXPECT_FALSE(icons.isLoading(QStringLiteral("foo!bar.test")));  // no fetch was started
   EXPECT_EQ(server.requestCount(), 0u);
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST(SiteIcon, TheSharedCacheLivesInTheDataFolder) {
+TEST(SiteIcon, TheApplicationsCacheLivesInTheDataFolder) {
   EXPECT_TRUE(SiteIcon::defaultFolder().endsWith(QStringLiteral("/Dravin/Icons")));
-  EXPECT_EQ(&SiteIcon::shared(), &SiteIcon::shared());
-  EXPECT_TRUE(QDir(SiteIcon::shared().folder()).exists());
+  QNetworkAccessManager network;
+  const SiteIcon icons(SiteIcon::defaultFolder(), network);
+  EXPECT_TRUE(QDir(icons.folder()).exists());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class AnalyticsClientTest : public ::testing::Test {
   // A start of the application: a new client over the same folder.
   void start(AnalyticsConfig c) {
     client.reset();
-    client = std::make_unique<AnalyticsClient>(std::move(c));
+    client = std::make_unique<AnalyticsClient>(std::move(c), network);
   }
   void start() { start(config()); }
   bool waitUntilSent() const {
@@ -48,6 +48,7 @@ class AnalyticsClientTest : public ::testing::Test {
 
   test::TempDir folder;
   test::CaptureService capture;
+  QNetworkAccessManager network;
   std::unique_ptr<AnalyticsClient> client;
 };
 

@@ -79,7 +79,8 @@ TEST_F(CrashReportTest, TheClientReportsTheLastRunsCrashAtStart) {
   config.host = capture.url();
   config.folder = dir.path();
   config.captureErrors = true;
-  AnalyticsClient client(config);
+  QNetworkAccessManager network;
+  AnalyticsClient client(config, network);
   client.flush();
   ASSERT_TRUE(capture.waitForEvents(1));
   const QJsonObject event = capture.event(QStringLiteral("$exception"));

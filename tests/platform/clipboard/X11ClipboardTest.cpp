@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keymonitor/SentKeys.h"
+
 #include "support/DesktopTarget.h"
 
 namespace dravin {
@@ -22,7 +24,8 @@ QByteArray readWithXclip(const QString& target) {
 }
 
 TEST(X11ClipboardTest, RestoringASnapshotGivesBackEveryFormatByteForByte) {
-  X11Clipboard clipboard;
+  SentKeys sent;
+  X11Clipboard clipboard{sent};
   auto owner = test::DesktopTarget::qt({QStringLiteral("--title"), QStringLiteral("Clipboard owner")});
   ASSERT_TRUE(owner && owner->waitReady());
   const quint64 before = clipboard.changeCount();
@@ -56,7 +59,8 @@ TEST(X11ClipboardTest, RestoringASnapshotGivesBackEveryFormatByteForByte) {
 }
 
 TEST(X11ClipboardTest, EveryCopyCountsAlsoOfTheSameText) {
-  X11Clipboard clipboard;
+  SentKeys sent;
+  X11Clipboard clipboard{sent};
   auto owner = test::DesktopTarget::qt({QStringLiteral("--title"), QStringLiteral("Copies twice")});
   ASSERT_TRUE(owner && owner->waitReady());
   for (int i = 0; i < 2; ++i) {
@@ -67,7 +71,8 @@ TEST(X11ClipboardTest, EveryCopyCountsAlsoOfTheSameText) {
 }
 
 TEST(X11ClipboardTest, SendCopyReleasesHeldModifiersAndCopiesFromTheFocusedWindow) {
-  X11Clipboard clipboard;
+  SentKeys sent;
+  X11Clipboard clipboard{sent};
   auto target = test::DesktopTarget::gtk({QStringLiteral("--text"), QStringLiteral("copy this word please"),
                                           QStringLiteral("--select"), QStringLiteral("word")},
                                          false);
@@ -83,7 +88,8 @@ TEST(X11ClipboardTest, SendCopyReleasesHeldModifiersAndCopiesFromTheFocusedWindo
 }
 
 TEST(X11ClipboardTest, PrimaryBelongsToTheClientThatSelected) {
-  X11Clipboard clipboard;
+  SentKeys sent;
+  X11Clipboard clipboard{sent};
   auto selecting = test::DesktopTarget::gtk({QStringLiteral("--text"), QStringLiteral("a selected word"),
                                              QStringLiteral("--select"), QStringLiteral("selected")},
                                             false);

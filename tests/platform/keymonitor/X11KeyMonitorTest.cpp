@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "platform/clipboard/Clipboard.h"
+#include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/keymonitor/KeyCodes.h"
+#include "platform/keymonitor/SentKeys.h"
 #include "support/DesktopTarget.h"
 
 namespace dravin {
@@ -27,7 +28,9 @@ class X11KeyMonitorTest : public ::testing::Test {
     ASSERT_TRUE(test::waitUntil([&] { return !seen.empty() && seen.back().keyCode == kX; }));
     seen.pop_back();
   }
-  X11KeyMonitor monitor;
+  SentKeys sent;
+  X11KeyMonitor monitor{sent};
+  X11Clipboard clipboard{sent};  // its synthesised keys are ours
   std::vector<KeyEvent> seen;
 };
 
@@ -55,7 +58,7 @@ TEST_F(X11KeyMonitorTest, SeesKeyPressesMeantForOtherClientsWithTheirModifiers) 
 }
 
 TEST_F(X11KeyMonitorTest, IgnoresTheKeysThisProcessSynthesises) {
-  ASSERT_TRUE(Clipboard::shared().sendCopy());
+  ASSERT_TRUE(clipboard.sendCopy());
   type({QStringLiteral("key"), QStringLiteral("ctrl+c")});
   ASSERT_EQ(seen.size(), 1u) << "only the learner's Ctrl+C";
   EXPECT_EQ(seen[0].keyCode, kC);

@@ -14,14 +14,12 @@ TEST(NetworkReachability, WithoutABackendTheComputerCountsAsOnline) {
   EXPECT_TRUE(reachability.isOnline());
 }
 
-TEST(NetworkReachability, ATestCanInstallItsOwn) {
+TEST(NetworkReachability, ATestsFakeAnswersAsItIsSet) {
   FakeNetworkReachability offline(false);
-  NetworkReachability::setShared(&offline);
-  EXPECT_FALSE(NetworkReachability::shared().isOnline());
+  const NetworkReachability& reachability = offline;
+  EXPECT_FALSE(reachability.isOnline());
   offline.setOnline(true);
-  EXPECT_TRUE(NetworkReachability::shared().isOnline());
-  NetworkReachability::setShared(nullptr);
-  EXPECT_NE(&NetworkReachability::shared(), &offline);
+  EXPECT_TRUE(reachability.isOnline());
 }
 
 }  // namespace

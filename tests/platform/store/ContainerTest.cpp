@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/store/fake/FailingSaves.h"
 #include "support/TempDir.h"
 
 namespace dravin::store {
@@ -72,8 +73,8 @@ class Note : public Record {
   static void describe(Entity<Note>& e) { e.field("text", &Note::text).toOne("shelf", &Note::shelf); }
 };
 
-std::unique_ptr<Container> openLibrary(const QString& path, int migrations = 0) {
-  auto c = std::make_unique<Container>();
+std::unique_ptr<Container> openLibrary(const QString& path, int migrations = 0, SaveFault* fault = nullptr) {
+  auto c = std::make_unique<Container>(fault);
   c->registerType<Shelf>();
   c->registerType<Book>();
   c->registerType<Note>();
@@ -277,7 +278,8 @@ TEST(StoreEngine, ChildrenMovedAwayInTheSameSaveSurviveTheirOldOwnersDeletion) {
 TEST(StoreEngine, AFailedSaveLeavesTheFileAsItWasAndKeepsChangesForTheRetry) {
   test::TempDir dir;
   const QString path = dir.path("t.store");
-  auto c = openLibrary(path);
+  FailingSaves faults;
+  auto c = openLibrary(path, 0, &faults);
   auto& ctx = c->mainContext();
   auto shelf = ctx.create<Shelf>();
   shelf->name = QStringLiteral("before");
@@ -290,7 +292,7 @@ TEST(StoreEngine, AFailedSaveLeavesTheFileAsItWasAndKeepsChangesForTheRetry) {
   shelf->name = QStringLiteral("after");
   auto book = std::make_shared<Book>();
   shelf->books.append(book);
-  c->failNextSaves(1);
+  faults.failNext(1);
   EXPECT_FALSE(ctx.save());
   EXPECT_EQ(fileBytes(path), before);
   EXPECT_EQ(fileBytes(path + "-wal"), walBefore);

@@ -51,7 +51,7 @@ bool isProtocolTarget(const QString& format) {
 
 }  // namespace
 
-X11Clipboard::X11Clipboard() = default;
+X11Clipboard::X11Clipboard(SentKeys& sent) : sent_(sent) {}
 
 X11Clipboard::~X11Clipboard() {
   notifier_.reset();
@@ -173,7 +173,7 @@ bool X11Clipboard::sendCopy() {
     qCWarning(lcApp, "clipboard: the X server has no XTEST extension; no copy can be synthesised");
     return false;
   }
-  SentKeys& sent = SentKeys::shared();
+  SentKeys& sent = sent_;
   auto send = [&](unsigned int keycode, bool press) {
     sent.note(static_cast<quint8>(keycode), press);
     XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);

@@ -11,6 +11,8 @@ struct _XDisplay;
 
 namespace dravin {
 
+class SentKeys;
+
 // The clipboard of an X11 desktop: contents through QClipboard (which needs
 // the application to be a QGuiApplication), owner changes and their server
 // times through XFixes, and the synthesised Ctrl+C through XTest, each on a
@@ -19,7 +21,8 @@ class X11Clipboard : public QObject, public Clipboard {
   Q_OBJECT
 
  public:
-  X11Clipboard();
+  // `sent`: where each synthesised key is noted, so the key monitor drops it.
+  explicit X11Clipboard(SentKeys& sent);
   ~X11Clipboard() override;
 
   std::optional<QString> text(ClipboardMode mode) override;
@@ -34,6 +37,8 @@ class X11Clipboard : public QObject, public Clipboard {
  private:
   bool open();
   void readEvents();
+
+  SentKeys& sent_;
 
   _XDisplay* display_ = nullptr;
   bool tried_ = false;

@@ -31,7 +31,7 @@ constexpr int kKeyRelease = KeyRelease;
 
 }  // namespace
 
-X11KeyMonitor::X11KeyMonitor() = default;
+X11KeyMonitor::X11KeyMonitor(SentKeys& sent) : sent_(sent) {}
 
 X11KeyMonitor::~X11KeyMonitor() {
   notifier_.reset();
@@ -147,7 +147,7 @@ void X11KeyMonitor::handleRecorded(const unsigned char* raw) {
   if (type != kKeyPress && type != kKeyRelease) return;
   const quint8 kc = event.u.u.detail;
   const bool press = type == kKeyPress;
-  if (SentKeys::shared().take(kc, press)) return;
+  if (sent_.take(kc, press)) return;
   if (!press) {
     down_.reset(kc);
     return;

@@ -13,6 +13,8 @@ struct _XDisplay;
 
 namespace dravin {
 
+class SentKeys;
+
 // The key monitor of an X11 desktop (and of the XWayland clients of a
 // Wayland session): the RECORD extension copies every key event the server
 // handles to a second connection of ours, which the GUI thread reads through
@@ -22,7 +24,8 @@ class X11KeyMonitor : public QObject, public KeyMonitor {
   Q_OBJECT
 
  public:
-  X11KeyMonitor();
+  // `sent`: the keys this process synthesises, dropped when they come back.
+  explicit X11KeyMonitor(SentKeys& sent);
   ~X11KeyMonitor() override;
 
   bool install(Handler handler) override;
@@ -32,6 +35,7 @@ class X11KeyMonitor : public QObject, public KeyMonitor {
   void handleRecorded(const unsigned char* event);
 
  private:
+  SentKeys& sent_;
   struct KeyInfo {
     quint16 code[4];   // per keyboard group; KeyCodes::unmapped outside the numbering
     quint32 flags[4];

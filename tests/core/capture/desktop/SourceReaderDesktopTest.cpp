@@ -9,7 +9,11 @@
 
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
+#include "platform/accessibility/atspi/AtspiAccessibility.h"
+#include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/keymonitor/KeyEvent.h"
+#include "platform/keymonitor/SentKeys.h"
+#include "platform/keymonitor/x11/X11KeyMonitor.h"
 #include "support/DesktopTarget.h"
 #include "support/TempDir.h"
 
@@ -34,31 +38,33 @@ class SourceReaderDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::setAccessibilityBus(true));
-    KeyTriggerState::setShared(&state);
-    trigger = std::make_unique<KeyTrigger>([this](const KeyTrigger::Fire& f) { fires.push_back(f); });
+    trigger = std::make_unique<KeyTrigger>(monitor, accessibility, state,
+                                           [this](const KeyTrigger::Fire& f) { fires.push_back(f); });
     trigger->start({});
     ASSERT_TRUE(trigger->isInstalled());
   }
-  void TearDown() override {
-    trigger.reset();
-    KeyTriggerState::setShared(nullptr);
-  }
+  void TearDown() override { trigger.reset(); }
   // Waits for the trigger to have fired `count` times in all.
   bool firesReach(size_t count) {
     return test::waitUntil([&] { return fires.size() >= count; });
   }
   std::optional<Selection> readAfter(const KeyTrigger::Fire& fire) {
-    return QCoro::waitFor(SourceReader::read(!fire.copied, std::nullopt, fire.pairStart));
+    return QCoro::waitFor(reader.read(!fire.copied, std::nullopt, fire.pairStart));
   }
   // Waits until the window is in front and shows its tree (when it has one).
   bool inFront(const test::DesktopTarget& target, bool withTree) {
     return test::waitUntil([&] {
-      const auto app = Accessibility::shared().frontmost();
+      const auto app = accessibility.frontmost();
       if (!app || app->pid != target.pid()) return false;
-      return !withTree || Accessibility::shared().focusedElement(*app) != nullptr;
+      return !withTree || accessibility.focusedElement(*app) != nullptr;
     });
   }
 
+  SentKeys sent;
+  X11KeyMonitor monitor{sent};
+  X11Clipboard clipboard{sent};
+  AtspiAccessibility accessibility;
+  SourceReader reader{accessibility, clipboard};
   KeyTriggerState state{true, Shortcut::standard()};
   std::unique_ptr<KeyTrigger> trigger;
   std::vector<KeyTrigger::Fire> fires;
@@ -99,7 +105,7 @@ TEST_F(SourceReaderDesktopTest, DoubleCopyReadsTheWordWithItsApplicationTitleSen
     EXPECT_FALSE(selection->readingID);
 
     // The monitor took nothing from the application: its own copy happened.
-    EXPECT_TRUE(test::waitUntil([] { return Clipboard::shared().text(ClipboardMode::Clipboard) == QStringLiteral("brown"); }));
+    EXPECT_TRUE(test::waitUntil([this] { return clipboard.text(ClipboardMode::Clipboard) == QStringLiteral("brown"); }));
 
     // The pair fired once: the next pair is the second fire, not the third.
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c"), QStringLiteral("ctrl+c")});
@@ -181,7 +187,7 @@ TEST_F(SourceReaderDesktopTest, NoKeystrokeReachesATerminal) {
   ASSERT_TRUE(terminal && terminal->waitReady() && terminal->focus());
   ASSERT_TRUE(inFront(*terminal, true));
 
-  EXPECT_FALSE(QCoro::waitFor(SourceReader::read(true)));
+  EXPECT_FALSE(QCoro::waitFor(reader.read(true)));
 
   // A marker typed after the read: nothing may stand before it.
   xdotool({QStringLiteral("key"), QStringLiteral("x")});

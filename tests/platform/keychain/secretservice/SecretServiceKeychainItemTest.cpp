@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/account/AccountToken.h"
 #include "support/KeychainChecks.h"
 #include "support/KeyringDaemon.h"
@@ -15,14 +17,15 @@ const QString kAccount = QString::fromLatin1(AccountToken::kAccount);
 class SecretServiceTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(keyring.start(), QString()); }
-  void TearDown() override { AccountToken::forgetForTesting(); }
 
   test::KeyringDaemon keyring;
-  SecretServiceKeychainItem item{kAccount};
+  SecretService service;
+  SecretServiceKeychainItem item{service, kAccount};
 };
 
 TEST(SecretServiceWithoutDaemon, ReportsNoServiceRatherThanNotFound) {
-  SecretServiceKeychainItem item(QStringLiteral("dravin.test"));
+  SecretService service;
+  SecretServiceKeychainItem item(service, QStringLiteral("dravin.test"));
   EXPECT_EQ(item.read().status, KeychainStatus::NoService);
   EXPECT_EQ(item.write("x"), KeychainStatus::NoService);
 }
@@ -42,7 +45,9 @@ TEST_F(SecretServiceTest, ALockedStoreIsNotMistakenForAnEmptyOne) {
 }
 
 TEST_F(SecretServiceTest, TheInstallationTokenSurvivesRestartsAndAnUnusableStore) {
-  const auto token = AccountToken::current();
+  // Each AccountToken is the token of one process.
+  auto process = std::make_unique<AccountToken>(item);
+  const auto token = process->current();
   ASSERT_TRUE(token);
   EXPECT_EQ(keyring.lookup(kService, kAccount), AccountToken::canonicalText(*token).toUtf8());
 
@@ -50,30 +55,30 @@ TEST_F(SecretServiceTest, TheInstallationTokenSurvivesRestartsAndAnUnusableStore
   // process: the same token.
   keyring.stop();
   ASSERT_EQ(keyring.start(), QString());
-  AccountToken::forgetForTesting();
-  EXPECT_EQ(AccountToken::current(), token);
+  process = std::make_unique<AccountToken>(item);
+  EXPECT_EQ(process->current(), token);
 
   // Locked: no token, and nothing written over the stored one.
   ASSERT_EQ(keyring.lockDefaultCollection(), QString());
-  AccountToken::forgetForTesting();
-  EXPECT_FALSE(AccountToken::current());
+  process = std::make_unique<AccountToken>(item);
+  EXPECT_FALSE(process->current());
 
   // No secret service at all: the same.
   keyring.stop();
-  AccountToken::forgetForTesting();
-  EXPECT_FALSE(AccountToken::current());
+  process = std::make_unique<AccountToken>(item);
+  EXPECT_FALSE(process->current());
 
   ASSERT_EQ(keyring.start(), QString());
-  AccountToken::forgetForTesting();
-  EXPECT_EQ(AccountToken::current(), token);
+  process = std::make_unique<AccountToken>(item);
+  EXPECT_EQ(process->current(), token);
   EXPECT_EQ(keyring.itemCount(kService, kAccount), 1);
 }
 
 TEST_F(SecretServiceTest, LowerCaseTokenTextIsAcceptedAndLeftAsItIs) {
   const QByteArray lower = "6f1c2a8e-3b4d-4e5f-9a0b-1c2d3e4f5a6b";
   ASSERT_EQ(item.write(lower), KeychainStatus::Ok);
-  AccountToken::forgetForTesting();
-  EXPECT_EQ(AccountToken::current(), QUuid::fromString(QString::fromLatin1(lower)));
+  AccountToken token(item);
+  EXPECT_EQ(token.current(), QUuid::fromString(QString::fromLatin1(lower)));
   EXPECT_EQ(keyring.lookup(kService, kAccount), lower);
 }
 

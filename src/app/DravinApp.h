@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <memory>
+
+#include "core/account/AccountToken.h"
+#include "core/account/Analytics.h"
+#include "core/api/DictionaryService.h"
+#include "core/capture/KeyTriggerState.h"
+#include "core/capture/SourceReader.h"
+#include "core/language/Language.h"
+#include "core/language/LearnerLanguage.h"
+#include "core/language/LemmaLanguages.h"
+#include "core/notebook/Store.h"
+#include "core/review/ReviewStreak.h"
+#include "core/source/SiteIcon.h"
+#include "core/sync/SyncRequester.h"
+#include "platform/accessibility/atspi/AtspiAccessibility.h"
+#include "platform/clipboard/x11/X11Clipboard.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/keychain/SecretServiceKeychainItem.h"
+#include "platform/keymonitor/SentKeys.h"
+#include "platform/keymonitor/x11/X11KeyMonitor.h"
+#include "platform/language/Cld2LanguageRecogniser.h"
+#include "platform/language/HunspellLemmaTagger.h"
+#include "platform/network/SystemNetworkReachability.h"
+
+namespace dravin {
+
+class StartWindow;
+
+// The composition root: the one owner of every platform layer and core
+// service of the process. The members are made in the order they are
+// declared, each handed the ones before it that it uses, and destroyed in
+// reverse, all before the QApplication that main() made ends. Nothing else
+// makes a service; features receive theirs from here through their
+// constructors. New services go where their dependencies are already made;
+// the application's windows come last.
+class DravinApp {
+ public:
+  DravinApp();
+  ~DravinApp();
+  DravinApp(const DravinApp&) = delete;
+  DravinApp& operator=(const DravinApp&) = delete;
+
+  // Opens the notebook, shows the window and runs the event loop until the
+  // learner quits. A notebook that cannot be opened ends the process at
+  // once with "store: " and the reason on standard error.
+  int run();
+
+ private:
+  // Platform layers.
+  Defaults defaults_;
+  QNetworkAccessManager network_;
+  SystemNetworkReachability reachability_;
+  SecretService secretService_;
+  SecretServiceKeychainItem tokenItem_;
+  Cld2LanguageRecogniser languageRecogniser_;
+  HunspellLemmaTagger lemmaTagger_;
+  SentKeys sentKeys_;
+  X11KeyMonitor keyMonitor_;
+  X11Clipboard clipboard_;
+  AtspiAccessibility accessibility_;
+
+  // Core services.
+  AccountToken accountToken_;
+  Analytics analytics_;
+  NoSync sync_;
+  LearnerLanguage learnerLanguage_;
+  Language language_;
+  LemmaLanguages lemmaLanguages_;
+  DictionaryService dictionary_;
+  ReviewStreak streak_;
+  std::unique_ptr<Store> store_;  // opened by run()
+  SiteIcon siteIcons_;
+  KeyTriggerState keyTriggerState_;
+  SourceReader sourceReader_;
+
+  // Windows.
+  std::unique_ptr<StartWindow> startWindow_;
+};
+
+}  // namespace dravin

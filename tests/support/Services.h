@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <memory>
+
+#include "core/account/AccountToken.h"
+#include "core/account/Analytics.h"
+#include "core/api/DictionaryService.h"
+#include "core/language/Language.h"
+#include "core/language/LearnerLanguage.h"
+#include "core/language/LemmaLanguages.h"
+#include "core/notebook/Store.h"
+#include "core/review/ReviewScheduler.h"
+#include "core/review/ReviewStreak.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/language/Cld2LanguageRecogniser.h"
+#include "platform/language/HunspellLemmaTagger.h"
+#include "platform/network/fake/FakeNetworkReachability.h"
+#include "platform/store/fake/FailingSaves.h"
+#include "support/RecordingAnalytics.h"
+#include "support/RecordingSync.h"
+
+namespace dravin::test {
+
+// The core services a test needs, made and wired as the application makes
+// them, over parts a test can see and steer: defaults in memory, the token
+// in a memory keychain, a network manager of its own, a reachability the
+// test sets, analytics events recorded instead of sent, sync requests counted,
+// saves failed on demand, and the system's language recogniser and lemma
+// tagger. The dictionary service asks DravinAPI::baseURL (the configured
+// address) unless the test names one.
+class Services {
+ public:
+  explicit Services(std::optional<QUrl> dictionaryURL = std::nullopt)
+      : dictionary(network, reachability, std::move(dictionaryURL)) {}
+
+  // The store's collaborators, as the application hands them over; events
+  // go to `events` unless another analytics is named.
+  Store::Services storeServices() { return storeServices(analytics); }
+  Store::Services storeServices(Analytics& to) {
+    return Store::Services{defaults, learnerLanguage, language, lemmaLanguages, dictionary, sync, to,
+                           &ReviewScheduler::recordRecapture};
+  }
+  // Opens the notebook at `path` with these services and `saveFaults`.
+  std::unique_ptr<Store> openStore(const QString& path, QString* error) {
+    return Store::open(path, storeServices(), error, &saveFaults);
+  }
+
+  Defaults defaults;
+  MemoryKeychainItem tokenItem{QString::fromLatin1(AccountToken::kAccount)};
+  AccountToken accountToken{tokenItem};
+  QNetworkAccessManager network;
+  FakeNetworkReachability reachability;
+  RecordingAnalytics events;
+  Analytics analytics{defaults, accountToken, network, Analytics::Options{.folder = {}, .adjust = {}, .sink = &events}};
+  RecordingSync sync;
+  Cld2LanguageRecogniser recogniser;
+  HunspellLemmaTagger lemmaTagger;
+  LearnerLanguage learnerLanguage{defaults};
+  Language language{learnerLanguage, recogniser};
+  LemmaLanguages lemmaLanguages{lemmaTagger};
+  DictionaryService dictionary;
+  ReviewStreak streak{defaults};
+  store::FailingSaves saveFaults;
+};
+
+}  // namespace dravin::test
