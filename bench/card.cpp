@@ -2,97 +2,20 @@
 // and 50,000 lookups: making its model (the lookup, the notebook's answer and
 // the page nudge), and translating one word with apertium, the first time
 // (the pipeline starts) and from the second card on (the pipeline is kept).
-#include <QTemporaryDir>
-
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 
-#include "app/card/CardModel.h"
-#include "core/language/LearnerLanguage.h"
-#include "core/notebook/Capture.h"
-#include "core/notebook/Lookup.h"
-#include "core/notebook/Store.h"
-#include "core/notebook/Word.h"
-#include "core/reading/ReadingService.h"
-#include "core/translation/CardTranslation.h"
-#include "platform/defaults/Defaults.h"
-#include "platform/network/Network.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
 #include "support/BenchMain.h"
+#include "support/CardBench.h"
 
 namespace {
 
 using namespace dravin;
-
-constexpr int kWords = 20'000;
-constexpr int kCapturesPerWord = 3;
-constexpr int kLookups = 50'000;
-constexpr int kLookupsToday = 40;  // on the page the card reads from
-
-QString wordText(int i) {
-  QString out = QStringLiteral("card");
-  do {
-    out += QChar(u'a' + i % 26);
-    i /= 26;
-  } while (i > 0);
-  return out;
-}
-
-Source article() {
-  Source source;
-  source.app = QStringLiteral("Firefox");
-  source.web = QUrl(QStringLiteral("https://news.example.org/story"));
-  return source;
-}
-
-// The notebook, the services a card is made with, and an English learner
-// with Spanish meanings (a pair Debian's apertium-eng-spa translates).
-struct CardBench {
-  QTemporaryDir dir;
-  Defaults defaults;
-  std::unique_ptr<Store> store;
-  std::unique_ptr<ReadingService> reading;
-  std::unique_ptr<ApertiumEngine> engine;
-  std::unique_ptr<CardTranslation> translation;
-
-  CardBench() {
-    Defaults::setShared(&defaults);
-    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("es"));
-    QString error;
-    store = Store::open(dir.filePath(QStringLiteral("Dravin/Notebook.store")), defaults, &error);
-    if (!store) qFatal("%s", qUtf8Printable(error));
-    store->setDefinesNewWords(false);
-    auto& ctx = store->context();
-    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-300);
-    for (int i = 0; i < kWords; ++i) {
-      auto word = ctx.insert(std::make_shared<Word>(wordText(i), longAgo.addSecs(i)));
-      for (int k = 0; k < kCapturesPerWord; ++k) {
-        auto capture = std::make_shared<Capture>();
-        capture->rawText = wordText(i) + QString(k, QLatin1Char('s'));
-        capture->capturedAt = longAgo.addSecs(i + k);
-        word->captures.append(capture);
-      }
-    }
-    for (int i = 0; i < kLookups; ++i) {
-      auto lookup = ctx.insert(std::make_shared<Lookup>(wordText(i) + QStringLiteral(" looked"), article()));
-      if (i >= kLookupsToday) lookup->lastAt = longAgo.addSecs(i);
-    }
-    if (!ctx.save()) qFatal("filling the notebook failed");
-    reading = std::make_unique<ReadingService>(QUrl(QStringLiteral("http://127.0.0.1:9")), Network::manager());
-    engine = std::make_unique<ApertiumEngine>();
-    translation = std::make_unique<CardTranslation>(*engine, *store);
-  }
-
-  std::unique_ptr<CardModel> card(const QString& text) {
-    Selection selection;
-    selection.text = text;
-    selection.source = article();
-    return std::make_unique<CardModel>(selection, [](const std::optional<Saved>&) {}, *store, *reading,
-                                       *translation);
-  }
-};
+using dravin::cardbench::CardBench;
+using dravin::cardbench::kWords;
+using dravin::cardbench::wordText;
 
 CardBench* gBench = nullptr;
 
@@ -118,7 +41,7 @@ void BM_CardTranslationFirstCard(benchmark::State& state) {
   auto& b = bench();
   for (auto _ : state) {
     ApertiumEngine fresh;
-    CardTranslation step(fresh, *b.store);
+    CardTranslation step(fresh, *b.store, b.services.learnerLanguage, b.services.language);
     const TranslationResult result = QCoro::waitFor(
         step.run(QStringLiteral("house"), Language::Direction{QStringLiteral("en"), QStringLiteral("es")}, false));
     if (!result.translation) state.SkipWithError("apertium-eng-spa did not translate");

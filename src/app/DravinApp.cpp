@@ -25,10 +25,13 @@ DravinApp::DravinApp()
       language_(learnerLanguage_, languageRecogniser_),
       lemmaLanguages_(lemmaTagger_),
       dictionary_(network_, reachability_, std::nullopt, DictionaryService::kSessionTimeout),
+      reading_(network_, reachability_),
       streak_(defaults_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
-      sourceReader_(accessibility_, clipboard_) {
+      sourceReader_(accessibility_, clipboard_),
+      connectivity_(reachability_, clock_),
+      motion_(defaults_) {
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
@@ -42,6 +45,7 @@ DravinApp::DravinApp()
 DravinApp::~DravinApp() {
   // Windows first: they hold on to the services below.
   startWindow_.reset();
+  cardTranslation_.reset();
   store_.reset();
 }
 
@@ -58,6 +62,7 @@ int DravinApp::run() {
     return EXIT_FAILURE;
   }
   streak_.seedStudyDaysIfNeeded(Calendar::current());
+  cardTranslation_ = std::make_unique<CardTranslation>(translationEngine_, *store_, learnerLanguage_, language_);
 
   startWindow_ = std::make_unique<StartWindow>();
   // No tray yet: the window is the only way to see and end the process, so

@@ -5,18 +5,23 @@
 
 #include <memory>
 
+#include "app/widgets/Motion.h"
 #include "core/account/AccountToken.h"
 #include "core/account/Analytics.h"
 #include "core/api/DictionaryService.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
+#include "core/connectivity/Clock.h"
+#include "core/connectivity/Connectivity.h"
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/Store.h"
+#include "core/reading/ReadingService.h"
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
 #include "core/sync/SyncRequester.h"
+#include "core/translation/CardTranslation.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
 #include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/defaults/Defaults.h"
@@ -26,6 +31,7 @@
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/network/SystemNetworkReachability.h"
+#include "platform/translation/apertium/ApertiumEngine.h"
 
 namespace dravin {
 
@@ -63,6 +69,7 @@ class DravinApp {
   X11KeyMonitor keyMonitor_;
   X11Clipboard clipboard_;
   AtspiAccessibility accessibility_;
+  ApertiumEngine translationEngine_;
 
   // Core services.
   AccountToken accountToken_;
@@ -72,11 +79,18 @@ class DravinApp {
   Language language_;
   LemmaLanguages lemmaLanguages_;
   DictionaryService dictionary_;
+  ReadingService reading_;
   ReviewStreak streak_;
   std::unique_ptr<Store> store_;  // opened by run()
   SiteIcon siteIcons_;
   KeyTriggerState keyTriggerState_;
   SourceReader sourceReader_;
+  TimerClock clock_;
+  Connectivity connectivity_;
+  std::unique_ptr<CardTranslation> cardTranslation_;  // over the store, made by run()
+
+  // The look.
+  Motion motion_;
 
   // Windows.
   std::unique_ptr<StartWindow> startWindow_;

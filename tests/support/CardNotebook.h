@@ -10,45 +10,37 @@
 #include "core/translation/CardTranslation.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
-#include "platform/network/fake/FakeNetworkReachability.h"
-#include "platform/network/Network.h"
 #include "platform/translation/fake/FakeTranslationEngine.h"
 #include "support/ApiServer.h"
 #include "support/DesktopTarget.h"
+#include "support/Services.h"
 #include "support/TempDir.h"
 
 namespace dravin::test {
 
-// What a word card stands on in tests: a notebook store on a fresh file, an
-// English learner with Korean meanings, a recogniser told each text's
-// language, the API double behind the reading service and a fake
-// translation engine.
+// What a word card stands on in tests: the test services over a recogniser
+// told each text's language, a notebook store on a fresh file, an English
+// learner with Korean meanings, the API double behind the reading service
+// and a fake translation engine.
 class CardNotebook {
  public:
   CardNotebook() {
-    Defaults::setShared(&defaults);
-    LanguageRecogniser::setShared(&recogniser);
-    NetworkReachability::setShared(&reachability);
     defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
     defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
     QString error;
-    store = Store::open(dir.path(QStringLiteral("Dravin/Notebook.store")), defaults, &error);
+    store = services.openStore(dir.path(QStringLiteral("Dravin/Notebook.store")), &error);
     EXPECT_TRUE(store) << error.toStdString();
     if (!store) return;
     store->setDefinesNewWords(false);
     EXPECT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
-    reading = std::make_unique<ReadingService>(api.url(), Network::manager(), std::chrono::milliseconds(300),
-                                               std::chrono::milliseconds(600));
-    translation = std::make_unique<CardTranslation>(engine, *store);
+    reading = std::make_unique<ReadingService>(services.network, services.reachability, api.url(),
+                                               std::chrono::milliseconds(300), std::chrono::milliseconds(600));
+    translation = std::make_unique<CardTranslation>(engine, *store, services.learnerLanguage, services.language);
   }
   ~CardNotebook() {
     translation.reset();
     reading.reset();
     store.reset();
-    Network::manager().clearConnectionCache();
-    NetworkReachability::setShared(nullptr);
-    LanguageRecogniser::setShared(nullptr);
-    Defaults::setShared(nullptr);
   }
 
   // A text of one to three words in the learning or the meaning language.
@@ -58,10 +50,13 @@ class CardNotebook {
   // A longer text in any language.
   void saysOpenly(const QString& text, const QString& language) { recogniser.answerOpen(text, {language, 0.99}); }
 
+  const Language& language() const { return services.language; }
+
   TempDir dir;
-  Defaults defaults;
   FakeLanguageRecogniser recogniser;
-  FakeNetworkReachability reachability;
+  Services services{std::nullopt, &recogniser};
+  Defaults& defaults = services.defaults;
+  FakeNetworkReachability& reachability = services.reachability;
   ApiServer api;
   FakeTranslationEngine engine;
   std::unique_ptr<Store> store;

@@ -3,25 +3,27 @@
 #include "app/gallery/Gallery.h"
 #include "app/settings/SettingsWindow.h"
 #include "core/capture/KeyTriggerState.h"
+#include "support/LookFixtures.h"
 
 namespace dravin::screens {
 
 namespace {
 
 Shown gallery() {
-  auto fixtures = std::make_shared<Gallery::Fixtures>();
+  auto fixtures = std::make_shared<test::LookFixtures>();
   Shown shown;
-  shown.widget = std::make_unique<Gallery>(*fixtures);
+  shown.widget = std::make_unique<Gallery>(fixtures->gallery());
   shown.fixtures = fixtures;
   shown.width = 1000;
   return shown;
 }
 
 Shown settings() {
-  auto state = std::make_shared<KeyTriggerState>(true, Shortcut::standard());
+  auto fixtures = std::make_shared<test::LookFixtures>();
   Shown shown;
-  shown.widget = std::make_unique<SettingsWindow>(*state);
-  shown.fixtures = state;
+  shown.widget = std::make_unique<SettingsWindow>(fixtures->keyState, fixtures->services.defaults,
+                                                  fixtures->services.analytics);
+  shown.fixtures = fixtures;
   shown.width = 520;
   return shown;
 }

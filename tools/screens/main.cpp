@@ -19,7 +19,6 @@
 
 #include "Screens.h"
 #include "app/gallery/Gallery.h"
-#include "platform/defaults/Defaults.h"
 
 namespace {
 
@@ -63,12 +62,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravin"));
-  // Our own drawings of the symbols, whatever icon theme this machine has,
-  // and settings in memory: the pictures do not depend on who draws them.
+  // Our own drawings of the symbols, whatever icon theme this machine has:
+  // the pictures do not depend on who draws them. Each view's fixtures keep
+  // their settings in memory.
   QIcon::setThemeSearchPaths({});
   QIcon::setThemeName(QString());
-  dravin::Defaults memory;
-  dravin::Defaults::setShared(&memory);
 
   if (list) {
     for (const auto& screen : dravin::screens::all()) {

@@ -77,19 +77,20 @@ QCoro::Task<void> answer(QPointer<CardModel> model, QPointer<Store> store, Readi
 
 }  // namespace
 
-CardModel::CardModel(Selection selection, OpenLibrary openLibrary, Store& store, ReadingService& reading,
-                     CardTranslation& translation, QObject* parent)
+CardModel::CardModel(Selection selection, OpenLibrary openLibrary, Store& store, const Language& language,
+                     ReadingService& reading, CardTranslation& translation, QObject* parent)
     : QObject(parent),
       selection_(std::move(selection)),
       kind_(kindOf(selection_.text)),
       openLibrary_(std::move(openLibrary)),
       store_(store),
+      language_(language),
       reading_(reading),
       translationStep_(translation) {
   const store::Ref<Lookup> lookup = store_.recordLookup(selection_.text, selection_.source);
   lookupCount_ = lookup->count;
   // A cached translation counts only in the direction this card translates.
-  const Language::Direction direction = Language::direction(selection_.text);
+  const Language::Direction direction = language_.direction(selection_.text);
   translation_ = lookup->translationFor(direction.source, direction.target);
   if (const std::optional<Store::SaveResult> found = store_.existing(selection_.text)) saved_ = savedItem(*found);
   pageNudge_ = findPageNudge();
@@ -192,8 +193,8 @@ void CardModel::ask(const std::optional<QString>& text) {
   call.readingID = selection_.readingID;
   if (selection_.readingID) call.sentence = keptSentence(selection_);
   call.conversationID = conversationID_;
-  call.source = Language::detect(selection_.text);
-  call.target = Language::meaningCode();
+  call.source = language_.detect(selection_.text);
+  call.target = language_.meaningCode();
 
   Turn turn;
   turn.question = asked;
@@ -232,7 +233,7 @@ std::optional<QString> CardModel::keptSentence(const Selection& selection) {
 
 void CardModel::prepareTranslation() {
   const TranslationPlan plan =
-      CardTranslation::plan(selection_.text, kind_, translation_.has_value(), translationNote_.has_value());
+      translationStep_.plan(selection_.text, kind_, translation_.has_value(), translationNote_.has_value());
   if (plan.languageNote != languageNote_) {
     languageNote_ = plan.languageNote;
     emit languageNoteChanged();

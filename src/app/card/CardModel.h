@@ -27,8 +27,7 @@ class Store;
 // already knows of it, its on-device translation, whether it is saved, and
 // the follow-up conversation about it. Making one records the lookup.
 // Views observe its signals and call its operations; it holds no widget.
-// GUI thread only; the store, the reading service and the translation
-// outlive it.
+// GUI thread only; the services it is given outlive it.
 class CardModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged)
@@ -68,8 +67,8 @@ class CardModel : public QObject {
 
   // Records the lookup of the selection's text and finds what the
   // notebook holds of it.
-  CardModel(Selection selection, OpenLibrary openLibrary, Store& store, ReadingService& reading,
-            CardTranslation& translation, QObject* parent = nullptr);
+  CardModel(Selection selection, OpenLibrary openLibrary, Store& store, const Language& language,
+            ReadingService& reading, CardTranslation& translation, QObject* parent = nullptr);
   ~CardModel() override;
 
   const Selection& selection() const { return selection_; }
@@ -152,6 +151,7 @@ class CardModel : public QObject {
   qint64 lookupCount_ = 0;
   OpenLibrary openLibrary_;
   Store& store_;
+  const Language& language_;
   ReadingService& reading_;
   CardTranslation& translationStep_;
 

@@ -28,22 +28,10 @@
 #include "app/widgets/Typography.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/connectivity/Connectivity.h"
-#include "platform/network/fake/FakeNetworkReachability.h"
 
 namespace dravin {
 
 namespace {
-
-// A clock on which every wait is over at once: the gallery's offline
-// connectivity is offline from the start.
-class InstantClock : public Clock {
- public:
-  Ticket after(std::chrono::milliseconds, std::function<void()> work) override {
-    work();
-    return 0;
-  }
-  void cancel(Ticket) override {}
-};
 
 QLabel* text(const QString& s, qreal size, QColor colour, QFont::Weight weight = QFont::Normal, QWidget* parent = nullptr) {
   auto* label = new QLabel(s, parent);
@@ -209,18 +197,6 @@ QWidget* block(const QString& s, QColor fill, int height) {
 
 }  // namespace
 
-struct Gallery::Fixtures::Parts {
-  FakeNetworkReachability reachability{false};
-  InstantClock clock;
-  Connectivity offline{reachability, clock};
-  KeyTriggerState keyState{true, Shortcut::standard()};
-};
-
-Gallery::Fixtures::Fixtures() : parts_(std::make_unique<Parts>()) {}
-Gallery::Fixtures::~Fixtures() = default;
-const Connectivity& Gallery::Fixtures::offline() const { return parts_->offline; }
-KeyTriggerState& Gallery::Fixtures::keyState() const { return parts_->keyState; }
-
 std::vector<Gallery::Sample> Gallery::samples(const Fixtures& fixtures) {
   const QString look = QStringLiteral("Palette, symbols and pictures");
   const QString buttons = QStringLiteral("Buttons and small controls");
@@ -312,16 +288,16 @@ std::vector<Gallery::Sample> Gallery::samples(const Fixtures& fixtures) {
        340},
       {QStringLiteral("title-mark"), furniture, [] { return padded(new TitleMark, 6); }},
       {QStringLiteral("offline-banner"), connection,
-       [&fixtures] { return padded(new OfflineBanner(fixtures.offline()), 0, Palette::page()); }, 560},
+       [fixtures] { return padded(new OfflineBanner(fixtures.offline), 0, Palette::page()); }, 560},
       {QStringLiteral("needs-network"), connection,
-       [&fixtures] {
+       [fixtures] {
          auto* pill = new PillButton(QStringLiteral("Ask"), PillButton::Kind::primary, 32);
-         needsNetwork(pill, fixtures.offline());
+         needsNetwork(pill, fixtures.offline);
          auto* online = new PillButton(QStringLiteral("Save"), PillButton::Kind::green, 32);
          return padded(row({pill, online}), 4);
        }},
       {QStringLiteral("shortcut-row"), connection,
-       [&fixtures] { return padded(new ShortcutRecorder(fixtures.keyState()), 12, Palette::page()); }, 520},
+       [fixtures] { return padded(new ShortcutRecorder(fixtures.keyState, fixtures.defaults, fixtures.analytics), 12, Palette::page()); }, 520},
   };
   return out;
 }

@@ -10,7 +10,9 @@
 
 namespace dravin {
 
+class Analytics;
 class Connectivity;
+class Defaults;
 class KeyTriggerState;
 
 // The developer gallery: every control and piece of furniture of the look
@@ -20,18 +22,14 @@ class Gallery : public QWidget {
   Q_OBJECT
 
  public:
-  // What the samples stand on: an offline connectivity (for the banner and
-  // a dimmed control) and a shortcut state of their own.
-  class Fixtures {
-   public:
-    Fixtures();
-    ~Fixtures();
-    const Connectivity& offline() const;
-    KeyTriggerState& keyState() const;
-
-   private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+  // What the samples stand on, made by whoever shows the gallery: an
+  // offline connectivity (for the banner and a dimmed control), and a
+  // shortcut state, defaults and analytics for the recorder row.
+  struct Fixtures {
+    const Connectivity& offline;
+    KeyTriggerState& keyState;
+    Defaults& defaults;
+    Analytics& analytics;
   };
 
   struct Sample {

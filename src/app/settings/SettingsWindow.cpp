@@ -8,8 +8,8 @@
 
 namespace dravin {
 
-SettingsWindow::SettingsWindow(KeyTriggerState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window), shortcut_(new ShortcutRecorder(state, this)) {
+SettingsWindow::SettingsWindow(KeyTriggerState& state, Defaults& defaults, Analytics& analytics, QWidget* parent)
+    : QWidget(parent, Qt::Window), shortcut_(new ShortcutRecorder(state, defaults, analytics, this)) {
   setWindowTitle(QStringLiteral("Settings"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 20, 24, 24);

@@ -4,6 +4,8 @@
 
 namespace dravin {
 
+class Analytics;
+class Defaults;
 class KeyTriggerState;
 class ShortcutRecorder;
 
@@ -12,7 +14,7 @@ class SettingsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SettingsWindow(KeyTriggerState& state, QWidget* parent = nullptr);
+  SettingsWindow(KeyTriggerState& state, Defaults& defaults, Analytics& analytics, QWidget* parent = nullptr);
 
   ShortcutRecorder* shortcutRow() const { return shortcut_; }
 

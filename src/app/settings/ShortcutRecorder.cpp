@@ -21,8 +21,8 @@ constexpr qreal kButtonHeight = 26;
 
 }  // namespace
 
-ShortcutRecorder::ShortcutRecorder(KeyTriggerState& state, QWidget* parent)
-    : QWidget(parent), model_(new ShortcutRecorderModel(state, this)) {
+ShortcutRecorder::ShortcutRecorder(KeyTriggerState& state, Defaults& defaults, Analytics& analytics, QWidget* parent)
+    : QWidget(parent), model_(new ShortcutRecorderModel(state, defaults, analytics, this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);

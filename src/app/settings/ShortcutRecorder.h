@@ -7,6 +7,8 @@ class QPushButton;
 
 namespace dravin {
 
+class Analytics;
+class Defaults;
 class KeyHint;
 class KeyTriggerState;
 class PillButton;
@@ -21,7 +23,7 @@ class ShortcutRecorder : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ShortcutRecorder(KeyTriggerState& state, QWidget* parent = nullptr);
+  ShortcutRecorder(KeyTriggerState& state, Defaults& defaults, Analytics& analytics, QWidget* parent = nullptr);
   ~ShortcutRecorder() override;
 
   ShortcutRecorderModel& model() const { return *model_; }

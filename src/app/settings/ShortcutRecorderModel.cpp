@@ -4,8 +4,13 @@
 
 namespace dravin {
 
-ShortcutRecorderModel::ShortcutRecorderModel(KeyTriggerState& state, QObject* parent)
-    : QObject(parent), state_(state), shortcut_(Shortcut::current()) {}
+ShortcutRecorderModel::ShortcutRecorderModel(KeyTriggerState& state, Defaults& defaults, Analytics& analytics,
+                                             QObject* parent)
+    : QObject(parent),
+      state_(state),
+      defaults_(defaults),
+      analytics_(analytics),
+      shortcut_(Shortcut::current(defaults)) {}
 
 ShortcutRecorderModel::~ShortcutRecorderModel() { stop(); }
 
@@ -35,7 +40,7 @@ void ShortcutRecorderModel::stop() {
 void ShortcutRecorderModel::set(const Shortcut& shortcut) {
   shortcut_ = shortcut;
   setProblem(QString());
-  Shortcut::save(shortcut);
+  Shortcut::save(shortcut, defaults_, analytics_);
   state_.setShortcut(shortcut);
   emit shortcutChanged(shortcut_);
 }

@@ -8,6 +8,8 @@
 
 namespace dravin {
 
+class Analytics;
+class Defaults;
 class KeyTriggerState;
 
 // The state of the shortcut row: the shortcut it shows, whether it is
@@ -20,7 +22,9 @@ class ShortcutRecorderModel : public QObject {
   Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 
  public:
-  explicit ShortcutRecorderModel(KeyTriggerState& state, QObject* parent = nullptr);
+  // The shortcut is read from and saved to `defaults`; a change is reported
+  // to `analytics`.
+  ShortcutRecorderModel(KeyTriggerState& state, Defaults& defaults, Analytics& analytics, QObject* parent = nullptr);
   ~ShortcutRecorderModel() override;
 
   const Shortcut& shortcut() const { return shortcut_; }
@@ -48,6 +52,8 @@ class ShortcutRecorderModel : public QObject {
   void setProblem(const QString& problem);
 
   KeyTriggerState& state_;
+  Defaults& defaults_;
+  Analytics& analytics_;
   Shortcut shortcut_;
   bool recording_ = false;
   QString problem_;

@@ -11,28 +11,14 @@
 
 namespace dravin {
 
-namespace {
-
-std::unique_ptr<QNetworkAccessManager> readingSession() {
-  auto session = std::make_unique<QNetworkAccessManager>();
-  session->setTransferTimeout(static_cast<int>(ReadingService::kSessionTimeout.count()));
-  return session;
-}
-
-}  // namespace
-
-ReadingService::ReadingService(QUrl baseURL) : ReadingService(std::move(baseURL), readingSession()) {}
-
-ReadingService::ReadingService(QUrl baseURL, std::unique_ptr<QNetworkAccessManager> own)
-    : baseURL_(std::move(baseURL)),
-      ownSession_(std::move(own)),
-      session_(*ownSession_),
-      askIdleTimeout_(kAskIdleTimeout),
-      askTimeout_(kAskTimeout) {}
-
-ReadingService::ReadingService(QUrl baseURL, QNetworkAccessManager& session, std::chrono::milliseconds askIdleTimeout,
+ReadingService::ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability,
+                               std::optional<QUrl> baseURL, std::chrono::milliseconds askIdleTimeout,
                                std::chrono::milliseconds askTimeout)
-    : baseURL_(std::move(baseURL)), session_(session), askIdleTimeout_(askIdleTimeout), askTimeout_(askTimeout) {}
+    : baseURL_(baseURL.value_or(DravinAPI::baseURL())),
+      session_(session),
+      reachability_(reachability),
+      askIdleTimeout_(askIdleTimeout),
+      askTimeout_(askTimeout) {}
 
 ReadingService::~ReadingService() = default;
 
@@ -70,7 +56,7 @@ QCoro::Task<Result<AskReply, ReadingFailure>> ReadingService::reply(QString ques
   request.setTransferTimeout(static_cast<int>(askIdleTimeout_.count()));
   APIRequest call{request, QByteArrayLiteral("POST"), QJsonDocument(body).toJson(QJsonDocument::Compact), askTimeout_};
 
-  APIResult<APIReply> sent = co_await DravinAPI::send(std::move(call), session_);
+  APIResult<APIReply> sent = co_await DravinAPI::send(std::move(call), session_, reachability_);
   if (!sent) co_return ReadingFailure::from(sent.error());
   Result<AskReply, DictionaryError> decoded = DravinAPI::decode<AskReply>(sent.value());
   if (!decoded) co_return ReadingFailure::from(APIError(decoded.error()));

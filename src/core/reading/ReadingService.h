@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/api/Result.h"
@@ -17,6 +17,8 @@
 #include "core/reading/ReadingFailure.h"
 
 namespace dravin {
+
+class NetworkReachability;
 
 // The API server's reading operations. Every failure reaches the caller as
 // a `ReadingFailure`. GUI thread only; the service outlives its calls.
@@ -37,11 +39,11 @@ class ReadingService {
   static constexpr qsizetype kAskAnswerLimit = 1200;
   static constexpr std::size_t kAskHistoryTurns = 4;
 
-  // `baseURL` is the API server's (DravinAPI::baseURL in the application).
-  // With a session of its own, the reading calls' idle limit is 45 s.
-  explicit ReadingService(QUrl baseURL);
-  // `session` carries every request. Tests shorten the question's limits.
-  ReadingService(QUrl baseURL, QNetworkAccessManager& session, std::chrono::milliseconds askIdleTimeout = kAskIdleTimeout,
+  // Requests go through `session`; a failed one counts as offline when
+  // `reachability` reports no connection. Without a base address the
+  // service uses DravinAPI::baseURL. Tests shorten the question's limits.
+  ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability,
+                 std::optional<QUrl> baseURL = std::nullopt, std::chrono::milliseconds askIdleTimeout = kAskIdleTimeout,
                  std::chrono::milliseconds askTimeout = kAskTimeout);
   ~ReadingService();
   ReadingService(const ReadingService&) = delete;
@@ -64,11 +66,9 @@ class ReadingService {
   const QUrl& baseURL() const { return baseURL_; }
 
  private:
-  ReadingService(QUrl baseURL, std::unique_ptr<QNetworkAccessManager> own);
-
   QUrl baseURL_;
-  std::unique_ptr<QNetworkAccessManager> ownSession_;
   QNetworkAccessManager& session_;
+  const NetworkReachability& reachability_;
   std::chrono::milliseconds askIdleTimeout_;
   std::chrono::milliseconds askTimeout_;
 };

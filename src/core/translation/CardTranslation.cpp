@@ -9,15 +9,17 @@
 
 namespace dravin {
 
-CardTranslation::CardTranslation(TranslationEngine& engine, Store& store) : engine_(engine), store_(store) {}
+CardTranslation::CardTranslation(TranslationEngine& engine, Store& store, const LearnerLanguage& learner,
+                                 const Language& language)
+    : engine_(engine), store_(store), learner_(learner), language_(language) {}
 
-QString CardTranslation::learningCode() {
-  const QString code = LearnerLanguage::capture().code();
+QString CardTranslation::learningCode() const {
+  const QString code = learner_.capture().code();
   if (code.startsWith(QLatin1String("zh")) || code.startsWith(QLatin1String("yue"))) return code;
   return LearnerLanguage::baseCode(code);
 }
 
-QString CardTranslation::languageNote(const QString& sourceCode) {
+QString CardTranslation::languageNote(const QString& sourceCode) const {
   return QStringLiteral("This looks like ") + Language::name(sourceCode) + QStringLiteral(". You're learning ") +
          Language::name(learningCode()) + QStringLiteral(".");
 }
@@ -37,10 +39,10 @@ QString CardTranslation::failureNote() {
   return QStringLiteral("Couldn't translate this on this computer. Ask Dravin can explain it.");
 }
 
-TranslationPlan CardTranslation::plan(const QString& text, Kind kind, bool hasTranslation, bool hasNote) {
+TranslationPlan CardTranslation::plan(const QString& text, Kind kind, bool hasTranslation, bool hasNote) const {
   TranslationPlan out;
-  out.direction = Language::direction(text);
-  out.foreign = Language::isForeign(out.direction.source);
+  out.direction = language_.direction(text);
+  out.foreign = language_.isForeign(out.direction.source);
   if (out.foreign) out.languageNote = languageNote(out.direction.source);
   out.check = !hasTranslation && !hasNote && kind != Kind::tooLong;
   return out;

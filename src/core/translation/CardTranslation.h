@@ -11,6 +11,7 @@
 
 namespace dravin {
 
+class LearnerLanguage;
 class Store;
 class TranslationEngine;
 
@@ -35,20 +36,20 @@ struct TranslationResult {
 // The word card's on-device translation: deciding the direction, telling the
 // learner when the text is not in the learning language, checking whether
 // this computer can translate the pair, translating and caching the result
-// on the text's lookup. GUI thread only; engine and store outlive it.
+// on the text's lookup. GUI thread only; everything it is given outlives it.
 class CardTranslation {
  public:
-  CardTranslation(TranslationEngine& engine, Store& store);
+  CardTranslation(TranslationEngine& engine, Store& store, const LearnerLanguage& learner, const Language& language);
 
   // A text already translated (or explained) for this card, or too long,
   // needs no check; the language note is given either way.
-  static TranslationPlan plan(const QString& text, Kind kind, bool hasTranslation, bool hasNote);
+  TranslationPlan plan(const QString& text, Kind kind, bool hasTranslation, bool hasNote) const;
 
   // "This looks like <source>. You're learning <learning>."
-  static QString languageNote(const QString& sourceCode);
+  QString languageNote(const QString& sourceCode) const;
   // The learning language's code as the notes name it: its base code, or
   // the whole code for Chinese and Cantonese.
-  static QString learningCode();
+  QString learningCode() const;
   static QString notInstalledNote(const QString& sourceCode, const std::optional<QString>& package);
   static QString unsupportedNote(const QString& code);
   static QString failureNote();
@@ -60,6 +61,8 @@ class CardTranslation {
  private:
   TranslationEngine& engine_;
   Store& store_;
+  const LearnerLanguage& learner_;
+  const Language& language_;
 };
 
 }  // namespace dravin

@@ -63,7 +63,7 @@ class CardModelTest : public ::testing::Test {
   }
   std::unique_ptr<CardModel> card(const Selection& selection) {
     return std::make_unique<CardModel>(selection, [](const std::optional<Saved>&) {}, *notebook.store,
-                                       *notebook.reading, *notebook.translation);
+                                       notebook.language(), *notebook.reading, *notebook.translation);
   }
   std::unique_ptr<CardModel> card(const QString& text, const Source& source = {}) {
     return card(selectionOf(text, source));
@@ -517,10 +517,10 @@ TEST_F(CardModelTest, CardsTranslateWithApertiumAndAKilledPipelineServesTheNextC
   notebook.defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("es"));
   notebook.says(QStringLiteral("dog"), QStringLiteral("en"));
   ApertiumEngine engine;
-  CardTranslation translation(engine, *notebook.store);
+  CardTranslation translation(engine, *notebook.store, notebook.services.learnerLanguage, notebook.language());
   auto open = [&](const QString& text) {
     auto model = std::make_unique<CardModel>(selectionOf(text), [](const std::optional<Saved>&) {},
-                                             *notebook.store, *notebook.reading, translation);
+                                             *notebook.store, notebook.language(), *notebook.reading, translation);
     model->prepareTranslation();
     EXPECT_TRUE(test::waitUntil([&] { return !model->isTranslating(); }));
     return model;

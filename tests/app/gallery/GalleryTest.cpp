@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/defaults/Defaults.h"
+#include "support/LookFixtures.h"
 
 // The gallery's pictures are compared with the golden pictures in
 // tests/app/gallery/golden. After a deliberate change of the look,
@@ -29,13 +29,11 @@ class GalleryTest : public ::testing::Test {
     // Our own symbol drawings, whatever theme this machine has.
     QIcon::setThemeSearchPaths({});
     QIcon::setThemeName(QString());
-    Defaults::setShared(&defaults);
     gWarnings.clear();
     previous = qInstallMessageHandler(collect);
   }
   void TearDown() override {
     qInstallMessageHandler(previous);
-    Defaults::setShared(nullptr);
   }
 
   static QImage draw(QWidget* widget, int width, qreal scale) {
@@ -47,7 +45,6 @@ class GalleryTest : public ::testing::Test {
     return image;
   }
 
-  Defaults defaults;
   QtMessageHandler previous = nullptr;
 };
 
@@ -81,8 +78,8 @@ bool closeEnough(const QImage& a, const QImage& b, QString* why) {
 
 TEST_F(GalleryTest, DrawsAtScaleOneAndTwoWithoutAWarning) {
   for (qreal scale : {1.0, 2.0}) {
-    Gallery::Fixtures fixtures;
-    Gallery gallery(fixtures);
+    test::LookFixtures fixtures;
+    Gallery gallery(fixtures.gallery());
     const QImage image = draw(&gallery, 1000, scale);
     EXPECT_EQ(image.width(), qRound(1000 * scale));
     EXPECT_GT(image.height(), 1000 * scale);
@@ -93,8 +90,8 @@ TEST_F(GalleryTest, DrawsAtScaleOneAndTwoWithoutAWarning) {
 TEST_F(GalleryTest, EveryControlLooksAsItsGoldenPicture) {
   const QDir golden(QStringLiteral(DRAVIN_SOURCE_DIR "/tests/app/gallery/golden"));
   const bool update = qEnvironmentVariableIsSet("DRAVIN_UPDATE_GOLDEN");
-  Gallery::Fixtures fixtures;
-  for (const Gallery::Sample& sample : Gallery::samples(fixtures)) {
+  test::LookFixtures fixtures;
+  for (const Gallery::Sample& sample : Gallery::samples(fixtures.gallery())) {
     for (int scale : {1, 2}) {
       std::unique_ptr<QWidget> widget(sample.make());
       const QImage image = draw(widget.get(), sample.width, scale);

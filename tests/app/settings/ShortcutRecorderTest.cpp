@@ -17,7 +17,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyEvent.h"
-#include "support/RecordingAnalytics.h"
+#include "support/Services.h"
 
 namespace dravin {
 namespace {
@@ -26,23 +26,11 @@ const QString kKey = QStringLiteral("dravin.shortcut");
 
 class ShortcutRecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Defaults::setShared(&defaults);
-    KeyTriggerState::setShared(&state);
-    KeyMonitor::setShared(&monitor);
-    Accessibility::setShared(&accessibility);
-  }
-  void TearDown() override {
-    Accessibility::setShared(nullptr);
-    KeyMonitor::setShared(nullptr);
-    KeyTriggerState::setShared(nullptr);
-    Defaults::setShared(nullptr);
-  }
 
   // The row in the settings window, shown offscreen.
   SettingsWindow& window() {
     if (!window_) {
-      window_ = std::make_unique<SettingsWindow>(state);
+      window_ = std::make_unique<SettingsWindow>(state, defaults, services.analytics);
       window_->show();
     }
     return *window_;
@@ -50,7 +38,8 @@ class ShortcutRecorderTest : public ::testing::Test {
   ShortcutRecorder& row() { return *window().shortcutRow(); }
   void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
 
-  Defaults defaults;
+  test::Services services;
+  Defaults& defaults = services.defaults;
   KeyTriggerState state{true, Shortcut::standard()};
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
@@ -81,9 +70,8 @@ TEST_F(ShortcutRecorderTest, CtrlSIsRefusedInRedAndRecordingGoesOn) {
 }
 
 TEST_F(ShortcutRecorderTest, CtrlAltLIsStoredAndTakenByTheTrigger) {
-  test::RecordingAnalytics analytics;
   int fired = 0;
-  KeyTrigger trigger([&](const KeyTrigger::Fire& fire) {
+  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& fire) {
     ++fired;
     EXPECT_FALSE(fire.copied);
   });
@@ -105,7 +93,7 @@ TEST_F(ShortcutRecorderTest, CtrlAltLIsStoredAndTakenByTheTrigger) {
   EXPECT_EQ(Shortcut::fromJson(*defaults.bytes(kKey)), expected);
   EXPECT_EQ(row().keyCap()->key(), QStringLiteral("Alt+Ctrl+L"));
   EXPECT_TRUE(row().defaultButton()->isVisible());
-  EXPECT_EQ(analytics.names(), QStringList{QStringLiteral("mac_shortcut_changed")});
+  EXPECT_EQ(services.events.names(), QStringList{QStringLiteral("mac_shortcut_changed")});
 
   monitor.press(KeyEvent{37, Modifier::Ctrl | Modifier::Alt | Modifier::CapsLock, false, 100});
   EXPECT_EQ(fired, 1);
@@ -121,7 +109,7 @@ TEST_F(ShortcutRecorderTest, CtrlAltLIsStoredAndTakenByTheTrigger) {
 
 TEST_F(ShortcutRecorderTest, WhileRecordingNoPressFiresACapture) {
   int fired = 0;
-  KeyTrigger trigger([&](const KeyTrigger::Fire&) { ++fired; });
+  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire&) { ++fired; });
   trigger.start({});
   click(row().changeButton());
   monitor.press(KeyEvent{8, Modifier::Ctrl, false, 100});

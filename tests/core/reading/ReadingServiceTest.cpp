@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/network/fake/FakeNetworkReachability.h"
-#include "platform/network/Network.h"
 #include "support/ApiServer.h"
 
 namespace dravin {
@@ -121,11 +120,7 @@ TEST(ReadingFailureFrom, NamesTheCaseOfEveryError) {
 
 class ReadingServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { NetworkReachability::setShared(&reachability); }
-  void TearDown() override {
-    Network::manager().clearConnectionCache();
-    NetworkReachability::setShared(nullptr);
-  }
+  void TearDown() override { network.clearConnectionCache(); }
 
   Result<AskReply, ReadingFailure> ask(ReadingService& service, const QString& question, bool savedWord = true,
                                        std::vector<AskTurn> earlier = {}) {
@@ -133,9 +128,10 @@ class ReadingServiceTest : public ::testing::Test {
                                         std::move(earlier), savedWord, QStringLiteral("en"), QStringLiteral("ko")));
   }
 
+  QNetworkAccessManager network;
   FakeNetworkReachability reachability;
   test::ApiServer api;
-  ReadingService service{api.url(), Network::manager()};
+  ReadingService service{network, reachability, api.url()};
 };
 
 TEST_F(ReadingServiceTest, PostsTheBodyAsJsonAndDecodesTheReply) {
@@ -185,19 +181,23 @@ TEST_F(ReadingServiceTest, FailuresComeBackAsReadingFailures) {
 
   EXPECT_EQ(ask(service, QStringLiteral("Reply without an answer")).error().kind(), ReadingFailure::Case::server);
 
-  ReadingService nowhere(api.closedUrl(), Network::manager());
+  ReadingService nowhere(network, reachability, api.closedUrl());
   EXPECT_EQ(ask(nowhere, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::server);
 }
 
-TEST_F(ReadingServiceTest, AServiceWithItsOwnSessionAsksToo) {
-  ReadingService own(api.url());
-  const auto reply = ask(own, QStringLiteral("Why?"));
+TEST_F(ReadingServiceTest, AFailedTransferWithoutAConnectionIsOffline) {
+  reachability.setOnline(false);
+  ReadingService nowhere(network, reachability, api.closedUrl());
+  EXPECT_EQ(ask(nowhere, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::offline);
+  reachability.setOnline(true);
+  const auto reply = ask(service, QStringLiteral("Why?"));
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ(reply.value().answer, QStringLiteral("About house: Why?"));
 }
 
 TEST_F(ReadingServiceTest, AnAnswerThatNeverComesTimesOut) {
-  ReadingService impatient(api.url(), Network::manager(), std::chrono::milliseconds(200), std::chrono::milliseconds(400));
+  ReadingService impatient(network, reachability, api.url(), std::chrono::milliseconds(200),
+                           std::chrono::milliseconds(400));
   test::HttpServer::Fault slow;
   slow.delayMs = 1000;
   api.failNext(slow);

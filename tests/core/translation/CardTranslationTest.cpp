@@ -24,7 +24,7 @@ class CardTranslationTest : public ::testing::Test {
     notebook.store->recordLookup(german, std::nullopt);
   }
   TranslationResult run(const QString& text) {
-    const TranslationPlan plan = CardTranslation::plan(text, Kind::word, false, false);
+    const TranslationPlan plan = notebook.translation->plan(text, Kind::word, false, false);
     return QCoro::waitFor(notebook.translation->run(text, plan.direction, plan.foreign));
   }
   void status(const QString& source, Status status) {
@@ -98,10 +98,10 @@ TEST(CardTranslationNotes, TheLearningLanguageIsNamedByItsBaseCodeExceptChineseA
       {"en-US", "en"}, {"es-ES", "es"}, {"zh-Hans", "zh-Hans"}, {"zh-Hant", "zh-Hant"}, {"yue-Hant", "yue-Hant"}};
   for (const Case& c : cases) {
     notebook.defaults.setText(LearnerLanguage::kCaptureKey, QString::fromLatin1(c.learning));
-    EXPECT_EQ(CardTranslation::learningCode(), QString::fromLatin1(c.named)) << c.learning;
+    EXPECT_EQ(notebook.translation->learningCode(), QString::fromLatin1(c.named)) << c.learning;
   }
   notebook.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("zh-Hans"));
-  EXPECT_EQ(CardTranslation::languageNote(QStringLiteral("de")),
+  EXPECT_EQ(notebook.translation->languageNote(QStringLiteral("de")),
             QStringLiteral("This looks like German. You're learning ") + Language::name(QStringLiteral("zh-Hans")) +
                 QStringLiteral("."));
   EXPECT_NE(Language::name(QStringLiteral("zh-Hans")), Language::name(QStringLiteral("zh")));
