@@ -24,6 +24,7 @@ DravinApp::DravinApp()
       learnerLanguage_(defaults_),
       language_(learnerLanguage_, languageRecogniser_),
       lemmaLanguages_(lemmaTagger_),
+      speaker_(speech_, language_),
       dictionary_(network_, reachability_, std::nullopt, DictionaryService::kSessionTimeout),
       reading_(network_, reachability_),
       streak_(defaults_),
@@ -43,7 +44,10 @@ DravinApp::DravinApp()
 }
 
 DravinApp::~DravinApp() {
-  // Windows first: they hold on to the services below.
+  // The capture road and the windows first: they hold on to the services below.
+  keyTrigger_.reset();
+  captureRoad_.reset();
+  cards_.reset();
   startWindow_.reset();
   cardTranslation_.reset();
   store_.reset();
@@ -69,7 +73,37 @@ int DravinApp::run() {
   // closing it quits.
   QObject::connect(startWindow_.get(), &StartWindow::closed, qApp, &QApplication::quit);
   startWindow_->show();
+  startCaptureRoad();
   return QApplication::exec();
+}
+
+void DravinApp::bringMainWindowForward() {
+  // The start window stands in for the main window until there is one.
+  if (!startWindow_) return;
+  startWindow_->show();
+  startWindow_->raise();
+  startWindow_->activateWindow();
+}
+
+void DravinApp::startCaptureRoad() {
+  cards_ = std::make_unique<CardController>(
+      CardController::Services{*store_, language_, reading_, *cardTranslation_, analytics_, connectivity_, siteIcons_,
+                               speaker_, windowFocus_},
+      [this](const std::optional<Saved>&) { bringMainWindowForward(); },
+      [this](const QUrl&) { bringMainWindowForward(); });
+  captureRoad_ = std::make_unique<CaptureRoad>(
+      sourceReader_,
+      CaptureRoad::Actions{
+          // Without an account (no backend is configured) nobody signs in.
+          .needsSignIn = [] { return false; },
+          .openMainWindow = [this] { bringMainWindowForward(); },
+          .showCard = [this](const Selection& selection) { cards_->show(selection); },
+      });
+  keyTrigger_ = std::make_unique<KeyTrigger>(keyMonitor_, accessibility_, keyTriggerState_,
+                                             [this](const KeyTrigger::Fire& fire) {
+                                               captureRoad_->lookUpSelection(fire.copied, fire.pairStart);
+                                             });
+  keyTrigger_->start([this] { sourceReader_.prepareBrowsers(); });
 }
 
 }  // namespace dravin

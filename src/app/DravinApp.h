@@ -5,10 +5,13 @@
 
 #include <memory>
 
+#include "app/card/CardController.h"
+#include "app/shell/CaptureRoad.h"
 #include "app/widgets/Motion.h"
 #include "core/account/AccountToken.h"
 #include "core/account/Analytics.h"
 #include "core/api/DictionaryService.h"
+#include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
 #include "core/connectivity/Clock.h"
@@ -20,6 +23,7 @@
 #include "core/reading/ReadingService.h"
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
+#include "core/speech/Speaker.h"
 #include "core/sync/SyncRequester.h"
 #include "core/translation/CardTranslation.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
@@ -31,7 +35,9 @@
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/network/SystemNetworkReachability.h"
+#include "platform/speech/qt/QtSpeechEngine.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
+#include "platform/windowfocus/x11/X11WindowFocus.h"
 
 namespace dravin {
 
@@ -70,6 +76,8 @@ class DravinApp {
   X11Clipboard clipboard_;
   AtspiAccessibility accessibility_;
   ApertiumEngine translationEngine_;
+  X11WindowFocus windowFocus_;
+  QtSpeechEngine speech_;
 
   // Core services.
   AccountToken accountToken_;
@@ -78,6 +86,7 @@ class DravinApp {
   LearnerLanguage learnerLanguage_;
   Language language_;
   LemmaLanguages lemmaLanguages_;
+  Speaker speaker_;
   DictionaryService dictionary_;
   ReadingService reading_;
   ReviewStreak streak_;
@@ -94,6 +103,14 @@ class DravinApp {
 
   // Windows.
   std::unique_ptr<StartWindow> startWindow_;
+
+  // The road of a captured word: the capture shortcut's trigger, reading
+  // the selection, and the word card. Made by run() over the store.
+  void startCaptureRoad();
+  void bringMainWindowForward();
+  std::unique_ptr<CardController> cards_;
+  std::unique_ptr<CaptureRoad> captureRoad_;
+  std::unique_ptr<KeyTrigger> keyTrigger_;
 };
 
 }  // namespace dravin

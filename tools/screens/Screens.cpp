@@ -1,5 +1,7 @@
 #include "Screens.h"
 
+#include "CardScreens.h"
+
 #include "app/gallery/Gallery.h"
 #include "app/settings/SettingsWindow.h"
 #include "core/capture/KeyTriggerState.h"
@@ -31,10 +33,14 @@ Shown settings() {
 }  // namespace
 
 const std::vector<Screen>& all() {
-  static const std::vector<Screen> screens = {
+  static const std::vector<Screen> screens = [] {
+    std::vector<Screen> out = {
       {QStringLiteral("gallery"), QStringLiteral("every control and piece of page furniture with sample data"), gallery},
       {QStringLiteral("settings"), QStringLiteral("the settings window with the capture shortcut's row"), settings},
-  };
+    };
+    for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
+    return out;
+  }();
   return screens;
 }
 

@@ -54,8 +54,8 @@ struct Source {
   // A link as stored text: a URL when it parses strictly, else none.
   static std::optional<QUrl> parseURL(const QString& text);
 
- private:
-  // The window title without the application's name at its end.
+  // The window title without the application's name at its end; none when
+  // nothing else is left.
   std::optional<QString> cleanTitle() const;
 };
 
