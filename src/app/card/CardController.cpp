@@ -71,6 +71,7 @@ void CardController::show(const Selection& selection, bool asking, bool savedWor
   services_.focus.watchPresses([self](QPoint at) {
     if (self) self->pressed(at);
   });
+  qCInfo(lcApp, "card shown");
   emit shown();
 }
 

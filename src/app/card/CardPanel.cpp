@@ -7,7 +7,7 @@ namespace dravin {
 CardPanel::CardPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint) {
   setAttribute(Qt::WA_TranslucentBackground);
-  setWindowTitle(QStringLiteral("Dravin"));
+  setWindowTitle(QStringLiteral("Dravin card"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
   layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,7 +1,9 @@
 #include "platform/speech/qt/QtSpeechEngine.h"
 
 #include <QLocale>
+#include <QMetaObject>
 #include <QTextToSpeech>
+#include <QThread>
 
 #include <optional>
 
@@ -27,38 +29,67 @@ std::optional<QLocale> localeFor(const QList<QLocale>& locales, const QString& c
   return sameLanguage;
 }
 
+// The engine, made and used on the speech thread.
+class ThreadSpeaker : public QObject {
+ public:
+  QList<QLocale> start() {
+    const QStringList available = QTextToSpeech::availableEngines();
+    for (const char* name : kEngines) {
+      if (!available.contains(QLatin1String(name))) continue;
+      auto* candidate = new QTextToSpeech(QString::fromLatin1(name), this);
+      const QList<QLocale> locales = candidate->availableLocales();
+      if (candidate->state() == QTextToSpeech::Error || locales.isEmpty()) {
+        delete candidate;
+        continue;
+      }
+      qCInfo(lcApp, "speech: %s", name);
+      engine_ = candidate;
+      return locales;
+    }
+    qCInfo(lcApp, "speech: no text-to-speech engine");
+    return {};
+  }
+
+  void say(const QString& text, const QString& code) {
+    if (engine_ == nullptr) return;
+    engine_->stop(QTextToSpeech::BoundaryHint::Immediate);
+    if (const std::optional<QLocale> locale = localeFor(engine_->availableLocales(), code)) engine_->setLocale(*locale);
+    engine_->say(text);
+  }
+
+ private:
+  QTextToSpeech* engine_ = nullptr;
+};
+
 }  // namespace
 
-QtSpeechEngine::QtSpeechEngine() = default;
-QtSpeechEngine::~QtSpeechEngine() = default;
+QtSpeechEngine::QtSpeechEngine() : thread_(std::make_unique<QThread>()) {
+  thread_->setObjectName(QStringLiteral("speech"));
+  auto* speaker = new ThreadSpeaker;
+  speaker->moveToThread(thread_.get());
+  speaker_ = speaker;
+  QObject::connect(thread_.get(), &QThread::finished, speaker, &QObject::deleteLater);
+  thread_->start();
+  QMetaObject::invokeMethod(speaker, [this, speaker] {
+    const QList<QLocale> locales = speaker->start();
+    std::lock_guard lock(mutex_);
+    locales_ = locales;
+  });
+}
 
-QTextToSpeech* QtSpeechEngine::engine() {
-  if (tried_) return engine_.get();
-  tried_ = true;
-  const QStringList available = QTextToSpeech::availableEngines();
-  for (const char* name : kEngines) {
-    if (!available.contains(QLatin1String(name))) continue;
-    auto candidate = std::make_unique<QTextToSpeech>(QString::fromLatin1(name));
-    if (candidate->state() == QTextToSpeech::Error || candidate->availableLocales().isEmpty()) continue;
-    qCInfo(lcApp, "speech: %s", name);
-    engine_ = std::move(candidate);
-    break;
-  }
-  if (!engine_) qCInfo(lcApp, "speech: no text-to-speech engine");
-  return engine_.get();
+QtSpeechEngine::~QtSpeechEngine() {
+  thread_->quit();
+  thread_->wait();
 }
 
 bool QtSpeechEngine::hasVoice(const QString& code) {
-  QTextToSpeech* speech = engine();
-  return speech != nullptr && localeFor(speech->availableLocales(), code).has_value();
+  std::lock_guard lock(mutex_);
+  return localeFor(locales_, code).has_value();
 }
 
 void QtSpeechEngine::speak(const QString& text, const QString& code) {
-  QTextToSpeech* speech = engine();
-  if (speech == nullptr) return;
-  speech->stop(QTextToSpeech::BoundaryHint::Immediate);
-  if (const std::optional<QLocale> locale = localeFor(speech->availableLocales(), code)) speech->setLocale(*locale);
-  speech->say(text);
+  auto* speaker = static_cast<ThreadSpeaker*>(speaker_);
+  QMetaObject::invokeMethod(speaker, [speaker, text, code] { speaker->say(text, code); });
 }
 
 }  // namespace dravin

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 #include "platform/speech/SpeechEngine.h"
 
-class QTextToSpeech;
+class QObject;
+class QThread;
 
 namespace dravin {
 
 // Qt's text-to-speech over speech-dispatcher, with flite where
-// speech-dispatcher is not there or fails to start. The engine is started
-// on first use and kept.
+// speech-dispatcher is not there or fails to start. The engine runs on a
+// thread of its own, started with this object: connecting to the speech
+// daemon may take a while and never holds up the interface. Until the
+// engine is up no voice is known.
 class QtSpeechEngine : public SpeechEngine {
  public:
   QtSpeechEngine();
@@ -24,10 +30,10 @@ class QtSpeechEngine : public SpeechEngine {
   void speak(const QString& text, const QString& code) override;
 
  private:
-  QTextToSpeech* engine();
-
-  std::unique_ptr<QTextToSpeech> engine_;
-  bool tried_ = false;
+  std::unique_ptr<QThread> thread_;
+  QObject* speaker_ = nullptr;  // lives on thread_
+  std::mutex mutex_;
+  QList<QLocale> locales_;  // guarded by mutex_
 };
 
 }  // namespace dravin
