@@ -58,7 +58,8 @@ Shown show(std::shared_ptr<CardShown> card, bool inlineCard = false) {
   holder->setPalette(pal);
   auto* layout = new QVBoxLayout(holder.get());
   layout->setContentsMargins(28, 28, 28, 28);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The floating card has its own width; the inline one takes the reader's.
+  if (!inlineCard) layout->setSizeConstraint(QLayout::SetFixedSize);
   auto* view = new CardView(*card->model, card->scene.viewServices(), [] {}, inlineCard, holder.get());
   layout->addWidget(view);
   Shown shown;
@@ -173,7 +174,7 @@ Shown savedSentence() {
 
 Shown inlineCard() {
   Shown shown = show(lookup(QStringLiteral("threshold"), editor(), QStringLiteral("umbral"), 1), true);
-  shown.width = 360;
+  shown.width = 480;
   return shown;
 }
 

@@ -103,24 +103,25 @@ class TextButton : public QAbstractButton {
   QColor colour_;
 };
 
-// A rounded ground of one colour behind its children.
-class Ground : public QWidget {
+// A symbol drawn at the painter's own pixel ratio, crisp at every scale.
+class SymbolMark : public QWidget {
  public:
-  Ground(QColor fill, qreal radius, QWidget* parent) : QWidget(parent), fill_(fill), radius_(radius) {}
+  SymbolMark(QString symbol, qreal size, QColor colour, QWidget* parent)
+      : QWidget(parent), symbol_(std::move(symbol)), size_(size), colour_(colour) {
+    setFixedSize(qCeil(size), qCeil(size));
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill_);
-    const qreal radius = radius_ < 0 ? height() / 2.0 : radius_;
-    p.drawRoundedRect(QRectF(rect()), radius, radius);
+    Symbols::paint(p, symbol_, QRectF(0, 0, size_, size_), colour_);
   }
 
  private:
-  QColor fill_;
-  qreal radius_;
+  QString symbol_;
+  qreal size_;
+  QColor colour_;
 };
 
 // The follow-up field's capsule outline.
@@ -382,7 +383,7 @@ void CardView::rebuild() {
 }
 
 QWidget* CardView::divider(QWidget* parent) {
-  auto* line = new Ground(Palette::hairline(), 0, parent);
+  auto* line = new RoundedGround(Palette::hairline(), 0, parent);
   line->setFixedHeight(1);
   return line;
 }
@@ -455,9 +456,7 @@ QWidget* CardView::translationBlock(qreal size, QWidget* parent) {
   column->setSpacing(4);
   if (model_.languageNote()) {
     auto* noteRow = row(6);
-    auto* info = new QLabel(block);
-    info->setPixmap(Symbols::pixmap(QStringLiteral("info.circle"), 12, Palette::inkMuted(), devicePixelRatioF()));
-    noteRow->addWidget(info, 0, Qt::AlignTop);
+    noteRow->addWidget(new SymbolMark(QStringLiteral("info.circle"), 12, Palette::inkMuted(), block), 0, Qt::AlignTop);
     languageNote_ = plainLabel(*model_.languageNote(), Typography::sans(12), Palette::inkMuted(), block);
     noteRow->addWidget(languageNote_, 1);
     column->addLayout(noteRow);
@@ -498,7 +497,7 @@ QWidget* CardView::sourceRow(QWidget* parent) {
 QWidget* CardView::pageNudgeFor(QWidget* parent) {
   const std::optional<CardModel::PageNudge> nudge = model_.pageNudge();
   if (inline_ || !nudge) return nullptr;
-  auto* ground = new Ground(Palette::forest(), 12, parent);
+  auto* ground = new RoundedGround(Palette::forest(), 12, parent);
   auto* column = new QVBoxLayout(ground);
   column->setContentsMargins(14, 14, 14, 14);
   column->setSpacing(10);
@@ -560,7 +559,7 @@ QWidget* CardView::sentenceBody(QWidget* parent) {
   column->setSpacing(kRowSpacing);
 
   auto* header = row(8);
-  auto* tag = new Ground(Palette::purpleTint(), -1, body);
+  auto* tag = new RoundedGround(Palette::purpleTint(), -1, body);
   auto* tagLayout = new QHBoxLayout(tag);
   tagLayout->setContentsMargins(10, 0, 10, 0);
   tagLayout->addWidget(fixedLine(QStringLiteral("Sentence"), Typography::sans(12, QFont::Bold), Palette::purple(), tag));
@@ -673,7 +672,7 @@ void CardView::rebuildConversation() {
   for (const CardModel::Turn& turn : model_.turns()) {
     auto* questionRow = new QHBoxLayout;
     questionRow->addStretch(1);
-    auto* bubble = new Ground(Palette::fill(), 14, turns);
+    auto* bubble = new RoundedGround(Palette::fill(), 14, turns);
     auto* bubbleLayout = new QVBoxLayout(bubble);
     bubbleLayout->setContentsMargins(12, 9, 12, 9);
     QLabel* question = plainLabel(turn.question, Typography::sans(14), Palette::ink(), bubble);
@@ -732,9 +731,8 @@ QWidget* CardView::savedBody(QWidget* parent) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kRowSpacing);
   auto* header = row(8);
-  auto* check = new QLabel(body);
-  check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), 18, Palette::done(), devicePixelRatioF()));
-  header->addWidget(check, 0, Qt::AlignVCenter);
+  header->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), 18, Palette::done(), body), 0,
+                    Qt::AlignVCenter);
   header->addWidget(fixedLine(QStringLiteral("Saved to your Library"), Typography::sans(14, QFont::DemiBold),
                                Palette::green(), body),
                     0, Qt::AlignVCenter);

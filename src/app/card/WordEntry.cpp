@@ -27,26 +27,19 @@ QString spaced(const QString& html, qreal extra) {
   return QStringLiteral("<div style=\"line-height: %1%;\">%2</div>").arg(qRound(100 + extra * 8)).arg(html);
 }
 
-// A rounded box filled with one colour.
-class Box : public QWidget {
- public:
-  Box(QColor fill, qreal radius, QWidget* parent) : QWidget(parent), fill_(fill), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()), radius_, radius_);
-  }
-
- private:
-  QColor fill_;
-  qreal radius_;
-};
-
 }  // namespace
+
+RoundedGround::RoundedGround(QColor fill, qreal radius, QWidget* parent)
+    : QWidget(parent), fill_(fill), radius_(radius) {}
+
+void RoundedGround::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill_);
+  const qreal radius = radius_ < 0 ? height() / 2.0 : radius_;
+  p.drawRoundedRect(QRectF(rect()), radius, radius);
+}
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -127,7 +120,7 @@ WordEntry::WordEntry(store::Ref<Word> word, bool compact, Store& store, QWidget*
   exampleColumn->setContentsMargins(0, 0, 0, 0);
   exampleColumn->addWidget(plainLabel(QStringLiteral("Your sentence, kept as the example"), Typography::sans(12),
                                       Palette::inkMuted(), exampleBox_));
-  auto* paper = new Box(Palette::amberPaper(), 10, exampleBox_);
+  auto* paper = new RoundedGround(Palette::amberPaper(), 10, exampleBox_);
   auto* paperLayout = new QVBoxLayout(paper);
   paperLayout->setContentsMargins(12, 10, 12, 10);
   example_ = new QLabel(paper);

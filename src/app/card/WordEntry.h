@@ -87,6 +87,22 @@ class Spinner : public QWidget {
   int timer_ = 0;
 };
 
+// A rounded ground of one colour behind its children; a negative radius
+// makes a capsule.
+class RoundedGround : public QWidget {
+  Q_OBJECT
+
+ public:
+  RoundedGround(QColor fill, qreal radius, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_;
+  qreal radius_;
+};
+
 // A label of text from outside (selections, translations, meanings): plain
 // text, wrapping, in `colour`.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);

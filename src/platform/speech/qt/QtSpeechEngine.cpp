@@ -63,31 +63,41 @@ class ThreadSpeaker : public QObject {
 
 }  // namespace
 
-QtSpeechEngine::QtSpeechEngine() : thread_(std::make_unique<QThread>()) {
+QtSpeechEngine::QtSpeechEngine() = default;
+
+void QtSpeechEngine::start() {
+  if (thread_) return;
+  thread_ = std::make_unique<QThread>();
   thread_->setObjectName(QStringLiteral("speech"));
   auto* speaker = new ThreadSpeaker;
   speaker->moveToThread(thread_.get());
   speaker_ = speaker;
   QObject::connect(thread_.get(), &QThread::finished, speaker, &QObject::deleteLater);
   thread_->start();
-  QMetaObject::invokeMethod(speaker, [this, speaker] {
+  std::shared_ptr<Voices> voices = voices_;
+  QMetaObject::invokeMethod(speaker, [voices, speaker] {
     const QList<QLocale> locales = speaker->start();
-    std::lock_guard lock(mutex_);
-    locales_ = locales;
+    std::lock_guard lock(voices->mutex);
+    voices->locales = locales;
   });
 }
 
 QtSpeechEngine::~QtSpeechEngine() {
+  if (!thread_) return;
   thread_->quit();
-  thread_->wait();
+  // A daemon that is still listing its voices does not hold up quitting:
+  // the thread is left to end with the process.
+  if (!thread_->wait(std::chrono::seconds(2))) (void)thread_.release();
 }
 
 bool QtSpeechEngine::hasVoice(const QString& code) {
-  std::lock_guard lock(mutex_);
-  return localeFor(locales_, code).has_value();
+  start();
+  std::lock_guard lock(voices_->mutex);
+  return localeFor(voices_->locales, code).has_value();
 }
 
 void QtSpeechEngine::speak(const QString& text, const QString& code) {
+  start();
   auto* speaker = static_cast<ThreadSpeaker*>(speaker_);
   QMetaObject::invokeMethod(speaker, [speaker, text, code] { speaker->say(text, code); });
 }

@@ -16,9 +16,9 @@ namespace dravin {
 
 // Qt's text-to-speech over speech-dispatcher, with flite where
 // speech-dispatcher is not there or fails to start. The engine runs on a
-// thread of its own, started with this object: connecting to the speech
-// daemon may take a while and never holds up the interface. Until the
-// engine is up no voice is known.
+// thread of its own, started on first use: connecting to the speech daemon
+// and listing its voices may take a while and never holds up the interface.
+// Until the engine is up no voice is known.
 class QtSpeechEngine : public SpeechEngine {
  public:
   QtSpeechEngine();
@@ -30,10 +30,17 @@ class QtSpeechEngine : public SpeechEngine {
   void speak(const QString& text, const QString& code) override;
 
  private:
+  struct Voices {
+    std::mutex mutex;
+    QList<QLocale> locales;  // guarded by mutex
+  };
+
+  void start();
+
   std::unique_ptr<QThread> thread_;
   QObject* speaker_ = nullptr;  // lives on thread_
-  std::mutex mutex_;
-  QList<QLocale> locales_;  // guarded by mutex_
+  // Shared with the thread, which may still be listing voices when this goes.
+  std::shared_ptr<Voices> voices_ = std::make_shared<Voices>();
 };
 
 }  // namespace dravin
