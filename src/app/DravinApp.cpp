@@ -34,11 +34,15 @@ DravinApp::DravinApp()
       learnerLanguage_(defaults_),
       language_(learnerLanguage_, languageRecogniser_),
       lemmaLanguages_(lemmaTagger_),
+      speaker_(speech_, language_),
       dictionary_(network_, reachability_, std::nullopt, DictionaryService::kSessionTimeout),
+      reading_(network_, reachability_),
       streak_(defaults_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
       sourceReader_(accessibility_, capture_.clipboard()),
+      connectivity_(reachability_, clock_),
+      motion_(defaults_),
       account_(defaults_, sync_, AppConfig::hasBackend()),
       developerHooks_(std::make_unique<NoDeveloperHooks>()) {
   // Nothing above reads the application's name: the files it finds are in
@@ -70,13 +74,16 @@ void DravinApp::bindShortcut(const Shortcut& shortcut) {
 }
 
 DravinApp::~DravinApp() {
-  // The shell first: it holds on to the services below.
+  // The shell first, then the card's road: they hold on to the services below.
   shell_.reset();
+  captureToCard_.reset();
+  cards_.reset();
   review_.reset();
   reviewSignal_.reset();
   levelUp_.reset();
   practiceQueue_.reset();
   reviewRules_.reset();
+  cardTranslation_.reset();
   store_.reset();
 }
 
@@ -103,10 +110,11 @@ int DravinApp::run() {
     return EXIT_FAILURE;
   }
   streak_.seedStudyDaysIfNeeded(Calendar::current());
+  cardTranslation_ = std::make_unique<CardTranslation>(translationEngine_, *store_, learnerLanguage_, language_);
 
   store::Context& context = store_->context();
   reviewRules_ = std::make_unique<ReviewRules>(context, defaults_, streak_, analytics_);
-  practiceQueue_ = std::make_unique<PracticeQueue>(context, defaults_, learnerLanguage_, speech_,
+  practiceQueue_ = std::make_unique<PracticeQueue>(context, defaults_, learnerLanguage_, speechRecognition_,
                                                    [] { return QDateTime::currentDateTime(); });
   levelUp_ = std::make_unique<LevelUp>(context, defaults_, analytics_);
   reviewSignal_ = std::make_unique<ReviewSignal>(context, *practiceQueue_, *reviewRules_);
@@ -122,8 +130,11 @@ int DravinApp::run() {
 
   review_ = std::make_unique<PracticeDue>(*reviewSignal_);
 
+  startCardRoad();
+
   shell_ = std::make_unique<AppDelegate>(AppDelegate::Parts{
       .defaults = defaults_,
+      .analytics = analytics_,
       .account = account_,
       .updater = updater_,
       .loginItem = loginItem_,
@@ -138,13 +149,12 @@ int DravinApp::run() {
       .sourceReader = sourceReader_,
       .store = *store_,
       .notifications = notifications_,
-      .cards = cards_,
+      .cards = cards_.get(),
       .readers =
           [this](const store::Ref<StoredReading>& reading, std::function<void(const std::optional<Saved>&)>) {
             return std::make_unique<PlainReading>(reading, defaults_);
           },
-      // The capture road to the card comes with the card feature.
-      .capture = {},
+      .capture = [this](const KeyTrigger::Fire& fire) { captureToCard_->lookUpSelection(fire.copied, fire.pairStart); },
       .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
   });
   QObject::connect(&instance_, &SingleInstance::received, shell_.get(), [this](const QByteArray& message) {
@@ -153,6 +163,20 @@ int DravinApp::run() {
   shell_->willFinishLaunching();
   shell_->didFinishLaunching();
   return QApplication::exec();
+}
+
+void DravinApp::startCardRoad() {
+  cards_ = std::make_unique<CardController>(
+      CardController::Services{*store_, language_, reading_, *cardTranslation_, analytics_, connectivity_, siteIcons_,
+                               speaker_, windowFocus_},
+      [this](const std::optional<Saved>& saved) { shell_->openLibrary(saved, false, false); },
+      [this](const QUrl& url) { shell_->readPage(url); });
+  captureToCard_ = std::make_unique<CaptureToCard>(
+      sourceReader_, CaptureToCard::Actions{
+                         .needsSignIn = [this] { return account_.needsSignIn(); },
+                         .openMainWindow = [this] { shell_->openLibrary(std::nullopt, false, false); },
+                         .showCard = [this](const Selection& selection) { cards_->show(selection); },
+                     });
 }
 
 }  // namespace dravin

@@ -9,11 +9,17 @@
 #include "app/shell/Notifications.h"
 #include "app/shell/ReminderBubble.h"
 #include "core/account/Account.h"
+#include "app/card/CardController.h"
+#include "app/shell/CaptureToCard.h"
+#include "app/widgets/Motion.h"
 #include "core/account/AccountToken.h"
 #include "core/account/Analytics.h"
 #include "core/api/DictionaryService.h"
+#include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
+#include "core/connectivity/Clock.h"
+#include "core/connectivity/Connectivity.h"
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
@@ -23,9 +29,12 @@
 #include "core/practice/PracticeQueue.h"
 #include "core/practice/ReviewSignal.h"
 #include "core/review/ReviewRules.h"
+#include "core/reading/ReadingService.h"
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
+#include "core/speech/Speaker.h"
 #include "core/sync/SyncRequester.h"
+#include "core/translation/CardTranslation.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
 #include "platform/activation/ActivationPolicy.h"
 #include "platform/defaults/Defaults.h"
@@ -43,6 +52,9 @@
 #include "platform/session/DesktopSession.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 #include "platform/updates/ReleasesPageUpdater.h"
+#include "platform/speech/qt/QtSpeechEngine.h"
+#include "platform/translation/apertium/ApertiumEngine.h"
+#include "platform/windowfocus/x11/X11WindowFocus.h"
 
 namespace dravin {
 
@@ -78,6 +90,8 @@ class DravinApp {
   // Hands a one-press shortcut to the desktop where it watches the keys
   // for us (Wayland), and takes it back for Ctrl+C twice.
   void bindShortcut(const Shortcut& shortcut);
+  // The card and the road from a capture to it, over the opened notebook.
+  void startCardRoad();
 
   // Platform layers.
   SingleInstance instance_;
@@ -96,11 +110,14 @@ class DravinApp {
   // The session's key monitor, clipboard and desktop shortcut.
   CaptureBackEnd capture_;
   AtspiAccessibility accessibility_;
-  PocketSphinxRecognition speech_;
+  PocketSphinxRecognition speechRecognition_;
   GuiApplicationState applicationState_;
   DesktopActivationPolicy activation_;
   XdgAutostart loginItem_;
   ReleasesPageUpdater updater_;
+  ApertiumEngine translationEngine_;
+  X11WindowFocus windowFocus_;
+  QtSpeechEngine speech_;
 
   // Core services.
   AccountToken accountToken_;
@@ -109,12 +126,21 @@ class DravinApp {
   LearnerLanguage learnerLanguage_;
   Language language_;
   LemmaLanguages lemmaLanguages_;
+  Speaker speaker_;
   DictionaryService dictionary_;
+  ReadingService reading_;
   ReviewStreak streak_;
   std::unique_ptr<Store> store_;  // opened by run()
   SiteIcon siteIcons_;
   KeyTriggerState keyTriggerState_;
   SourceReader sourceReader_;
+  TimerClock clock_;
+  Connectivity connectivity_;
+  std::unique_ptr<CardTranslation> cardTranslation_;  // over the store, made by run()
+
+  // The look.
+  Motion motion_;
+
   // Practice, over the opened notebook (made by run()).
   std::unique_ptr<ReviewRules> reviewRules_;
   std::unique_ptr<PracticeQueue> practiceQueue_;
@@ -126,9 +152,11 @@ class DravinApp {
   std::unique_ptr<PracticeDue> review_;  // over the signal, made by run()
   NoReminder bubble_;
   std::unique_ptr<DeveloperHooks> developerHooks_;
-  // The word card's controller, made with the card's two actions into the
-  // shell; none until the card feature is part of the build.
-  CardPresenter* cards_ = nullptr;
+
+  // The road of a captured word: reading the selection and the word card
+  // (made by run() over the store; the shell's key trigger hands it each capture).
+  std::unique_ptr<CardController> cards_;
+  std::unique_ptr<CaptureToCard> captureToCard_;
 
   // The shell: tray, windows, launch sequence.
   std::unique_ptr<AppDelegate> shell_;

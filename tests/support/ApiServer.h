@@ -22,6 +22,13 @@ namespace dravin::test {
 // Faults come from the HttpServer underneath (a status with a "code" body,
 // a body that is not JSON, a delay, a dropped connection); `closedUrl` is
 // an address where nothing listens.
+//
+// "v1/ask" answers follow-up questions from tests/support/fixtures/ask (one
+// JSON file per question: {"question", "reply"}); any other well-formed
+// question gets {"answer": "About <text>: <question>", "kind": "usage",
+// "terms": [], "version": "test"}. A well-formed body has the string members
+// "text", "question", "context", "source" and "target", a "history" array
+// of {"question", "answer"} strings, and at most a "focus" of "word".
 class ApiServer {
  public:
   ApiServer();
@@ -36,15 +43,20 @@ class ApiServer {
   // Serves `reply` (any JSON object, valid entry or not) for the word in
   // these languages, in place of a fixture.
   void define(const QString& word, const QString& source, const QString& target, const QJsonObject& reply);
+  // Serves `reply` for the question in place of a fixture or the default.
+  void ask(const QString& question, const QJsonObject& reply);
 
  private:
   using Key = std::tuple<QString, QString, QString>;
   QJsonDocument answerDefine(const httplib::Request& request, int& status);
+  QJsonDocument answerAsk(const httplib::Request& request, int& status);
   void loadFixtures();
 
-  HttpServer http_;
   std::mutex mutex_;
   std::map<Key, QJsonObject> entries_;
+  std::map<QString, QJsonObject> answers_;
+  // Last, so that it stops (and no handler runs) before the tables go.
+  HttpServer http_;
 };
 
 }  // namespace dravin::test

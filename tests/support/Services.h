@@ -29,13 +29,14 @@ namespace dravin::test {
 // in a memory keychain, a network manager of its own, a reachability the
 // test sets, analytics events recorded instead of sent, sync requests counted,
 // saves failed on demand, and the system's language recogniser and lemma
-// tagger over one set of spelling dictionaries and WordNet's lemmas. The
-// dictionary service asks DravinAPI::baseURL (the configured address) unless
-// the test names one.
+// tagger over one set of spelling dictionaries and WordNet's lemmas (or a
+// recogniser the test steers). The dictionary service asks DravinAPI::baseURL
+// (the configured address) unless the test names one.
 class Services {
  public:
-  explicit Services(std::optional<QUrl> dictionaryURL = std::nullopt)
-      : dictionary(network, reachability, std::move(dictionaryURL)) {}
+  explicit Services(std::optional<QUrl> dictionaryURL = std::nullopt, const LanguageRecogniser* steered = nullptr)
+      : language(learnerLanguage, steered ? *steered : languageParts.recogniser),
+        dictionary(network, reachability, std::move(dictionaryURL)) {}
 
   // The store's collaborators, as the application hands them over; events
   // go to `events` unless another analytics is named.
@@ -59,7 +60,7 @@ class Services {
   RecordingSync sync;
   LanguageParts languageParts;
   LearnerLanguage learnerLanguage{defaults};
-  Language language{learnerLanguage, languageParts.recogniser};
+  Language language;
   LemmaLanguages lemmaLanguages{languageParts.lemmaTagger};
   DictionaryService dictionary;
   ReviewStreak streak{defaults};

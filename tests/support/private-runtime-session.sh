@@ -3,9 +3,19 @@
 # of its own: the services its bus starts (the accessibility bus's launcher
 # above all, whose socket is named after the X display) then keep their
 # sockets there, never beside those of the run's shared session.
+# A first argument --config-file=FILE names the bus's configuration.
+config=""
+case "${1:-}" in
+  --config-file=*) config="$1"; shift ;;
+esac
+[ "${1:-}" = "--" ] && shift
 dir=$(mktemp -d /tmp/dravin-runtime-XXXXXX) || exit 1
 chmod 700 "$dir"
-XDG_RUNTIME_DIR="$dir" dbus-run-session -- "$@"
+if [ -n "$config" ]; then
+  XDG_RUNTIME_DIR="$dir" dbus-run-session "$config" -- "$@"
+else
+  XDG_RUNTIME_DIR="$dir" dbus-run-session -- "$@"
+fi
 status=$?
 rm -rf "$dir"
 exit $status

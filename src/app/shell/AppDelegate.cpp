@@ -16,7 +16,7 @@
 #include "app/shell/MenuBarWindow.h"
 #include "app/shell/Notifications.h"
 #include "app/shell/ReminderBubble.h"
-#include "app/shell/SettingsWindow.h"
+#include "app/settings/SettingsWindow.h"
 #include "app/shell/ShellWindow.h"
 #include "app/shell/TrayItem.h"
 #include "core/account/Account.h"
@@ -361,7 +361,7 @@ void AppDelegate::showSettings() {
     auto* about = new AboutSection(AboutSection::versionText(AppConfig::version(), AppConfig::build()), [this] {
       showUpdateCheck();
     });
-    settings_ = std::make_unique<SettingsWindow>(about);
+    settings_ = std::make_unique<SettingsWindow>(parts_.trust, parts_.defaults, parts_.analytics, about);
     connect(settings_.get(), &SettingsWindow::closed, this, [this] {
       QTimer::singleShot(0, this, &AppDelegate::quitWhenInvisible);
     });

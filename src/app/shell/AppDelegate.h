@@ -23,6 +23,7 @@ class QWindow;
 namespace dravin {
 
 class Accessibility;
+class Analytics;
 class Clipboard;
 class Account;
 class ActivationPolicy;
@@ -68,6 +69,7 @@ class AppDelegate : public QObject {
   // Everything the shell uses, made before it.
   struct Parts {
     Defaults& defaults;
+    Analytics& analytics;
     Account& account;
     Updater& updater;
     LoginItem& loginItem;

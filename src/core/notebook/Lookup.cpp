@@ -14,7 +14,10 @@ void Lookup::describe(store::Entity<Lookup>& e) {
       .field("firstAt", &Lookup::firstAt)
       .field("lastAt", &Lookup::lastAt)
       .field("sourceData", &Lookup::sourceData)
-      .index({"key"});
+      .field("translationSource", &Lookup::translationSource)
+      .field("translationTarget", &Lookup::translationTarget)
+      .index({"key"})
+      .index({"lastAt"});  // the card's page nudge counts today's lookups
 }
 
 Lookup::Lookup() = default;
@@ -36,6 +39,17 @@ void Lookup::setSource(const std::optional<Source>& source) {
   } else {
     sourceData.reset();
   }
+}
+
+std::optional<QString> Lookup::translationFor(const QString& source, const QString& target) const {
+  if (!translation || translationSource != source || translationTarget != target) return std::nullopt;
+  return translation;
+}
+
+void Lookup::cacheTranslation(const QString& translated, const QString& source, const QString& target) {
+  translation = translated;
+  translationSource = source;
+  translationTarget = target;
 }
 
 }  // namespace dravin

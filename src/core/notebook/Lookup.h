@@ -33,10 +33,20 @@ class Lookup : public store::Record {
   QDateTime firstAt = QDateTime::currentDateTimeUtc();
   QDateTime lastAt = firstAt;
   std::optional<QByteArray> sourceData;  // the source's JSON
+  // The languages `translation` was made from and into. A translation is
+  // only reused for the same direction: after the learner changes either
+  // language the text is translated again. Rows from before these columns
+  // have neither, and match no direction.
+  std::optional<QString> translationSource;
+  std::optional<QString> translationTarget;
 
   // None when there is no source data or it does not read.
   std::optional<Source> source() const;
   void setSource(const std::optional<Source>& source);
+
+  // The cached translation when it was made from `source` into `target`.
+  std::optional<QString> translationFor(const QString& source, const QString& target) const;
+  void cacheTranslation(const QString& translated, const QString& source, const QString& target);
 };
 
 }  // namespace dravin

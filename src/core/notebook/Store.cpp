@@ -166,8 +166,11 @@ store::Ref<Lookup> Store::recordLookup(const QString& text, const std::optional<
   return found;
 }
 
-void Store::setTranslation(const QString& translation, const QString& text) {
-  if (store::Ref<Lookup> found = lookup(textKey(text))) found->translation = translation;
+void Store::setTranslation(const QString& translation, const QString& text, const QString& source,
+                           const QString& target) {
+  store::Ref<Lookup> found = lookup(textKey(text));
+  if (!found) return;
+  found->cacheTranslation(translation, source, target);
   context().save();
 }
 

@@ -90,7 +90,9 @@ class Store : public QObject {
                   const std::optional<QString>& sentence, const std::optional<QUuid>& readingID);
   std::optional<SaveResult> existing(const QString& text);
   store::Ref<Lookup> recordLookup(const QString& text, const std::optional<Source>& source);
-  void setTranslation(const QString& translation, const QString& text);
+  // Caches a translation of `text` from `source` into `target` on the
+  // text's lookup (none: nothing is written); a failed save is ignored.
+  void setTranslation(const QString& translation, const QString& text, const QString& source, const QString& target);
   store::Ref<Lookup> lookup(const QString& key);
   // Fetches and applies the word's dictionary entry; the outcome is the
   // word's definition state. Never fails for the caller.

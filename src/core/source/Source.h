@@ -61,8 +61,8 @@ struct Source {
   // surrogate or a noncharacter included).
   static QString addressText(const QUrl& url);
 
- private:
-  // The window title without the application's name at its end.
+  // The window title without the application's name at its end; none when
+  // nothing else is left.
   std::optional<QString> cleanTitle() const;
 };
 

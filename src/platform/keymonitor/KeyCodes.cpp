@@ -82,4 +82,14 @@ std::optional<QString> keysymName(quint16 code) {
   return QString::fromLatin1(name);
 }
 
+QString charactersOf(quint32 keysym) {
+  if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) return QString(QChar(keysym));
+  // Unicode keysyms carry their code point.
+  if ((keysym & 0xff000000u) == 0x01000000u) {
+    const char32_t point = keysym & 0x00ffffffu;
+    return QString::fromUcs4(&point, 1);
+  }
+  return {};
+}
+
 }  // namespace dravin::KeyCodes

@@ -36,6 +36,15 @@ std::optional<quint32> keysym(quint16 code);
 // That keysym's name ("l", "F1", "Return"); nothing outside the numbering.
 std::optional<QString> keysymName(quint16 code);
 
+// The keysym that the key with X keycode `hardwareCode` types without any
+// modifier in the keyboard's current layout; nothing without an X display
+// (offscreen, Wayland) or for a code with no keysym.
+std::optional<quint32> unmodifiedKeysym(quint32 hardwareCode);
+
+// The text a keysym types: Latin-1 and Unicode keysyms; empty for the
+// function, navigation and modifier keys.
+QString charactersOf(quint32 keysym);
+
 }  // namespace KeyCodes
 
 }  // namespace dravin

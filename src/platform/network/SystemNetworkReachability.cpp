@@ -24,4 +24,14 @@ bool SystemNetworkReachability::isOnline() const {
   return info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
+void SystemNetworkReachability::watch(QObject* context, Report report) const {
+  if (!loaded_) return;
+  QNetworkInformation* info = QNetworkInformation::instance();
+  if (info == nullptr) return;
+  QObject::connect(info, &QNetworkInformation::reachabilityChanged, context,
+                   [report = std::move(report)](QNetworkInformation::Reachability reachability) {
+                     report(reachability != QNetworkInformation::Reachability::Disconnected);
+                   });
+}
+
 }  // namespace dravin

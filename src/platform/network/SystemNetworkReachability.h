@@ -17,6 +17,7 @@ class SystemNetworkReachability : public NetworkReachability {
   explicit SystemNetworkReachability(const QString& backend = {});
 
   bool isOnline() const override;
+  void watch(QObject* context, Report report) const override;
   // Whether a backend could be loaded.
   bool hasBackend() const { return loaded_; }
 

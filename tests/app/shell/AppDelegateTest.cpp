@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/LibraryView.h"
-#include "app/shell/SettingsWindow.h"
+#include "app/settings/SettingsWindow.h"
 #include "app/shell/ShellWindow.h"
 #include "core/notebook/Word.h"
 #include "platform/keymonitor/KeyCodes.h"

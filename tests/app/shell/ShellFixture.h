@@ -129,6 +129,7 @@ class Shell {
     activation.journal = &journal;
     parts = std::make_unique<AppDelegate::Parts>(AppDelegate::Parts{
         .defaults = services.defaults,
+        .analytics = services.analytics,
         .account = account,
         .updater = updater,
         .loginItem = login,

@@ -285,17 +285,42 @@ TEST_F(StoreTest, ExistingFindsByLemmaOrSelectedTextInNotebookOrder) {
   }
 }
 
+TEST_F(StoreTest, ACachedTranslationKeepsItsLanguagesAcrossReopeningAndOldRowsMatchNone) {
+  store->recordLookup(QStringLiteral("house"), std::nullopt);
+  store->setTranslation(QStringLiteral("casa"), QStringLiteral(" House "), QStringLiteral("en"), QStringLiteral("es"));
+  // A row cached before the languages were kept: a translation and no codes.
+  const Ref<Lookup> old = store->recordLookup(QStringLiteral("home"), std::nullopt);
+  old->translation = QStringLiteral("hogar");
+  store->context().save();
+  store->setTranslation(QStringLiteral("nowhere"), QStringLiteral("never looked up"), QStringLiteral("en"),
+                        QStringLiteral("es"));
+  reopen();
+  const Ref<Lookup> house = store->lookup(QStringLiteral("house"));
+  ASSERT_TRUE(house);
+  EXPECT_EQ(house->translationSource, QStringLiteral("en"));
+  EXPECT_EQ(house->translationTarget, QStringLiteral("es"));
+  EXPECT_EQ(house->translationFor(QStringLiteral("en"), QStringLiteral("es")), QStringLiteral("casa"));
+  const Ref<Lookup> home = store->lookup(QStringLiteral("home"));
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->translation, QStringLiteral("hogar"));
+  EXPECT_FALSE(home->translationFor(QStringLiteral("en"), QStringLiteral("es")));
+  EXPECT_EQ(count("Lookup"), 2);  // no lookup is made for a text never looked up
+}
+
 TEST_F(StoreTest, LookupsAreCountedUnderTheirKeyAndKeepTheirTranslation) {
   Source source;
   source.app = QStringLiteral("Okular");
   store->recordLookup(QStringLiteral(" Haus "), source);
   const Ref<Lookup> lookup = store->recordLookup(QStringLiteral(" Haus "), std::nullopt);
-  store->setTranslation(QStringLiteral("집"), QStringLiteral("haus"));
+  store->setTranslation(QStringLiteral("집"), QStringLiteral("haus"), QStringLiteral("de"), QStringLiteral("ko"));
   EXPECT_EQ(count("Lookup"), 1);
   EXPECT_EQ(lookup->key, QStringLiteral("haus"));
   EXPECT_EQ(lookup->count, 2);
   EXPECT_EQ(lookup->text, QStringLiteral(" Haus "));
   EXPECT_EQ(lookup->translation, QStringLiteral("집"));
+  EXPECT_EQ(lookup->translationFor(QStringLiteral("de"), QStringLiteral("ko")), QStringLiteral("집"));
+  EXPECT_FALSE(lookup->translationFor(QStringLiteral("de"), QStringLiteral("en")));  // another meaning language
+  EXPECT_FALSE(lookup->translationFor(QStringLiteral("en"), QStringLiteral("ko")));
   EXPECT_EQ(lookup->source()->app, QStringLiteral("Okular"));  // a missing source keeps the stored one
   EXPECT_EQ(store->lookup(QStringLiteral("haus")), lookup);
   EXPECT_FALSE(store->lookup(QStringLiteral("Haus")));

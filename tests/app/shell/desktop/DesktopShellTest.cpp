@@ -124,9 +124,9 @@ TEST(DesktopShell, WithoutATrayTheWindowOpensAndClosingItEndsTheProcess) {
                                             QStringLiteral("--name"), QStringLiteral("^Dravin$"),
                                             QStringLiteral("windowfocus"), QStringLiteral("--sync"),
                                             QStringLiteral("key"), QStringLiteral("ctrl+w")});
-  // The window is gone before xdotool lets go of Ctrl: let go of it here, so
-  // that no later test types with Ctrl held.
-  test::runTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+  // The window is gone before xdotool lets go of the keys: let go of them
+  // here, so that no later test types with Ctrl held or a repeating "w".
+  test::runTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl+w")});
   // (waitForFinished answers false for a process that has already ended.)
   EXPECT_TRUE(dravin.state() == QProcess::NotRunning || dravin.waitForFinished(30000))
       << "no window and no tray: the process ends";

@@ -1,0 +1,101 @@
+#include "app/widgets/SourceBadge.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardPaths>
+
+#include "app/widgets/Palette.h"
+#include "app/widgets/Typography.h"
+#include "core/card/CardTexts.h"
+#include "core/source/SiteIcon.h"
+
+namespace dravin {
+
+namespace {
+
+// The "Icon" key of a desktop entry's main group.
+QString iconKeyOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+  bool inMain = false;
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      if (inMain) break;
+      inMain = line == QLatin1String("[Desktop Entry]");
+      continue;
+    }
+    if (inMain && line.startsWith(QLatin1String("Icon="))) return line.mid(5).trimmed();
+  }
+  return QString();
+}
+
+}  // namespace
+
+SourceBadge::SourceBadge(Source source, qreal size, SiteIcon& sites, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)), size_(size), sites_(sites) {
+  setFixedSize(sizeHint());
+  if (source_.desktopID && !source_.desktopID->isEmpty()) appIcon_ = applicationIcon(*source_.desktopID);
+  connect(&sites_, &SiteIcon::arrivalsChanged, this, qOverload<>(&QWidget::update));
+}
+
+QIcon SourceBadge::applicationIcon(const QString& desktopID) {
+  // Only a plain id names a file in the applications folders.
+  if (desktopID.contains(QLatin1Char('/')) || desktopID.startsWith(QLatin1Char('.'))) return {};
+  QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopID + QStringLiteral(".desktop"));
+  if (entry.isEmpty()) {
+    entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopID.toLower() + QStringLiteral(".desktop"));
+  }
+  if (entry.isEmpty()) return {};
+  const QString icon = iconKeyOf(entry);
+  if (icon.isEmpty()) return {};
+  if (QFileInfo(icon).isAbsolute()) return QFileInfo::exists(icon) ? QIcon(icon) : QIcon();
+  return QIcon::hasThemeIcon(icon) ? QIcon::fromTheme(icon) : QIcon();
+}
+
+QSize SourceBadge::sizeHint() const { return QSize(qCeil(size_), qCeil(size_)); }
+
+QString SourceBadge::tileLabel() const {
+  if (showsSiteIcon() || showsAppIcon()) return QString();
+  return CardTexts::badgeTile(source_).label;
+}
+
+bool SourceBadge::showsSiteIcon() const {
+  return source_.web && sites_.icon(*source_.web).has_value();
+}
+
+bool SourceBadge::showsAppIcon() const {
+  return CardTexts::badgePicture(source_, showsSiteIcon(), !appIcon_.isNull()) == CardTexts::BadgePicture::AppIcon;
+}
+
+void SourceBadge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  const QRectF box(0, 0, size_, size_);
+  const std::optional<QImage> site = source_.web ? sites_.icon(*source_.web) : std::nullopt;
+  switch (CardTexts::badgePicture(source_, site.has_value(), !appIcon_.isNull())) {
+    case CardTexts::BadgePicture::SiteIcon: {
+      QPainterPath clip;
+      clip.addRoundedRect(box, 0.22 * size_, 0.22 * size_);
+      p.setClipPath(clip);
+      p.drawImage(box, *site);
+      return;
+    }
+    case CardTexts::BadgePicture::AppIcon:
+      appIcon_.paint(&p, box.toAlignedRect());
+      return;
+    case CardTexts::BadgePicture::Tile:
+      break;
+  }
+  const CardTexts::BadgeTile tile = CardTexts::badgeTile(source_);
+  p.setPen(Qt::NoPen);
+  p.setBrush(tile.red ? Palette::red() : Palette::ink());
+  p.drawRoundedRect(box, 0.28 * size_, 0.28 * size_);
+  p.setPen(Qt::white);
+  p.setFont(Typography::sans(tile.label.size() <= 1 ? 0.6 * size_ : 0.45 * size_, QFont::Bold));
+  p.drawText(box, Qt::AlignCenter, tile.label);
+}
+
+}  // namespace dravin

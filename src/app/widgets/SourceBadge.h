@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+#include "core/source/Source.h"
+
+namespace dravin {
+
+class SiteIcon;
+
+// The square picture of where a text came from: the site's icon (rounded),
+// a letter tile for a web page or document, the application's icon (from
+// the desktop entry of the source's desktop id, through the icon theme), or
+// a letter tile. Redraws when a site icon arrives.
+class SourceBadge : public QWidget {
+  Q_OBJECT
+
+ public:
+  SourceBadge(Source source, qreal size, SiteIcon& sites, QWidget* parent = nullptr);
+
+  // What is drawn now, for tests: the tile's letters, or empty for an icon.
+  QString tileLabel() const;
+  bool showsSiteIcon() const;
+  bool showsAppIcon() const;
+
+  // The icon of the application with this desktop entry id (or window
+  // class): the entry's "Icon" through the icon theme, or a file it names.
+  static QIcon applicationIcon(const QString& desktopID);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Source source_;
+  qreal size_;
+  SiteIcon& sites_;
+  QIcon appIcon_;
+};
+
+}  // namespace dravin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace dravin {
+
+class Language;
+class SpeechEngine;
+
+// Reads a text aloud in the voice of the language it is in; a new text cuts
+// off the one being read.
+class Speaker {
+ public:
+  Speaker(SpeechEngine& engine, const Language& language);
+
+  // Whether a voice exists for the language of `text`: a listen button for
+  // a text without one is not shown.
+  bool canSay(const QString& text) const;
+  void say(const QString& text) const;
+
+ private:
+  SpeechEngine& engine_;
+  const Language& language_;
+};
+
+}  // namespace dravin
