@@ -23,6 +23,7 @@
 #include "core/capture/SourceReader.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 #include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyCodes.h"
@@ -57,9 +58,10 @@ namespace {
 void BM_KeyTriggerPerEvent(benchmark::State& state) {
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
+  FakeClipboard clipboard;
   KeyTriggerState triggerState(true, Shortcut::standard());
   long fires = 0;
-  KeyTrigger trigger(monitor, accessibility, triggerState, [&](const KeyTrigger::Fire&) { ++fires; });
+  KeyTrigger trigger(monitor, accessibility, clipboard, triggerState, [&](const KeyTrigger::Fire&) { ++fires; });
   trigger.start({});
 
   const KeyEvent events[] = {
@@ -154,7 +156,7 @@ void BM_SecondPressToSelection(benchmark::State& state) {
   SourceReader reader(accessibility, clipboard);
   KeyTriggerState triggerState(true, Shortcut::standard());
   std::optional<KeyTrigger::Fire> fire;
-  KeyTrigger trigger(monitor, accessibility, triggerState, [&](const KeyTrigger::Fire& f) { fire = f; });
+  KeyTrigger trigger(monitor, accessibility, clipboard, triggerState, [&](const KeyTrigger::Fire& f) { fire = f; });
   trigger.start({});
   Display* display = XOpenDisplay(nullptr);
   // The document must be in front with its tree before timing starts.
@@ -175,7 +177,7 @@ void BM_SecondPressToSelection(benchmark::State& state) {
       state.SkipWithError("the double copy did not fire");
       break;
     }
-    const auto selection = QCoro::waitFor(reader.read(!fire->copied, std::nullopt, fire->pairStart));
+    const auto selection = QCoro::waitFor(reader.read(!fire->copied, std::nullopt, fire->pairStart, fire->firedAt));
     const auto end = std::chrono::steady_clock::now();
     if (!selection || selection->text != QStringLiteral("serendipity")) {
       state.SkipWithError("the word was not read");

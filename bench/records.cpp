@@ -30,9 +30,9 @@ struct BusyWord {
     auto& context = container->mainContext();
     const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
     auto w = context.insert(std::make_shared<Word>(QStringLiteral("run"), start));
-    w->setDefinitionState(DefinitionState::ready);
-    w->pos = QStringLiteral("v.");
-    w->meaning = QStringLiteral("to move swiftly on foot");
+    w->setDefinitionState(DefinitionState::Ready);
+    w->definition.pos = QStringLiteral("v.");
+    w->definition.meaning = QStringLiteral("to move swiftly on foot");
     for (int i = 0; i < 40; ++i) {
       w->addedMeanings << QStringLiteral("meaning %1").arg(i % 25);
       w->addedPOSs << (i % 3 == 0 ? QStringLiteral("N.") : i % 3 == 1 ? QStringLiteral("n.") : QString());

@@ -54,8 +54,8 @@ struct Notebook {
       const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-400);
       for (int i = 0; i < kWords; ++i) {
         auto word = ctx.insert(std::make_shared<Word>(lemmaOf(i), base.addSecs(i * 60)));
-        word->setDefinitionState(DefinitionState::ready);
-        word->meaning = QStringLiteral("meaning of %1").arg(i);
+        word->setDefinitionState(DefinitionState::Ready);
+        word->definition.meaning = QStringLiteral("meaning of %1").arg(i);
         for (int k = 0; k < kCapturesPerWord; ++k) {
           auto capture = std::make_shared<Capture>();
           capture->rawText = k == 0 ? lemmaOf(i) : lemmaOf(i) + QStringLiteral("form") + letters(k);
@@ -125,7 +125,7 @@ void BM_StoreSaveNewWord(benchmark::State& state) {
   for (auto _ : state) {
     auto result = store.save(QStringLiteral("fresh") + letters(i++), std::nullopt, std::nullopt,
                              QStringLiteral("A sentence."), std::nullopt);
-    if (result.kind != Store::SaveResult::Case::word) state.SkipWithError("not saved");
+    if (result.kind != Store::SaveResult::Case::Word) state.SkipWithError("not saved");
   }
 }
 BENCHMARK(BM_StoreSaveNewWord)->Unit(benchmark::kMicrosecond);
@@ -136,7 +136,7 @@ void BM_StoreSaveRecapture(benchmark::State& state) {
   for (auto _ : state) {
     auto result = store.save(lemmaOf((i++ * 13) % kWords), std::nullopt, std::nullopt, QStringLiteral("Again."),
                              std::nullopt);
-    if (result.kind != Store::SaveResult::Case::word) state.SkipWithError("not saved");
+    if (result.kind != Store::SaveResult::Case::Word) state.SkipWithError("not saved");
   }
 }
 BENCHMARK(BM_StoreSaveRecapture)->Unit(benchmark::kMicrosecond);

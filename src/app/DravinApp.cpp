@@ -46,6 +46,10 @@ DravinApp::~DravinApp() {
   // Windows first: they hold on to the services below.
   startWindow_.reset();
   cardTranslation_.reset();
+  reviewSignal_.reset();
+  levelUp_.reset();
+  practiceQueue_.reset();
+  reviewRules_.reset();
   store_.reset();
 }
 
@@ -63,6 +67,22 @@ int DravinApp::run() {
   }
   streak_.seedStudyDaysIfNeeded(Calendar::current());
   cardTranslation_ = std::make_unique<CardTranslation>(translationEngine_, *store_, learnerLanguage_, language_);
+
+  store::Context& context = store_->context();
+  reviewRules_ = std::make_unique<ReviewRules>(context, defaults_, streak_, analytics_);
+  practiceQueue_ = std::make_unique<PracticeQueue>(context, defaults_, learnerLanguage_, speech_,
+                                                   [] { return QDateTime::currentDateTime(); });
+  levelUp_ = std::make_unique<LevelUp>(context, defaults_, analytics_);
+  reviewSignal_ = std::make_unique<ReviewSignal>(context, *practiceQueue_, *reviewRules_);
+  // Whether practice is due follows the records the queue reads: once after
+  // a burst of saves.
+  QObject::connect(store_.get(), &Store::changed, reviewSignal_.get(), [signal = reviewSignal_.get()](const QStringList& types) {
+    static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
+    for (const QString& type : types) {
+      if (practised.contains(type)) return signal->scheduleRefresh();
+    }
+  });
+  reviewSignal_->refresh();
 
   startWindow_ = std::make_unique<StartWindow>();
   // No tray yet: the window is the only way to see and end the process, so

@@ -18,6 +18,11 @@
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/Store.h"
 #include "core/reading/ReadingService.h"
+#include "core/learner/LevelUp.h"
+#include "core/practice/ApplicationState.h"
+#include "core/practice/PracticeQueue.h"
+#include "core/practice/ReviewSignal.h"
+#include "core/review/ReviewRules.h"
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
 #include "core/sync/SyncRequester.h"
@@ -32,6 +37,7 @@
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/network/SystemNetworkReachability.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
+#include "platform/speech/PocketSphinxRecognition.h"
 
 namespace dravin {
 
@@ -70,6 +76,8 @@ class DravinApp {
   X11Clipboard clipboard_;
   AtspiAccessibility accessibility_;
   ApertiumEngine translationEngine_;
+  PocketSphinxRecognition speech_;
+  GuiApplicationState applicationState_;
 
   // Core services.
   AccountToken accountToken_;
@@ -91,6 +99,11 @@ class DravinApp {
 
   // The look.
   Motion motion_;
+  // Practice, over the opened notebook (made by run()).
+  std::unique_ptr<ReviewRules> reviewRules_;
+  std::unique_ptr<PracticeQueue> practiceQueue_;
+  std::unique_ptr<LevelUp> levelUp_;
+  std::unique_ptr<ReviewSignal> reviewSignal_;
 
   // Windows.
   std::unique_ptr<StartWindow> startWindow_;

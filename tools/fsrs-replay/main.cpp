@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/format/InternetTime.h"
 #include "platform/srs/Fsrs6.h"
 
 namespace dravin {
@@ -43,10 +44,15 @@ void appendNumber(std::string& out, double value) {
   out.append(buffer, result.ptr);
 }
 
-void appendTime(std::string& out, EpochMs ms) {
+// The time in the form the input takes; false when it has none (a UTC year
+// past 9999), and nothing is appended.
+bool appendTime(std::string& out, EpochMs ms) {
+  const auto text = InternetTime::write(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+  if (!text) return false;
   out += '"';
-  out += QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+  out += text->toStdString();
   out += '"';
+  return true;
 }
 
 std::string errorLine(const QString& reason) {
@@ -65,17 +71,16 @@ std::variant<std::vector<Review>, Failure> readReviews(const QJsonObject& line) 
   const QJsonArray list = reviews.toArray();
   for (qsizetype i = 0; i < list.size(); ++i) {
     const QJsonObject review = list.at(i).toObject();
-    const QString at = review.value(QStringLiteral("at")).toString();
-    const QDateTime time = QDateTime::fromString(at, Qt::ISODateWithMs);
     // A time without a zone would depend on this computer's time zone.
-    if (!time.isValid() || time.timeSpec() == Qt::LocalTime) {
-      return Failure{reviewLabel(i) + QStringLiteral("\"at\" must be an ISO 8601 time with a zone")};
+    const auto time = InternetTime::read(review.value(QStringLiteral("at")).toString());
+    if (!time) {
+      return Failure{reviewLabel(i) + QStringLiteral("\"at\" must be an ISO 8601 time with a zone, in the years 1 to 9999")};
     }
     const auto rating = ratingFromName(review.value(QStringLiteral("rating")).toString().toStdString());
     if (!rating) {
       return Failure{reviewLabel(i) + QStringLiteral("\"rating\" must be again, hard, good or easy")};
     }
-    out.push_back({time.toMSecsSinceEpoch(), *rating});
+    out.push_back({time->toMSecsSinceEpoch(), *rating});
   }
   return out;
 }
@@ -106,7 +111,9 @@ std::string replayLine(const std::string& text, const Fsrs6& plain, const Fsrs6&
     card = graded.card;
     if (i > 0) out += ',';
     out += "{\"due\":";
-    appendTime(out, card.due);
+    if (!appendTime(out, card.due)) {
+      return errorLine(reviewLabel(qsizetype(i)) + QStringLiteral("the card falls due after the year 9999"));
+    }
     out += ",\"stability\":";
     appendNumber(out, card.stability);
     out += ",\"difficulty\":";
@@ -118,6 +125,7 @@ std::string replayLine(const std::string& text, const Fsrs6& plain, const Fsrs6&
     out += ",\"state\":" + std::to_string(raw(card.state));
     out += ",\"last_review\":";
     if (card.lastReview) {
+      // Within the years of the input: it is one of its times.
       appendTime(out, *card.lastReview);
     } else {
       out += "null";

@@ -20,11 +20,11 @@ namespace {
 
 std::optional<Saved> savedItem(const Store::SaveResult& result) {
   switch (result.kind) {
-    case Store::SaveResult::Case::word:
+    case Store::SaveResult::Case::Word:
       return Saved::word(result.word);
-    case Store::SaveResult::Case::sentence:
+    case Store::SaveResult::Case::Sentence:
       return Saved::sentence(result.sentence);
-    case Store::SaveResult::Case::refused:
+    case Store::SaveResult::Case::Refused:
       break;
   }
   return std::nullopt;
@@ -127,7 +127,7 @@ void CardModel::save() {
     refusal_.reset();
     emit refusalChanged();
   }
-  setMode(Mode::saved);
+  setMode(Mode::Saved);
 }
 
 void CardModel::setPageNudgeDismissed(bool dismissed) {
@@ -156,14 +156,14 @@ std::optional<CardModel::PageNudge> CardModel::findPageNudge() const {
 
 QStringList CardModel::suggestions() const {
   if (!savedWord_) return {};
-  return {kind_ == Kind::phrase ? QStringLiteral("How is it different from similar expressions?")
+  return {kind_ == Kind::Phrase ? QStringLiteral("How is it different from similar expressions?")
                                 : QStringLiteral("How is it different from similar words?"),
           QStringLiteral("When would I actually use it?"), QStringLiteral("Give me more examples"),
           QStringLiteral("How can I remember it?")};
 }
 
 void CardModel::startAsking() {
-  setMode(Mode::ask);
+  setMode(Mode::Ask);
   if (!savedWord_ || !turns_.empty()) return;
   const auto stored = StoredAsk::lastConversation(std::nullopt, selection_.text, store_.context());
   if (stored.empty()) return;
@@ -176,7 +176,7 @@ void CardModel::ask(const std::optional<QString>& text) {
   const QString asked = text.value_or(question_).trimmed();
   if (asked.isEmpty() || isAnswering()) return;
   setQuestion(QString());
-  setMode(Mode::ask);
+  setMode(Mode::Ask);
   onAsk();
 
   Asked call;

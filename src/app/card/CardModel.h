@@ -39,7 +39,7 @@ class CardModel : public QObject {
  public:
   // What the card shows: its first view, the conversation, or the text
   // saved from this card.
-  enum class Mode { lookup, ask, saved };
+  enum class Mode { Lookup, Ask, Saved };
   Q_ENUM(Mode)
 
   // One question of the conversation; pending while it has neither an
@@ -99,7 +99,7 @@ class CardModel : public QObject {
 
   // The text was in the notebook when the card opened and has not been
   // saved from this card.
-  bool alreadySaved() const { return saved_.has_value() && mode_ != Mode::saved; }
+  bool alreadySaved() const { return saved_.has_value() && mode_ != Mode::Saved; }
   // Saves the text; a refusal is shown in `refusal` and changes nothing else.
   void save();
 
@@ -157,7 +157,7 @@ class CardModel : public QObject {
 
   bool pageNudgeDismissed_ = false;
   std::optional<PageNudge> pageNudge_;
-  Mode mode_ = Mode::lookup;
+  Mode mode_ = Mode::Lookup;
   std::optional<QString> translation_;
   std::optional<QString> translationNote_;
   std::optional<QString> languageNote_;

@@ -71,7 +71,7 @@ QWidget* row(std::initializer_list<QWidget*> items, int spacing = 12) {
 // One symbol (in ink) or one picture, drawn at the size it is given.
 class Drawing : public QWidget {
  public:
-  enum class Kind { symbol, picture };
+  enum class Kind { Symbol, Picture };
   Drawing(Kind kind, QString name, QSize size) : kind_(kind), name_(std::move(name)) {
     setFixedSize(size);
     setToolTip(name_);
@@ -81,7 +81,7 @@ class Drawing : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (kind_ == Kind::symbol) {
+    if (kind_ == Kind::Symbol) {
       Symbols::paint(p, name_, QRectF(rect()), Palette::ink());
     } else {
       Pictures::paint(p, name_, QRectF(rect()));
@@ -123,7 +123,7 @@ QWidget* symbols() {
   const Symbols::Entry* entries = Symbols::table(&count);
   for (std::size_t i = 0; i < count; ++i) {
     const QString name = QLatin1String(entries[i].name);
-    auto* icon = new Drawing(Drawing::Kind::symbol, name, {20, 20});
+    auto* icon = new Drawing(Drawing::Kind::Symbol, name, {20, 20});
     grid->addWidget(icon, static_cast<int>(i) / 17, static_cast<int>(i) % 17);
   }
   return holder;
@@ -143,7 +143,7 @@ QWidget* pictures() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(12);
   for (const Shown& p : shown) {
-    layout->addWidget(new Drawing(Drawing::Kind::picture, QLatin1String(p.name), p.size), 0, Qt::AlignVCenter);
+    layout->addWidget(new Drawing(Drawing::Kind::Picture, QLatin1String(p.name), p.size), 0, Qt::AlignVCenter);
   }
   layout->addStretch(1);
   return holder;
@@ -207,18 +207,18 @@ std::vector<Gallery::Sample> Gallery::samples(const Fixtures& fixtures) {
       {QStringLiteral("palette"), look, [] { return swatches(); }},
       {QStringLiteral("symbols"), look, [] { return symbols(); }},
       {QStringLiteral("pictures"), look, [] { return pictures(); }},
-      {QStringLiteral("pill-primary"), buttons, [] { return padded(new PillButton(QStringLiteral("Start practice"), K::primary, 36), 4); }},
-      {QStringLiteral("pill-secondary"), buttons, [] { return padded(new PillButton(QStringLiteral("Not now"), K::secondary, 36), 4); }},
-      {QStringLiteral("pill-outline"), buttons, [] { return padded(new PillButton(QStringLiteral("Open file"), K::outline, 36), 4); }},
-      {QStringLiteral("pill-green"), buttons, [] { return padded(new PillButton(QStringLiteral("Save"), K::green, 36), 4); }},
+      {QStringLiteral("pill-primary"), buttons, [] { return padded(new PillButton(QStringLiteral("Start practice"), K::Primary, 36), 4); }},
+      {QStringLiteral("pill-secondary"), buttons, [] { return padded(new PillButton(QStringLiteral("Not now"), K::Secondary, 36), 4); }},
+      {QStringLiteral("pill-outline"), buttons, [] { return padded(new PillButton(QStringLiteral("Open file"), K::Outline, 36), 4); }},
+      {QStringLiteral("pill-green"), buttons, [] { return padded(new PillButton(QStringLiteral("Save"), K::Green, 36), 4); }},
       {QStringLiteral("pill-symbol-keyhint"), buttons,
        [] {
-         auto* pill = new PillButton(QStringLiteral("Start practice"), K::primary, 40);
+         auto* pill = new PillButton(QStringLiteral("Start practice"), K::Primary, 40);
          pill->setSymbol(QStringLiteral("play.fill"));
          pill->setTrailing(new KeyHint(QStringLiteral("Enter"), true));
          return padded(pill, 4);
        }},
-      {QStringLiteral("pill-small"), buttons, [] { return padded(new PillButton(QStringLiteral("Change…"), K::secondary, 26), 4); }},
+      {QStringLiteral("pill-small"), buttons, [] { return padded(new PillButton(QStringLiteral("Change…"), K::Secondary, 26), 4); }},
       {QStringLiteral("lift"), buttons, [] { return padded(new LiftButton(new CardGround(liftCard()), 16), 12); }},
       {QStringLiteral("keyhint-light"), buttons, [] { return padded(new KeyHint(QStringLiteral("Ctrl+C Ctrl+C"), false), 6); }},
       {QStringLiteral("keyhint-dark"), buttons,
@@ -257,7 +257,7 @@ std::vector<Gallery::Sample> Gallery::samples(const Fixtures& fixtures) {
        [] {
          return padded(new PageHeader(QStringLiteral("Saved words"),
                                       QStringLiteral("Everything you captured while reading, newest first."),
-                                      new PillButton(QStringLiteral("Practice"), PillButton::Kind::primary, 32)),
+                                      new PillButton(QStringLiteral("Practice"), PillButton::Kind::Primary, 32)),
                        8);
        },
        560},
@@ -268,7 +268,7 @@ std::vector<Gallery::Sample> Gallery::samples(const Fixtures& fixtures) {
                                       QStringLiteral("Paste a link or open a file, and Dravin rewrites it at your level "
                                                      "in short sections."),
                                       QStringLiteral("DinoReading"), 27,
-                                      new PillButton(QStringLiteral("New reading"), PillButton::Kind::primary, 32)),
+                                      new PillButton(QStringLiteral("New reading"), PillButton::Kind::Primary, 32)),
                        16, Palette::fill());
        },
        720},
@@ -291,9 +291,9 @@ std::vector<Gallery::Sample> Gallery::samples(const Fixtures& fixtures) {
        [fixtures] { return padded(new OfflineBanner(fixtures.offline), 0, Palette::page()); }, 560},
       {QStringLiteral("needs-network"), connection,
        [fixtures] {
-         auto* pill = new PillButton(QStringLiteral("Ask"), PillButton::Kind::primary, 32);
+         auto* pill = new PillButton(QStringLiteral("Ask"), PillButton::Kind::Primary, 32);
          needsNetwork(pill, fixtures.offline);
-         auto* online = new PillButton(QStringLiteral("Save"), PillButton::Kind::green, 32);
+         auto* online = new PillButton(QStringLiteral("Save"), PillButton::Kind::Green, 32);
          return padded(row({pill, online}), 4);
        }},
       {QStringLiteral("shortcut-row"), connection,

@@ -38,10 +38,10 @@ ShortcutRecorder::ShortcutRecorder(KeyTriggerState& state, Defaults& defaults, A
   prompt_ = new QLabel(QStringLiteral("Press a key combination…"), this);
   prompt_->setFont(Typography::sans(12));
   setTextColour(prompt_, Palette::inkSoft());
-  cancel_ = new PillButton(QStringLiteral("Cancel"), PillButton::Kind::secondary, kButtonHeight, this);
+  cancel_ = new PillButton(QStringLiteral("Cancel"), PillButton::Kind::Secondary, kButtonHeight, this);
   keyCap_ = new KeyHint(model_->shortcut().display, false, this);
-  change_ = new PillButton(QStringLiteral("Change…"), PillButton::Kind::secondary, kButtonHeight, this);
-  useDefault_ = new PillButton(QStringLiteral("Use Ctrl+C twice"), PillButton::Kind::outline, kButtonHeight, this);
+  change_ = new PillButton(QStringLiteral("Change…"), PillButton::Kind::Secondary, kButtonHeight, this);
+  useDefault_ = new PillButton(QStringLiteral("Use Ctrl+C twice"), PillButton::Kind::Outline, kButtonHeight, this);
   for (QWidget* w : {static_cast<QWidget*>(prompt_), static_cast<QWidget*>(cancel_), static_cast<QWidget*>(keyCap_),
                      static_cast<QWidget*>(change_), static_cast<QWidget*>(useDefault_)}) {
     row->addWidget(w, 0, Qt::AlignVCenter);

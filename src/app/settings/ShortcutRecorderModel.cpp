@@ -49,13 +49,13 @@ void ShortcutRecorderModel::press(const RecordedKey& key) {
   if (!recording_) return;
   const ShortcutRecording::Outcome outcome = ShortcutRecording::judge(key);
   switch (outcome.kind) {
-    case ShortcutRecording::Outcome::Kind::stop:
+    case ShortcutRecording::Outcome::Kind::Stop:
       stop();
       return;
-    case ShortcutRecording::Outcome::Kind::refused:
+    case ShortcutRecording::Outcome::Kind::Refused:
       setProblem(outcome.problem);
       return;
-    case ShortcutRecording::Outcome::Kind::accepted:
+    case ShortcutRecording::Outcome::Kind::Accepted:
       set(outcome.shortcut);
       stop();
       return;

@@ -29,13 +29,13 @@ QPainterPath capsule(const QRectF& r) {
 
 PillButton::Colours PillButton::coloursOf(Kind kind) {
   switch (kind) {
-    case Kind::primary:
+    case Kind::Primary:
       return {QColor(Qt::white), Palette::ink(), QColor(Qt::transparent)};
-    case Kind::secondary:
+    case Kind::Secondary:
       return {Palette::ink(), Palette::fill(), QColor(Qt::transparent)};
-    case Kind::outline:
+    case Kind::Outline:
       return {Palette::ink(), QColor(Qt::white), Palette::field()};
-    case Kind::green:
+    case Kind::Green:
       return {QColor(Qt::white), Palette::green(), QColor(Qt::transparent)};
   }
   return {};

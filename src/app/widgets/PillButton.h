@@ -15,7 +15,7 @@ class PillButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  enum class Kind { primary, secondary, outline, green };
+  enum class Kind { Primary, Secondary, Outline, Green };
 
   struct Colours {
     QColor label;

@@ -1,32 +1,17 @@
 #include "core/account/AccountToken.h"
 
-#include <algorithm>
-#include <iterator>
-
+#include "platform/format/Uuid.h"
 #include "platform/keychain/KeychainItem.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
-
-namespace {
-
-constexpr int kGroupEnds[] = {8, 13, 18, 23};
-
-}  // namespace
 
 AccountToken::AccountToken(KeychainItem& item) : item_(item) {}
 
 QString AccountToken::canonicalText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
 
 std::optional<QUuid> AccountToken::parse(QByteArrayView text) {
-  if (text.size() != 36) return std::nullopt;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool hyphenPlace = std::find(std::begin(kGroupEnds), std::end(kGroupEnds), i) != std::end(kGroupEnds);
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (hyphenPlace ? c != '-' : !hex) return std::nullopt;
-  }
-  return QUuid::fromString(QLatin1String(text.data(), text.size()));
+  return readUuid(QString::fromLatin1(text.data(), text.size()));
 }
 
 std::optional<QUuid> AccountToken::current() {

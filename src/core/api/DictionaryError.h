@@ -12,7 +12,7 @@ namespace dravin {
 // caller as a `TransportError`.
 class DictionaryError {
  public:
-  enum class Case { badResponse, decoding, offline };
+  enum class Case { BadResponse, Decoding, Offline };
 
   DictionaryError() = default;
   // The reply was not HTTP (status -1, no code) or its status was outside
@@ -35,7 +35,7 @@ class DictionaryError {
   bool operator==(const DictionaryError&) const = default;
 
  private:
-  Case kind_ = Case::offline;
+  Case kind_ = Case::Offline;
   int status_ = 0;
   std::optional<QString> code_;
   QString reason_;

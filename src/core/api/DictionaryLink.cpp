@@ -183,17 +183,17 @@ std::optional<DictionaryLink::Destination> DictionaryLink::destination(const QSt
     std::optional<QUrl> (*page)(const QString&, const QString&);
   };
   static const Preferred kPreferred[] = {
-      {"ko", Site::naver, naver},
-      {"ja", Site::weblio, weblio},
-      {"zh-hans", Site::youdao, youdao},
-      {"zh-hant", Site::cambridge, cambridge},
+      {"ko", Site::Naver, naver},
+      {"ja", Site::Weblio, weblio},
+      {"zh-hans", Site::Youdao, youdao},
+      {"zh-hant", Site::Cambridge, cambridge},
   };
   for (const Preferred& p : kPreferred) {
     if (reader != QLatin1String(p.reader)) continue;
     if (auto url = p.page(word, code)) return Destination{p.site, *url};
     break;
   }
-  if (auto url = wiktionary(word, code, baseCode(reader))) return Destination{Site::wiktionary, *url};
+  if (auto url = wiktionary(word, code, baseCode(reader))) return Destination{Site::Wiktionary, *url};
   return std::nullopt;
 }
 

@@ -15,10 +15,10 @@ namespace dravin {
 // site cannot serve, to Wiktionary. Builds addresses only; fetches nothing.
 class DictionaryLink {
  public:
-  enum class Site { naver, weblio, youdao, cambridge, wiktionary };
+  enum class Site { Naver, Weblio, Youdao, Cambridge, Wiktionary };
 
   struct Destination {
-    Site site = Site::wiktionary;
+    Site site = Site::Wiktionary;
     QUrl url;
     const QUrl& id() const { return url; }
     bool operator==(const Destination&) const = default;

@@ -36,7 +36,8 @@ QCoro::Task<APIResult<DictionaryEntry>> DictionaryService::define(QString word, 
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   if (idleTimeout_) request.setTransferTimeout(static_cast<int>(idleTimeout_->count()));
 
-  APIRequest call{request, QByteArrayLiteral("POST"), QJsonDocument(body).toJson(QJsonDocument::Compact), kRequestTimeout};
+  APIRequest call{request, QByteArrayLiteral("POST"), QJsonDocument(body).toJson(QJsonDocument::Compact), kRequestTimeout,
+                  kReplyLimit};
   APIResult<APIReply> reply = co_await perform(std::move(call));
   if (!reply) co_return std::move(reply).error();
   Result<DictionaryEntry, DictionaryError> entry = DravinAPI::decode<DictionaryEntry>(reply.value());

@@ -28,6 +28,8 @@ class DictionaryService {
   static constexpr std::chrono::milliseconds kSessionTimeout{12'000};  // idle, per request
   static constexpr std::chrono::milliseconds kRequestTimeout{60'000};  // the whole transfer
   static constexpr std::chrono::milliseconds kRetryDelay{600};
+  // An entry is a few kilobytes; a reply past this is refused unread.
+  static constexpr qint64 kReplyLimit = 1024 * 1024;
   static constexpr const char* kPath = "v1/define";
 
   // Requests go through `session`; a failed one counts as offline when

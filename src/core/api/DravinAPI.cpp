@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/config/AppConfig.h"
+#include "platform/logging/Log.h"
 #include "platform/network/NetworkReachability.h"
 
 namespace dravin {
@@ -17,7 +18,10 @@ namespace {
 
 struct LaterDelete {
   void operator()(QNetworkReply* reply) const {
-    if (reply != nullptr) reply->deleteLater();
+    if (reply == nullptr) return;
+    // Our handlers point into the sender's frame, which ends here.
+    reply->disconnect();
+    reply->deleteLater();
   }
 };
 
@@ -62,39 +66,104 @@ QUrl DravinAPI::appending(const QUrl& base, const QString& component) {
   return url;
 }
 
+bool DravinAPI::followsRedirect(const QUrl& from, const QUrl& to) { return followsRedirect(from, to, fallbackURL()); }
+
+bool DravinAPI::followsRedirect(const QUrl& from, const QUrl& to, const QUrl& fallback) {
+  if (!to.isValid() || to.scheme() != from.scheme() || to.host().isEmpty()) return false;
+  if (to.host() == from.host()) return true;
+  return !fallback.host().isEmpty() && to.host() == fallback.host() && to.scheme() == fallback.scheme();
+}
+
 QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAccessManager& session,
                                                  const NetworkReachability& reachability) {
-  std::unique_ptr<QNetworkReply, LaterDelete> reply(
-      request.body.isEmpty() ? session.sendCustomRequest(request.request, request.method)
-                             : session.sendCustomRequest(request.request, request.method, request.body));
+  const QUrl first = request.request.url();
+  // Redirects are ours to judge, one by one.
+  request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
   bool timedOut = false;
+  QPointer<QNetworkReply> current;
   QTimer deadline;
   if (request.timeout.count() > 0) {
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOut, r = QPointer<QNetworkReply>(reply.get())] {
+    QObject::connect(&deadline, &QTimer::timeout, [&timedOut, &current] {
       timedOut = true;
-      if (r) r->abort();
+      if (current) current->abort();
     });
     deadline.start(request.timeout);
   }
-  co_await qCoro(reply.get()).waitForFinished();
-  deadline.stop();
 
-  const QNetworkReply::NetworkError error = reply->error();
-  if (!isTransferFailure(error)) {
-    APIReply out;
-    out.data = reply->readAll();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) out.httpStatus = status.toInt();
-    co_return out;
+  for (int redirects = 0;; ++redirects) {
+    std::unique_ptr<QNetworkReply, LaterDelete> reply(
+        request.body.isEmpty() ? session.sendCustomRequest(request.request, request.method)
+                               : session.sendCustomRequest(request.request, request.method, request.body));
+    current = reply.get();
+
+    // The body is taken as it arrives, so that a reply over the limit is
+    // stopped there instead of being held whole.
+    QByteArray data;
+    bool oversized = false;
+    auto refuse = [&oversized, r = reply.get()] {
+      oversized = true;
+      r->abort();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&, r = reply.get()] {
+      const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+      if (length.isValid() && length.toLongLong() > request.maxReplyBytes) refuse();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&, r = reply.get()] {
+      if (oversized) return;
+      if (data.size() + r->bytesAvailable() > request.maxReplyBytes) {
+        refuse();
+        return;
+      }
+      data += r->readAll();
+    });
+    co_await qCoro(reply.get()).waitForFinished();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    std::optional<int> status;
+    if (statusAttribute.isValid()) status = statusAttribute.toInt();
+    if (!oversized && !timedOut && data.size() + reply->bytesAvailable() > request.maxReplyBytes) oversized = true;
+    if (oversized) {
+      deadline.stop();
+      co_return APIReply{{}, status, true};
+    }
+
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!isTransferFailure(error)) {
+      data += reply->readAll();
+      const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+      const bool isRedirect = status && *status >= 300 && *status <= 399 && !target.isEmpty();
+      if (isRedirect && redirects < kMaxRedirects) {
+        // Against the address we asked for: a relative target stays on it.
+        const QUrl next = request.request.url().resolved(target);
+        if (followsRedirect(first, next)) {
+          request.request.setUrl(next);
+          // See Other, and Moved or Found after a POST, go on as a GET
+          // without the body; 307 and 308 repeat the request as it was.
+          if (*status == 303 || ((*status == 301 || *status == 302) && request.method == "POST")) {
+            request.method = "GET";
+            request.body.clear();
+            request.request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+          }
+          continue;
+        }
+        qCWarning(lcApp, "API: not following a redirect to another host or scheme");
+      } else if (isRedirect) {
+        qCWarning(lcApp, "API: not following more than %d redirects", kMaxRedirects);
+      }
+      deadline.stop();
+      co_return APIReply{std::move(data), status, false};
+    }
+    deadline.stop();
+    // Qt cancels a transfer that stays idle past its transfer time-out; we
+    // cancel one that outlives its whole limit. Both are time-outs.
+    if (timedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+      co_return APIError(TransportError{QNetworkReply::TimeoutError, reply->errorString()});
+    }
+    if (!reachability.isOnline()) co_return APIError(DictionaryError::offline());
+    co_return APIError(TransportError{error, reply->errorString()});
   }
-  // Qt cancels a transfer that stays idle past its transfer time-out; we
-  // cancel one that outlives its whole limit. Both are time-outs.
-  if (timedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-    co_return APIError(TransportError{QNetworkReply::TimeoutError, reply->errorString()});
-  }
-  if (!reachability.isOnline()) co_return APIError(DictionaryError::offline());
-  co_return APIError(TransportError{error, reply->errorString()});
 }
 
 std::optional<APIRequest> DravinAPI::onFallbackHost(const APIRequest& request) {

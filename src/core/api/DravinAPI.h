@@ -20,21 +20,27 @@ namespace dravin {
 
 class NetworkReachability;
 
+// The most any reply of the API server may hold unless a caller sets less.
+inline constexpr qint64 kDefaultReplyLimit = 1024 * 1024;
+
 // A prepared request to the API server: address, headers and the idle
-// time-out in `request`, with its method, body and the limit on the whole
-// transfer.
+// time-out in `request`, with its method, body, the limit on the whole
+// transfer and the most bytes its reply may hold.
 struct APIRequest {
   QNetworkRequest request;
   QByteArray method = "GET";
   QByteArray body;
   std::chrono::milliseconds timeout{0};  // 0: no limit of its own
+  qint64 maxReplyBytes = kDefaultReplyLimit;
 };
 
 // What came back: the body, and the HTTP status (nothing when the reply was
-// not an HTTP reply).
+// not an HTTP reply). A body longer than the request's limit is not kept:
+// the transfer stops there, `data` stays empty and `oversized` is set.
 struct APIReply {
   QByteArray data;
   std::optional<int> httpStatus;
+  bool oversized = false;
 };
 
 // A reply type the server's JSON decodes into; `why` tells what was wrong
@@ -67,16 +73,30 @@ class DravinAPI {
   // ("v1/define").
   static QUrl appending(const QUrl& base, const QString& component);
 
+  // Redirects followed for one request; the reply to the next one is the
+  // answer (a 3xx, which decode refuses).
+  static constexpr int kMaxRedirects = 3;
+
   // Performs the request on the session and returns the body and status as
   // they came, whatever the status. A transfer failure while the computer
   // has no connection is `DictionaryError::offline`; every other one is
-  // passed on as a `TransportError` (time-outs included).
+  // passed on as a `TransportError` (time-outs included). A redirect is
+  // followed only to the same scheme and to the request's own host or the
+  // fallback host (`followsRedirect`), at most kMaxRedirects times within
+  // the one time limit; any other redirect is the answer.
   static QCoro::Task<APIResult<APIReply>> send(APIRequest request, QNetworkAccessManager& session,
                                                const NetworkReachability& reachability);
 
+  // Whether a redirect from `from` (the first address of the request) to
+  // `to` stays with the API server: the same scheme, and the same host or
+  // the fallback host.
+  static bool followsRedirect(const QUrl& from, const QUrl& to);
+  static bool followsRedirect(const QUrl& from, const QUrl& to, const QUrl& fallback);
+
   // Checks the status and decodes the body: a non-HTTP reply is
   // badResponse(-1), a status outside 200 to 299 badResponse with it and the
-  // server's code, a body that is not the type `decoding`.
+  // server's code, a body that is not the type (or one over the request's
+  // limit) `decoding`.
   template <DecodableReply T>
   static Result<T, DictionaryError> decode(const APIReply& reply);
 
@@ -96,6 +116,7 @@ Result<T, DictionaryError> DravinAPI::decode(const APIReply& reply) {
   if (!reply.httpStatus) return DictionaryError::badResponse(-1);
   const int status = *reply.httpStatus;
   if (status < 200 || status > 299) return DictionaryError::badResponse(status, serverErrorCode(reply.data));
+  if (reply.oversized) return DictionaryError::decoding(QStringLiteral("the reply is larger than its limit"));
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(reply.data, &parseError);
   if (parseError.error != QJsonParseError::NoError) return DictionaryError::decoding(parseError.errorString());

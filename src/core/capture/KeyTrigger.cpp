@@ -4,6 +4,7 @@
 
 #include "core/capture/KeyTriggerState.h"
 #include "platform/accessibility/Accessibility.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/keymonitor/KeyCodes.h"
 #include "platform/keymonitor/KeyMonitor.h"
 #include "platform/logging/Log.h"
@@ -18,11 +19,12 @@ constexpr int kTrustPollMs = 1000;
 
 }  // namespace
 
-KeyTrigger::KeyTrigger(KeyMonitor& monitor, Accessibility& accessibility, const KeyTriggerState& state,
-                       Action onTrigger, QObject* parent)
+KeyTrigger::KeyTrigger(KeyMonitor& monitor, Accessibility& accessibility, Clipboard& clipboard,
+                       const KeyTriggerState& state, Action onTrigger, QObject* parent)
     : QObject(parent),
       monitor_(monitor),
       accessibility_(accessibility),
+      clipboard_(clipboard),
       state_(state),
       onTrigger_(std::move(onTrigger)) {}
 
@@ -46,6 +48,10 @@ void KeyTrigger::start(std::function<void()> onTrusted) {
 
 void KeyTrigger::install() {
   if (installed_) return;
+  // The road's watches run from now on: the first capture must already see
+  // the learner's copy and know where the focus went.
+  clipboard_.start();
+  accessibility_.start();
   if (!monitor_.install([this](const KeyEvent& event) { handle(event); })) return;
   installed_ = true;
   qCInfo(lcApp, "key monitor installed");
@@ -68,7 +74,7 @@ void KeyTrigger::handle(const KeyEvent& event) {
     // Unsigned difference: the server's clock wraps.
     if (pending_ && event.time - lastCmdC_ < kPairWindowMs) {
       pending_ = false;
-      onTrigger_(Fire{true, lastCmdC_});
+      onTrigger_(Fire{true, lastCmdC_, event.time});
     } else {
       pending_ = true;
       lastCmdC_ = event.time;
@@ -78,7 +84,7 @@ void KeyTrigger::handle(const KeyEvent& event) {
 
   // A custom shortcut fires on one press; locks (Caps Lock) do not matter.
   if (event.keyCode == shortcut.keyCode && (event.modifiers & Modifier::Held) == shortcut.modifiers) {
-    onTrigger_(Fire{false, event.time});
+    onTrigger_(Fire{false, event.time, event.time});
   }
 }
 

@@ -11,6 +11,7 @@ class QTimer;
 namespace dravin {
 
 class Accessibility;
+class Clipboard;
 class KeyMonitor;
 class KeyTriggerState;
 
@@ -29,15 +30,18 @@ class KeyTrigger : public QObject {
     // The display server's time of the first press of the pair (of the
     // press itself for a custom shortcut): a copy made since belongs to it.
     quint32 pairStart = 0;
+    // The display server's time of the press that fired.
+    quint32 firedAt = 0;
   };
   using Action = std::function<void(const Fire&)>;
 
-  KeyTrigger(KeyMonitor& monitor, Accessibility& accessibility, const KeyTriggerState& state, Action onTrigger,
-             QObject* parent = nullptr);
+  KeyTrigger(KeyMonitor& monitor, Accessibility& accessibility, Clipboard& clipboard, const KeyTriggerState& state,
+             Action onTrigger, QObject* parent = nullptr);
 
   // Installs the key monitor now when permitted; otherwise checks the
   // permission every second and, the first time it is there, installs the
-  // monitor and runs `onTrusted` once.
+  // monitor and runs `onTrusted` once. Installing starts the clipboard's and
+  // the accessibility bus's watches too.
   void start(std::function<void()> onTrusted);
 
   bool isInstalled() const { return installed_; }
@@ -49,6 +53,7 @@ class KeyTrigger : public QObject {
 
   KeyMonitor& monitor_;
   Accessibility& accessibility_;
+  Clipboard& clipboard_;
   const KeyTriggerState& state_;
   Action onTrigger_;
   QTimer* trustTimer_ = nullptr;

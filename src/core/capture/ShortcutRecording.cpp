@@ -68,19 +68,19 @@ Outcome judge(const RecordedKey& key) {
   if (key.keyCode == kEscape) return {};
   const std::optional<QString> name = keyName(key);
   if ((key.modifiers & kCommanding) == 0 || !name) {
-    return {Outcome::Kind::refused, {}, QStringLiteral("Use at least one of Ctrl Alt Super with a key.")};
+    return {Outcome::Kind::Refused, {}, QStringLiteral("Use at least one of Ctrl Alt Super with a key.")};
   }
   const quint32 modifiers = key.modifiers & Modifier::Held;
   const QString display = symbols(modifiers) + *name;
   if (modifiers == Modifier::Ctrl) {
     for (const char* taken : kTaken) {
       if (*name == QLatin1String(taken)) {
-        return {Outcome::Kind::refused, {},
+        return {Outcome::Kind::Refused, {},
                 display + QStringLiteral(" already does something in most apps. Try another, like Super+Alt+L.")};
       }
     }
   }
-  return {Outcome::Kind::accepted, Shortcut{key.keyCode, modifiers, false, display}, {}};
+  return {Outcome::Kind::Accepted, Shortcut{key.keyCode, modifiers, false, display}, {}};
 }
 
 }  // namespace dravin::ShortcutRecording

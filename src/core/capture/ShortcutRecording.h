@@ -38,8 +38,8 @@ std::optional<QString> keyName(const RecordedKey& key);
 QString symbols(quint32 modifiers);
 
 struct Outcome {
-  enum class Kind { stop, refused, accepted };
-  Kind kind = Kind::stop;
+  enum class Kind { Stop, Refused, Accepted };
+  Kind kind = Kind::Stop;
   // For accepted: the new one-press shortcut.
   Shortcut shortcut;
   // For refused: why, as the row shows it.

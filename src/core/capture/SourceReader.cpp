@@ -40,6 +40,8 @@ constexpr int kHintLength = 30;
 constexpr int kSurroundingsWindow = 8192;
 constexpr int kCopyChecks = 16;
 constexpr auto kCopyWait = 25ms;
+// How long the learner's own copy may take to reach the clipboard.
+constexpr int kOwnCopyChecks = 8;
 
 // Roles of inline pieces of a web page that sit inside a block.
 constexpr std::array kInlineRoles = {"static", "link"};
@@ -55,19 +57,27 @@ constexpr std::array kBrowsers = {
     "com.brave.browser",  "com.vivaldi.vivaldi", "com.opera.opera",        "org.chromium.chromium",
 };
 
-// Terminal emulators by window class and desktop id, for those that show
-// no accessibility tree with the terminal role. Ctrl+C there interrupts the
-// program running in the terminal instead of copying.
+// Terminal emulators by window class, instance name and desktop id: those
+// Debian ships and other common ones. Ctrl+C there interrupts the program
+// running in the terminal instead of copying. A terminal missing here is
+// still known by its accessibility role or by the pseudo-terminal its
+// process holds.
 constexpr std::array kTerminals = {
-    "xterm",          "uxterm",         "urxvt",          "rxvt",           "gnome-terminal",
-    "gnome-terminal-server", "org.gnome.terminal", "org.gnome.console", "kgx", "org.gnome.ptyxis",
-    "ptyxis",         "konsole",        "org.kde.konsole", "xfce4-terminal", "mate-terminal",
-    "lxterminal",     "qterminal",      "terminator",     "tilix",          "com.gexperts.tilix",
-    "kitty",          "alacritty",      "org.wezfurlong.wezterm", "wezterm", "st",
-    "st-256color",    "foot",           "sakura",         "terminology",    "guake",
-    "yakuake",        "tilda",          "cool-retro-term", "deepin-terminal", "eterm",
-    "aterm",          "ghostty",        "com.mitchellh.ghostty", "blackbox", "io.elementary.terminal",
-    "contour",        "tabby",          "hyper",
+    "xterm",           "uxterm",          "lxterm",           "koi8rxterm",        "x-terminal-emulator",
+    "urxvt",           "urxvtc",          "urxvtd",           "rxvt",              "rxvt-unicode",
+    "gnome-terminal",  "gnome-terminal-server", "org.gnome.terminal", "org.gnome.console", "kgx",
+    "gnome-console",   "org.gnome.ptyxis", "ptyxis",          "konsole",           "org.kde.konsole",
+    "yakuake",         "org.kde.yakuake", "xfce4-terminal",   "mate-terminal",     "lxterminal",
+    "qterminal",       "terminator",      "tilix",            "com.gexperts.tilix", "kitty",
+    "alacritty",       "org.wezfurlong.wezterm", "wezterm",   "wezterm-gui",       "st",
+    "st-256color",     "stterm",          "stterm-256color",  "foot",              "footclient",
+    "sakura",          "terminology",     "guake",            "tilda",             "cool-retro-term",
+    "deepin-terminal", "eterm",           "aterm",            "mlterm",            "mlterm-tiny",
+    "pterm",           "putty",           "termit",           "zutty",             "xiterm",
+    "xgterm",          "yeahconsole",     "roxterm",          "lilyterm",          "evilvte",
+    "ghostty",         "com.mitchellh.ghostty", "blackbox",   "com.raggesilver.blackbox", "io.elementary.terminal",
+    "contour",         "tabby",           "hyper",            "extraterm",
+    "org.laptop.terminalactivity",
 };
 
 // Formats under which browsers name the page a copy came from.
@@ -93,13 +103,17 @@ bool isPrivate(const Application& app) {
          Source::privateAppNames().contains(app.windowClass);
 }
 
-bool isTerminal(const Application& app, const Element& focused) {
-  if (inTable(kTerminals, app.windowClass) || inTable(kTerminals, app.desktopID)) return true;
+// Whether the window is a terminal's by any of the signs: its names, the
+// role of its tree, or the pseudo-terminal its process holds.
+bool isTerminal(Accessibility& accessibility, const Application& app, const Element& focused) {
+  if (inTable(kTerminals, app.windowClass) || inTable(kTerminals, app.instance) || inTable(kTerminals, app.desktopID)) {
+    return true;
+  }
   Element e = focused;
   for (int i = 0; e && i < kSelectionSearch; ++i, e = e->parent()) {
     if (e->role() == QLatin1String(kTerminalRole)) return true;
   }
-  return false;
+  return accessibility.holdsPseudoTerminal(app);
 }
 
 // Whether `text` has more than `n` user-perceived characters, without
@@ -143,6 +157,117 @@ std::unique_ptr<icu::BreakIterator> sentenceBreaks(const icu::UnicodeString& tex
 
 icu::UnicodeString alias(const QString& text) {
   return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+// Whether the element or one of its ancestors is a web page.
+bool onWebPage(const Element& element) {
+  Element e = element;
+  for (int i = 0; e && i < kSelectionSearch; ++i, e = e->parent()) {
+    if (e->role() == QLatin1String(kWebDocumentRole)) return true;
+  }
+  return false;
+}
+
+// Whether the element is a text that says nothing in it is selected. On a
+// web page the selection may lie on another element than the focused one,
+// so a page never says so.
+bool saysNothingSelected(const Element& element) {
+  return element->characterCount().has_value() && !element->selection() && !onWebPage(element);
+}
+
+// Waits, briefly, for the copy of the press at `pressedAt` to reach the
+// clipboard: an application takes the clipboard anew on each copy, and a
+// read sent while it does so is refused or answered with the older copy.
+QCoro::Task<> copyArrival(Clipboard& clipboard, quint32 pressedAt) {
+  for (int check = 0; check < kOwnCopyChecks && !clipboard.changedSince(pressedAt); ++check) {
+    co_await QCoro::sleepFor(kCopyWait);
+  }
+}
+
+// The part of a paragraph kept with a selection at [start, end) of `block`
+// (UTF-16 indices): the whole paragraph when it is short enough; else at
+// most kParagraphMax characters around the selection, and around
+// [keepFrom, keepTo) (its sentence) when that fits, both sides cut where a
+// word begins or ends. Trimmed; an empty result is none.
+std::optional<QString> paragraphAround(const QString& block, qsizetype start, qsizetype end, qsizetype keepFrom,
+                                       qsizetype keepTo) {
+  const QString whole = block.trimmed();
+  if (!longerThan(whole, kParagraphMax)) {
+    if (whole.isEmpty()) return std::nullopt;
+    return whole;
+  }
+  // Cluster boundaries, so the count is of characters as the learner sees them.
+  QList<qsizetype> bounds;
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, block);
+  for (qsizetype at = 0; at != -1; at = graphemes.toNextBoundary()) bounds << at;
+  const auto clusterAt = [&](qsizetype index, bool after) {
+    const auto it = after ? std::lower_bound(bounds.cbegin(), bounds.cend(), index)
+                          : std::upper_bound(bounds.cbegin(), bounds.cend(), index) - 1;
+    return static_cast<qsizetype>(std::clamp<qsizetype>(it - bounds.cbegin(), 0, bounds.size() - 1));
+  };
+  const qsizetype clusters = bounds.size() - 1;
+  qsizetype from = clusterAt(start, false);
+  qsizetype to = clusterAt(end, true);
+  const qsizetype keptFrom = clusterAt(std::min(start, keepFrom), false);
+  const qsizetype keptTo = clusterAt(std::max(end, keepTo), true);
+  if (keptTo - keptFrom <= kParagraphMax) {
+    from = keptFrom;
+    to = keptTo;
+  }
+  if (to - from >= kParagraphMax) {
+    to = from + kParagraphMax;
+  } else {
+    // The room left goes half before, half after; what one side cannot
+    // use goes to the other.
+    const qsizetype room = kParagraphMax - (to - from);
+    qsizetype before = std::min(room / 2, from);
+    const qsizetype after = std::min(room - before, clusters - to);
+    before = std::min(room - after, from);
+    from -= before;
+    to += after;
+  }
+  qsizetype cutFrom = bounds[from];
+  qsizetype cutTo = bounds[to];
+  // A word cut in two at either side is left out, never the part of the
+  // selection inside the window.
+  const qsizetype keepStart = std::clamp(start, cutFrom, cutTo);
+  const qsizetype keepEnd = std::clamp(end, keepStart, cutTo);
+  QTextBoundaryFinder words(QTextBoundaryFinder::Word, block);
+  if (cutFrom > 0) {
+    words.setPosition(cutFrom);
+    if (!words.isAtBoundary()) {
+      const qsizetype next = words.toNextBoundary();
+      cutFrom = next == -1 ? keepStart : std::min(next, keepStart);
+    }
+  }
+  if (cutTo < block.size()) {
+    words.setPosition(cutTo);
+    if (!words.isAtBoundary()) {
+      const qsizetype previous = words.toPreviousBoundary();
+      cutTo = previous == -1 ? keepEnd : std::max(previous, keepEnd);
+    }
+  }
+  const QString cut = block.mid(cutFrom, cutTo - cutFrom).trimmed();
+  if (cut.isEmpty()) return std::nullopt;
+  return cut;
+}
+
+// A web page's paragraph around its selection. The page tells no offsets:
+// the selection is looked for in its sentence, then in the paragraph.
+std::optional<QString> webParagraph(const QString& selected, const QString& paragraph,
+                                    const std::optional<QString>& sentence) {
+  qsizetype keepFrom = -1;
+  qsizetype at = -1;
+  if (sentence) {
+    keepFrom = paragraph.indexOf(*sentence);
+    if (keepFrom >= 0) at = paragraph.indexOf(selected, keepFrom, Qt::CaseInsensitive);
+  }
+  if (at < 0) at = paragraph.indexOf(selected, 0, Qt::CaseInsensitive);
+  if (at < 0) at = 0;
+  const qsizetype end = std::min(at + selected.size(), paragraph.size());
+  const bool sentenceHolds = keepFrom >= 0 && at >= keepFrom && end <= keepFrom + sentence->size();
+  return sentenceHolds ? paragraphAround(paragraph, at, end, keepFrom, keepFrom + sentence->size())
+                       : paragraphAround(paragraph, at, end, at, end);
 }
 
 // The selected text of an element's first selection.
@@ -245,8 +370,10 @@ std::optional<std::pair<std::optional<QString>, std::optional<QString>>> SourceR
   const std::optional<int> count = element.characterCount();
   if (!count || static_cast<qsizetype>(selected.toUcs4().size()) >= *count) return std::nullopt;
 
-  // A window of the text around the selection is enough when it holds the
-  // selection's whole paragraph; a long document is then not fetched whole.
+  // A window of the text around the selection is enough: the paragraph
+  // kept is cut around the selection, so a long document is not fetched
+  // whole. Where the window ends inside a paragraph, its edge stands in for
+  // the paragraph's, well beyond what is kept.
   std::optional<QString> value;
   qsizetype start = -1;
   qsizetype end = -1;
@@ -260,9 +387,6 @@ std::optional<std::pair<std::optional<QString>, std::optional<QString>>> SourceR
     if (s && e) {
       start = *s;
       end = *e;
-      const bool openStart = from > 0 && std::none_of(value->cbegin(), value->cbegin() + start, isParagraphSeparator);
-      const bool openEnd = to < *count && std::none_of(value->cbegin() + end, value->cend(), isParagraphSeparator);
-      if (openStart || openEnd) value.reset();
     } else {
       value.reset();
     }
@@ -270,20 +394,9 @@ std::optional<std::pair<std::optional<QString>, std::optional<QString>>> SourceR
   if (!value) {
     value = element.text(0, -1);
     if (!value || !longerThan(*value, Graphemes::count(selected))) return std::nullopt;
-    start = -1;
-    if (range) {
-      const auto s = utf16Index(*value, range->start);
-      const auto e = utf16Index(*value, range->end);
-      if (s && e) {
-        start = *s;
-        end = *e;
-      }
-    }
-    if (start < 0) {
-      start = value->indexOf(selected);
-      if (start < 0) return std::nullopt;
-      end = start + selected.size();
-    }
+    start = value->indexOf(selected);
+    if (start < 0) return std::nullopt;
+    end = start + selected.size();
   }
 
   // The paragraphs the selection touches, from the break before it to the
@@ -293,12 +406,12 @@ std::optional<std::pair<std::optional<QString>, std::optional<QString>>> SourceR
   qsizetype to = end;
   while (to < value->size() && !isParagraphSeparator(value->at(to))) ++to;
   const QString block = value->mid(from, to - from);
-  std::optional<QString> paragraph = Graphemes::prefix(block.trimmed(), kParagraphMax);
-  if (paragraph->isEmpty()) paragraph.reset();
 
   // Sentences never cross a paragraph break, so the block is enough text
   // for the sentence at the selection's start.
   std::optional<QString> sentence;
+  qsizetype sentenceFrom = start - from;
+  qsizetype sentenceTo = end - from;
   const icu::UnicodeString u = alias(block);
   if (auto it = sentenceBreaks(u)) {
     const int32_t at = static_cast<int32_t>(start - from);
@@ -306,9 +419,14 @@ std::optional<std::pair<std::optional<QString>, std::optional<QString>>> SourceR
     const int32_t sentenceEnd = it->following(sentenceStart);
     if (sentenceStart != icu::BreakIterator::DONE && sentenceEnd != icu::BreakIterator::DONE) {
       const QString trimmed = block.mid(sentenceStart, sentenceEnd - sentenceStart).trimmed();
-      if (acceptableSentence(trimmed, selected)) sentence = trimmed;
+      if (acceptableSentence(trimmed, selected)) {
+        sentence = trimmed;
+        sentenceFrom = sentenceStart;
+        sentenceTo = sentenceEnd;
+      }
     }
   }
+  const std::optional<QString> paragraph = paragraphAround(block, start - from, end - from, sentenceFrom, sentenceTo);
   return std::make_pair(sentence, paragraph);
 }
 
@@ -330,12 +448,7 @@ Element SourceReader::block(const Element& element) {
 std::optional<SourceReader::WebSelection> SourceReader::webSelection(const Element& element) {
   // Text markers belong to web pages: a text field's selection is read with
   // its whole value instead (surroundings).
-  bool onPage = false;
-  Element e = element;
-  for (int i = 0; e && i < kSelectionSearch && !onPage; ++i, e = e->parent()) {
-    onPage = e->role() == QLatin1String(kWebDocumentRole);
-  }
-  if (!onPage) return std::nullopt;
+  if (!onWebPage(element)) return std::nullopt;
 
   Element holder = element;
   std::optional<TextRange> range;
@@ -377,7 +490,8 @@ std::optional<QUrl> SourceReader::webURL(Clipboard& clipboard, ClipboardMode mod
 }
 
 QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::optional<Application> from,
-                                                         std::optional<quint32> copiedSince) {
+                                                         std::optional<quint32> copiedSince,
+                                                         std::optional<quint32> firedAt) {
   Accessibility& accessibility = accessibility_;
   Clipboard& clipboard = clipboard_;
 
@@ -397,6 +511,20 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
   std::optional<QString> text = visibleText(axText);
   if (!text && web) text = visibleText(web->text);
 
+  // The application's text says nothing is selected: an older selection
+  // that it no longer shows (the caret moved) may still own PRIMARY, and a
+  // copy would take something else than a selection. Nothing is captured.
+  if (!text && focused && saysNothingSelected(focused)) {
+    qCInfo(lcApp, "read: the focused text has no selection");
+    co_return std::nullopt;
+  }
+
+  // The pair's first press copied: the application copies again at the
+  // press that fired, and its clipboard is read once that copy is there.
+  if (!text && !copying && copiedSince && firedAt && clipboard.changedSince(*copiedSince)) {
+    co_await copyArrival(clipboard, *firedAt);
+  }
+
   std::optional<QUrl> webAddress;
   // The learner's copy belongs to this capture only when it was made after
   // the pair's first press; before that the clipboard holds something older.
@@ -409,7 +537,7 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
         via = "primary";
       }
       // A terminal takes Ctrl+C as an interrupt of its program: never sent there.
-      if (!text && !isTerminal(*app, focused)) {
+      if (!text && !isTerminal(accessibility, *app, focused)) {
         const Copied copied = co_await copySelection(clipboard);
         text = visibleText(copied.text);
         webAddress = copied.web;
@@ -454,7 +582,7 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
     selection.paragraph = around->second;
   } else if (web && web->paragraph) {
     selection.sentence = sentence(*text, *web->paragraph, web->sentence);
-    selection.paragraph = Graphemes::prefix(*web->paragraph, kParagraphMax);
+    selection.paragraph = webParagraph(*text, *web->paragraph, selection.sentence);
   }
 
   const QString host = source.web ? source.web->host() : QString();

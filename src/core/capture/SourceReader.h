@@ -38,8 +38,11 @@ class SourceReader {
   // `copiedSince`: the server time of the double copy's first press; the
   // clipboard is taken only when it was set since (a terminal's Ctrl+C
   // copies nothing, and an old clipboard is no capture).
+  // `firedAt`: the server time of the press that fired; its copy is waited
+  // for, briefly, before the clipboard is read.
   QCoro::Task<std::optional<Selection>> read(bool copying, std::optional<Application> from = std::nullopt,
-                                             std::optional<quint32> copiedSince = std::nullopt);
+                                             std::optional<quint32> copiedSince = std::nullopt,
+                                             std::optional<quint32> firedAt = std::nullopt);
 
   // Asks running Chromium-family browsers, and each one that becomes active
   // later, to build their accessibility trees. Nothing until permitted.

@@ -61,18 +61,18 @@ bool CapturedText::isSingleCharacterScript(const QString& text) {
 
 std::optional<CapturedText::Refusal> CapturedText::refusal(const QString& text, bool allowsSingleCharacterWords) {
   const QString trimmed = text.trimmed();
-  if (looksLikeLink(trimmed)) return Refusal::link;
+  if (looksLikeLink(trimmed)) return Refusal::Link;
   const int shortest =
       allowsSingleCharacterWords || isSingleCharacterScript(trimmed) ? kShortestSingleCharacter : kShortest;
   const qsizetype count = Graphemes::count(trimmed);
-  if (count < shortest) return Refusal::tooShort;
-  if (count > kLongest) return Refusal::tooLong;
+  if (count < shortest) return Refusal::TooShort;
+  if (count > kLongest) return Refusal::TooLong;
   qsizetype letters = 0;
   for (const QString& character : Graphemes::split(trimmed)) {
     if (isLetterLike(character)) ++letters;
   }
   if (static_cast<double>(letters) / static_cast<double>(count) >= kLeastLetterShare) return std::nullopt;
-  return Refusal::tooFewLetters;
+  return Refusal::TooFewLetters;
 }
 
 }  // namespace dravin

@@ -11,7 +11,7 @@ namespace dravin {
 // long, and mostly letters. Lengths count user-perceived characters.
 class CapturedText {
  public:
-  enum class Refusal { tooShort, tooLong, link, tooFewLetters };
+  enum class Refusal { TooShort, TooLong, Link, TooFewLetters };
 
   static constexpr int kLongest = 40;
   static constexpr int kShortest = 2;

@@ -9,15 +9,15 @@
 namespace dravin {
 
 // The learner model's levels, lowest first; they compare by this order.
-enum class CEFRLevel { a2, b1, b2, c1 };
+enum class CEFRLevel { A2, B1, B2, C1 };
 
 template <>
 struct RawValues<CEFRLevel> {
   static constexpr std::array<RawValue<CEFRLevel>, 4> table{{
-      {CEFRLevel::a2, "A2"},
-      {CEFRLevel::b1, "B1"},
-      {CEFRLevel::b2, "B2"},
-      {CEFRLevel::c1, "C1"},
+      {CEFRLevel::A2, "A2"},
+      {CEFRLevel::B1, "B1"},
+      {CEFRLevel::B2, "B2"},
+      {CEFRLevel::C1, "C1"},
   }};
 };
 

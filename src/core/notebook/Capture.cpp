@@ -56,9 +56,9 @@ void Capture::record(const Source& source) {
   sourceApp = source.app;
   sourceTitle = source.longTitle();
   if (source.web) {
-    sourceLink = source.web->toString(QUrl::FullyEncoded);
+    sourceLink = Source::addressText(*source.web);
   } else if (source.document) {
-    sourceLink = source.document->toString(QUrl::FullyEncoded);
+    sourceLink = Source::addressText(*source.document);
   } else {
     sourceLink.reset();
   }

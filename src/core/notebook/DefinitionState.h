@@ -6,14 +6,14 @@ namespace dravin {
 
 // Where a word's dictionary entry stands: none yet (or being fetched),
 // applied, or the last attempt failed.
-enum class DefinitionState { pending, ready, failed };
+enum class DefinitionState { Pending, Ready, Failed };
 
 template <>
 struct RawValues<DefinitionState> {
   static constexpr std::array<RawValue<DefinitionState>, 3> table{{
-      {DefinitionState::pending, "pending"},
-      {DefinitionState::ready, "ready"},
-      {DefinitionState::failed, "failed"},
+      {DefinitionState::Pending, "pending"},
+      {DefinitionState::Ready, "ready"},
+      {DefinitionState::Failed, "failed"},
   }};
 };
 

@@ -5,7 +5,7 @@
 namespace dravin::LearnerModel {
 
 // The learner's answer on how hard a reading was.
-enum class DifficultyFeedback { easy, right, hard };
+enum class DifficultyFeedback { Easy, Right, Hard };
 
 }  // namespace dravin::LearnerModel
 
@@ -15,9 +15,9 @@ template <>
 struct RawValues<LearnerModel::DifficultyFeedback> {
   using F = LearnerModel::DifficultyFeedback;
   static constexpr std::array<RawValue<F>, 3> table{{
-      {F::easy, "easy"},
-      {F::right, "right"},
-      {F::hard, "hard"},
+      {F::Easy, "easy"},
+      {F::Right, "right"},
+      {F::Hard, "hard"},
   }};
 };
 

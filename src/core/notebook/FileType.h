@@ -5,14 +5,14 @@
 namespace dravin {
 
 // The type of a document a reading was made from.
-enum class FileType { pdf, epub, txt };
+enum class FileType { Pdf, Epub, Txt };
 
 template <>
 struct RawValues<FileType> {
   static constexpr std::array<RawValue<FileType>, 3> table{{
-      {FileType::pdf, "pdf"},
-      {FileType::epub, "epub"},
-      {FileType::txt, "txt"},
+      {FileType::Pdf, "pdf"},
+      {FileType::Epub, "epub"},
+      {FileType::Txt, "txt"},
   }};
 };
 

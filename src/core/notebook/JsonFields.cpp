@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "platform/format/Uuid.h"
+
 namespace dravin {
 
 JsonFields::JsonFields(const QJsonValue& value) {
@@ -53,12 +55,19 @@ double JsonFields::number(const char* key) {
   return v->toDouble();
 }
 
-qint64 JsonFields::integer(const char* key) {
+qint64 JsonFields::integer(const char* key, qint64 min, qint64 max) {
   const auto v = value(key, true);
   if (!v) return 0;
   const double d = v->toDouble();
-  if (!v->isDouble() || std::trunc(d) != d || std::abs(d) > 9007199254740992.0) {
+  if (!v->isDouble() || std::trunc(d) != d) {
     fail(key, "is not a whole number");
+    return 0;
+  }
+  // Past 2^53 a JSON number is no longer an exact whole number, and far
+  // past it would not even fit a qint64.
+  constexpr double kExact = 9007199254740992.0;
+  if (std::abs(d) > kExact || static_cast<qint64>(d) < min || static_cast<qint64>(d) > max) {
+    fail(key, "is out of range");
     return 0;
   }
   return static_cast<qint64>(d);
@@ -92,16 +101,19 @@ QStringList JsonFields::textList(const char* key) {
 QUuid JsonFields::uuid(const char* key) {
   const auto v = value(key, true);
   if (!v) return {};
-  const QUuid id = v->isString() ? QUuid::fromString(v->toString()) : QUuid();
-  if (id.isNull()) fail(key, "is not an identifier");
-  return id;
+  const std::optional<QUuid> id = v->isString() ? readUuid(v->toString()) : std::nullopt;
+  if (!id || id->isNull()) {
+    fail(key, "is not an identifier");
+    return {};
+  }
+  return *id;
 }
 
 std::optional<QUuid> JsonFields::optionalUuid(const char* key) {
   const auto v = value(key, false);
   if (!v) return std::nullopt;
-  const QUuid id = v->isString() ? QUuid::fromString(v->toString()) : QUuid();
-  if (id.isNull()) {
+  const std::optional<QUuid> id = v->isString() ? readUuid(v->toString()) : std::nullopt;
+  if (!id || id->isNull()) {
     fail(key, "is not an identifier");
     return std::nullopt;
   }

@@ -9,7 +9,9 @@
 #include <QUuid>
 #include <QList>
 
+#include <concepts>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 namespace dravin {
@@ -25,9 +27,21 @@ class JsonFields {
   QString text(const char* key);
   std::optional<QString> optionalText(const char* key);
   double number(const char* key);
-  qint64 integer(const char* key);  // a number without a fractional part
+  // A number without a fractional part within [min, max]; one outside is a
+  // fault, never cut or wrapped into the field.
+  qint64 integer(const char* key, qint64 min, qint64 max);
+  // Within the range of the field's type T, and of the whole numbers a JSON
+  // number holds exactly (2^53 either side of zero).
+  template <std::integral T = qint64>
+  T integer(const char* key) {
+    constexpr qint64 kExact = qint64(1) << 53;
+    constexpr qint64 min = std::max<qint64>(qint64(std::numeric_limits<T>::min()), -kExact);
+    constexpr qint64 max = std::min<qint64>(qint64(std::numeric_limits<T>::max()), kExact);
+    return static_cast<T>(integer(key, min, max));
+  }
   bool boolean(const char* key);
   QStringList textList(const char* key);
+  // Exactly a UUID's 36 characters (readUuid): no braces, no text around it.
   QUuid uuid(const char* key);
   std::optional<QUuid> optionalUuid(const char* key);
 

@@ -34,14 +34,14 @@ bool startsWithWhiteSpace(const QString& cluster) {
 
 Kind kindOf(const QString& text) {
   const auto length = Graphemes::count(text);
-  if (length > kTooLongAbove) return Kind::tooLong;
-  if (length > kSentenceAbove) return Kind::sentence;
+  if (length > kTooLongAbove) return Kind::TooLong;
+  if (length > kSentenceAbove) return Kind::Sentence;
   const QStringList clusters = Graphemes::split(text);
-  if (!clusters.isEmpty() && isEndMark(clusters.back()) && text.contains(QLatin1Char(' '))) return Kind::sentence;
+  if (!clusters.isEmpty() && isEndMark(clusters.back()) && text.contains(QLatin1Char(' '))) return Kind::Sentence;
   for (const QString& cluster : clusters) {
-    if (startsWithWhiteSpace(cluster)) return Kind::phrase;
+    if (startsWithWhiteSpace(cluster)) return Kind::Phrase;
   }
-  return Kind::word;
+  return Kind::Word;
 }
 
 }  // namespace dravin

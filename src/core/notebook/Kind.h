@@ -8,15 +8,15 @@ namespace dravin {
 
 // The class of a selected text, decided by its length, its last character
 // and its spaces. Saving keeps sentences apart from words and expressions.
-enum class Kind { word, phrase, sentence, tooLong };
+enum class Kind { Word, Phrase, Sentence, TooLong };
 
 template <>
 struct RawValues<Kind> {
   static constexpr std::array<RawValue<Kind>, 4> table{{
-      {Kind::word, "word"},
-      {Kind::phrase, "phrase"},
-      {Kind::sentence, "sentence"},
-      {Kind::tooLong, "tooLong"},
+      {Kind::Word, "word"},
+      {Kind::Phrase, "phrase"},
+      {Kind::Sentence, "sentence"},
+      {Kind::TooLong, "tooLong"},
   }};
 };
 

@@ -20,7 +20,7 @@ class LearnerEvidence : public store::Record {
   static void describe(store::Entity<LearnerEvidence>& e);
 
   // What the observation says about the material at `levelRaw`.
-  enum class Kind { supports, contradicts, boundary, insufficient };
+  enum class Kind { Supports, Contradicts, Boundary, Insufficient };
 
   LearnerEvidence();
   // A new observation with every field at its default and the given weight;
@@ -56,10 +56,10 @@ template <>
 struct RawValues<LearnerEvidence::Kind> {
   using K = LearnerEvidence::Kind;
   static constexpr std::array<RawValue<K>, 4> table{{
-      {K::supports, "supports"},
-      {K::contradicts, "contradicts"},
-      {K::boundary, "boundary"},
-      {K::insufficient, "insufficient"},
+      {K::Supports, "supports"},
+      {K::Contradicts, "contradicts"},
+      {K::Boundary, "boundary"},
+      {K::Insufficient, "insufficient"},
   }};
 };
 

@@ -8,7 +8,7 @@
 namespace dravin {
 
 // The kinds of word that the dictionary's part-of-speech abbreviations name.
-enum class PartOfSpeech { noun, verb, adjective, adverb, preposition, conjunction, phrase };
+enum class PartOfSpeech { Noun, Verb, Adjective, Adverb, Preposition, Conjunction, Phrase };
 
 struct PartOfSpeechAbbreviation {
   PartOfSpeech kind;
@@ -17,13 +17,13 @@ struct PartOfSpeechAbbreviation {
 
 // Every case with its dictionary abbreviation, in case order.
 inline constexpr std::array<PartOfSpeechAbbreviation, 7> kPartsOfSpeech{{
-    {PartOfSpeech::noun, "n."},
-    {PartOfSpeech::verb, "v."},
-    {PartOfSpeech::adjective, "adj."},
-    {PartOfSpeech::adverb, "adv."},
-    {PartOfSpeech::preposition, "prep."},
-    {PartOfSpeech::conjunction, "conj."},
-    {PartOfSpeech::phrase, "phr."},
+    {PartOfSpeech::Noun, "n."},
+    {PartOfSpeech::Verb, "v."},
+    {PartOfSpeech::Adjective, "adj."},
+    {PartOfSpeech::Adverb, "adv."},
+    {PartOfSpeech::Preposition, "prep."},
+    {PartOfSpeech::Conjunction, "conj."},
+    {PartOfSpeech::Phrase, "phr."},
 }};
 
 QString abbreviation(PartOfSpeech kind);

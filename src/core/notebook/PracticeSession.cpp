@@ -19,4 +19,14 @@ PracticeSession::PracticeSession() = default;
 PracticeSession::PracticeSession(const QUuid& id, const QDateTime& startedAt, const QString& language)
     : id(id), startedAt(startedAt), language(language) {}
 
+double PracticeSession::totalSeconds(const std::vector<store::Ref<PracticeSession>>& sessions,
+                                     const std::optional<std::pair<QDateTime, QDateTime>>& interval) {
+  double total = 0;
+  for (const auto& session : sessions) {
+    if (interval && (session->startedAt < interval->first || session->startedAt > interval->second)) continue;
+    total += session->seconds;
+  }
+  return total;
+}
+
 }  // namespace dravin

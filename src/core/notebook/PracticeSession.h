@@ -4,6 +4,10 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "platform/store/Entity.h"
 #include "platform/store/Record.h"
 
@@ -27,6 +31,11 @@ class PracticeSession : public store::Record {
   bool completed = false;
   QString language;  // a language key
   bool needsPush = true;
+
+  // Total seconds of the runs that began within [from, to], both ends
+  // included (of all of them without an interval).
+  static double totalSeconds(const std::vector<store::Ref<PracticeSession>>& sessions,
+                             const std::optional<std::pair<QDateTime, QDateTime>>& interval = std::nullopt);
 };
 
 }  // namespace dravin

@@ -13,7 +13,7 @@ namespace dravin {
 //
 //   template <>
 //   struct RawValues<Kind> {
-//     static constexpr std::array<RawValue<Kind>, 4> table{{{Kind::word, "word"}, ...}};
+//     static constexpr std::array<RawValue<Kind>, 4> table{{{Kind::Word, "word"}, ...}};
 //   };
 //
 // and raw() / fromRaw<E>() read that table. An unknown raw text gives no

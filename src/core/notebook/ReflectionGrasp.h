@@ -5,7 +5,7 @@
 namespace dravin::Reflection {
 
 // How well a reflection answer caught the section's main idea.
-enum class Grasp { clear, partial, missed };
+enum class Grasp { Clear, Partial, Missed };
 
 }  // namespace dravin::Reflection
 
@@ -15,9 +15,9 @@ template <>
 struct RawValues<Reflection::Grasp> {
   using G = Reflection::Grasp;
   static constexpr std::array<RawValue<G>, 3> table{{
-      {G::clear, "clear"},
-      {G::partial, "partial"},
-      {G::missed, "missed"},
+      {G::Clear, "clear"},
+      {G::Partial, "partial"},
+      {G::Missed, "missed"},
   }};
 };
 

@@ -46,7 +46,7 @@ std::optional<QString> Saved::gloss() const {
     if (line.isEmpty()) return std::nullopt;
     return line;
   }
-  if (word->meaning && !word->meaning->isEmpty()) return word->meaning;
+  if (word->definition.meaning && !word->definition.meaning->isEmpty()) return word->definition.meaning;
   return std::nullopt;
 }
 

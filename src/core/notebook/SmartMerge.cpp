@@ -117,7 +117,7 @@ store::Ref<Word> SmartMerge::adoptClosedUpExpression(const QString& key, store::
   store::Ref<Word> word = existingWord(closed, context);
   if (!word || !word->isUnreadable()) return nullptr;
   store::Ref<Word> adopted = adoptCanonicalLemma(key, word, context, language);
-  adopted->setDefinitionState(DefinitionState::pending);
+  adopted->setDefinitionState(DefinitionState::Pending);
   adopted->clearDefinitionFailure();
   return adopted;
 }
@@ -145,23 +145,9 @@ void SmartMerge::merge(const store::Ref<Word>& source, const store::Ref<Word>& t
     target->addedExtraKinds.append(raw(extra.kind));
   }
 
-  if (target->definitionState() != DefinitionState::ready && source->definitionState() == DefinitionState::ready) {
-    target->pos = source->pos;
-    target->meaning = source->meaning;
-    target->example = source->example;
-    target->exampleTranslation = source->exampleTranslation;
-    target->pronunciation = source->pronunciation;
-    target->gender = source->gender;
-    target->forms = source->forms;
-    target->synonyms = source->synonyms;
-    target->wordFamily = source->wordFamily;
-    target->wordFamilyMeanings = source->wordFamilyMeanings;
-    target->collocations = source->collocations;
-    target->collocationMeanings = source->collocationMeanings;
-    target->breakdown = source->breakdown;
-    target->similarExpressions = source->similarExpressions;
-    target->similarNuances = source->similarNuances;
-    target->setDefinitionState(DefinitionState::ready);
+  if (target->definitionState() != DefinitionState::Ready && source->definitionState() == DefinitionState::Ready) {
+    target->definition = source->definition;
+    target->setDefinitionState(DefinitionState::Ready);
   }
 
   for (const auto& sentence : source->sentences.all()) sentence->word.set(target);
@@ -173,24 +159,16 @@ void SmartMerge::merge(const store::Ref<Word>& source, const store::Ref<Word>& t
 }
 
 void SmartMerge::adoptReviewState(const Word& source, Word& target) {
-  const int lapses = target.reviewLapses + source.reviewLapses;
-  if (target.reviewReps < source.reviewReps) {
-    target.reviewDue = source.reviewDue;
-    target.reviewStability = source.reviewStability;
-    target.reviewFSRSDifficulty = source.reviewFSRSDifficulty;
-    target.reviewElapsedDays = source.reviewElapsedDays;
-    target.reviewScheduledDays = source.reviewScheduledDays;
-    target.reviewLearningStep = source.reviewLearningStep;
-    target.reviewReps = source.reviewReps;
-    target.reviewStateRaw = source.reviewStateRaw;
-    target.reviewLastReview = source.reviewLastReview;
+  // The card reviewed more often wins; lapses add up and the later grading
+  // time stays, whichever card wins.
+  const int lapses = target.review.lapses + source.review.lapses;
+  std::optional<QDateTime> gradedAt = target.review.lastGradedAt;
+  if (source.review.lastGradedAt) {
+    gradedAt = gradedAt ? later(*source.review.lastGradedAt, *gradedAt) : source.review.lastGradedAt;
   }
-  target.reviewLapses = lapses;
-  if (source.reviewLastGradedAt && target.reviewLastGradedAt) {
-    target.reviewLastGradedAt = later(*source.reviewLastGradedAt, *target.reviewLastGradedAt);
-  } else if (source.reviewLastGradedAt) {
-    target.reviewLastGradedAt = source.reviewLastGradedAt;
-  }
+  if (target.review.reps < source.review.reps) target.review = source.review;
+  target.review.lapses = lapses;
+  target.review.lastGradedAt = gradedAt;
 }
 
 store::Ref<Word> SmartMerge::adoptCanonicalLemma(const QString& text, const store::Ref<Word>& word,
@@ -223,7 +201,7 @@ store::Ref<Word> SmartMerge::adoptCanonicalLemma(const QString& text, const stor
 
 QString SmartMerge::nounCapitalized(const QString& lemma, const std::optional<QString>& pos,
                                     const CaptureLanguage& language) {
-  if (!capitalisesNouns(language) || partOfSpeechNamed(pos) != PartOfSpeech::noun || lemma.isEmpty()) return lemma;
+  if (!capitalisesNouns(language) || partOfSpeechNamed(pos) != PartOfSpeech::Noun || lemma.isEmpty()) return lemma;
   const QString first = Graphemes::prefix(lemma, 1);
   if (!QChar::isLower(first.toUcs4().value(0))) return lemma;
   return first.toUpper() + lemma.mid(first.size());
@@ -252,22 +230,8 @@ store::Ref<Word> SmartMerge::applyDefinition(const DictionaryEntry& entry, const
                                              store::Context& context, const CaptureLanguage& language) {
   store::Ref<Word> target = adoptCanonicalLemma(entry.lemma, word, context, language);
   target = adoptNounCapitalization(target, entry.pos, context, language);
-  target->pos = entry.pos;
-  target->meaning = entry.meaning;
-  target->example = entry.example;
-  target->exampleTranslation = entry.exampleTranslation;
-  target->pronunciation = entry.pronunciation;
-  target->gender = entry.gender.value_or(QString());
-  target->forms = entry.forms;
-  target->synonyms = entry.synonyms;
-  target->wordFamily = entry.wordFamily;
-  target->wordFamilyMeanings = entry.wordFamilyMeanings.value_or(QStringList());
-  target->collocations = entry.collocations.value_or(QStringList());
-  target->collocationMeanings = entry.collocationMeanings.value_or(QStringList());
-  target->breakdown = entry.breakdown;
-  target->similarExpressions = entry.similar.value_or(QStringList());
-  target->similarNuances = entry.similarNuances.value_or(QStringList());
-  target->setDefinitionState(DefinitionState::ready);
+  target->definition = WordDefinition::of(entry);
+  target->setDefinitionState(DefinitionState::Ready);
   target->clearDefinitionFailure();
   return target;
 }

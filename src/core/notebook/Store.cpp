@@ -59,7 +59,7 @@ void Store::startHandwritingCleanup() {
 Store::SaveResult Store::save(const QString& text, const std::optional<QString>& translation,
                               const std::optional<Source>& source, const std::optional<QString>& sentence,
                               const std::optional<QUuid>& readingID) {
-  if (kindOf(text) == Kind::sentence) return saveSentence(text, translation, source);
+  if (kindOf(text) == Kind::Sentence) return saveSentence(text, translation, source);
 
   const LanguagePair languages = pair(text);
   const QString input = readingID ? QStringLiteral("reading") : QStringLiteral("desktop");
@@ -88,7 +88,7 @@ Store::SaveResult Store::save(const QString& text, const std::optional<QString>&
 
 Store::SaveResult Store::saveSentence(const QString& text, const std::optional<QString>& translation,
                                       const std::optional<Source>& source) {
-  if (auto found = existing(text); found && found->kind == SaveResult::Case::sentence) return *found;
+  if (auto found = existing(text); found && found->kind == SaveResult::Case::Sentence) return *found;
   auto saved = context().insert(std::make_shared<SavedSentence>(text, translation, source));
   context().save();
   return SaveResult::ofSentence(saved);
@@ -127,13 +127,13 @@ void Store::announceCapture(const store::Ref<Word>& word, const QString& input, 
   services_.analytics.capture(QStringLiteral("word_captured"),
                               {{QStringLiteral("input"), input}, {QStringLiteral("is_merge"), isMerge}});
   services_.sync.sync();
-  if (definesNewWords_ && word->definitionState() != DefinitionState::ready) define(word);
+  if (definesNewWords_ && word->definitionState() != DefinitionState::Ready) define(word);
 }
 
 std::optional<Store::SaveResult> Store::existing(const QString& text) {
   store::Context& ctx = context();
   const QString key = textKey(text);
-  if (kindOf(text) == Kind::sentence) {
+  if (kindOf(text) == Kind::Sentence) {
     auto found = ctx.first(store::Fetch<SavedSentence>().where("key", store::Op::Equal, key));
     if (found) return SaveResult::ofSentence(found);
     return std::nullopt;
@@ -195,7 +195,7 @@ LanguagePair Store::pair(const QString& text) {
 QCoro::Task<void> Store::define(store::Ref<Word> word) {
   QPointer<Store> self(this);
   const LanguagePair languages = pair(word->lemma);
-  word->setDefinitionState(DefinitionState::pending);
+  word->setDefinitionState(DefinitionState::Pending);
   word->clearDefinitionFailure();
   const auto result = co_await services_.dictionary.define(word->lemma, languages.capture.storedCode(), languages.definition.code());
   if (!self) co_return;  // the store went away (tests); nothing to write into
@@ -205,15 +205,19 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
     if (!entry.meaning.isEmpty()) {
       SmartMerge::applyDefinition(entry, word, context(), languages.capture);
     } else {
-      word->setDefinitionState(DefinitionState::ready);
+      word->setDefinitionState(DefinitionState::Ready);
       word->clearDefinitionFailure();
-      word->gender = QString();
+      word->definition.gender = QString();
     }
     context().save();
     services_.sync.sync();
   } else {
     qCCritical(lcApp, "define failed: %s", qUtf8Printable(result.error().description()));
-    if (!word->isDeleted()) word->setDefinitionState(DefinitionState::failed);
+    // Why a reply was refused names fields and limits, never the word.
+    if (const DictionaryError* refused = result.error().dictionaryError(); refused && !refused->reason().isEmpty()) {
+      qCWarning(lcApp, "define: the reply was refused: %s", qUtf8Printable(refused->reason()));
+    }
+    if (!word->isDeleted()) word->setDefinitionState(DefinitionState::Failed);
     context().save();
   }
 }

@@ -48,13 +48,13 @@ class Store : public QObject {
 
   // What `save` and `existing` give.
   struct SaveResult {
-    enum class Case { word, sentence, refused };
-    Case kind = Case::refused;
+    enum class Case { Word, Sentence, Refused };
+    Case kind = Case::Refused;
     store::Ref<Word> word;
     store::Ref<SavedSentence> sentence;
 
-    static SaveResult ofWord(store::Ref<Word> w) { return {Case::word, std::move(w), nullptr}; }
-    static SaveResult ofSentence(store::Ref<SavedSentence> s) { return {Case::sentence, nullptr, std::move(s)}; }
+    static SaveResult ofWord(store::Ref<Word> w) { return {Case::Word, std::move(w), nullptr}; }
+    static SaveResult ofSentence(store::Ref<SavedSentence> s) { return {Case::Sentence, nullptr, std::move(s)}; }
     static SaveResult refused() { return {}; }
   };
 

@@ -5,19 +5,13 @@
 
 #include "core/text/Graphemes.h"
 #include "core/notebook/Identifier.h"
+#include "core/text/TextKey.h"
 
 namespace dravin {
 namespace {
 
-constexpr qsizetype kTopicLength = 40;
-
 std::optional<QString> normalizedTopic(const std::optional<QString>& topic) {
-  if (!topic) return std::nullopt;
-  QString text = *topic;
-  text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-  const QString joined = text.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-  if (joined.isEmpty()) return std::nullopt;
-  return Graphemes::prefix(joined, kTopicLength);
+  return topic ? topicName(*topic) : std::nullopt;
 }
 
 }  // namespace
@@ -105,8 +99,8 @@ double StoredReading::progress() const {
 }
 
 std::optional<FileType> StoredReading::fileType() const {
-  if (fileTypeRaw) return fromRaw<FileType>(*fileTypeRaw, FileType::pdf);
-  if (kindRaw == QLatin1String("document")) return FileType::pdf;
+  if (fileTypeRaw) return fromRaw<FileType>(*fileTypeRaw, FileType::Pdf);
+  if (kindRaw == QLatin1String("document")) return FileType::Pdf;
   return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ std::optional<StoredSection> StoredSection::fromJson(const QJsonValue& json, QSt
   JsonFields fields(json);
   StoredSection section;
   section.heading = fields.optionalText("heading");
-  section.minutes = static_cast<int>(fields.integer("minutes"));
+  section.minutes = fields.integer<int>("minutes");
   section.paragraphs = fields.textList("paragraphs");
   if (!fields.report(error)) return std::nullopt;
   return section;

@@ -14,20 +14,6 @@ namespace {
 
 const QChar kUnitSeparator(0x0001);
 
-// Topics are compared without letter case and diacritics, independent of
-// the locale: "Travel", "travel" and "Trável" are one topic.
-QString topicKey(const QString& topic) {
-  const bool ascii = std::all_of(topic.begin(), topic.end(), [](QChar c) { return c.unicode() < 0x80; });
-  if (ascii) return topic.toLower();
-  const QString decomposed = topic.normalized(QString::NormalizationForm_D);
-  QString out;
-  out.reserve(decomposed.size());
-  for (QChar c : decomposed) {
-    if (c.category() != QChar::Mark_NonSpacing) out.append(c);
-  }
-  return out.toCaseFolded();
-}
-
 QString at(const QStringList& list, qsizetype i) { return i < list.size() ? list[i] : QString(); }
 
 std::optional<QString> nonEmpty(const QString& text) {
@@ -38,11 +24,11 @@ std::optional<QString> nonEmpty(const QString& text) {
 // The dictionary list that each kind of own extra extends (none for the example).
 const QStringList* dictionaryList(const Word& word, WordExtraKind kind) {
   switch (kind) {
-    case WordExtraKind::synonym: return &word.synonyms;
-    case WordExtraKind::wordFamily: return &word.wordFamily;
-    case WordExtraKind::collocation: return &word.collocations;
-    case WordExtraKind::similar: return &word.similarExpressions;
-    case WordExtraKind::example: return nullptr;
+    case WordExtraKind::Synonym: return &word.definition.synonyms;
+    case WordExtraKind::WordFamily: return &word.definition.wordFamily;
+    case WordExtraKind::Collocation: return &word.definition.collocations;
+    case WordExtraKind::Similar: return &word.definition.similarExpressions;
+    case WordExtraKind::Example: return nullptr;
   }
   return nullptr;
 }
@@ -51,38 +37,38 @@ const QStringList* dictionaryList(const Word& word, WordExtraKind kind) {
 
 void Word::describe(store::Entity<Word>& e) {
   e.field("lemma", &Word::lemma)
-      .field("pos", &Word::pos)
-      .field("meaning", &Word::meaning)
-      .field("example", &Word::example)
-      .field("exampleTranslation", &Word::exampleTranslation)
-      .field("pronunciation", &Word::pronunciation)
-      .field("gender", &Word::gender)
-      .field("forms", &Word::forms)
+      .field("pos", &Word::definition, &WordDefinition::pos)
+      .field("meaning", &Word::definition, &WordDefinition::meaning)
+      .field("example", &Word::definition, &WordDefinition::example)
+      .field("exampleTranslation", &Word::definition, &WordDefinition::exampleTranslation)
+      .field("pronunciation", &Word::definition, &WordDefinition::pronunciation)
+      .field("gender", &Word::definition, &WordDefinition::gender)
+      .field("forms", &Word::definition, &WordDefinition::forms)
       .field("language", &Word::language)
-      .field("synonyms", &Word::synonyms)
-      .field("wordFamily", &Word::wordFamily)
-      .field("wordFamilyMeanings", &Word::wordFamilyMeanings)
-      .field("collocations", &Word::collocations)
-      .field("collocationMeanings", &Word::collocationMeanings)
-      .field("breakdown", &Word::breakdown)
-      .field("similarExpressions", &Word::similarExpressions)
-      .field("similarNuances", &Word::similarNuances)
+      .field("synonyms", &Word::definition, &WordDefinition::synonyms)
+      .field("wordFamily", &Word::definition, &WordDefinition::wordFamily)
+      .field("wordFamilyMeanings", &Word::definition, &WordDefinition::wordFamilyMeanings)
+      .field("collocations", &Word::definition, &WordDefinition::collocations)
+      .field("collocationMeanings", &Word::definition, &WordDefinition::collocationMeanings)
+      .field("breakdown", &Word::definition, &WordDefinition::breakdown)
+      .field("similarExpressions", &Word::definition, &WordDefinition::similarExpressions)
+      .field("similarNuances", &Word::definition, &WordDefinition::similarNuances)
       .field("imageURL", &Word::imageURL)
       .field("imageCheckedAt", &Word::imageCheckedAt)
       .field("importSource", &Word::importSource)
       .field("priorLapses", &Word::priorLapses)
       .field("enrichedAt", &Word::enrichedAt)
-      .field("reviewDue", &Word::reviewDue)
-      .field("reviewStability", &Word::reviewStability)
-      .field("reviewFSRSDifficulty", &Word::reviewFSRSDifficulty)
-      .field("reviewElapsedDays", &Word::reviewElapsedDays)
-      .field("reviewScheduledDays", &Word::reviewScheduledDays)
-      .field("reviewLearningStep", &Word::reviewLearningStep)
-      .field("reviewReps", &Word::reviewReps)
-      .field("reviewLapses", &Word::reviewLapses)
-      .field("reviewStateRaw", &Word::reviewStateRaw)
-      .field("reviewLastReview", &Word::reviewLastReview)
-      .field("reviewLastGradedAt", &Word::reviewLastGradedAt)
+      .field("reviewDue", &Word::review, &WordReview::due)
+      .field("reviewStability", &Word::review, &WordReview::stability)
+      .field("reviewFSRSDifficulty", &Word::review, &WordReview::fsrsDifficulty)
+      .field("reviewElapsedDays", &Word::review, &WordReview::elapsedDays)
+      .field("reviewScheduledDays", &Word::review, &WordReview::scheduledDays)
+      .field("reviewLearningStep", &Word::review, &WordReview::learningStep)
+      .field("reviewReps", &Word::review, &WordReview::reps)
+      .field("reviewLapses", &Word::review, &WordReview::lapses)
+      .field("reviewStateRaw", &Word::review, &WordReview::stateRaw)
+      .field("reviewLastReview", &Word::review, &WordReview::lastReview)
+      .field("reviewLastGradedAt", &Word::review, &WordReview::lastGradedAt)
       .field("syncedFingerprint", &Word::syncedFingerprint)
       .field("definitionStateRaw", &Word::definitionStateRaw_)
       .field("definitionFailureRaw", &Word::definitionFailureRaw_)
@@ -127,7 +113,7 @@ QStringList Word::SenseGroup::meanings() const {
 QString Word::Extra::id() const { return raw(kind) + kUnitSeparator + text; }
 
 DefinitionState Word::definitionState() const {
-  return fromRaw<DefinitionState>(definitionStateRaw_, DefinitionState::pending);
+  return fromRaw<DefinitionState>(definitionStateRaw_, DefinitionState::Pending);
 }
 
 void Word::setDefinitionState(DefinitionState state) { definitionStateRaw_ = raw(state); }
@@ -135,7 +121,7 @@ void Word::setDefinitionState(DefinitionState state) { definitionStateRaw_ = raw
 bool Word::isMultiWord() const { return lemma.contains(QLatin1Char(' ')); }
 
 std::optional<QString> Word::displayGender() const {
-  if (gender && !gender->isEmpty()) return gender;
+  if (definition.gender && !definition.gender->isEmpty()) return definition.gender;
   return std::nullopt;
 }
 
@@ -166,7 +152,7 @@ QStringList Word::topics() const {
     if (!capture->topic || capture->topic->isEmpty()) continue;
     if (seenTexts.contains(*capture->topic)) continue;
     seenTexts.insert(*capture->topic);
-    const QString key = topicKey(*capture->topic);
+    const QString key = foldedKey(*capture->topic);
     if (seen.contains(key)) continue;
     seen.insert(key);
     out.append(*capture->topic);
@@ -207,8 +193,8 @@ QList<Word::Sense> Word::addedSenses() const {
 
 QList<Word::Sense> Word::senses() const {
   QList<Sense> out;
-  if (definitionState() == DefinitionState::ready && meaning && !meaning->isEmpty()) {
-    out.append(Sense{pos, *meaning, false});
+  if (definitionState() == DefinitionState::Ready && definition.meaning && !definition.meaning->isEmpty()) {
+    out.append(Sense{definition.pos, *definition.meaning, false});
   }
   out.append(addedSenses());
   return out;
@@ -234,7 +220,7 @@ QList<Word::SenseGroup> Word::senseGroups() const {
   return groups;
 }
 
-bool Word::isUnreadable() const { return definitionState() == DefinitionState::ready && senses().isEmpty(); }
+bool Word::isUnreadable() const { return definitionState() == DefinitionState::Ready && senses().isEmpty(); }
 
 QList<Word::Extra> Word::addedExtraItems() const {
   QList<Extra> out;
@@ -272,26 +258,26 @@ QList<Word::GlossedTerm> Word::glossed(const QStringList& terms, const QStringLi
   return out;
 }
 
-QList<Word::GlossedTerm> Word::synonymTerms() const { return glossed(synonyms, {}, WordExtraKind::synonym); }
+QList<Word::GlossedTerm> Word::synonymTerms() const { return glossed(definition.synonyms, {}, WordExtraKind::Synonym); }
 
 QList<Word::GlossedTerm> Word::wordFamilyTerms() const {
-  return glossed(wordFamily, wordFamilyMeanings, WordExtraKind::wordFamily);
+  return glossed(definition.wordFamily, definition.wordFamilyMeanings, WordExtraKind::WordFamily);
 }
 
 QList<Word::GlossedTerm> Word::collocationTerms() const {
-  return glossed(collocations, collocationMeanings, WordExtraKind::collocation);
+  return glossed(definition.collocations, definition.collocationMeanings, WordExtraKind::Collocation);
 }
 
 QList<Word::GlossedTerm> Word::similarTerms() const {
-  return glossed(similarExpressions, similarNuances, WordExtraKind::similar);
+  return glossed(definition.similarExpressions, definition.similarNuances, WordExtraKind::Similar);
 }
 
 QSet<QString> Word::alreadyOn(WordExtraKind kind) const {
   QStringList entries;
   if (const QStringList* list = dictionaryList(*this, kind)) {
     entries = *list;
-  } else if (example) {
-    entries.append(*example);
+  } else if (definition.example) {
+    entries.append(*definition.example);
   }
   for (const auto& extra : extras(kind)) entries.append(extra.text);
   QSet<QString> out;

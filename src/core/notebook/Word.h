@@ -12,7 +12,9 @@
 
 #include "core/notebook/DefinitionState.h"
 #include "core/source/Source.h"
+#include "core/notebook/WordDefinition.h"
 #include "core/notebook/WordExtraKind.h"
+#include "core/notebook/WordReview.h"
 #include "platform/store/Entity.h"
 #include "platform/store/Record.h"
 
@@ -67,7 +69,7 @@ class Word : public store::Record {
 
   // One of the learner's own extras; `index` points into the stored lists.
   struct Extra {
-    WordExtraKind kind = WordExtraKind::synonym;
+    WordExtraKind kind = WordExtraKind::Synonym;
     QString text;
     std::optional<QString> gloss;
     int index = 0;
@@ -81,41 +83,16 @@ class Word : public store::Record {
   // times set. The creator inserts it into a context.
   Word(const QString& lemma, const QDateTime& capturedAt);
 
-  // Stored fields, in schema order.
+  // Stored fields (the schema's order is the one of describe()).
   QString lemma;
-  std::optional<QString> pos;
-  std::optional<QString> meaning;
-  std::optional<QString> example;
-  std::optional<QString> exampleTranslation;
-  std::optional<QString> pronunciation;
-  std::optional<QString> gender;
-  std::optional<QStringList> forms;  // kept on this computer only
+  WordDefinition definition;  // the dictionary's entry
   std::optional<QString> language;
-  QStringList synonyms;
-  QStringList wordFamily;
-  QStringList wordFamilyMeanings;
-  QStringList collocations;
-  QStringList collocationMeanings;
-  std::optional<QString> breakdown;
-  QStringList similarExpressions;
-  QStringList similarNuances;
   std::optional<QString> imageURL;
   std::optional<QDateTime> imageCheckedAt;
   std::optional<QString> importSource;
   int priorLapses = 0;
   std::optional<QDateTime> enrichedAt;
-  // The review card of the spaced-repetition scheduler; zero for a new word.
-  std::optional<QDateTime> reviewDue;
-  double reviewStability = 0;
-  double reviewFSRSDifficulty = 0;
-  double reviewElapsedDays = 0;
-  double reviewScheduledDays = 0;
-  int reviewLearningStep = 0;
-  int reviewReps = 0;
-  int reviewLapses = 0;
-  int reviewStateRaw = 0;  // 0 new, 1 learning, 2 review, 3 relearning
-  std::optional<QDateTime> reviewLastReview;
-  std::optional<QDateTime> reviewLastGradedAt;
+  WordReview review;  // the spaced-repetition card
   std::optional<QString> syncedFingerprint;  // absent until first uploaded or applied
   // definitionStateRaw and definitionFailureRaw are private (below).
   QStringList addedMeanings;

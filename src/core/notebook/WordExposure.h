@@ -24,7 +24,7 @@ class WordExposure : public store::Record {
 
   // Stored fields, in schema order.
   QString word;
-  QString levelRaw = raw(CEFRLevel::b1);
+  QString levelRaw = raw(CEFRLevel::B1);
   int seen = 0;
   int looked = 0;
   QDateTime lastSeen = QDateTime::currentDateTimeUtc();

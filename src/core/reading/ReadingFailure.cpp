@@ -12,25 +12,25 @@ struct CodeCase {
 };
 
 constexpr std::array<CodeCase, 6> kCodes{{
-    {"bad_url", ReadingFailure::Case::badURL},
-    {"unreachable", ReadingFailure::Case::unreachable},
-    {"no_transcript", ReadingFailure::Case::noTranscript},
-    {"not_one_video", ReadingFailure::Case::notOneVideo},
-    {"too_short", ReadingFailure::Case::tooShort},
-    {"empty_source", ReadingFailure::Case::tooShort},
+    {"bad_url", ReadingFailure::Case::BadURL},
+    {"unreachable", ReadingFailure::Case::Unreachable},
+    {"no_transcript", ReadingFailure::Case::NoTranscript},
+    {"not_one_video", ReadingFailure::Case::NotOneVideo},
+    {"too_short", ReadingFailure::Case::TooShort},
+    {"empty_source", ReadingFailure::Case::TooShort},
 }};
 
 }  // namespace
 
 ReadingFailure ReadingFailure::from(const APIError& error) {
   const DictionaryError* server = error.dictionaryError();
-  if (server == nullptr) return ReadingFailure(Case::server);
+  if (server == nullptr) return ReadingFailure(Case::Server);
   switch (server->kind()) {
-    case DictionaryError::Case::offline:
-      return ReadingFailure(Case::offline);
-    case DictionaryError::Case::decoding:
-      return ReadingFailure(Case::server);
-    case DictionaryError::Case::badResponse:
+    case DictionaryError::Case::Offline:
+      return ReadingFailure(Case::Offline);
+    case DictionaryError::Case::Decoding:
+      return ReadingFailure(Case::Server);
+    case DictionaryError::Case::BadResponse:
       break;
   }
   if (server->code()) {
@@ -38,7 +38,7 @@ ReadingFailure ReadingFailure::from(const APIError& error) {
       if (*server->code() == QLatin1String(row.code)) return ReadingFailure(row.failure);
     }
   }
-  return ReadingFailure(server->status() == 429 ? Case::busy : Case::server);
+  return ReadingFailure(server->status() == 429 ? Case::Busy : Case::Server);
 }
 
 }  // namespace dravin

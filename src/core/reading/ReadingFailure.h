@@ -10,7 +10,7 @@ namespace dravin {
 // The one failure of the API server's reading, question and story calls.
 class ReadingFailure {
  public:
-  enum class Case { offline, badURL, unreachable, noTranscript, notOneVideo, tooShort, busy, server };
+  enum class Case { Offline, BadURL, Unreachable, NoTranscript, NotOneVideo, TooShort, Busy, Server };
 
   ReadingFailure() = default;
   explicit ReadingFailure(Case kind) : kind_(kind) {}
@@ -26,20 +26,20 @@ class ReadingFailure {
   bool operator==(const ReadingFailure&) const = default;
 
  private:
-  Case kind_ = Case::server;
+  Case kind_ = Case::Server;
 };
 
 template <>
 struct RawValues<ReadingFailure::Case> {
   static constexpr std::array<RawValue<ReadingFailure::Case>, 8> table{{
-      {ReadingFailure::Case::offline, "offline"},
-      {ReadingFailure::Case::badURL, "badURL"},
-      {ReadingFailure::Case::unreachable, "unreachable"},
-      {ReadingFailure::Case::noTranscript, "noTranscript"},
-      {ReadingFailure::Case::notOneVideo, "notOneVideo"},
-      {ReadingFailure::Case::tooShort, "tooShort"},
-      {ReadingFailure::Case::busy, "busy"},
-      {ReadingFailure::Case::server, "server"},
+      {ReadingFailure::Case::Offline, "offline"},
+      {ReadingFailure::Case::BadURL, "badURL"},
+      {ReadingFailure::Case::Unreachable, "unreachable"},
+      {ReadingFailure::Case::NoTranscript, "noTranscript"},
+      {ReadingFailure::Case::NotOneVideo, "notOneVideo"},
+      {ReadingFailure::Case::TooShort, "tooShort"},
+      {ReadingFailure::Case::Busy, "busy"},
+      {ReadingFailure::Case::Server, "server"},
   }};
 };
 

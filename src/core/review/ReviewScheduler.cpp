@@ -34,7 +34,7 @@ QDateTime startOfNextDay(const QDateTime& t, const Calendar& calendar) {
 // is ready, or a meaning the learner added. Asked of every word in the
 // notebook, so answered without building the list.
 bool hasSense(const Word& word) {
-  if (word.meaning && !word.meaning->isEmpty() && word.definitionState() == DefinitionState::ready) return true;
+  if (word.definition.meaning && !word.definition.meaning->isEmpty() && word.definitionState() == DefinitionState::Ready) return true;
   return std::any_of(word.addedMeanings.begin(), word.addedMeanings.end(), [](const QString& m) { return !m.isEmpty(); });
 }
 
@@ -50,16 +50,16 @@ void prefetchAhead(const std::vector<store::Ref<Word>>& words, size_t i, Fields 
 // What the first pass reads of every word: its due date and state, and the
 // capture times of a word never graded.
 void dueFields(const Word& word) {
-  __builtin_prefetch(&word.reviewDue);
-  __builtin_prefetch(&word.reviewStateRaw);
+  __builtin_prefetch(&word.review.due);
+  __builtin_prefetch(&word.review.stateRaw);
   __builtin_prefetch(&word.firstCapturedAt);
   __builtin_prefetch(&word.lastCapturedAt);
 }
 
 // A review word's memory.
 void memoryFields(const Word& word) {
-  __builtin_prefetch(&word.reviewStability);
-  __builtin_prefetch(&word.reviewLastReview);
+  __builtin_prefetch(&word.review.stability);
+  __builtin_prefetch(&word.review.lastReview);
 }
 
 // A new word's captures, for the bound of its interest.
@@ -83,25 +83,25 @@ Group groupOf(int stateRaw) {
 
 // The review fields that go between card and word as they are, both ways;
 // the due date, the state and the last review are converted.
-constexpr std::array<std::pair<double ReviewCard::*, double Word::*>, 4> kRealFields = {{
-    {&ReviewCard::stability, &Word::reviewStability},
-    {&ReviewCard::difficulty, &Word::reviewFSRSDifficulty},
-    {&ReviewCard::elapsedDays, &Word::reviewElapsedDays},
-    {&ReviewCard::scheduledDays, &Word::reviewScheduledDays},
+constexpr std::array<std::pair<double ReviewCard::*, double WordReview::*>, 4> kRealFields = {{
+    {&ReviewCard::stability, &WordReview::stability},
+    {&ReviewCard::difficulty, &WordReview::fsrsDifficulty},
+    {&ReviewCard::elapsedDays, &WordReview::elapsedDays},
+    {&ReviewCard::scheduledDays, &WordReview::scheduledDays},
 }};
-constexpr std::array<std::pair<int ReviewCard::*, int Word::*>, 3> kWholeFields = {{
-    {&ReviewCard::learningStep, &Word::reviewLearningStep},
-    {&ReviewCard::reps, &Word::reviewReps},
-    {&ReviewCard::lapses, &Word::reviewLapses},
+constexpr std::array<std::pair<int ReviewCard::*, int WordReview::*>, 3> kWholeFields = {{
+    {&ReviewCard::learningStep, &WordReview::learningStep},
+    {&ReviewCard::reps, &WordReview::reps},
+    {&ReviewCard::lapses, &WordReview::lapses},
 }};
 
 ReviewCard cardWithDue(const Word& word, EpochMs due) {
   ReviewCard card;
   card.due = due;
-  for (const auto& [inCard, inWord] : kRealFields) card.*inCard = word.*inWord;
-  for (const auto& [inCard, inWord] : kWholeFields) card.*inCard = word.*inWord;
-  card.state = cardStateFromRaw(word.reviewStateRaw);
-  if (word.reviewLastReview && word.reviewLastReview->isValid()) card.lastReview = ms(*word.reviewLastReview);
+  for (const auto& [inCard, inWord] : kRealFields) card.*inCard = word.review.*inWord;
+  for (const auto& [inCard, inWord] : kWholeFields) card.*inCard = word.review.*inWord;
+  card.state = cardStateFromRaw(word.review.stateRaw);
+  if (word.review.lastReview && word.review.lastReview->isValid()) card.lastReview = ms(*word.review.lastReview);
   return card;
 }
 
@@ -123,7 +123,7 @@ class DueDates {
 
   // The stored due date, when there is one.
   static const QDateTime* stored(const Word& word) {
-    return word.reviewDue && word.reviewDue->isValid() ? &*word.reviewDue : nullptr;
+    return word.review.due && word.review.due->isValid() ? &*word.review.due : nullptr;
   }
 
   QDateTime of(const Word& word) const {
@@ -207,12 +207,12 @@ const SpacedRepetition& ReviewScheduler::engine() {
 ReviewCard ReviewScheduler::card(const Word& word) { return cardWithDue(word, ms(dueDate(word))); }
 
 void ReviewScheduler::store(const ReviewCard& card, Word& word, const QDateTime& gradedAt) {
-  word.reviewDue = fromMs(card.due);
-  for (const auto& [inCard, inWord] : kRealFields) word.*inWord = card.*inCard;
-  for (const auto& [inCard, inWord] : kWholeFields) word.*inWord = card.*inCard;
-  word.reviewStateRaw = raw(card.state);
-  word.reviewLastReview = card.lastReview ? std::optional<QDateTime>(fromMs(*card.lastReview)) : std::nullopt;
-  word.reviewLastGradedAt = gradedAt;
+  word.review.due = fromMs(card.due);
+  for (const auto& [inCard, inWord] : kRealFields) word.review.*inWord = card.*inCard;
+  for (const auto& [inCard, inWord] : kWholeFields) word.review.*inWord = card.*inCard;
+  word.review.stateRaw = raw(card.state);
+  word.review.lastReview = card.lastReview ? std::optional<QDateTime>(fromMs(*card.lastReview)) : std::nullopt;
+  word.review.lastGradedAt = gradedAt;
 }
 
 QDateTime ReviewScheduler::dueDate(const Word& word) {
@@ -242,7 +242,7 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
     if (word == nullptr) continue;
     EpochMs dueMs = 0;
     if (!due.before(*word, tomorrow, dueMs)) continue;
-    switch (groupOf(word->reviewStateRaw)) {
+    switch (groupOf(word->review.stateRaw)) {
       case Group::Learning:
         if (dueMs == DueDates::kUnknown) dueMs = ms(due.of(*word));
         learning.push_back({i, double(dueMs)});
@@ -296,7 +296,7 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
 
 void ReviewScheduler::recordRecapture(Word& word, const QDateTime& now) {
   if (!now.isValid()) return;
-  if (const auto graded = validTime(word.reviewLastGradedAt); graded && ms(now) - ms(*graded) < kRecaptureSpacing) {
+  if (const auto graded = validTime(word.review.lastGradedAt); graded && ms(now) - ms(*graded) < kRecaptureSpacing) {
     return;  // graded within the hour, or by a device whose clock runs ahead
   }
   const GradeResult result = engine().grade(card(word), ms(now), Rating::Again);

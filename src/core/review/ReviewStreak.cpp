@@ -58,7 +58,8 @@ QDateTime frozenCutOff(const QDateTime& now, const Calendar& calendar) {
 // day that exists. Anything else must not reach the study days: it could
 // restart the streak or be pushed back to the other devices.
 bool isDayText(const QString& text) {
-  static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+  // "\z", not "$": a "$" would also match before a final line break.
+  static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})\\z"));
   const auto match = form.match(text);
   return match.hasMatch() &&
          QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()).isValid();

@@ -162,7 +162,12 @@ QString fileName(const QUrl& url) {
   return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString absolute(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
+QString absolute(const QUrl& url) { return Source::addressText(url); }
+
+std::optional<QString> addressOf(const std::optional<QUrl>& url) {
+  if (!url) return std::nullopt;
+  return Source::addressText(*url);
+}
 
 // Reads one optional text key: false when the value is there but not a text.
 bool readText(const QJsonObject& object, const char* key, std::optional<QString>& out) {
@@ -267,6 +272,13 @@ const QSet<QString>& Source::privateAppNames() {
   return set;
 }
 
+QString Source::addressText(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
+
+bool Source::operator==(const Source& other) const {
+  return app == other.app && desktopID == other.desktopID && windowTitle == other.windowTitle &&
+         addressOf(document) == addressOf(other.document) && addressOf(web) == addressOf(other.web);
+}
+
 std::optional<QUrl> Source::parseURL(const QString& text) {
   if (text.isEmpty()) return std::nullopt;
   QUrl url(text, QUrl::StrictMode);
@@ -280,8 +292,8 @@ size_t qHash(const Source& source, size_t seed) {
   seed = hashOptional(seed, source.app);
   seed = hashOptional(seed, source.desktopID);
   seed = hashOptional(seed, source.windowTitle);
-  seed = hashOptional(seed, source.document);
-  seed = hashOptional(seed, source.web);
+  seed = hashOptional(seed, addressOf(source.document));
+  seed = hashOptional(seed, addressOf(source.web));
   return seed;
 }
 

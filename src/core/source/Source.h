@@ -19,7 +19,9 @@ struct Source {
   std::optional<QUrl> document;        // file URL of the document shown
   std::optional<QUrl> web;             // address of the web page
 
-  bool operator==(const Source& other) const = default;
+  // Addresses compare by their written form (`addressText`): that is what a
+  // stored source keeps, so a source reads back equal to the one written.
+  bool operator==(const Source& other) const;
 
   // The long display title: the clean window title, a document's file name,
   // a site's name, the application, or "Unknown".
@@ -53,6 +55,11 @@ struct Source {
 
   // A link as stored text: a URL when it parses strictly, else none.
   static std::optional<QUrl> parseURL(const QString& text);
+  // The one text form of an address, written into stored sources and
+  // captures: absolute and fully percent-encoded, so that parseURL of it
+  // gives an address of the same text (a "#" inside the fragment, a lone
+  // surrogate or a noncharacter included).
+  static QString addressText(const QUrl& url);
 
  private:
   // The window title without the application's name at its end.

@@ -44,7 +44,7 @@ TranslationPlan CardTranslation::plan(const QString& text, Kind kind, bool hasTr
   out.direction = language_.direction(text);
   out.foreign = language_.isForeign(out.direction.source);
   if (out.foreign) out.languageNote = languageNote(out.direction.source);
-  out.check = !hasTranslation && !hasNote && kind != Kind::tooLong;
+  out.check = !hasTranslation && !hasNote && kind != Kind::TooLong;
   return out;
 }
 
@@ -56,12 +56,12 @@ QCoro::Task<TranslationResult> CardTranslation::run(QString text, Language::Dire
          qUtf8Printable(statusName(status)), foreign ? " (not the learning language)" : "");
 
   switch (status) {
-    case TranslationStatus::installed:
+    case TranslationStatus::Installed:
       break;
-    case TranslationStatus::supported:
+    case TranslationStatus::Supported:
       if (foreign) co_return TranslationResult{std::nullopt, notInstalledNote(source, engine_.package(source, target))};
       break;
-    case TranslationStatus::unsupported: {
+    case TranslationStatus::Unsupported: {
       // Name the side this computer lacks: the target when the source is
       // translated from or into something, else the source.
       const QStringList supported = co_await engine_.supportedLanguages();

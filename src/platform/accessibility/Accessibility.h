@@ -21,6 +21,9 @@ struct Application {
   QString windowClass;
   // Its active top-level X window, 0 when unknown.
   quint64 window = 0;
+  // The instance name of that window's WM_CLASS ("xterm", "urxvt"): the
+  // program's own name, where several programs share one class.
+  QString instance = {};
 
   bool operator==(const Application&) const = default;
 };
@@ -77,6 +80,12 @@ class Accessibility {
   // permission for reading other applications.
   virtual bool isBusEnabled() = 0;
 
+  // Starts listening to the accessibility bus for focus and activations, so
+  // that where the focus went from now on is known without searching the
+  // tree. The capture road calls it when it starts; false (and nothing
+  // started) while the bus is switched off.
+  virtual bool start() = 0;
+
   // The application of the active window; nothing when no window is active.
   virtual std::optional<Application> frontmost() = 0;
   // The applications present on the accessibility bus.
@@ -92,6 +101,10 @@ class Accessibility {
   // The title of its active window as the window system has it, for
   // applications that show no tree.
   virtual std::optional<QString> windowTitle(const Application& app) = 0;
+
+  // Whether the application's process holds a pseudo-terminal's master
+  // side, as a terminal emulator does.
+  virtual bool holdsPseudoTerminal(const Application& app) = 0;
 
   // Asks the application to build its whole tree: browsers build theirs only
   // when something reads it. True when the application answered.

@@ -12,6 +12,20 @@ namespace dravin {
 namespace {
 const QString kSuffix = QStringLiteral(".json");
 const QString kPartialSuffix = QStringLiteral(".json.part");
+
+// The queue's own names, exactly as nextId makes them: milliseconds, "-",
+// the counter, ".json". Letter case counts: a name that merely looks like
+// one in other case is not ours, so it is never sent.
+bool isOwnName(const QString& name) {
+  if (!name.endsWith(kSuffix)) return false;
+  const QStringView stem = QStringView(name).chopped(kSuffix.size());
+  const qsizetype dash = stem.indexOf(QLatin1Char('-'));
+  if (dash < 13 || dash > 19 || stem.size() - dash - 1 < 8 || stem.size() - dash - 1 > 10) return false;
+  for (qsizetype i = 0; i < stem.size(); ++i) {
+    if (i != dash && !(stem[i] >= QLatin1Char('0') && stem[i] <= QLatin1Char('9'))) return false;
+  }
+  return true;
+}
 }  // namespace
 
 AnalyticsQueue::AnalyticsQueue(QString folder, int capacity) : folder_(std::move(folder)), capacity_(capacity) {
@@ -23,12 +37,17 @@ QString AnalyticsQueue::path(const QString& id) const { return folder_ + QLatin1
 void AnalyticsQueue::load() {
   QDir dir(folder_);
   if (!dir.exists()) return;
-  // A file still under its temporary name was never finished.
-  for (const QString& name : dir.entryList({QStringLiteral("*") + kPartialSuffix}, QDir::Files)) {
-    dir.remove(name);
-  }
   int unreadable = 0;
-  for (const QString& name : dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name)) {
+  int foreign = 0;
+  // Each file is loaded under the name it will be deleted by. A file still
+  // under its temporary name was never finished; any other name is not one
+  // of our events. Both go.
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+    if (!isOwnName(name)) {
+      if (!name.endsWith(kPartialSuffix)) ++foreign;
+      dir.remove(name);
+      continue;
+    }
     QFile file(dir.filePath(name));
     const QByteArray json = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     file.close();
@@ -41,6 +60,9 @@ void AnalyticsQueue::load() {
   }
   if (unreadable > 0) {
     qCWarning(lcAnalytics, "dropped %d unreadable queued events", unreadable);
+  }
+  if (foreign > 0) {
+    qCWarning(lcAnalytics, "removed %d files that are not queued events", foreign);
   }
   while (entries_.size() > capacity_) {
     removeFile(entries_.takeFirst().id);

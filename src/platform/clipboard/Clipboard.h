@@ -26,6 +26,11 @@ class Clipboard {
  public:
   virtual ~Clipboard() = default;
 
+  // Starts following CLIPBOARD's owner changes: only a copy made after this
+  // is counted. The capture road calls it when it starts, so that the first
+  // capture already sees the learner's copy.
+  virtual void start() = 0;
+
   // The plain text of a selection; nothing when it holds none.
   virtual std::optional<QString> text(ClipboardMode mode) = 0;
   // The bytes of one format (a MIME type or an X target name).

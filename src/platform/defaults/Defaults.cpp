@@ -12,13 +12,15 @@
 #include <array>
 #include <memory>
 
+#include "platform/format/InternetTime.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
 
 namespace {
 
-constexpr std::array<const char*, 8> kTypeNames = {"text", "integer", "real", "boolean", "bytes", "date", "textList", "dateList"};
+constexpr std::array<const char*, 9> kTypeNames = {"text",  "integer",  "real",     "boolean",    "bytes",
+                                                   "date",  "textList", "dateList", "integerList"};
 
 
 std::optional<Defaults::Type> typeFromName(const QString& name) {
@@ -44,16 +46,57 @@ QJsonValue encode(Defaults::Type type, const QVariant& value) {
     case Defaults::Type::Bytes:
       return QString::fromLatin1(value.toByteArray().toBase64());
     case Defaults::Type::Date:
-      return value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
+      return InternetTime::write(value.toDateTime()).value_or(QString());
     case Defaults::Type::TextList:
       return QJsonArray::fromStringList(value.toStringList());
+    case Defaults::Type::IntegerList: {
+      QJsonArray numbers;
+      for (qint64 n : value.value<QList<qint64>>()) numbers.append(QString::number(n));
+      return numbers;
+    }
     case Defaults::Type::DateList: {
       QJsonArray dates;
-      for (const auto& date : value.value<QList<QDateTime>>()) dates.append(date.toUTC().toString(Qt::ISODateWithMs));
+      for (const auto& date : value.value<QList<QDateTime>>()) dates.append(InternetTime::write(date).value_or(QString()));
       return dates;
     }
   }
   return {};
+}
+
+// An integer exactly as encode writes it: an optional "-" and decimal
+// digits, nothing around them, within the range of qint64.
+std::optional<qint64> readInteger(const QJsonValue& json) {
+  if (!json.isString()) return std::nullopt;
+  const QString text = json.toString();
+  const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  if (text.size() == first) return std::nullopt;
+  for (qsizetype i = first; i < text.size(); ++i) {
+    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return std::nullopt;
+  }
+  bool ok = false;
+  const qint64 n = text.toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  return n;
+}
+
+// Bytes exactly as encode writes them: standard base64 with its padding.
+std::optional<QByteArray> readBytes(const QJsonValue& json) {
+  if (!json.isString()) return std::nullopt;
+  const QString text = json.toString();
+  for (const QChar c : text) {
+    if (c.unicode() > 0x7f) return std::nullopt;
+  }
+  const QByteArray encoded = text.toLatin1();
+  auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+  // Only the one text that writes these bytes: no missing padding, no
+  // stray bits in the last character.
+  if (!decoded || decoded.decoded.toBase64() != encoded) return std::nullopt;
+  return std::move(decoded.decoded);
+}
+
+std::optional<QDateTime> readDate(const QJsonValue& json) {
+  if (!json.isString()) return std::nullopt;
+  return InternetTime::read(json.toString());
 }
 
 std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
@@ -61,12 +104,9 @@ std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
     case Defaults::Type::Text:
       if (json.isString()) return QVariant(json.toString());
       break;
-    case Defaults::Type::Integer: {
-      bool ok = false;
-      const qint64 n = json.toString().toLongLong(&ok);
-      if (json.isString() && ok) return QVariant(n);
+    case Defaults::Type::Integer:
+      if (const auto n = readInteger(json)) return QVariant(*n);
       break;
-    }
     case Defaults::Type::Real:
       if (json.isDouble()) return QVariant(json.toDouble());
       break;
@@ -74,13 +114,11 @@ std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
       if (json.isBool()) return QVariant(json.toBool());
       break;
     case Defaults::Type::Bytes:
-      if (json.isString()) return QVariant(QByteArray::fromBase64(json.toString().toLatin1()));
+      if (auto bytes = readBytes(json)) return QVariant(std::move(*bytes));
       break;
-    case Defaults::Type::Date: {
-      const QDateTime date = QDateTime::fromString(json.toString(), Qt::ISODateWithMs);
-      if (json.isString() && date.isValid()) return QVariant(date);
+    case Defaults::Type::Date:
+      if (const auto date = readDate(json)) return QVariant(*date);
       break;
-    }
     case Defaults::Type::TextList:
       if (json.isArray()) {
         QStringList list;
@@ -91,13 +129,24 @@ std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
         return QVariant(list);
       }
       break;
+    case Defaults::Type::IntegerList:
+      if (json.isArray()) {
+        QList<qint64> numbers;
+        for (const auto& item : json.toArray()) {
+          const auto n = readInteger(item);
+          if (!n) return std::nullopt;
+          numbers << *n;
+        }
+        return QVariant::fromValue(numbers);
+      }
+      break;
     case Defaults::Type::DateList:
       if (json.isArray()) {
         QList<QDateTime> dates;
         for (const auto& item : json.toArray()) {
-          const QDateTime date = QDateTime::fromString(item.toString(), Qt::ISODateWithMs);
-          if (!item.isString() || !date.isValid()) return std::nullopt;
-          dates << date;
+          const auto date = readDate(item);
+          if (!date) return std::nullopt;
+          dates << *date;
         }
         return QVariant::fromValue(dates);
       }
@@ -135,6 +184,9 @@ std::optional<QStringList> Defaults::textList(const QString& key) const { return
 std::optional<QList<QDateTime>> Defaults::dateList(const QString& key) const {
   return get<QList<QDateTime>>(key, Type::DateList);
 }
+std::optional<QList<qint64>> Defaults::integerList(const QString& key) const {
+  return get<QList<qint64>>(key, Type::IntegerList);
+}
 
 void Defaults::setText(const QString& key, const QString& value) { put(key, Type::Text, value); }
 void Defaults::setInteger(const QString& key, qint64 value) { put(key, Type::Integer, QVariant(value)); }
@@ -146,6 +198,9 @@ void Defaults::setDate(const QString& key, const QDateTime& value) {
   put(key, Type::Date, QDateTime::fromMSecsSinceEpoch(value.toMSecsSinceEpoch(), Qt::UTC));
 }
 void Defaults::setTextList(const QString& key, const QStringList& value) { put(key, Type::TextList, value); }
+void Defaults::setIntegerList(const QString& key, const QList<qint64>& value) {
+  put(key, Type::IntegerList, QVariant::fromValue(value));
+}
 void Defaults::setDateList(const QString& key, const QList<QDateTime>& value) {
   QList<QDateTime> dates;
   for (const auto& date : value) dates << QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), Qt::UTC);
@@ -163,13 +218,16 @@ void Defaults::put(const QString& key, Type type, QVariant value) {
   if (it != values_.end() && it->type == type && it->value == value) {
     return;
   }
+  unread_.remove(key);
   values_.insert(key, Entry{type, std::move(value)});
   persist();
   emit changed(key);
 }
 
 void Defaults::remove(const QString& key) {
-  if (values_.remove(key) > 0) {
+  const bool wasUnread = unread_.contains(key);
+  unread_.remove(key);
+  if (values_.remove(key) > 0 || wasUnread) {
     persist();
     emit changed(key);
   }
@@ -205,13 +263,17 @@ void Defaults::load() {
   for (auto it = root.begin(); it != root.end(); ++it) {
     const QJsonObject entry = it.value().toObject();
     const auto type = typeFromName(entry.value(QStringLiteral("type")).toString());
+    // An entry this version cannot read stays in the file as it is, until
+    // its key is written or removed: it may be another version's.
     if (!type) {
-      qCWarning(lcApp, "defaults: key %s has an unknown type; skipped", qUtf8Printable(it.key()));
+      qCWarning(lcApp, "defaults: key %s has an unknown type; kept unread", qUtf8Printable(it.key()));
+      unread_.insert(it.key(), it.value());
       continue;
     }
     const auto value = decode(*type, entry.value(QStringLiteral("value")));
     if (!value) {
-      qCWarning(lcApp, "defaults: key %s holds a malformed value; skipped", qUtf8Printable(it.key()));
+      qCWarning(lcApp, "defaults: key %s holds a malformed value; kept unread", qUtf8Printable(it.key()));
+      unread_.insert(it.key(), it.value());
       continue;
     }
     values_.insert(it.key(), Entry{*type, *value});
@@ -220,7 +282,7 @@ void Defaults::load() {
 
 void Defaults::persist() const {
   if (path_.isEmpty()) return;
-  QJsonObject root;
+  QJsonObject root = unread_;
   for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) {
     QJsonObject entry;
     entry.insert(QStringLiteral("type"), QLatin1String(kTypeNames[static_cast<size_t>(it->type)]));

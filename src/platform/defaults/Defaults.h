@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,13 +20,17 @@ namespace dravin {
 // Each value keeps its type: reading a key as another type than it was
 // written with gives nothing. With a file path the store is persisted as
 // JSON, rewritten atomically after every change; a file that cannot be read
-// is kept aside as "<name>.corrupt-<time>" and the store starts empty.
+// is kept aside as "<name>.corrupt-<time>" and the store starts empty. An
+// entry that does not read exactly as this store writes it (an integer with
+// spaces, bytes that are not base64, a date without a zone or past year
+// 9999) reads as absent and stays in the file untouched until its key is
+// written or removed.
 // Without a path the store lives in memory only (tests).
 class Defaults : public QObject {
   Q_OBJECT
 
  public:
-  enum class Type { Text, Integer, Real, Boolean, Bytes, Date, TextList, DateList };
+  enum class Type { Text, Integer, Real, Boolean, Bytes, Date, TextList, DateList, IntegerList };
 
   explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
   ~Defaults() override;
@@ -41,6 +46,7 @@ class Defaults : public QObject {
   std::optional<QDateTime> date(const QString& key) const;
   std::optional<QStringList> textList(const QString& key) const;
   std::optional<QList<QDateTime>> dateList(const QString& key) const;
+  std::optional<QList<qint64>> integerList(const QString& key) const;
 
   void setText(const QString& key, const QString& value);
   void setInteger(const QString& key, qint64 value);
@@ -50,6 +56,7 @@ class Defaults : public QObject {
   void setDate(const QString& key, const QDateTime& value);
   void setTextList(const QString& key, const QStringList& value);
   void setDateList(const QString& key, const QList<QDateTime>& value);
+  void setIntegerList(const QString& key, const QList<qint64>& value);
 
   bool contains(const QString& key) const { return values_.contains(key); }
   std::optional<Type> typeOf(const QString& key) const;
@@ -76,6 +83,9 @@ class Defaults : public QObject {
 
   QString path_;
   QHash<QString, Entry> values_;
+  // Entries of the file that did not read (unknown type, malformed value),
+  // written back as they came until their key is set or removed.
+  QJsonObject unread_;
 };
 
 }  // namespace dravin

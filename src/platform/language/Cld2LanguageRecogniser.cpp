@@ -41,10 +41,10 @@ constexpr StandIn kStandIns[] = {
 };
 
 // The writing systems the constrained pass tells apart.
-enum class Script { hangul, kana, han, other, count };
+enum class Script { Hangul, Kana, Han, Other, Count };
 
 struct ScriptCensus {
-  std::array<int, static_cast<size_t>(Script::count)> letters{};
+  std::array<int, static_cast<size_t>(Script::Count)> letters{};
   int total = 0;
   int of(Script s) const { return letters[static_cast<size_t>(s)]; }
 };
@@ -62,10 +62,10 @@ ScriptCensus censusOf(const QString& text) {
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(static_cast<UChar32>(cp), &status);
     if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
-    Script s = Script::other;
-    if (script == USCRIPT_HANGUL) s = Script::hangul;
-    else if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) s = Script::kana;
-    else if (script == USCRIPT_HAN) s = Script::han;
+    Script s = Script::Other;
+    if (script == USCRIPT_HANGUL) s = Script::Hangul;
+    else if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) s = Script::Kana;
+    else if (script == USCRIPT_HAN) s = Script::Han;
     ++census.letters[static_cast<size_t>(s)];
     ++census.total;
   }
@@ -76,14 +76,14 @@ ScriptCensus censusOf(const QString& text) {
 int lettersFitting(CLD2::Language language, const ScriptCensus& census) {
   switch (language) {
     case CLD2::KOREAN:
-      return census.of(Script::hangul);
+      return census.of(Script::Hangul);
     case CLD2::JAPANESE:
-      return census.of(Script::kana) + census.of(Script::han);
+      return census.of(Script::Kana) + census.of(Script::Han);
     case CLD2::CHINESE:
     case CLD2::CHINESE_T:
-      return census.of(Script::han);
+      return census.of(Script::Han);
     default:
-      return census.of(Script::other);
+      return census.of(Script::Other);
   }
 }
 

@@ -160,6 +160,13 @@ bool Container::open(const QString& path, QString* error) {
     return failed(QStringLiteral("cannot create the folder of %1").arg(path));
   }
   if (!db_.open(path, &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  // A damaged file is refused before anything is written to it, not even
+  // its journal mode: what is left of the learner's notebook stays as it is
+  // for a repair, instead of being built on and written over.
+  if (!db_.quickCheck(&why)) {
+    db_.leaveFileAsIs();
+    return failed(QStringLiteral("%1 is damaged and was left untouched: %2").arg(path, why));
+  }
   if (!db_.exec("PRAGMA journal_mode = WAL", &why) || !db_.exec("PRAGMA foreign_keys = ON", &why) ||
       !db_.exec("PRAGMA synchronous = NORMAL", &why) ||
       // The notebook is read on every capture: keep its pages in memory.

@@ -78,6 +78,18 @@ class Entity {
     return *this;
   }
 
+  // A stored member of a value the record holds (`&Word::definition,
+  // &WordDefinition::meaning`): one column, like any other field.
+  template <class V, class M>
+  Entity& field(const char* name, V T::*value, M V::*member) {
+    using Traits = FieldTraits<M>;
+    info_.fields.push_back(FieldInfo{
+        name, Traits::type, Traits::optional, false,
+        [value, member](const Record& r) { return Traits::get(static_cast<const T&>(r).*value.*member); },
+        [value, member](Record& r, const Value& v) { Traits::set(static_cast<T&>(r).*value.*member, v); }});
+    return *this;
+  }
+
   // A column derived from the record on every save, for matching and indexes.
   template <class F>
   Entity& computed(const char* name, FieldType type, F fn) {

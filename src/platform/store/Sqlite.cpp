@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QStringList>
+
 namespace dravin::store {
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
@@ -127,6 +129,35 @@ qint64 Database::scalar(const std::string& sql, qint64 fallback) {
   const qint64 v = st->columnInt(0);
   st->reset();
   return v;
+}
+
+bool Database::quickCheck(QString* problem) {
+  sqlite3_stmt* stmt = nullptr;
+  // Not through the cache: it runs once per open.
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+  QStringList found;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const QString line = text ? QString::fromUtf8(text) : QString();
+    if (line != QLatin1String("ok")) found << line;
+    rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) found << QString::fromUtf8(sqlite3_errmsg(db_));
+  sqlite3_finalize(stmt);
+  if (found.isEmpty()) return true;
+  if (problem) {
+    // The first problems are enough to tell what is wrong; a badly damaged
+    // file lists a hundred.
+    *problem = found.mid(0, 3).join(QStringLiteral("; "));
+    if (found.size() > 3) *problem += QStringLiteral("; and %1 more").arg(found.size() - 3);
+  }
+  return false;
+}
+
+void Database::leaveFileAsIs() {
+  // Closing the last connection would otherwise copy the write-ahead log
+  // into the file.
+  if (db_ != nullptr) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 QString Database::lastError() const {

@@ -60,6 +60,14 @@ class Database {
   Statement* prepare(const std::string& sql);
   qint64 scalar(const std::string& sql, qint64 fallback = 0);
 
+  // SQLite's quick check of the whole file (pages, records, the lists of
+  // free pages; not the indexes' contents). False with what it found when
+  // the file is damaged or is no database at all.
+  bool quickCheck(QString* problem);
+  // Until closed, nothing this connection does at its close writes into the
+  // file (no checkpoint of the write-ahead log).
+  void leaveFileAsIs();
+
   QString lastError() const;
   sqlite3* handle() const { return db_; }
 

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "platform/format/Uuid.h"
+
 namespace dravin::store {
 
 // The kinds of value a record field can hold.
@@ -80,7 +82,7 @@ struct FieldTraits<QUuid> {
   static constexpr bool optional = false;
   static Value get(const QUuid& m) { return Value{m.toString(QUuid::WithoutBraces)}; }
   static void set(QUuid& m, const Value& v) {
-    if (const auto* p = std::get_if<QString>(&v)) m = QUuid::fromString(*p);
+    if (const auto* p = std::get_if<QString>(&v)) m = readUuid(*p).value_or(QUuid());
   }
 };
 

@@ -4,11 +4,11 @@ namespace dravin {
 
 QString statusName(TranslationStatus status) {
   switch (status) {
-    case TranslationStatus::installed:
+    case TranslationStatus::Installed:
       return QStringLiteral("installed");
-    case TranslationStatus::supported:
+    case TranslationStatus::Supported:
       return QStringLiteral("supported");
-    case TranslationStatus::unsupported:
+    case TranslationStatus::Unsupported:
       break;
   }
   return QStringLiteral("unsupported");

@@ -11,9 +11,9 @@ namespace dravin {
 
 // Whether this computer can translate from one language into another.
 enum class TranslationStatus {
-  installed,    // translatable now
-  supported,    // translatable once the pair's package is installed
-  unsupported,  // not translatable here
+  Installed,    // translatable now
+  Supported,    // translatable once the pair's package is Installed
+  Unsupported,  // not translatable here
 };
 
 // "installed", "supported" or "unsupported".

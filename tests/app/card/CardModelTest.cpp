@@ -86,8 +86,8 @@ class CardModelTest : public ::testing::Test {
 TEST_F(CardModelTest, CreationRecordsTheLookupAndFindsWhatTheNotebookHolds) {
   auto first = card(QStringLiteral("house"));
   EXPECT_EQ(first->lookupCount(), 1);
-  EXPECT_EQ(first->kind(), Kind::word);
-  EXPECT_EQ(first->mode(), Mode::lookup);
+  EXPECT_EQ(first->kind(), Kind::Word);
+  EXPECT_EQ(first->mode(), Mode::Lookup);
   EXPECT_FALSE(first->saved());
   EXPECT_FALSE(first->translation());
   EXPECT_FALSE(first->refusal());
@@ -108,7 +108,7 @@ TEST_F(CardModelTest, AnAlreadySavedWordSavesAgainWithoutOnSave) {
   model->onSave = [&] { ++saves; };
   model->save();
   EXPECT_EQ(saves, 0);
-  EXPECT_EQ(model->mode(), Mode::saved);
+  EXPECT_EQ(model->mode(), Mode::Saved);
   EXPECT_FALSE(model->alreadySaved());
   EXPECT_EQ(model->saved()->asWord()->captures.size(), 2u);  // the store's save still ran
 }
@@ -119,7 +119,7 @@ TEST_F(CardModelTest, ANewTextSavedCallsOnSaveOnce) {
   model->onSave = [&] { ++saves; };
   model->save();
   EXPECT_EQ(saves, 1);
-  EXPECT_EQ(model->mode(), Mode::saved);
+  EXPECT_EQ(model->mode(), Mode::Saved);
   ASSERT_TRUE(model->saved());
   EXPECT_EQ(model->saved()->key(), QStringLiteral("w:house"));
   model->save();
@@ -135,9 +135,9 @@ TEST_F(CardModelTest, ASavedSentenceIsTheCardsSavedItem) {
 }
 
 TEST_F(CardModelTest, ARefusalKeepsTheModeAndSetsOnlyTheRefusal) {
-  for (const Mode before : {Mode::lookup, Mode::ask}) {
+  for (const Mode before : {Mode::Lookup, Mode::Ask}) {
     auto model = card(QStringLiteral("12345"));
-    if (before == Mode::ask) model->startAsking();
+    if (before == Mode::Ask) model->startAsking();
     int saves = 0;
     model->onSave = [&] { ++saves; };
     model->save();
@@ -251,7 +251,7 @@ TEST_F(CardModelTest, ABlankQuestionDoesNothing) {
   EXPECT_TRUE(model->turns().empty());
   EXPECT_EQ(asks, 0);
   EXPECT_EQ(model->question(), QStringLiteral("  \n\t "));
-  EXPECT_EQ(model->mode(), Mode::lookup);
+  EXPECT_EQ(model->mode(), Mode::Lookup);
   EXPECT_EQ(notebook.api.requestCount(), 0u);
 }
 
@@ -261,7 +261,7 @@ TEST_F(CardModelTest, OneQuestionAtATime) {
   model->onAsk = [&] { ++asks; };
   model->setQuestion(QStringLiteral("  Is it a noun?  "));
   model->ask();
-  EXPECT_EQ(model->mode(), Mode::ask);
+  EXPECT_EQ(model->mode(), Mode::Ask);
   EXPECT_TRUE(model->question().isEmpty());
   ASSERT_EQ(model->turns().size(), 1u);
   EXPECT_EQ(model->turns()[0].question, QStringLiteral("Is it a noun?"));
@@ -328,7 +328,7 @@ TEST_F(CardModelTest, ASavedWordResumesItsConversationAndKeepsNewAnswersInIt) {
   auto model = card(QStringLiteral("house"));
   model->setSavedWord(true);
   model->startAsking();
-  EXPECT_EQ(model->mode(), Mode::ask);
+  EXPECT_EQ(model->mode(), Mode::Ask);
   EXPECT_EQ(model->conversationID(), conversation);
   ASSERT_EQ(model->turns().size(), 2u);
   EXPECT_EQ(model->turns()[0].question, QStringLiteral("Old question 0"));
@@ -430,7 +430,7 @@ TEST(CardModelSentence, TheSentenceKeptWithAReadingsAnswer) {
 // Translation
 
 TEST_F(CardModelTest, ACachedTranslationShowsAtOnceWithoutACheckOrALogLine) {
-  notebook.engine.statuses.insert({QStringLiteral("en"), QStringLiteral("ko")}, TranslationStatus::installed);
+  notebook.engine.statuses.insert({QStringLiteral("en"), QStringLiteral("ko")}, TranslationStatus::Installed);
   auto first = card(QStringLiteral("house"));
   first->prepareTranslation();
   ASSERT_TRUE(test::waitUntil([&] { return !first->isTranslating(); }));
@@ -464,7 +464,7 @@ TEST_F(CardModelTest, ATranslationCachedForAnotherLanguagePairIsNotUsed) {
   notebook.store->recordLookup(QStringLiteral("house"), std::nullopt);
   notebook.store->setTranslation(QStringLiteral("casa"), QStringLiteral("house"), QStringLiteral("en"),
                                  QStringLiteral("es"));
-  notebook.engine.statuses.insert({QStringLiteral("en"), QStringLiteral("ko")}, TranslationStatus::installed);
+  notebook.engine.statuses.insert({QStringLiteral("en"), QStringLiteral("ko")}, TranslationStatus::Installed);
   auto model = card(QStringLiteral("house"));
   EXPECT_FALSE(model->translation());
   model->prepareTranslation();
@@ -477,7 +477,7 @@ TEST_F(CardModelTest, ATranslationCachedForAnotherLanguagePairIsNotUsed) {
 
 TEST_F(CardModelTest, AFailedTranslationIsTriedAgainOnTheNextCard) {
   notebook.says(QStringLiteral("home"), QStringLiteral("en"));
-  notebook.engine.statuses.insert({QStringLiteral("en"), QStringLiteral("ko")}, TranslationStatus::installed);
+  notebook.engine.statuses.insert({QStringLiteral("en"), QStringLiteral("ko")}, TranslationStatus::Installed);
   auto first = card(QStringLiteral("home"));
   first->prepareTranslation();
   ASSERT_TRUE(test::waitUntil([&] { return !first->isTranslating(); }));
@@ -494,7 +494,7 @@ TEST_F(CardModelTest, AFailedTranslationIsTriedAgainOnTheNextCard) {
 TEST_F(CardModelTest, ATooLongTextIsNotTranslated) {
   const QString text = QStringLiteral("word ").repeated(90);
   auto model = card(text);
-  EXPECT_EQ(model->kind(), Kind::tooLong);
+  EXPECT_EQ(model->kind(), Kind::TooLong);
   model->prepareTranslation();
   EXPECT_FALSE(model->isTranslating());
   EXPECT_EQ(notebook.engine.statusCalls, 0);
@@ -503,7 +503,7 @@ TEST_F(CardModelTest, ATooLongTextIsNotTranslated) {
 TEST_F(CardModelTest, AMeaningLanguageTextIsTranslatedIntoTheLearningLanguage) {
   notebook.says(QStringLiteral("집"), QStringLiteral("ko"));
   notebook.engine.translations.insert(QStringLiteral("집"), QStringLiteral("house"));
-  notebook.engine.statuses.insert({QStringLiteral("ko"), QStringLiteral("en")}, TranslationStatus::installed);
+  notebook.engine.statuses.insert({QStringLiteral("ko"), QStringLiteral("en")}, TranslationStatus::Installed);
   auto model = card(QStringLiteral("집"));
   model->prepareTranslation();
   ASSERT_TRUE(test::waitUntil([&] { return !model->isTranslating(); }));

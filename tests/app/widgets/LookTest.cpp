@@ -153,21 +153,21 @@ TEST(Look, ADinoBannerIsAtLeast190TallAndGrowsWithItsText) {
 
 TEST(Look, PillsAreColouredByKindAndOnlyOutlinesHaveABorder) {
   using K = PillButton::Kind;
-  EXPECT_EQ(PillButton::coloursOf(K::primary).fill, Palette::ink());
-  EXPECT_EQ(PillButton::coloursOf(K::primary).label, QColor(Qt::white));
-  EXPECT_EQ(PillButton::coloursOf(K::secondary).fill, Palette::fill());
-  EXPECT_EQ(PillButton::coloursOf(K::green).fill, Palette::green());
-  EXPECT_EQ(PillButton::coloursOf(K::outline).border, Palette::field());
-  for (K k : {K::primary, K::secondary, K::green}) EXPECT_EQ(PillButton::coloursOf(k).border.alpha(), 0);
+  EXPECT_EQ(PillButton::coloursOf(K::Primary).fill, Palette::ink());
+  EXPECT_EQ(PillButton::coloursOf(K::Primary).label, QColor(Qt::white));
+  EXPECT_EQ(PillButton::coloursOf(K::Secondary).fill, Palette::fill());
+  EXPECT_EQ(PillButton::coloursOf(K::Green).fill, Palette::green());
+  EXPECT_EQ(PillButton::coloursOf(K::Outline).border, Palette::field());
+  for (K k : {K::Primary, K::Secondary, K::Green}) EXPECT_EQ(PillButton::coloursOf(k).border.alpha(), 0);
 
-  PillButton pill(QStringLiteral("Save"), K::primary, 36);
+  PillButton pill(QStringLiteral("Save"), K::Primary, 36);
   EXPECT_EQ(pill.sizeHint().height(), 36);
   EXPECT_EQ(pill.sizeHint().width(), qCeil(pill.fontMetrics().horizontalAdvance(QStringLiteral("Save")) + 28));
 }
 
 TEST(Look, APressedPillShrinksAndFadesAndComesBack) {
   Motion::setAnimates(false);
-  PillButton pill(QStringLiteral("Save"), PillButton::Kind::primary, 36);
+  PillButton pill(QStringLiteral("Save"), PillButton::Kind::Primary, 36);
   pill.resize(pill.sizeHint());
   auto* elevation = qobject_cast<Elevation*>(pill.graphicsEffect());
   ASSERT_NE(elevation, nullptr);
@@ -276,7 +276,7 @@ class NetworkGated : public ::testing::Test {
 };
 
 TEST_F(NetworkGated, AControlThatNeedsTheNetworkIsDisabledAndDimmedOffline) {
-  PillButton ask(QStringLiteral("Ask"), PillButton::Kind::primary, 32);
+  PillButton ask(QStringLiteral("Ask"), PillButton::Kind::Primary, 32);
   ask.setToolTip(QStringLiteral("Ask about this word"));
   needsNetwork(&ask, connectivity);
   auto* elevation = qobject_cast<Elevation*>(ask.graphicsEffect());
@@ -304,7 +304,7 @@ TEST_F(NetworkGated, AControlThatNeedsTheNetworkIsDisabledAndDimmedOffline) {
 }
 
 TEST_F(NetworkGated, AControlDisabledForAnotherReasonStaysDisabledOnline) {
-  PillButton save(QStringLiteral("Save"), PillButton::Kind::green, 32);
+  PillButton save(QStringLiteral("Save"), PillButton::Kind::Green, 32);
   save.setEnabled(false);
   needsNetwork(&save, connectivity);
   reachability.report(false);

@@ -159,7 +159,7 @@ TEST_F(AnalyticsTest, TheNotebookAndTheShortcutReachTheServiceThroughTheRealClie
   ASSERT_TRUE(QTest::qWaitFor([&] { return !store->handwritingCleanupRunning(); }));
   store->setDefinesNewWords(false);
   ASSERT_EQ(store->save(QStringLiteral("apple"), std::nullopt, std::nullopt, std::nullopt, std::nullopt).kind,
-            Store::SaveResult::Case::word);
+            Store::SaveResult::Case::Word);
   Shortcut custom = Shortcut::standard();
   custom.twice = false;
   custom.display = QStringLiteral("Super+Alt+L");

@@ -1,5 +1,8 @@
 #include "core/api/DictionaryEntry.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace dravin {
@@ -61,6 +64,75 @@ TEST(DictionaryEntry, EncodesBackToTheSameForm) {
 
   const QJsonObject minimal = decode(kMinimal)->toJson();
   EXPECT_EQ(minimal.keys(), (QStringList{"example", "lemma", "meaning", "pos", "synonyms", "wordFamily"}));
+}
+
+// An entry with every member, `name` holding `value`.
+QJsonObject entryWith(const char* name, const QJsonValue& value) {
+  QJsonObject object = QJsonDocument::fromJson(QByteArray(kMinimal)).object();
+  object.insert(QLatin1String(name), value);
+  return object;
+}
+
+QString repeated(const QString& character, qsizetype count) { return character.repeated(count); }
+
+TEST(DictionaryEntry, EachTextIsRefusedPastItsFieldsLimitInCharacters) {
+  using Limits = DictionaryEntry::Limits;
+  struct Case {
+    const char* field;
+    qsizetype limit;
+  };
+  const Case cases[] = {
+      {"lemma", Limits::kTerm},           {"pos", Limits::kLabel},
+      {"meaning", Limits::kExplanation},  {"example", Limits::kSentence},
+      {"exampleTranslation", Limits::kExplanation}, {"pronunciation", Limits::kPronunciation},
+      {"gender", Limits::kLabel},         {"breakdown", Limits::kExplanation},
+  };
+  EXPECT_EQ(Limits::kTerm, 400);
+  EXPECT_EQ(Limits::kSentence, 400);
+  EXPECT_EQ(Limits::kExplanation, 1000);
+  for (const auto& c : cases) {
+    QString why;
+    EXPECT_TRUE(DictionaryEntry::fromJson(entryWith(c.field, repeated(QStringLiteral("a"), c.limit)), why)) << c.field;
+    // "e" with a combining acute accent: two UTF-16 units, one character.
+    EXPECT_TRUE(DictionaryEntry::fromJson(entryWith(c.field, repeated(QStringLiteral("e\u0301"), c.limit)), why))
+        << c.field << " counts characters, not code units";
+    EXPECT_FALSE(DictionaryEntry::fromJson(entryWith(c.field, repeated(QStringLiteral("a"), c.limit + 1)), why)) << c.field;
+    EXPECT_TRUE(why.contains(QLatin1String(c.field))) << why.toStdString();
+  }
+}
+
+TEST(DictionaryEntry, EachListIsRefusedPastItsEntryCountOrEntryLimit) {
+  using Limits = DictionaryEntry::Limits;
+  struct Case {
+    const char* field;
+    qsizetype limit;
+  };
+  const Case cases[] = {
+      {"forms", Limits::kTerm},
+      {"synonyms", Limits::kTerm},
+      {"wordFamily", Limits::kTerm},
+      {"wordFamilyMeanings", Limits::kExplanation},
+      {"collocations", Limits::kTerm},
+      {"collocationMeanings", Limits::kExplanation},
+      {"similar", Limits::kTerm},
+      {"similarNuances", Limits::kExplanation},
+  };
+  auto list = [](qsizetype count, const QString& entry) {
+    QJsonArray out;
+    for (qsizetype i = 0; i < count; ++i) out.append(entry);
+    return out;
+  };
+  for (const auto& c : cases) {
+    QString why;
+    EXPECT_TRUE(DictionaryEntry::fromJson(entryWith(c.field, list(Limits::kEntries, QStringLiteral("x"))), why)) << c.field;
+    EXPECT_FALSE(DictionaryEntry::fromJson(entryWith(c.field, list(Limits::kEntries + 1, QStringLiteral("x"))), why))
+        << c.field;
+    EXPECT_TRUE(DictionaryEntry::fromJson(entryWith(c.field, list(2, repeated(QStringLiteral("a"), c.limit))), why))
+        << c.field;
+    EXPECT_FALSE(DictionaryEntry::fromJson(entryWith(c.field, list(2, repeated(QStringLiteral("a"), c.limit + 1))), why))
+        << c.field;
+    EXPECT_TRUE(why.contains(QLatin1String(c.field))) << why.toStdString();
+  }
 }
 
 }  // namespace

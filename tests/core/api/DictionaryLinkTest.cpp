@@ -15,31 +15,31 @@ TEST(DictionaryLink, ChoosesTheSiteByTheReadersLanguage) {
     Site site;
     const char* url;
   } cases[] = {
-      {"Haus", "de", "ko", Site::naver, "https://dict.naver.com/dekodict/#/search?query=Haus"},
-      {"hus", "nb", "ko-KR", Site::naver, "https://dict.naver.com/nokodict/#/search?query=hus"},
-      {"hus", "no", "ko", Site::naver, "https://dict.naver.com/nokodict/#/search?query=hus"},
-      {"سلام", "ar", "ko", Site::naver, "https://dict.naver.com/arkodict/#/search?query=%D8%B3%D9%84%D8%A7%D9%85"},
-      {"사과", "ko", "ko", Site::naver, "https://ko.dict.naver.com/#/search?query=%EC%82%AC%EA%B3%BC"},
-      {"apple", "en-US", "ko", Site::naver, "https://en.dict.naver.com/#/search?query=apple"},
-      {"kissa", "fi", "ko", Site::wiktionary, "https://en.wiktionary.org/w/index.php?search=kissa#Finnish"},
-      {"apple", "en", "ja", Site::weblio, "https://ejje.weblio.jp/content/apple"},
-      {"林檎", "ja", "ja-JP", Site::weblio, "https://www.weblio.jp/content/%E6%9E%97%E6%AA%8E"},
-      {"casa", "it", "ja", Site::wiktionary, "https://en.wiktionary.org/w/index.php?search=casa#Italian"},
-      {"apple", "en", "zh-Hans", Site::youdao, "https://dict.youdao.com/result?word=apple&lang=en"},
-      {"Haus", "de", "zh", Site::youdao, "https://dict.youdao.com/result?word=Haus&lang=de"},
-      {"apple", "en", "zh-Hant", Site::cambridge,
+      {"Haus", "de", "ko", Site::Naver, "https://dict.naver.com/dekodict/#/search?query=Haus"},
+      {"hus", "nb", "ko-KR", Site::Naver, "https://dict.naver.com/nokodict/#/search?query=hus"},
+      {"hus", "no", "ko", Site::Naver, "https://dict.naver.com/nokodict/#/search?query=hus"},
+      {"سلام", "ar", "ko", Site::Naver, "https://dict.naver.com/arkodict/#/search?query=%D8%B3%D9%84%D8%A7%D9%85"},
+      {"사과", "ko", "ko", Site::Naver, "https://ko.dict.naver.com/#/search?query=%EC%82%AC%EA%B3%BC"},
+      {"apple", "en-US", "ko", Site::Naver, "https://en.dict.naver.com/#/search?query=apple"},
+      {"kissa", "fi", "ko", Site::Wiktionary, "https://en.wiktionary.org/w/index.php?search=kissa#Finnish"},
+      {"apple", "en", "ja", Site::Weblio, "https://ejje.weblio.jp/content/apple"},
+      {"林檎", "ja", "ja-JP", Site::Weblio, "https://www.weblio.jp/content/%E6%9E%97%E6%AA%8E"},
+      {"casa", "it", "ja", Site::Wiktionary, "https://en.wiktionary.org/w/index.php?search=casa#Italian"},
+      {"apple", "en", "zh-Hans", Site::Youdao, "https://dict.youdao.com/result?word=apple&lang=en"},
+      {"Haus", "de", "zh", Site::Youdao, "https://dict.youdao.com/result?word=Haus&lang=de"},
+      {"apple", "en", "zh-Hant", Site::Cambridge,
        "https://dictionary.cambridge.org/zht/search/direct/?datasetsearch=english-chinese-traditional&q=apple"},
-      {"apple", "en", "zh-TW", Site::cambridge,
+      {"apple", "en", "zh-TW", Site::Cambridge,
        "https://dictionary.cambridge.org/zht/search/direct/?datasetsearch=english-chinese-traditional&q=apple"},
-      {"maison", "fr", "zh-Hant", Site::wiktionary, "https://en.wiktionary.org/w/index.php?search=maison#French"},
-      {"Haus", "de", "fr", Site::wiktionary, "https://fr.wiktionary.org/w/index.php?search=Haus"},
-      {"Haus", "de", "ru", Site::wiktionary, "https://ru.wiktionary.org/w/index.php?search=Haus"},
-      {"Haus", "de", "es", Site::wiktionary, "https://en.wiktionary.org/w/index.php?search=Haus#German"},
-      {"食", "yue", "en", Site::wiktionary, "https://en.wiktionary.org/w/index.php?search=%E9%A3%9F#Chinese"},
-      {"قهوة", "ars", "en", Site::wiktionary,
+      {"maison", "fr", "zh-Hant", Site::Wiktionary, "https://en.wiktionary.org/w/index.php?search=maison#French"},
+      {"Haus", "de", "fr", Site::Wiktionary, "https://fr.wiktionary.org/w/index.php?search=Haus"},
+      {"Haus", "de", "ru", Site::Wiktionary, "https://ru.wiktionary.org/w/index.php?search=Haus"},
+      {"Haus", "de", "es", Site::Wiktionary, "https://en.wiktionary.org/w/index.php?search=Haus#German"},
+      {"食", "yue", "en", Site::Wiktionary, "https://en.wiktionary.org/w/index.php?search=%E9%A3%9F#Chinese"},
+      {"قهوة", "ars", "en", Site::Wiktionary,
        "https://en.wiktionary.org/w/index.php?search=%D9%82%D9%87%D9%88%D8%A9#Arabic"},
-      {"bonjour", "qqq", "en", Site::wiktionary, "https://en.wiktionary.org/w/index.php?search=bonjour"},
-      {"  apple \n", "en", "en", Site::wiktionary, "https://en.wiktionary.org/w/index.php?search=apple#English"},
+      {"bonjour", "qqq", "en", Site::Wiktionary, "https://en.wiktionary.org/w/index.php?search=bonjour"},
+      {"  apple \n", "en", "en", Site::Wiktionary, "https://en.wiktionary.org/w/index.php?search=apple#English"},
   };
   for (const auto& c : cases) {
     const auto destination =
@@ -96,8 +96,8 @@ TEST(DictionaryLink, CodesAndIdentity) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(*a, *b);
   EXPECT_EQ(a->id(), b->id());
-  EXPECT_EQ(DictionaryLink::raw(Site::cambridge), QStringLiteral("cambridge"));
-  EXPECT_EQ(DictionaryLink::fromRaw(QStringLiteral("youdao")), Site::youdao);
+  EXPECT_EQ(DictionaryLink::raw(Site::Cambridge), QStringLiteral("cambridge"));
+  EXPECT_EQ(DictionaryLink::fromRaw(QStringLiteral("youdao")), Site::Youdao);
   EXPECT_FALSE(DictionaryLink::fromRaw(QStringLiteral("bing")));
 }
 

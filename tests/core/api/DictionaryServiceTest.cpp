@@ -4,7 +4,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
 
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "support/ApiServer.h"
@@ -102,13 +108,13 @@ TEST_F(DictionaryServiceTest, RepliesDecodeAsTheyComeOrFailAsDecoding) {
     const auto broken = define(service, word, source, "ko");
     ASSERT_TRUE(broken.failed()) << word;
     ASSERT_TRUE(broken.error().dictionaryError()) << word;
-    EXPECT_EQ(broken.error().dictionaryError()->kind(), DictionaryError::Case::decoding) << word;
+    EXPECT_EQ(broken.error().dictionaryError()->kind(), DictionaryError::Case::Decoding) << word;
   }
 
   server.failNext(malformed());
   const auto malformed = define(service, "apple");
   ASSERT_TRUE(malformed.failed());
-  EXPECT_EQ(malformed.error().dictionaryError()->kind(), DictionaryError::Case::decoding);
+  EXPECT_EQ(malformed.error().dictionaryError()->kind(), DictionaryError::Case::Decoding);
 }
 
 TEST_F(DictionaryServiceTest, AnErrorStatusIsAnAnswerAndIsNotRetried) {
@@ -205,6 +211,154 @@ TEST_F(DictionaryServiceTest, SendReturnsEveryStatusAsItCame) {
   ASSERT_TRUE(sent.ok());
   EXPECT_EQ(sent.value().httpStatus, 503);
   EXPECT_EQ(sent.value().data, QByteArray(R"({"code":"maintenance"})"));
+}
+
+// A valid entry for "apple" whose compact JSON is exactly `bytes` long.
+QJsonObject appleOfSize(qsizetype bytes) {
+  QJsonObject entry{{"lemma", "apple"}, {"pos", "n."},      {"meaning", "사과"},
+                    {"example", "An apple."}, {"synonyms", QJsonArray{}}, {"wordFamily", QJsonArray{}},
+                    {"padding", ""}};
+  const qsizetype base = QJsonDocument(entry).toJson(QJsonDocument::Compact).size();
+  entry.insert(QStringLiteral("padding"), QString(bytes - base, QLatin1Char('x')));
+  return entry;
+}
+
+TEST_F(DictionaryServiceTest, AReplyOverTheLimitIsRefusedBeforeItIsDecoded) {
+  DictionaryService service(network, reachability, server.url());
+  ASSERT_EQ(DictionaryService::kReplyLimit, 1024 * 1024);
+
+  server.define(QStringLiteral("apple"), QStringLiteral("en"), QStringLiteral("ko"), appleOfSize(DictionaryService::kReplyLimit));
+  const auto atTheLimit = define(service, "apple");
+  EXPECT_TRUE(atTheLimit.ok()) << "a reply of exactly the limit is read";
+
+  server.define(QStringLiteral("apple"), QStringLiteral("en"), QStringLiteral("ko"),
+                appleOfSize(DictionaryService::kReplyLimit + 1));
+  const auto over = define(service, "apple");
+  ASSERT_TRUE(over.failed());
+  ASSERT_TRUE(over.error().dictionaryError());
+  EXPECT_EQ(over.error().dictionaryError()->kind(), DictionaryError::Case::Decoding);
+  EXPECT_EQ(server.requestCount(), 2u) << "a refused reply is not asked for again";
+
+  // An error status with an oversized body is that status, without a code read from it.
+  server.failNext(failing(500, R"({"code":"busy","padding":")" + std::string(2 * 1024 * 1024, 'x') + R"("})"));
+  const auto busy = define(service, "apple");
+  ASSERT_TRUE(busy.failed());
+  EXPECT_EQ(busy.error(), APIError(DictionaryError::badResponse(500)));
+}
+
+TEST_F(DictionaryServiceTest, AStreamedReplyWithoutALengthIsStoppedAtTheLimit) {
+  test::HttpServer streaming;
+  std::atomic<int> chunksSent{0};
+  const std::string chunk(64 * 1024, ' ');
+  streaming.raw().Post("/v1/define", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+      // 64 MiB at most, in 64 KiB chunks: far past the limit, and a bound should the client read on.
+      if (chunksSent >= 1024) {
+        sink.done();
+        return true;
+      }
+      ++chunksSent;
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  DictionaryService service(network, reachability, streaming.url());
+  const auto result = define(service, "apple");
+  ASSERT_TRUE(result.failed());
+  ASSERT_TRUE(result.error().dictionaryError());
+  EXPECT_EQ(result.error().dictionaryError()->kind(), DictionaryError::Case::Decoding);
+  EXPECT_LT(chunksSent.load(), 1024) << "the transfer stopped before the server's end";
+  network.clearConnectionCache();
+}
+
+// A server whose "v1/define" answers `status` with a Location header.
+struct Redirecting {
+  explicit Redirecting(int status, std::function<std::string(const Redirecting&)> location) {
+    http.raw().Post("/v1/define", [this, status, location](const httplib::Request&, httplib::Response& res) {
+      ++hits;
+      res.status = status;
+      res.set_header("Location", location(*this));
+    });
+  }
+  test::HttpServer http;
+  std::atomic<int> hits{0};
+};
+
+TEST_F(DictionaryServiceTest, ARedirectOnTheSameHostIsFollowedWithItsMethodAndBody) {
+  const QUrl target = server.url(QStringLiteral("v1/define"));
+  for (int status : {307, 308}) {
+    server.http().clearRequests();
+    Redirecting moved(status, [&](const Redirecting&) { return target.toString().toStdString(); });
+    DictionaryService service(network, reachability, moved.http.url());
+    const auto result = define(service, "apple");
+    ASSERT_TRUE(result.ok()) << status << ": " << result.error().description().toStdString();
+    EXPECT_EQ(result.value().lemma, QStringLiteral("apple"));
+    const auto requests = server.http().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(requests[0].body)).object().value("word").toString(),
+              QStringLiteral("apple"));
+    network.clearConnectionCache();  // lets the redirecting server stop at once
+  }
+}
+
+TEST_F(DictionaryServiceTest, ARedirectLoopEndsAfterAFewRedirects) {
+  Redirecting loop(307, [](const Redirecting&) { return std::string("/v1/define"); });
+  DictionaryService service(network, reachability, loop.http.url());
+  const auto result = define(service, "apple");
+  ASSERT_TRUE(result.failed());
+  EXPECT_EQ(result.error(), APIError(DictionaryError::badResponse(307)));
+  EXPECT_EQ(loop.hits.load(), 1 + DravinAPI::kMaxRedirects);
+  EXPECT_EQ(DravinAPI::kMaxRedirects, 3);
+  network.clearConnectionCache();
+}
+
+TEST_F(DictionaryServiceTest, ARedirectToAnotherHostOrSchemeIsNotFollowed) {
+  struct Case {
+    const char* name;
+    QString location;
+  };
+  const int port = server.url().port();
+  const Case cases[] = {
+      {"another host name for the same server", QStringLiteral("http://localhost:%1/v1/define").arg(port)},
+      {"another address", server.closedUrl(QStringLiteral("v1/define")).toString()},
+      {"another scheme", QStringLiteral("https://127.0.0.1:%1/v1/define").arg(port)},
+  };
+  for (const auto& c : cases) {
+    server.http().clearRequests();
+    Redirecting away(302, [&](const Redirecting&) { return c.location.toStdString(); });
+    DictionaryService service(network, reachability, away.http.url());
+    const auto result = define(service, "apple");
+    ASSERT_TRUE(result.failed()) << c.name;
+    EXPECT_EQ(result.error(), APIError(DictionaryError::badResponse(302))) << c.name;
+    EXPECT_EQ(away.hits.load(), 1) << c.name;
+    EXPECT_EQ(server.requestCount(), 0u) << c.name;
+    network.clearConnectionCache();
+  }
+}
+
+TEST(DravinAPIRedirects, StayWithTheSameSchemeAndTheServersHosts) {
+  const QUrl from(QStringLiteral("https://api.dravin.test/v1/define"));
+  const QUrl fallback(QStringLiteral("https://fallback.dravin.test"));
+  struct Case {
+    const char* to;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"https://api.dravin.test/v2/define", true},
+      {"https://api.dravin.test:8443/v1/define", true},
+      {"https://fallback.dravin.test/v1/define", true},
+      {"http://api.dravin.test/v1/define", false},
+      {"http://fallback.dravin.test/v1/define", false},
+      {"https://evil.test/v1/define", false},
+      {"https://api.dravin.test.evil.test/v1/define", false},
+      {"file:///etc/passwd", false},
+      {"https:///v1/define", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DravinAPI::followsRedirect(from, QUrl(QString::fromLatin1(c.to)), fallback), c.followed) << c.to;
+  }
+  EXPECT_FALSE(DravinAPI::followsRedirect(from, QUrl(QStringLiteral("https://fallback.dravin.test/")), QUrl()))
+      << "without a fallback host only the request's own";
 }
 
 }  // namespace

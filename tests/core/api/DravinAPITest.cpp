@@ -57,12 +57,12 @@ TEST(DravinAPI, ASuccessThatIsNotTheTypeIsADecodingFailure) {
   for (const QByteArray& body : {QByteArray(), QByteArray("not json"), QByteArray("[1,2]")}) {
     const auto decoded = DravinAPI::decode<AnyObject>(reply(body.isEmpty() ? 204 : 200, body));
     ASSERT_TRUE(decoded.failed()) << body.toStdString();
-    EXPECT_EQ(decoded.error().kind(), DictionaryError::Case::decoding);
+    EXPECT_EQ(decoded.error().kind(), DictionaryError::Case::Decoding);
     EXPECT_FALSE(decoded.error().reason().isEmpty());
   }
   const auto entry = DravinAPI::decode<DictionaryEntry>(reply(200, R"({"lemma":"a"})"));
   ASSERT_TRUE(entry.failed());
-  EXPECT_EQ(entry.error().kind(), DictionaryError::Case::decoding);
+  EXPECT_EQ(entry.error().kind(), DictionaryError::Case::Decoding);
 }
 
 TEST(DravinAPI, ServerErrorCodeIsAStringCodeOrNothing) {

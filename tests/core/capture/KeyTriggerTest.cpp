@@ -8,6 +8,7 @@
 
 #include "core/capture/KeyTriggerState.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyCodes.h"
 
@@ -34,7 +35,8 @@ class KeyTriggerTest : public ::testing::Test {
   // that differences across it are exercised too; the fires it caused.
   std::vector<KeyTrigger::Fire> play(const std::vector<Press>& presses, quint32 base = 0xfffffe00u) {
     std::vector<KeyTrigger::Fire> fires;
-    KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+    KeyTrigger trigger(monitor, accessibility, clipboard, state,
+                       [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
     trigger.start({});
     for (const Press& p : presses) monitor.press(KeyEvent{p.key, p.modifiers, p.repeat, base + p.atMs});
     return fires;
@@ -42,6 +44,7 @@ class KeyTriggerTest : public ::testing::Test {
 
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
+  FakeClipboard clipboard;
   KeyTriggerState state{true, Shortcut::standard()};
 };
 
@@ -110,7 +113,8 @@ TEST_F(KeyTriggerTest, AStoredDoubleShortcutOtherThanTheDefaultFiresOnOnePress) 
 
 TEST_F(KeyTriggerTest, PauseFreezesThePair) {
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(monitor, accessibility, clipboard, state,
+                     [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start({});
   monitor.press(KeyEvent{kC, kCtrl, false, 1000});
   state.setPaused(true);
@@ -125,7 +129,7 @@ TEST_F(KeyTriggerTest, PauseFreezesThePair) {
 
 TEST_F(KeyTriggerTest, StartingTrustedInstallsAtOnceWithoutOnTrusted) {
   int trustedCalls = 0;
-  KeyTrigger trigger(monitor, accessibility, state, [](const KeyTrigger::Fire&) {});
+  KeyTrigger trigger(monitor, accessibility, clipboard, state, [](const KeyTrigger::Fire&) {});
   trigger.start([&] { ++trustedCalls; });
   EXPECT_TRUE(trigger.isInstalled());
   EXPECT_FALSE(trigger.isWaitingForTrust());
@@ -137,7 +141,8 @@ TEST_F(KeyTriggerTest, TrustArrivingLaterInstallsAndRunsOnTrustedOnce) {
   accessibility.busEnabled = false;
   int trustedCalls = 0;
   std::vector<KeyTrigger::Fire> fires;
-  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
+  KeyTrigger trigger(monitor, accessibility, clipboard, state,
+                     [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
   trigger.start([&] { ++trustedCalls; });
   EXPECT_FALSE(trigger.isInstalled());
   EXPECT_TRUE(trigger.isWaitingForTrust());
@@ -153,6 +158,41 @@ TEST_F(KeyTriggerTest, TrustArrivingLaterInstallsAndRunsOnTrustedOnce) {
   monitor.press(KeyEvent{kC, kCtrl, false, 5000});
   monitor.press(KeyEvent{kC, kCtrl, false, 5100});
   EXPECT_EQ(fires.size(), 1u);
+}
+
+TEST_F(KeyTriggerTest, InstallingStartsTheClipboardAndFocusWatchesOnce) {
+  struct Case {
+    const char* name;
+    bool busEnabledAtStart;
+  };
+  const Case cases[] = {
+      {"permitted at start: at once", true},
+      {"permitted later: when permission arrives", false},
+  };
+  for (const Case& c : cases) {
+    accessibility.busEnabled = c.busEnabledAtStart;
+    accessibility.starts = 0;
+    clipboard.starts = 0;
+    KeyTrigger trigger(monitor, accessibility, clipboard, state, [](const KeyTrigger::Fire&) {});
+    trigger.start({});
+    EXPECT_EQ(clipboard.starts, c.busEnabledAtStart ? 1 : 0) << c.name;
+    EXPECT_EQ(accessibility.starts, c.busEnabledAtStart ? 1 : 0) << c.name;
+    accessibility.busEnabled = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trigger.isInstalled(); }, 10000)) << c.name;
+    EXPECT_EQ(clipboard.starts, 1) << c.name;
+    EXPECT_EQ(accessibility.starts, 1) << c.name;
+  }
+}
+
+TEST_F(KeyTriggerTest, AFireTellsThePressThatFired) {
+  const auto fires = play({{0}, {300}}, 1000);
+  ASSERT_EQ(fires.size(), 1u);
+  EXPECT_EQ(fires[0].pairStart, 1000u);
+  EXPECT_EQ(fires[0].firedAt, 1300u);
+  state.setShortcut(kSuperAltL);
+  const auto custom = play({{40, kL, Modifier::Super | Modifier::Alt}}, 2000);
+  ASSERT_EQ(custom.size(), 1u);
+  EXPECT_EQ(custom[0].firedAt, 2040u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/text/Graphemes.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
 
@@ -100,19 +101,75 @@ TEST(SourceReaderText, SurroundingsInAPlainTextElement) {
   ASSERT_TRUE(windowed);
   EXPECT_EQ(windowed->first, QStringLiteral("The fox ran far."));
   EXPECT_EQ(windowed->second, QStringLiteral("The fox ran far."));
-  field->value = QStringLiteral("Start ") + repeated(QStringLiteral("c"), 9000) + QStringLiteral(" fox.");
-  field->selected = TextRange{9007, 9010};
+  field->value = QStringLiteral("Start ") + repeated(QStringLiteral("word "), 1800) + QStringLiteral("the fox.");
+  field->selected = TextRange{9010, 9013};
   windowed = SourceReader::surroundings(QStringLiteral("fox"), *field);
   ASSERT_TRUE(windowed && windowed->second);
-  EXPECT_TRUE(windowed->second->startsWith(QStringLiteral("Start c"))) << "the paragraph's own start";
-  EXPECT_EQ(windowed->second->size(), 1200);
+  EXPECT_TRUE(windowed->second->endsWith(QStringLiteral("word the fox."))) << "the paragraph around the selection";
+  EXPECT_LE(windowed->second->size(), 1200);
   field->selected.reset();
 
   field->value = QStringLiteral("fox ") + repeated(QStringLiteral("word "), 300);  // 1504 characters
   const auto longOne = SourceReader::surroundings(QStringLiteral("fox"), *field);
   ASSERT_TRUE(longOne && longOne->second);
-  EXPECT_EQ(longOne->second->size(), 1200) << "a 1500-character paragraph is cut to 1200";
+  EXPECT_LE(longOne->second->size(), 1200) << "a 1500-character paragraph is cut to 1200";
+  EXPECT_GT(longOne->second->size(), 1190);
+  EXPECT_TRUE(longOne->second->startsWith(QStringLiteral("fox word")));
+  EXPECT_TRUE(longOne->second->endsWith(QStringLiteral(" word"))) << "cut where a word ends";
   EXPECT_FALSE(longOne->first) << "a sentence over 400 characters";
+
+  const QString selectedRun = repeated(QStringLiteral("long "), 300).trimmed();  // 1499 characters
+  field->value = QStringLiteral("Before it. ") + selectedRun + QStringLiteral(" After it.");
+  field->selected = TextRange{11, static_cast<int>(11 + selectedRun.size())};
+  const auto longSelection = SourceReader::surroundings(selectedRun, *field);
+  ASSERT_TRUE(longSelection && longSelection->second);
+  EXPECT_LE(longSelection->second->size(), 1200) << "a selection longer than the limit";
+  EXPECT_TRUE(longSelection->second->startsWith(QStringLiteral("long long")));
+  field->selected.reset();
+}
+
+// Whether `part` stands in `whole` with no word cut at either side.
+bool onWordBoundaries(const QString& part, const QString& whole) {
+  const qsizetype at = whole.indexOf(part);
+  if (at < 0) return false;
+  const qsizetype end = at + part.size();
+  return (at == 0 || !whole.at(at - 1).isLetterOrNumber()) && (end == whole.size() || !whole.at(end).isLetterOrNumber());
+}
+
+TEST(SourceReaderText, TheParagraphKeptHoldsTheSelectionAndItsSentence) {
+  const QString filler = repeated(QStringLiteral("Many words fill this page. "), 60);  // 1620 characters
+  const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog.");
+  struct Case {
+    const char* name;
+    QString paragraph;
+    bool whole;  // short enough to be kept whole
+  };
+  const Case cases[] = {
+      {"near the end of a long paragraph", filler + sentence, false},
+      {"at the start of a long paragraph", sentence + QStringLiteral(" ") + filler, false},
+      {"in the middle of a long paragraph", filler + sentence + QStringLiteral(" ") + filler, false},
+      {"in a long paragraph of a longer text", QStringLiteral("Title\n") + filler + sentence + QStringLiteral(" ") + filler +
+                                                   QStringLiteral("\nEnd."), false},
+      {"a short paragraph is kept whole", QStringLiteral("Short one. ") + sentence, true},
+  };
+  for (const Case& c : cases) {
+    auto field = FakeElement::make(QStringLiteral("text"));
+    field->value = c.paragraph;
+    const int at = static_cast<int>(c.paragraph.indexOf(QStringLiteral("fox")));
+    field->selected = TextRange{at, at + 3};
+    const auto around = SourceReader::surroundings(QStringLiteral("fox"), *field);
+    ASSERT_TRUE(around && around->second) << c.name;
+    const QString& kept = *around->second;
+    EXPECT_EQ(around->first, sentence) << c.name;
+    EXPECT_TRUE(kept.contains(sentence)) << c.name;
+    EXPECT_LE(Graphemes::count(kept), 1200) << c.name;
+    EXPECT_TRUE(onWordBoundaries(kept, c.paragraph)) << c.name;
+    if (c.whole) {
+      EXPECT_EQ(kept, c.paragraph) << c.name;
+    } else {
+      EXPECT_GT(kept.size(), 1100) << c.name << ": the room is used";
+    }
+  }
 }
 
 TEST(SourceReaderText, WebSelectionAndItsBlock) {
@@ -310,19 +367,69 @@ TEST_F(SourceReaderRead, NoCopyIsSentToATerminal) {
     const char* name;
     QString windowClass;
     QString role;
+    QString instance = {};
+    bool holdsPseudoTerminal = false;
+    bool terminal = true;
   };
   const Case cases[] = {
       {"the terminal role", QStringLiteral("SomeApp"), QStringLiteral("terminal")},
       {"a known terminal class", QStringLiteral("XTerm"), QStringLiteral("text")},
       {"a known terminal's desktop id", QStringLiteral("org.gnome.Ptyxis"), QStringLiteral("text")},
+      {"a terminal Debian ships", QStringLiteral("Sakura"), QStringLiteral("filler")},
+      {"a known instance name under a shared class", QStringLiteral("Shared-term"), QStringLiteral("filler"),
+       QStringLiteral("urxvt")},
+      {"a process holding a pseudo-terminal", QStringLiteral("Drawing"), QStringLiteral("drawing area"), QString(), true},
+      {"an editor gets the copy", QStringLiteral("Editor"), QStringLiteral("text"), QStringLiteral("editor"), false,
+       false},
   };
   for (const Case& c : cases) {
     clipboard = FakeClipboard{};
     app.windowClass = c.windowClass;
+    app.instance = c.instance;
     accessibility.front = app;
     accessibility.apps[0].app = app;
+    accessibility.pseudoTerminals = c.holdsPseudoTerminal ? QList<qint64>{app.pid} : QList<qint64>{};
     field->roleName = c.role;
     EXPECT_FALSE(read(true)) << c.name;
+    EXPECT_EQ(clipboard.copiesSent, c.terminal ? 0 : 1) << c.name;
+  }
+}
+
+TEST_F(SourceReaderRead, AFocusedTextThatSaysNothingIsSelectedGivesNoCapture) {
+  struct Case {
+    const char* name;
+    bool copying;
+    bool takesText;  // the focused element shows a text
+    bool onPage;     // it is part of a web page
+    bool freshCopy;  // the learner's copy changed the clipboard
+    std::optional<QString> text;
+  };
+  const Case cases[] = {
+      {"a double copy: not the old PRIMARY", false, true, false, false, std::nullopt},
+      {"a double copy that copied a line: nothing either", false, true, false, true, std::nullopt},
+      {"a custom shortcut: no PRIMARY, no copy sent", true, true, false, false, std::nullopt},
+      {"no text to read: PRIMARY after a double copy", false, false, false, false, QStringLiteral("selected")},
+      {"no text to read: PRIMARY after a custom shortcut", true, false, false, false, QStringLiteral("selected")},
+      {"a page's element: its selection may be elsewhere on the page", false, true, true, false,
+       QStringLiteral("selected")},
+  };
+  for (const Case& c : cases) {
+    clipboard = FakeClipboard{};
+    clipboard.clipboard.formats = {{QStringLiteral("text/plain"), "old"}};
+    if (c.freshCopy) clipboard.copy(QStringLiteral("the whole line"), 1100);
+    clipboard.primary.formats = {{QStringLiteral("text/plain"), "selected"}};
+    clipboard.primaryOwner = app.window;
+    clipboard.onCopy = [](FakeClipboard& f) { f.copy(QStringLiteral("copied"), 2000); };
+    auto focused = FakeElement::make(QStringLiteral("text"));
+    if (c.takesText) focused->value = QStringLiteral("a text with a caret in it");
+    auto page = FakeElement::make(QStringLiteral("document web"));
+    if (c.onPage) {
+      page->add(focused);
+      focused->roleName = QStringLiteral("paragraph");
+    }
+    accessibility.apps[0].focused = focused;
+    const auto s = read(c.copying, 1000);
+    EXPECT_EQ(s ? std::optional<QString>(s->text) : std::nullopt, c.text) << c.name;
     EXPECT_EQ(clipboard.copiesSent, 0) << c.name;
   }
 }
@@ -354,6 +461,26 @@ TEST_F(SourceReaderRead, AWebPagesSelectionUsesTheBrowsersSentenceAndPage) {
   EXPECT_EQ(s->paragraph, QStringLiteral("Intro to the topic. Then something else entirely."));
   EXPECT_EQ(s->source.web, QUrl(QStringLiteral("https://example.org/article#part")));
   EXPECT_FALSE(s->source.document);
+}
+
+TEST_F(SourceReaderRead, AWebPagesLongParagraphIsKeptAroundTheSelection) {
+  const QString filler = repeated(QStringLiteral("Many words fill this page. "), 60);
+  const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog.");
+  const QString paragraph = filler + sentence + QStringLiteral(" ") + filler;
+  auto page = FakeElement::make(QStringLiteral("document web"));
+  page->value = paragraph;
+  const int at = static_cast<int>(paragraph.indexOf(QStringLiteral("fox")));
+  page->selected = TextRange{at, at + 3};
+  page->granules[static_cast<int>(TextGranularity::Sentence)] = sentence;
+  page->granules[static_cast<int>(TextGranularity::Paragraph)] = paragraph;
+  accessibility.apps[0].focused = page;
+  const auto s = read(false, 5);
+  ASSERT_TRUE(s && s->paragraph);
+  EXPECT_EQ(s->text, QStringLiteral("fox"));
+  EXPECT_EQ(s->sentence, sentence);
+  EXPECT_TRUE(s->paragraph->contains(sentence));
+  EXPECT_LE(Graphemes::count(*s->paragraph), 1200);
+  EXPECT_TRUE(onWordBoundaries(*s->paragraph, paragraph));
 }
 
 TEST_F(SourceReaderRead, TheWindowSystemsTitleComesFirstThenTheTreesWindow) {

@@ -36,34 +36,34 @@ TEST(CapturedText, RefusesWhatCannotBeAWord) {
     std::optional<Refusal> refusal;
     const char* why;
   } cases[] = {
-      {QStringLiteral("a sentence with https://x.y inside"), false, Refusal::link, "a link inside a sentence"},
-      {QStringLiteral("km/h"), false, Refusal::link, "a slash token"},
-      {QStringLiteral("https://") + fortyOne, false, Refusal::link, "the link test comes before the length"},
-      {QStringLiteral("   \n\t "), false, Refusal::tooShort, "blank"},
-      {QString(), true, Refusal::tooShort, "empty, even where single characters are words"},
-      {QStringLiteral("a"), false, Refusal::tooShort, "one Latin letter"},
+      {QStringLiteral("a sentence with https://x.y inside"), false, Refusal::Link, "a link inside a sentence"},
+      {QStringLiteral("km/h"), false, Refusal::Link, "a slash token"},
+      {QStringLiteral("https://") + fortyOne, false, Refusal::Link, "the link test comes before the length"},
+      {QStringLiteral("   \n\t "), false, Refusal::TooShort, "blank"},
+      {QString(), true, Refusal::TooShort, "empty, even where single characters are words"},
+      {QStringLiteral("a"), false, Refusal::TooShort, "one Latin letter"},
       {QStringLiteral("学"), false, std::nullopt, "a single ideograph is a word by itself"},
       {QStringLiteral("の"), false, std::nullopt, "a single kana too"},
-      {QStringLiteral("한"), false, Refusal::tooShort, "Hangul lies outside the single-character scripts"},
+      {QStringLiteral("한"), false, Refusal::TooShort, "Hangul lies outside the single-character scripts"},
       {QStringLiteral("a"), true, std::nullopt, "any one letter where single characters are allowed"},
-      {QStringLiteral("?"), true, Refusal::tooFewLetters, "one punctuation mark"},
+      {QStringLiteral("?"), true, Refusal::TooFewLetters, "one punctuation mark"},
       {QStringLiteral("  ") + forty + QStringLiteral("  "), false, std::nullopt, "surrounding spaces do not count"},
-      {fortyOne, false, Refusal::tooLong, "41 characters"},
+      {fortyOne, false, Refusal::TooLong, "41 characters"},
       {QStringLiteral("don't"), false, std::nullopt, "ASCII apostrophe"},
       {QStringLiteral("well-known"), false, std::nullopt, "ASCII hyphen"},
       {QStringLiteral("ice cream"), false, std::nullopt, "two words"},
       {QStringLiteral("1 letter"), false, std::nullopt, "7 of 8 letter-like"},
-      {QStringLiteral("2024"), false, Refusal::tooFewLetters, "digits alone"},
-      {QStringLiteral("ab-12"), false, Refusal::tooFewLetters, "3 of 5, 0.6"},
-      {QStringLiteral("ab-1"), false, Refusal::tooFewLetters, "3 of 4, 0.75"},
+      {QStringLiteral("2024"), false, Refusal::TooFewLetters, "digits alone"},
+      {QStringLiteral("ab-12"), false, Refusal::TooFewLetters, "3 of 5, 0.6"},
+      {QStringLiteral("ab-1"), false, Refusal::TooFewLetters, "3 of 4, 0.75"},
       {QString::fromUtf8("don\u2019t"), false, std::nullopt, "typographic apostrophe: 4 of 5, exactly 0.8"},
-      {QString::fromUtf8("a\u2019b\u2019c"), false, Refusal::tooFewLetters, "3 of 5: U+2019 is no letter"},
+      {QString::fromUtf8("a\u2019b\u2019c"), false, Refusal::TooFewLetters, "3 of 5: U+2019 is no letter"},
       {QString::fromUtf8("ab\u2014cd"), false, std::nullopt, "an em dash, 4 of 5"},
-      {QString::fromUtf8("a\u2014\u2014b"), false, Refusal::tooFewLetters, "em dashes are not hyphens"},
+      {QString::fromUtf8("a\u2014\u2014b"), false, Refusal::TooFewLetters, "em dashes are not hyphens"},
       {QStringLiteral("ab\ncd"), false, std::nullopt, "a line break is one character of five"},
-      {QStringLiteral("a\n\nb"), false, Refusal::tooFewLetters, "two line breaks in four"},
+      {QStringLiteral("a\n\nb"), false, Refusal::TooFewLetters, "two line breaks in four"},
       {QString::fromUtf8("cafe\u0301s"), false, std::nullopt, "an accent joins its letter"},
-      {QString::fromUtf8("\U0001F600\U0001F600\U0001F600"), false, Refusal::tooFewLetters, "emoji"},
+      {QString::fromUtf8("\U0001F600\U0001F600\U0001F600"), false, Refusal::TooFewLetters, "emoji"},
       {QString::fromUtf8("사과"), false, std::nullopt, "Hangul counts as letters"},
   };
   for (const auto& c : cases) {
@@ -75,8 +75,8 @@ TEST(CapturedText, LengthsCountWhatTheReaderSeesAsCharacters) {
   // 40 family emoji of several code points each are 40 characters, not 280.
   QString emoji;
   for (int i = 0; i < 40; ++i) emoji += QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
-  EXPECT_NE(CapturedText::refusal(emoji, false), Refusal::tooLong);
-  EXPECT_EQ(CapturedText::refusal(emoji + emoji.left(8), false), Refusal::tooLong);
+  EXPECT_NE(CapturedText::refusal(emoji, false), Refusal::TooLong);
+  EXPECT_EQ(CapturedText::refusal(emoji + emoji.left(8), false), Refusal::TooLong);
 }
 
 TEST(CapturedText, SingleCharacterScripts) {

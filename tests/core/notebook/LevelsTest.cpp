@@ -15,10 +15,10 @@ TEST(CEFRLevel, ParsesExactRawValuesAndTheFullScale) {
     std::optional<CEFRLevel> any;
   };
   const Case cases[] = {
-      {"A2", CEFRLevel::a2, CEFRLevel::a2}, {"a2", std::nullopt, CEFRLevel::a2},
-      {"A1", std::nullopt, CEFRLevel::a2},  {"B1", CEFRLevel::b1, CEFRLevel::b1},
-      {"b2", std::nullopt, CEFRLevel::b2},  {"C2", std::nullopt, CEFRLevel::c1},
-      {"C1", CEFRLevel::c1, CEFRLevel::c1}, {"A0", std::nullopt, std::nullopt},
+      {"A2", CEFRLevel::A2, CEFRLevel::A2}, {"a2", std::nullopt, CEFRLevel::A2},
+      {"A1", std::nullopt, CEFRLevel::A2},  {"B1", CEFRLevel::B1, CEFRLevel::B1},
+      {"b2", std::nullopt, CEFRLevel::B2},  {"C2", std::nullopt, CEFRLevel::C1},
+      {"C1", CEFRLevel::C1, CEFRLevel::C1}, {"A0", std::nullopt, std::nullopt},
       {"", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -28,23 +28,23 @@ TEST(CEFRLevel, ParsesExactRawValuesAndTheFullScale) {
 }
 
 TEST(CEFRLevel, OrdersAndStepsThroughTheLevels) {
-  EXPECT_LT(CEFRLevel::b1, CEFRLevel::b2);
-  EXPECT_EQ(allCases<CEFRLevel>().front(), CEFRLevel::a2);
-  EXPECT_EQ(above(CEFRLevel::c1), std::nullopt);
-  EXPECT_EQ(below(CEFRLevel::a2), std::nullopt);
-  EXPECT_EQ(above(CEFRLevel::b1), CEFRLevel::b2);
-  EXPECT_EQ(below(CEFRLevel::b1), CEFRLevel::a2);
-  EXPECT_EQ(title(CEFRLevel::b2), QStringLiteral("Upper intermediate"));
-  EXPECT_TRUE(meaning(CEFRLevel::c1).startsWith(QStringLiteral("You understand long, demanding texts")));
+  EXPECT_LT(CEFRLevel::B1, CEFRLevel::B2);
+  EXPECT_EQ(allCases<CEFRLevel>().front(), CEFRLevel::A2);
+  EXPECT_EQ(above(CEFRLevel::C1), std::nullopt);
+  EXPECT_EQ(below(CEFRLevel::A2), std::nullopt);
+  EXPECT_EQ(above(CEFRLevel::B1), CEFRLevel::B2);
+  EXPECT_EQ(below(CEFRLevel::B1), CEFRLevel::A2);
+  EXPECT_EQ(title(CEFRLevel::B2), QStringLiteral("Upper intermediate"));
+  EXPECT_TRUE(meaning(CEFRLevel::C1).startsWith(QStringLiteral("You understand long, demanding texts")));
 }
 
 TEST(StoredEnumerations, RawValuesAreExact) {
-  EXPECT_EQ(raw(LearnerModel::DifficultyFeedback::right), QStringLiteral("right"));
+  EXPECT_EQ(raw(LearnerModel::DifficultyFeedback::Right), QStringLiteral("right"));
   EXPECT_EQ(fromRaw<LearnerModel::DifficultyFeedback>(QStringLiteral("Hard")), std::nullopt);
-  EXPECT_EQ(fromRaw<FileType>(QStringLiteral("epub")), FileType::epub);
+  EXPECT_EQ(fromRaw<FileType>(QStringLiteral("epub")), FileType::Epub);
   EXPECT_EQ(fromRaw<FileType>(QStringLiteral("PDF")), std::nullopt);
-  EXPECT_EQ(raw(Reflection::Grasp::missed), QStringLiteral("missed"));
-  EXPECT_EQ(fromRaw<Reflection::Grasp>(QStringLiteral("partial")), Reflection::Grasp::partial);
+  EXPECT_EQ(raw(Reflection::Grasp::Missed), QStringLiteral("missed"));
+  EXPECT_EQ(fromRaw<Reflection::Grasp>(QStringLiteral("partial")), Reflection::Grasp::Partial);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(NotebookStore, StoredRowsWithoutValuesReadAsTheDefaults) {
   EXPECT_TRUE(evidence->needsPush);
 
   auto word = store.context().first<Word>();
-  EXPECT_EQ(word->definitionState(), DefinitionState::pending);
+  EXPECT_EQ(word->definitionState(), DefinitionState::Pending);
   auto ask = store.context().first<StoredAsk>();
   EXPECT_EQ(ask->focus, QStringLiteral("passage"));
   EXPECT_EQ(ask->language, QStringLiteral("en"));

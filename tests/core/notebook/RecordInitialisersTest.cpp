@@ -56,7 +56,7 @@ TEST(RecordInitialisers, LearnerEvidenceDefaultsAndFrictions) {
   EXPECT_TRUE(e.needsPush);
   EXPECT_FALSE(e.exploration || e.readingID);
   EXPECT_LE(qAbs(e.observedAt.secsTo(QDateTime::currentDateTimeUtc())), 60);
-  EXPECT_EQ(fromRaw<LearnerEvidence::Kind>(e.kindRaw), LearnerEvidence::Kind::insufficient);
+  EXPECT_EQ(fromRaw<LearnerEvidence::Kind>(e.kindRaw), LearnerEvidence::Kind::Insufficient);
   EXPECT_EQ(fromRaw<LearnerEvidence::Kind>(QStringLiteral("maybe")), std::nullopt);
 
   struct Case {
@@ -72,7 +72,7 @@ TEST(RecordInitialisers, LearnerEvidenceDefaultsAndFrictions) {
 }
 
 TEST(RecordInitialisers, ExposureAndPracticeSessionStartFresh) {
-  const WordExposure exposure(QStringLiteral("river"), CEFRLevel::b2);
+  const WordExposure exposure(QStringLiteral("river"), CEFRLevel::B2);
   EXPECT_EQ(exposure.word, QStringLiteral("river"));
   EXPECT_EQ(exposure.levelRaw, QStringLiteral("B2"));
   EXPECT_EQ(exposure.seen + exposure.looked, 0);

@@ -98,15 +98,15 @@ TEST_F(SavedTest, KeysTextsDatesAndLookupKeys) {
 TEST_F(SavedTest, GlossIsTheFirstSenseLineElseTheMeaning) {
   auto w = word(QStringLiteral("run"));
   EXPECT_EQ(Saved::word(w).gloss(), std::nullopt);
-  w->meaning = QStringLiteral("to move fast");
+  w->definition.meaning = QStringLiteral("to move fast");
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("to move fast")) << "without senses, the meaning";
-  w->setDefinitionState(DefinitionState::ready);
-  w->pos = QStringLiteral("v.");
+  w->setDefinitionState(DefinitionState::Ready);
+  w->definition.pos = QStringLiteral("v.");
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("v. to move fast"));
-  w->setDefinitionState(DefinitionState::pending);
+  w->setDefinitionState(DefinitionState::Pending);
   w->addedMeanings = {QStringLiteral("to manage")};
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("to manage")) << "the first sense, though the meaning differs";
-  w->meaning = QString();
+  w->definition.meaning = QString();
   w->addedMeanings.clear();
   EXPECT_EQ(Saved::word(w).gloss(), std::nullopt);
 

@@ -111,10 +111,10 @@ TEST_F(SmartMergeTest, MergeCarriesEverythingOverAndLeavesATombstone) {
   source->addedExtras = {QStringLiteral(" Proceed "), QStringLiteral("  "), QStringLiteral("go ahead")};
   source->addedExtraGlosses = {QStringLiteral("계속하다")};
   source->addedExtraKinds = {QStringLiteral("synonym"), QStringLiteral("synonym"), QStringLiteral("collocation")};
-  target->synonyms = {QStringLiteral("proceed")};
-  source->setDefinitionState(DefinitionState::ready);
-  source->meaning = QStringLiteral("가다");
-  source->collocations = {QStringLiteral("go ahead")};
+  target->definition.synonyms = {QStringLiteral("proceed")};
+  source->setDefinitionState(DefinitionState::Ready);
+  source->definition.meaning = QStringLiteral("가다");
+  source->definition.collocations = {QStringLiteral("go ahead")};
   ASSERT_TRUE(ctx().save());
 
   SmartMerge::merge(source, target, ctx());
@@ -132,8 +132,8 @@ TEST_F(SmartMergeTest, MergeCarriesEverythingOverAndLeavesATombstone) {
   EXPECT_EQ(target->addedExtras, (QStringList{"  ", "go ahead"}));
   EXPECT_EQ(target->addedExtraKinds, (QStringList{"synonym", "collocation"}));
   EXPECT_EQ(target->addedExtraGlosses, (QStringList{"", ""}));
-  EXPECT_EQ(target->definitionState(), DefinitionState::ready);  // took the source's entry
-  EXPECT_EQ(target->meaning, QStringLiteral("가다"));
+  EXPECT_EQ(target->definitionState(), DefinitionState::Ready);  // took the source's entry
+  EXPECT_EQ(target->definition.meaning, QStringLiteral("가다"));
   EXPECT_EQ(target->lemma, QStringLiteral("go"));
 
   notebook.reopen();
@@ -162,22 +162,22 @@ TEST(SmartMergeReview, TheCardWithMoreRepetitionsWinsAndLapsesAddUp) {
       {"source has more", 5, 3, 10.0}, {"target has more", 2, 3, 20.0}, {"equal keeps the target", 3, 3, 20.0}};
   for (const auto& c : cases) {
     Word source, target;
-    source.reviewReps = c.sourceReps;
-    source.reviewStability = 10.0;
-    source.reviewLapses = 2;
-    source.reviewLastGradedAt = at("2026-03-02T10:00:00Z");
-    target.reviewReps = c.targetReps;
-    target.reviewStability = 20.0;
-    target.reviewLapses = 1;
+    source.review.reps = c.sourceReps;
+    source.review.stability = 10.0;
+    source.review.lapses = 2;
+    source.review.lastGradedAt = at("2026-03-02T10:00:00Z");
+    target.review.reps = c.targetReps;
+    target.review.stability = 20.0;
+    target.review.lapses = 1;
     SmartMerge::adoptReviewState(source, target);
-    EXPECT_EQ(target.reviewStability, c.expectedStability) << c.name;
-    EXPECT_EQ(target.reviewReps, std::max(c.sourceReps, c.targetReps)) << c.name;
-    EXPECT_EQ(target.reviewLapses, 3) << c.name;
-    EXPECT_EQ(target.reviewLastGradedAt, at("2026-03-02T10:00:00Z")) << c.name;
+    EXPECT_EQ(target.review.stability, c.expectedStability) << c.name;
+    EXPECT_EQ(target.review.reps, std::max(c.sourceReps, c.targetReps)) << c.name;
+    EXPECT_EQ(target.review.lapses, 3) << c.name;
+    EXPECT_EQ(target.review.lastGradedAt, at("2026-03-02T10:00:00Z")) << c.name;
   }
   Word neither, other;
   SmartMerge::adoptReviewState(neither, other);
-  EXPECT_FALSE(other.reviewLastGradedAt);
+  EXPECT_FALSE(other.review.lastGradedAt);
 }
 
 TEST_F(SmartMergeTest, ADictionaryLemmaOfAnotherWordMergesIntoIt) {
@@ -190,9 +190,9 @@ TEST_F(SmartMergeTest, ADictionaryLemmaOfAnotherWordMergesIntoIt) {
   auto result = SmartMerge::applyDefinition(entry, went, ctx(), kEnglish);
   EXPECT_EQ(result, go);
   EXPECT_TRUE(went->isDeleted());
-  EXPECT_EQ(go->meaning, QStringLiteral("가다"));
-  EXPECT_EQ(go->gender, QString());
-  EXPECT_EQ(go->definitionState(), DefinitionState::ready);
+  EXPECT_EQ(go->definition.meaning, QStringLiteral("가다"));
+  EXPECT_EQ(go->definition.gender, QString());
+  EXPECT_EQ(go->definitionState(), DefinitionState::Ready);
 
   // Only a change of letter case is never adopted.
   auto paris = word(QStringLiteral("paris"));
@@ -224,19 +224,19 @@ TEST_F(SmartMergeTest, GermanNounsGetTheirCapitalAndMergeIntoTheCapitalisedWord)
 
 TEST_F(SmartMergeTest, AnUnreadableClosedUpWordTakesTheSpacedExpression) {
   auto closed = word(QStringLiteral("icecream"));
-  closed->setDefinitionState(DefinitionState::ready);  // ready, yet no sense: unreadable
+  closed->setDefinitionState(DefinitionState::Ready);  // ready, yet no sense: unreadable
   closed->imageURL = QStringLiteral("https://example.com/i.png");
   closed->imageCheckedAt = at("2026-03-01T10:00:00Z");
   auto adopted = SmartMerge::adoptClosedUpExpression(QStringLiteral("ice cream"), ctx(), kEnglish);
   ASSERT_EQ(adopted, closed);
   EXPECT_EQ(closed->lemma, QStringLiteral("ice cream"));
-  EXPECT_EQ(closed->definitionState(), DefinitionState::pending);
+  EXPECT_EQ(closed->definitionState(), DefinitionState::Pending);
   EXPECT_FALSE(closed->imageURL);
   EXPECT_FALSE(closed->imageCheckedAt);
 
   auto readable = word(QStringLiteral("bookshop"));
-  readable->setDefinitionState(DefinitionState::ready);
-  readable->meaning = QStringLiteral("서점");
+  readable->setDefinitionState(DefinitionState::Ready);
+  readable->definition.meaning = QStringLiteral("서점");
   EXPECT_FALSE(SmartMerge::adoptClosedUpExpression(QStringLiteral("book shop"), ctx(), kEnglish));
   EXPECT_EQ(readable->lemma, QStringLiteral("bookshop"));
   EXPECT_FALSE(SmartMerge::adoptClosedUpExpression(QStringLiteral("bookshop"), ctx(), kEnglish));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/api/DictionaryEntry.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/notebook/Capture.h"
 #include "core/notebook/DeletedWord.h"
@@ -77,7 +79,7 @@ class StoreTest : public ::testing::Test {
     return store->container().database().scalar(std::string("SELECT COUNT(*) FROM \"") + table + "\"");
   }
   bool defined(const Ref<Word>& word) {
-    return waitUntil([&] { return word->definitionState() != DefinitionState::pending; });
+    return waitUntil([&] { return word->definitionState() != DefinitionState::Pending; });
   }
 
   test::TempDir dir;
@@ -95,7 +97,7 @@ TEST_F(StoreTest, ASavedWordGetsItsCaptureOneEventOneSyncAndThenItsDefinition) {
   source.app = QStringLiteral("Firefox");
   source.web = QUrl(QStringLiteral("https://en.wikipedia.org/wiki/Apple"));
   const auto result = save(QStringLiteral("  Apple "), source);
-  ASSERT_EQ(result.kind, Store::SaveResult::Case::word);
+  ASSERT_EQ(result.kind, Store::SaveResult::Case::Word);
   const Ref<Word> word = result.word;
   EXPECT_EQ(word->lemma, QStringLiteral("apple"));
   EXPECT_EQ(word->language, QStringLiteral("en"));
@@ -114,25 +116,25 @@ TEST_F(StoreTest, ASavedWordGetsItsCaptureOneEventOneSyncAndThenItsDefinition) {
   EXPECT_EQ(count("Word"), 1);  // saved before the definition arrives
 
   ASSERT_TRUE(defined(word));
-  EXPECT_EQ(word->definitionState(), DefinitionState::ready);
-  EXPECT_EQ(word->meaning, QStringLiteral("사과"));
-  EXPECT_EQ(word->pos, QStringLiteral("n."));
-  EXPECT_EQ(word->gender, QString());  // no gender in the entry: empty, not absent
-  EXPECT_EQ(word->collocations, (QStringList{"apple pie", "apple tree"}));
+  EXPECT_EQ(word->definitionState(), DefinitionState::Ready);
+  EXPECT_EQ(word->definition.meaning, QStringLiteral("사과"));
+  EXPECT_EQ(word->definition.pos, QStringLiteral("n."));
+  EXPECT_EQ(word->definition.gender, QString());  // no gender in the entry: empty, not absent
+  EXPECT_EQ(word->definition.collocations, (QStringList{"apple pie", "apple tree"}));
   EXPECT_EQ(sync.requests, 2);
   reopen();
   auto stored = store->context().first(Fetch<Word>());
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->meaning, QStringLiteral("사과"));
+  EXPECT_EQ(stored->definition.meaning, QStringLiteral("사과"));
   EXPECT_EQ(stored->captures.size(), 1u);
 }
 
 TEST_F(StoreTest, RefusedTextsLeaveNoTrace) {
   for (const char* text : {"https://example.com/a", "x", "12345", "--", "'"}) {
-    EXPECT_EQ(save(QString::fromUtf8(text)).kind, Store::SaveResult::Case::refused) << text;
+    EXPECT_EQ(save(QString::fromUtf8(text)).kind, Store::SaveResult::Case::Refused) << text;
   }
   const QString tooLong = QString(401, QLatin1Char('a'));
-  EXPECT_EQ(save(tooLong).kind, Store::SaveResult::Case::refused);
+  EXPECT_EQ(save(tooLong).kind, Store::SaveResult::Case::Refused);
   EXPECT_EQ(count("Word"), 0);
   EXPECT_EQ(count("Capture"), 0);
   EXPECT_EQ(count("SavedSentence"), 0);
@@ -144,9 +146,9 @@ TEST_F(StoreTest, RefusedTextsLeaveNoTrace) {
 TEST_F(StoreTest, ASentenceIsSavedOnceWithoutCaptureEventOrSync) {
   const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog today.");
   const auto first = store->save(text, QStringLiteral("번역"), std::nullopt, std::nullopt, std::nullopt);
-  ASSERT_EQ(first.kind, Store::SaveResult::Case::sentence);
+  ASSERT_EQ(first.kind, Store::SaveResult::Case::Sentence);
   const auto again = store->save(text, QStringLiteral("다른 번역"), std::nullopt, std::nullopt, std::nullopt);
-  ASSERT_EQ(again.kind, Store::SaveResult::Case::sentence);
+  ASSERT_EQ(again.kind, Store::SaveResult::Case::Sentence);
   EXPECT_EQ(again.sentence, first.sentence);
   EXPECT_EQ(first.sentence->translation, QStringLiteral("번역"));  // not replaced
   EXPECT_EQ(count("SavedSentence"), 1);
@@ -164,25 +166,25 @@ TEST_F(StoreTest, AnInflectedRecaptureMergesIntoTheBaseWordAndIsGradedAgainAtMos
                          {"synonyms", QJsonArray{}}, {"wordFamily", QJsonArray{}}});
   const Ref<Word> go = save(QStringLiteral("go")).word;
   ASSERT_TRUE(defined(go));
-  ASSERT_EQ(go->definitionState(), DefinitionState::ready);
+  ASSERT_EQ(go->definitionState(), DefinitionState::Ready);
   const size_t requestsBefore = api.requestCount();
   analytics.events.clear();
 
   const auto result = save(QStringLiteral(" went "), std::nullopt, QUuid::createUuid());
-  ASSERT_EQ(result.kind, Store::SaveResult::Case::word);
+  ASSERT_EQ(result.kind, Store::SaveResult::Case::Word);
   EXPECT_EQ(result.word, go);
   ASSERT_EQ(go->captures.size(), 2u);
   EXPECT_EQ(go->captures.all()[1]->rawText, QStringLiteral("went"));
   EXPECT_EQ(go->captures.all()[1]->input, QStringLiteral("reading"));
   EXPECT_EQ(analytics.events.at(0).second.value(QStringLiteral("is_merge")), true);
-  ASSERT_TRUE(go->reviewLastGradedAt);
-  const QDateTime graded = *go->reviewLastGradedAt;
-  const int reps = go->reviewReps;
+  ASSERT_TRUE(go->review.lastGradedAt);
+  const QDateTime graded = *go->review.lastGradedAt;
+  const int reps = go->review.reps;
   EXPECT_GE(reps, 1);
 
   save(QStringLiteral("goes"));  // within the hour: not graded again
-  EXPECT_EQ(go->reviewReps, reps);
-  EXPECT_EQ(go->reviewLastGradedAt, graded);
+  EXPECT_EQ(go->review.reps, reps);
+  EXPECT_EQ(go->review.lastGradedAt, graded);
   EXPECT_EQ(go->captures.size(), 3u);
   EXPECT_EQ(api.requestCount(), requestsBefore);  // ready: no new definition
   EXPECT_EQ(count("Word"), 1);
@@ -192,17 +194,44 @@ TEST_F(StoreTest, AFailedDefinitionIsMarkedWithoutSyncAndTriedAgainAtTheNextCapt
   api.failNext({500, R"({"code":"boom"})"});  // a server error is not retried
   const Ref<Word> word = save(QStringLiteral("apple")).word;
   ASSERT_TRUE(defined(word));
-  EXPECT_EQ(word->definitionState(), DefinitionState::failed);
+  EXPECT_EQ(word->definitionState(), DefinitionState::Failed);
   EXPECT_EQ(sync.requests, 1);  // the save's only
   reopen();
   const Ref<Word> stored = store->context().first(Fetch<Word>());
-  EXPECT_EQ(stored->definitionState(), DefinitionState::failed);
+  EXPECT_EQ(stored->definitionState(), DefinitionState::Failed);
 
   const Ref<Word> again = save(QStringLiteral("Apple")).word;
   EXPECT_EQ(again, stored);
   ASSERT_TRUE(defined(again));
-  EXPECT_EQ(again->definitionState(), DefinitionState::ready);
-  EXPECT_EQ(again->meaning, QStringLiteral("사과"));
+  EXPECT_EQ(again->definitionState(), DefinitionState::Ready);
+  EXPECT_EQ(again->definition.meaning, QStringLiteral("사과"));
+}
+
+TEST_F(StoreTest, ADefinitionTooLargeToKeepIsRefusedAndTheWordMarkedFailed) {
+  struct Case {
+    const char* name;
+    const char* word;
+    qsizetype meaningLength;
+  };
+  const Case cases[] = {
+      {"a reply over the limit", "gigantic", 2 * 1024 * 1024},
+      {"a meaning longer than the card shows", "verbose", DictionaryEntry::Limits::kExplanation + 1},
+  };
+  for (const auto& c : cases) {
+    const QString word = QString::fromLatin1(c.word);
+    api.define(word, QStringLiteral("en"), QStringLiteral("ko"),
+               QJsonObject{{"lemma", word}, {"pos", "adj."}, {"meaning", QString(c.meaningLength, QLatin1Char('m'))},
+                           {"example", "e"}, {"synonyms", QJsonArray{}}, {"wordFamily", QJsonArray{}}});
+    const Ref<Word> saved = save(word).word;
+    ASSERT_TRUE(saved) << c.name;
+    ASSERT_TRUE(defined(saved)) << c.name;
+    EXPECT_EQ(saved->definitionState(), DefinitionState::Failed) << c.name;
+    EXPECT_FALSE(saved->definition.meaning) << c.name;
+  }
+  reopen();
+  for (const Ref<Word>& stored : store->context().fetch(Fetch<Word>())) EXPECT_FALSE(stored->definition.meaning);
+  EXPECT_LT(QFileInfo(dir.path("Dravin/Notebook.store")).size() + QFileInfo(dir.path("Dravin/Notebook.store-wal")).size(),
+            1024 * 1024);
 }
 
 TEST_F(StoreTest, AWordDeletedWhileItsDefinitionIsOnTheWayIsNotWritten) {
@@ -213,7 +242,7 @@ TEST_F(StoreTest, AWordDeletedWhileItsDefinitionIsOnTheWayIsNotWritten) {
   EXPECT_TRUE(waitUntil([&] { return api.requestCount() >= 1; }));
   QSignalSpy changes(store.get(), &Store::changed);
   QTest::qWait(1500);  // the answer arrives and is dropped
-  EXPECT_EQ(word->definitionState(), DefinitionState::pending);
+  EXPECT_EQ(word->definitionState(), DefinitionState::Pending);
   EXPECT_EQ(count("Word"), 0);
   EXPECT_EQ(changes.count(), 0);
 }
@@ -337,7 +366,7 @@ TEST_F(StoreTest, ASaveThatFailsLosesNothingAndTheNextSaveWritesIt) {
   EXPECT_EQ(count("Word"), 1);
   EXPECT_EQ(count("Capture"), 1);
   reopen();
-  EXPECT_EQ(store->context().first(Fetch<Word>())->meaning, QStringLiteral("사과"));
+  EXPECT_EQ(store->context().first(Fetch<Word>())->definition.meaning, QStringLiteral("사과"));
 }
 
 }  // namespace

@@ -156,6 +156,14 @@ TEST(AskPayload, DecodingRequiresEveryRequiredKeyOfItsType) {
       {"id not an identifier", with("id", QStringLiteral("seven")), false},
       {"reading_id a number", with("reading_id", 7), false},
       {"lemma a list", with("lemma", QJsonArray{}), false},
+      {"an id with text after it", with("id", QStringLiteral("6f1c7c6e-2f53-4d0b-9c59-0c6c0b3f9f01x")), false},
+      {"an id with a line break after it", with("id", QStringLiteral("6f1c7c6e-2f53-4d0b-9c59-0c6c0b3f9f01\n")), false},
+      {"an id in braces", with("id", QStringLiteral("{6f1c7c6e-2f53-4d0b-9c59-0c6c0b3f9f01}")), false},
+      {"a user id with another id after it",
+       with("user_id", QStringLiteral("0b1c7c6e-2f53-4d0b-9c59-0c6c0b3f9f02-0b1c7c6e-2f53-4d0b-9c59-0c6c0b3f9f02")), false},
+      {"a reading id with a space before it", with("reading_id", QStringLiteral(" 2b1c7c6e-2f53-4d0b-9c59-0c6c0b3f9f04")),
+       false},
+      {"an id in capitals", with("id", QStringLiteral("6F1C7C6E-2F53-4D0B-9C59-0C6C0B3F9F01")), true},
   };
   for (const auto& c : cases) EXPECT_EQ(AskPayload::fromJson(c.row).has_value(), c.reads) << c.name;
 
@@ -192,6 +200,14 @@ TEST(AskPayload, ApplyAddsNewTurnsOnly) {
   undated.askedAt = QStringLiteral("14 March 2025");
   undated.apply(store.context(), {row.id});
   EXPECT_EQ(store.context().count<StoredAsk>(), 1) << "an unreadable asked_at is skipped";
+
+  for (const char* unwritable : {"9999-12-31T23:30:00-01:00", "2025-03-14T09:26:53Z\n", "10000-01-01T00:00:00Z"}) {
+    auto late = row;
+    late.id = QUuid::createUuid();
+    late.askedAt = QString::fromLatin1(unwritable);
+    late.apply(store.context(), {row.id});
+    EXPECT_EQ(store.context().count<StoredAsk>(), 1) << unwritable << ": a time that cannot be written back is skipped";
+  }
 }
 
 }  // namespace

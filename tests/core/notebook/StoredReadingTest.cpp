@@ -58,11 +58,11 @@ TEST(StoredReading, FileTypeLevelAndLanguageReadTheirRawFields) {
     std::optional<FileType> fileType;
   };
   const FileCase files[] = {
-      {QStringLiteral("epub"), QStringLiteral("document"), FileType::epub},
-      {QStringLiteral("txt"), QStringLiteral("article"), FileType::txt},
-      {QStringLiteral("PDF"), QStringLiteral("document"), FileType::pdf},
-      {QStringLiteral("docx"), QStringLiteral("document"), FileType::pdf},
-      {std::nullopt, QStringLiteral("document"), FileType::pdf},
+      {QStringLiteral("epub"), QStringLiteral("document"), FileType::Epub},
+      {QStringLiteral("txt"), QStringLiteral("article"), FileType::Txt},
+      {QStringLiteral("PDF"), QStringLiteral("document"), FileType::Pdf},
+      {QStringLiteral("docx"), QStringLiteral("document"), FileType::Pdf},
+      {std::nullopt, QStringLiteral("document"), FileType::Pdf},
       {std::nullopt, QStringLiteral("video"), std::nullopt},
   };
   for (const auto& c : files) {
@@ -77,8 +77,8 @@ TEST(StoredReading, FileTypeLevelAndLanguageReadTheirRawFields) {
     std::optional<CEFRLevel> level;
   };
   const LevelCase levels[] = {
-      {QStringLiteral("B2"), QStringLiteral("A2"), CEFRLevel::b2},
-      {std::nullopt, QStringLiteral("A2"), CEFRLevel::a2},
+      {QStringLiteral("B2"), QStringLiteral("A2"), CEFRLevel::B2},
+      {std::nullopt, QStringLiteral("A2"), CEFRLevel::A2},
       {QStringLiteral("b2"), QStringLiteral("A2"), std::nullopt},
       {std::nullopt, std::nullopt, std::nullopt},
   };
@@ -216,6 +216,35 @@ TEST(StoredReading, SectionsAndCaptionsReadJsonStrictly) {
   EXPECT_EQ(fromJsonList<StoredSection>(QJsonDocument::fromJson(R"([{"minutes":1,"paragraphs":[]},{}])").array()),
             std::nullopt)
       << "one bad section fails the list";
+}
+
+TEST(StoredReading, ASectionsMinutesOutsideTheRangeOfItsFieldAreRefusedNotWrapped) {
+  struct Case {
+    const char* minutes;
+    std::optional<int> read;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"4294967297", std::nullopt},  // would wrap to 1
+      {"4294967296", std::nullopt},  // would wrap to 0
+      {"9007199254740993", std::nullopt},
+      {"1e300", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"2.0000000001", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const QByteArray text = QByteArray(R"({"minutes":)") + c.minutes + R"(,"paragraphs":["a"]})";
+    QString why;
+    const auto read = StoredSection::fromJson(QJsonDocument::fromJson(text).object(), &why);
+    EXPECT_EQ(read ? std::optional<int>(read->minutes) : std::nullopt, c.read) << c.minutes;
+    if (!c.read) {
+      EXPECT_TRUE(why.startsWith(QLatin1String("\"minutes\""))) << c.minutes << ": " << why.toStdString();
+    }
+  }
 }
 
 }  // namespace

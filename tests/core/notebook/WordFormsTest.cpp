@@ -61,9 +61,9 @@ TEST(PartOfSpeech, NamesAbbreviationsIgnoringCaseAndSpaces) {
     std::optional<PartOfSpeech> kind;
   };
   const Case cases[] = {
-      {"noun", QStringLiteral("n."), PartOfSpeech::noun},
-      {"capitals and spaces", QStringLiteral("  ADJ.\t"), PartOfSpeech::adjective},
-      {"phrase", QStringLiteral("phr."), PartOfSpeech::phrase},
+      {"noun", QStringLiteral("n."), PartOfSpeech::Noun},
+      {"capitals and spaces", QStringLiteral("  ADJ.\t"), PartOfSpeech::Adjective},
+      {"phrase", QStringLiteral("phr."), PartOfSpeech::Phrase},
       {"a spelled-out word", QStringLiteral("noun"), std::nullopt},
       {"without its full stop", QStringLiteral("adv"), std::nullopt},
       {"followed by a line break", QStringLiteral("v.\n"), std::nullopt},

@@ -34,11 +34,11 @@ TEST_F(WordTest, NewWordHasItsLemmaCaptureTimesAndDefaults) {
   EXPECT_EQ(w->lemma, QStringLiteral("ice cream"));
   EXPECT_EQ(w->firstCapturedAt, at(0));
   EXPECT_EQ(w->lastCapturedAt, at(0));
-  EXPECT_EQ(w->definitionState(), DefinitionState::pending);
-  EXPECT_TRUE(w->synonyms.isEmpty() && w->addedMeanings.isEmpty() && w->captures.empty() && w->sentences.empty());
-  EXPECT_FALSE(w->reviewDue || w->reviewLastReview || w->reviewLastGradedAt || w->syncedFingerprint);
-  EXPECT_EQ(w->reviewStability + w->reviewFSRSDifficulty + w->reviewElapsedDays + w->reviewScheduledDays, 0);
-  EXPECT_EQ(w->reviewReps + w->reviewLapses + w->reviewLearningStep + w->reviewStateRaw + w->priorLapses, 0);
+  EXPECT_EQ(w->definitionState(), DefinitionState::Pending);
+  EXPECT_TRUE(w->definition.synonyms.isEmpty() && w->addedMeanings.isEmpty() && w->captures.empty() && w->sentences.empty());
+  EXPECT_FALSE(w->review.due || w->review.lastReview || w->review.lastGradedAt || w->syncedFingerprint);
+  EXPECT_EQ(w->review.stability + w->review.fsrsDifficulty + w->review.elapsedDays + w->review.scheduledDays, 0);
+  EXPECT_EQ(w->review.reps + w->review.lapses + w->review.learningStep + w->review.stateRaw + w->priorLapses, 0);
   EXPECT_TRUE(w->senses().isEmpty());
   EXPECT_FALSE(w->isUnreadable());
   ASSERT_TRUE(store.context().save());
@@ -47,8 +47,8 @@ TEST_F(WordTest, NewWordHasItsLemmaCaptureTimesAndDefaults) {
 
 TEST_F(WordTest, AStoredDefinitionStateThatNamesNoStateReadsAsPending) {
   auto w = word();
-  w->meaning = QStringLiteral("to move fast");
-  w->setDefinitionState(DefinitionState::ready);
+  w->definition.meaning = QStringLiteral("to move fast");
+  w->setDefinitionState(DefinitionState::Ready);
   w->addedMeanings = {QStringLiteral("to manage")};
   ASSERT_TRUE(store.context().save());
   w.reset();
@@ -56,24 +56,24 @@ TEST_F(WordTest, AStoredDefinitionStateThatNamesNoStateReadsAsPending) {
   store.reopen();
   auto loaded = store.context().first<Word>();
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(loaded->definitionState(), DefinitionState::pending);
+  EXPECT_EQ(loaded->definitionState(), DefinitionState::Pending);
   EXPECT_EQ(loaded->senses(), (QList<Sense>{{std::nullopt, QStringLiteral("to manage"), true}}));
 }
 
 TEST_F(WordTest, SensesFollowTheDefinitionState) {
   auto w = word();
-  w->meaning = QString();
-  w->setDefinitionState(DefinitionState::ready);
+  w->definition.meaning = QString();
+  w->setDefinitionState(DefinitionState::Ready);
   EXPECT_TRUE(w->senses().isEmpty());
   EXPECT_TRUE(w->isUnreadable()) << "ready without any sense";
-  w->setDefinitionState(DefinitionState::pending);
+  w->setDefinitionState(DefinitionState::Pending);
   EXPECT_FALSE(w->isUnreadable());
 
-  w->meaning = QStringLiteral("to move fast");
-  w->pos = QStringLiteral("v.");
-  w->setDefinitionState(DefinitionState::failed);
+  w->definition.meaning = QStringLiteral("to move fast");
+  w->definition.pos = QStringLiteral("v.");
+  w->setDefinitionState(DefinitionState::Failed);
   EXPECT_TRUE(w->senses().isEmpty()) << "the meaning shows only once the entry is ready";
-  w->setDefinitionState(DefinitionState::ready);
+  w->setDefinitionState(DefinitionState::Ready);
   EXPECT_EQ(w->senses(), (QList<Sense>{{QStringLiteral("v."), QStringLiteral("to move fast"), false}}));
 
   w->addedMeanings = {QStringLiteral("a"), QString(), QStringLiteral("b")};
@@ -85,8 +85,8 @@ TEST_F(WordTest, SensesFollowTheDefinitionState) {
 
 TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings) {
   auto w = word();
-  w->setDefinitionState(DefinitionState::ready);
-  w->meaning = QStringLiteral("z");  // the dictionary's sense, without a part of speech
+  w->setDefinitionState(DefinitionState::Ready);
+  w->definition.meaning = QStringLiteral("z");  // the dictionary's sense, without a part of speech
   w->addedMeanings = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("x")};
   w->addedPOSs = {QStringLiteral("n."), QStringLiteral("N."), QString(), QStringLiteral("n.")};
   const auto groups = w->senseGroups();
@@ -97,14 +97,14 @@ TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings
   EXPECT_EQ(groups[1].pos, QStringLiteral("n.")) << "labelled as its first sense wrote it";
   EXPECT_EQ(groups[1].meanings(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 
-  w->setDefinitionState(DefinitionState::pending);
+  w->setDefinitionState(DefinitionState::Pending);
   const auto pending = w->senseGroups();
   ASSERT_EQ(pending.size(), 2) << "while pending only the added senses are grouped";
   EXPECT_EQ(pending[0].pos, QStringLiteral("n."));
   EXPECT_EQ(pending[1].meanings(), QStringList{QStringLiteral("w")});
-  w->setDefinitionState(DefinitionState::ready);
+  w->setDefinitionState(DefinitionState::Ready);
 
-  w->pos = QString();  // an empty part of speech shares the group of an absent one
+  w->definition.pos = QString();  // an empty part of speech shares the group of an absent one
   w->addedPOSs = {QStringLiteral("N."), QStringLiteral("n."), QString(), QStringLiteral("n.")};
   const auto regrouped = w->senseGroups();
   ASSERT_EQ(regrouped.size(), 2);
@@ -115,12 +115,12 @@ TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings
 
 TEST_F(WordTest, TermListsPairGlossesAndAddOwnExtrasOnce) {
   auto w = word();
-  w->wordFamily = {QStringLiteral("a"), QStringLiteral("b")};
-  w->wordFamilyMeanings = {QString(), QStringLiteral("g"), QStringLiteral("more")};
+  w->definition.wordFamily = {QStringLiteral("a"), QStringLiteral("b")};
+  w->definition.wordFamilyMeanings = {QString(), QStringLiteral("g"), QStringLiteral("more")};
   EXPECT_EQ(w->wordFamilyTerms(),
             (QList<Term>{{QStringLiteral("a"), std::nullopt, false}, {QStringLiteral("b"), QStringLiteral("g"), false}}));
 
-  w->synonyms = {QStringLiteral("glad"), QStringLiteral("Glad")};
+  w->definition.synonyms = {QStringLiteral("glad"), QStringLiteral("Glad")};
   w->addedExtras = {QStringLiteral("Happy"), QStringLiteral("happy"), QStringLiteral("GLAD"), QStringLiteral("sunny")};
   w->addedExtraKinds = {QStringLiteral("synonym"), QStringLiteral("synonym"), QStringLiteral("synonym"),
                         QStringLiteral("synonym")};
@@ -131,9 +131,9 @@ TEST_F(WordTest, TermListsPairGlossesAndAddOwnExtrasOnce) {
                                             {QStringLiteral("sunny"), QStringLiteral("bright"), true}}))
       << "dictionary terms are never de-duplicated; own extras that repeat one are left out";
 
-  w->collocations = {QStringLiteral("run fast")};
-  w->similarExpressions = {QStringLiteral("sprint")};
-  w->similarNuances = {QStringLiteral("faster")};
+  w->definition.collocations = {QStringLiteral("run fast")};
+  w->definition.similarExpressions = {QStringLiteral("sprint")};
+  w->definition.similarNuances = {QStringLiteral("faster")};
   EXPECT_EQ(w->collocationTerms(), (QList<Term>{{QStringLiteral("run fast"), std::nullopt, false}}));
   EXPECT_EQ(w->similarTerms(), (QList<Term>{{QStringLiteral("sprint"), QStringLiteral("faster"), false}}));
 }
@@ -145,24 +145,24 @@ TEST_F(WordTest, OwnExtrasWithoutAKnownKindAreListedNowhereAndKeepPositions) {
   w->addedExtraKinds = {QStringLiteral("idiom"), QStringLiteral("collocation"), QStringLiteral("collocation"),
                         QStringLiteral("word_family")};
   w->addedExtraGlosses = {QString(), QStringLiteral("zwei")};
-  const QList<Word::Extra> expected{{WordExtraKind::collocation, QStringLiteral("two"), QStringLiteral("zwei"), 1},
-                                    {WordExtraKind::wordFamily, QStringLiteral("three"), std::nullopt, 3}};
+  const QList<Word::Extra> expected{{WordExtraKind::Collocation, QStringLiteral("two"), QStringLiteral("zwei"), 1},
+                                    {WordExtraKind::WordFamily, QStringLiteral("three"), std::nullopt, 3}};
   EXPECT_EQ(w->addedExtraItems(), expected) << "the last extra has no kind entry at all";
-  EXPECT_EQ(w->extras(WordExtraKind::wordFamily), expected.mid(1));
+  EXPECT_EQ(w->extras(WordExtraKind::WordFamily), expected.mid(1));
   EXPECT_EQ(expected[0].id(), QStringLiteral("collocation\u0001two"));
-  EXPECT_TRUE(w->alreadyOn(WordExtraKind::synonym).isEmpty());
+  EXPECT_TRUE(w->alreadyOn(WordExtraKind::Synonym).isEmpty());
 }
 
 TEST_F(WordTest, AlreadyOnHoldsTrimmedLowerCasedEntriesOfAKind) {
   auto w = word();
-  w->synonyms = {QStringLiteral(" Glad ")};
+  w->definition.synonyms = {QStringLiteral(" Glad ")};
   w->addedExtras = {QStringLiteral("Happy")};
   w->addedExtraKinds = {QStringLiteral("synonym")};
-  EXPECT_EQ(w->alreadyOn(WordExtraKind::synonym), (QSet<QString>{QStringLiteral("glad"), QStringLiteral("happy")}));
+  EXPECT_EQ(w->alreadyOn(WordExtraKind::Synonym), (QSet<QString>{QStringLiteral("glad"), QStringLiteral("happy")}));
 
-  EXPECT_TRUE(w->alreadyOn(WordExtraKind::example).isEmpty()) << "no example and no own example";
-  w->example = QString();
-  EXPECT_EQ(w->alreadyOn(WordExtraKind::example), QSet<QString>{QString()}) << "an empty example counts";
+  EXPECT_TRUE(w->alreadyOn(WordExtraKind::Example).isEmpty()) << "no example and no own example";
+  w->definition.example = QString();
+  EXPECT_EQ(w->alreadyOn(WordExtraKind::Example), QSet<QString>{QString()}) << "an empty example counts";
 }
 
 TEST_F(WordTest, CapturesGiveTopicsSentencesSurfaceFormsAndCounts) {
@@ -215,9 +215,9 @@ TEST_F(WordTest, SmallDerivedValues) {
   }
   auto w = word();
   EXPECT_EQ(w->displayGender(), std::nullopt);
-  w->gender = QString();
+  w->definition.gender = QString();
   EXPECT_EQ(w->displayGender(), std::nullopt);
-  w->gender = QStringLiteral("f");
+  w->definition.gender = QStringLiteral("f");
   EXPECT_EQ(w->displayGender(), QStringLiteral("f"));
 
   const Sense withPos{QStringLiteral("n."), QStringLiteral("a house"), false};

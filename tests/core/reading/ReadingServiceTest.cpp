@@ -101,19 +101,19 @@ TEST(ReadingFailureFrom, NamesTheCaseOfEveryError) {
     C expected;
   };
   const std::vector<Case> cases = {
-      {"offline", DictionaryError::offline(), C::offline},
-      {"bad_url", DictionaryError::badResponse(400, QStringLiteral("bad_url")), C::badURL},
-      {"unreachable", DictionaryError::badResponse(422, QStringLiteral("unreachable")), C::unreachable},
-      {"no_transcript", DictionaryError::badResponse(422, QStringLiteral("no_transcript")), C::noTranscript},
-      {"not_one_video", DictionaryError::badResponse(422, QStringLiteral("not_one_video")), C::notOneVideo},
-      {"too_short", DictionaryError::badResponse(422, QStringLiteral("too_short")), C::tooShort},
-      {"empty_source", DictionaryError::badResponse(422, QStringLiteral("empty_source")), C::tooShort},
-      {"429 without a code", DictionaryError::badResponse(429), C::busy},
-      {"429 with another code", DictionaryError::badResponse(429, QStringLiteral("slow_down")), C::busy},
-      {"500", DictionaryError::badResponse(500), C::server},
-      {"not HTTP", DictionaryError::badResponse(-1), C::server},
-      {"undecodable", DictionaryError::decoding(QStringLiteral("no answer")), C::server},
-      {"time-out", TransportError{QNetworkReply::TimeoutError, QStringLiteral("timed out")}, C::server},
+      {"offline", DictionaryError::offline(), C::Offline},
+      {"bad_url", DictionaryError::badResponse(400, QStringLiteral("bad_url")), C::BadURL},
+      {"unreachable", DictionaryError::badResponse(422, QStringLiteral("unreachable")), C::Unreachable},
+      {"no_transcript", DictionaryError::badResponse(422, QStringLiteral("no_transcript")), C::NoTranscript},
+      {"not_one_video", DictionaryError::badResponse(422, QStringLiteral("not_one_video")), C::NotOneVideo},
+      {"too_short", DictionaryError::badResponse(422, QStringLiteral("too_short")), C::TooShort},
+      {"empty_source", DictionaryError::badResponse(422, QStringLiteral("empty_source")), C::TooShort},
+      {"429 without a code", DictionaryError::badResponse(429), C::Busy},
+      {"429 with another code", DictionaryError::badResponse(429, QStringLiteral("slow_down")), C::Busy},
+      {"500", DictionaryError::badResponse(500), C::Server},
+      {"not HTTP", DictionaryError::badResponse(-1), C::Server},
+      {"undecodable", DictionaryError::decoding(QStringLiteral("no answer")), C::Server},
+      {"time-out", TransportError{QNetworkReply::TimeoutError, QStringLiteral("timed out")}, C::Server},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadingFailure::from(c.error).kind(), c.expected) << c.name;
 }
@@ -167,28 +167,28 @@ TEST_F(ReadingServiceTest, FailuresComeBackAsReadingFailures) {
   busy.status = 429;
   busy.body = R"({"code":"busy"})";
   api.failNext(busy);
-  EXPECT_EQ(ask(service, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::busy);
+  EXPECT_EQ(ask(service, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::Busy);
 
   test::HttpServer::Fault broken;
   broken.status = 500;
   api.failNext(broken);
-  EXPECT_EQ(ask(service, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::server);
+  EXPECT_EQ(ask(service, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::Server);
 
   test::HttpServer::Fault malformed;
   malformed.malformed = true;
   api.failNext(malformed);
-  EXPECT_EQ(ask(service, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::server);
+  EXPECT_EQ(ask(service, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::Server);
 
-  EXPECT_EQ(ask(service, QStringLiteral("Reply without an answer")).error().kind(), ReadingFailure::Case::server);
+  EXPECT_EQ(ask(service, QStringLiteral("Reply without an answer")).error().kind(), ReadingFailure::Case::Server);
 
   ReadingService nowhere(network, reachability, api.closedUrl());
-  EXPECT_EQ(ask(nowhere, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::server);
+  EXPECT_EQ(ask(nowhere, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::Server);
 }
 
 TEST_F(ReadingServiceTest, AFailedTransferWithoutAConnectionIsOffline) {
   reachability.setOnline(false);
   ReadingService nowhere(network, reachability, api.closedUrl());
-  EXPECT_EQ(ask(nowhere, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::offline);
+  EXPECT_EQ(ask(nowhere, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::Offline);
   reachability.setOnline(true);
   const auto reply = ask(service, QStringLiteral("Why?"));
   ASSERT_TRUE(reply.ok());
@@ -201,7 +201,7 @@ TEST_F(ReadingServiceTest, AnAnswerThatNeverComesTimesOut) {
   test::HttpServer::Fault slow;
   slow.delayMs = 1000;
   api.failNext(slow);
-  EXPECT_EQ(ask(impatient, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::server);
+  EXPECT_EQ(ask(impatient, QStringLiteral("Why?")).error().kind(), ReadingFailure::Case::Server);
 }
 
 }  // namespace

@@ -25,20 +25,20 @@ class ReviewSchedulerTest : public ::testing::Test {
   // A word with a dictionary meaning, saved at `captured`.
   store::Ref<Word> word(const QString& lemma, const QDateTime& captured) {
     auto w = std::make_shared<Word>(lemma, captured);
-    w->meaning = lemma + QStringLiteral(" (meaning)");
-    w->setDefinitionState(DefinitionState::ready);
+    w->definition.meaning = lemma + QStringLiteral(" (meaning)");
+    w->setDefinitionState(DefinitionState::Ready);
     return w;
   }
   // A word that has been graded: its state and due date stored.
   store::Ref<Word> graded(const QString& lemma, int state, const QDateTime& due, double stability = 5,
                           std::optional<QDateTime> lastReview = std::nullopt) {
     auto w = word(lemma, berlin(1, 5));
-    w->reviewStateRaw = state;
-    w->reviewDue = due;
-    w->reviewStability = stability;
-    w->reviewFSRSDifficulty = 5;
-    w->reviewReps = 3;
-    w->reviewLastReview = lastReview.value_or(due.addDays(-qint64(std::isfinite(stability) ? stability : 1)));
+    w->review.stateRaw = state;
+    w->review.due = due;
+    w->review.stability = stability;
+    w->review.fsrsDifficulty = 5;
+    w->review.reps = 3;
+    w->review.lastReview = lastReview.value_or(due.addDays(-qint64(std::isfinite(stability) ? stability : 1)));
     return w;
   }
   void addCaptures(const store::Ref<Word>& w, int written, int imported = 0) {
@@ -84,22 +84,22 @@ TEST_F(ReviewSchedulerTest, AWordWithoutAMeaningIsNeverPractised) {
     bool practised;
   };
   const Case cases[] = {
-      {"pending, with a meaning stored", DefinitionState::pending, QStringLiteral("x"), {}, false},
-      {"failed", DefinitionState::failed, QStringLiteral("x"), {}, false},
-      {"ready with an empty meaning", DefinitionState::ready, QString(), {}, false},
-      {"ready without a meaning", DefinitionState::ready, std::nullopt, {}, false},
-      {"only empty added meanings", DefinitionState::pending, std::nullopt, {QString(), QString()}, false},
-      {"pending with an added meaning", DefinitionState::pending, std::nullopt, {QString(), QStringLiteral("own")}, true},
-      {"ready with a meaning", DefinitionState::ready, QStringLiteral("x"), {}, true},
+      {"pending, with a meaning stored", DefinitionState::Pending, QStringLiteral("x"), {}, false},
+      {"failed", DefinitionState::Failed, QStringLiteral("x"), {}, false},
+      {"ready with an empty meaning", DefinitionState::Ready, QString(), {}, false},
+      {"ready without a meaning", DefinitionState::Ready, std::nullopt, {}, false},
+      {"only empty added meanings", DefinitionState::Pending, std::nullopt, {QString(), QString()}, false},
+      {"pending with an added meaning", DefinitionState::Pending, std::nullopt, {QString(), QStringLiteral("own")}, true},
+      {"ready with a meaning", DefinitionState::Ready, QStringLiteral("x"), {}, true},
   };
   for (const auto& c : cases) {
     auto overdue = graded(QStringLiteral("w"), 2, berlin(1, 10));
     overdue->setDefinitionState(c.state);
-    overdue->meaning = c.meaning;
+    overdue->definition.meaning = c.meaning;
     overdue->addedMeanings = c.added;
     auto fresh = word(QStringLiteral("w"), berlin(3, 20));
     fresh->setDefinitionState(c.state);
-    fresh->meaning = c.meaning;
+    fresh->definition.meaning = c.meaning;
     fresh->addedMeanings = c.added;
     ASSERT_EQ(!overdue->senses().isEmpty(), c.practised) << c.name;  // the rule is Word::senses()
     EXPECT_EQ(queue({overdue}, berlin(3, 1)).size(), c.practised ? 1 : 0) << c.name;
@@ -160,7 +160,7 @@ TEST_F(ReviewSchedulerTest, AStoredStateOutsideTheScaleIsANewCard) {
 TEST_F(ReviewSchedulerTest, AReviewCardWithoutAReadableMemoryComesFirst) {
   auto fine = graded(QStringLiteral("fine"), 2, berlin(3, 9), 3, berlin(3, 5));
   auto noMemory = graded(QStringLiteral("noMemory"), 2, berlin(3, 9), 0);
-  noMemory->reviewLastReview.reset();
+  noMemory->review.lastReview.reset();
   auto notANumber = graded(QStringLiteral("notANumber"), 2, berlin(3, 9), std::numeric_limits<double>::quiet_NaN());
   auto forgotten = graded(QStringLiteral("forgotten"), 2, berlin(3, 9), 0.5, berlin(1, 2));
   EXPECT_EQ(queue({fine, noMemory, forgotten, notANumber}, berlin(3, 10)),
@@ -212,32 +212,32 @@ TEST_F(ReviewSchedulerTest, ARecaptureIsGradedAgainAtMostOnceAnHour) {
   };
   for (const auto& c : cases) {
     auto w = graded(QStringLiteral("w"), 2, berlin(3, 20), 12, berlin(3, 1));
-    w->reviewLapses = 1;
-    w->reviewLastGradedAt = c.lastGraded;
+    w->review.lapses = 1;
+    w->review.lastGradedAt = c.lastGraded;
     const ReviewCard before = ReviewScheduler::card(*w);
     ReviewScheduler::recordRecapture(*w, c.capturedAt);
     if (!c.grades) {
       EXPECT_EQ(ReviewScheduler::card(*w), before) << c.name;
-      EXPECT_EQ(w->reviewLastGradedAt, c.lastGraded) << c.name;
+      EXPECT_EQ(w->review.lastGradedAt, c.lastGraded) << c.name;
       continue;
     }
-    EXPECT_EQ(w->reviewLastGradedAt, c.capturedAt) << c.name;
-    EXPECT_EQ(w->reviewLastReview, c.capturedAt) << c.name;
-    EXPECT_EQ(w->reviewReps, 4) << c.name;
-    EXPECT_EQ(w->reviewLapses, 2) << c.name;
-    EXPECT_LT(w->reviewStability, 12) << c.name;
-    EXPECT_EQ(w->reviewDue, c.capturedAt.addDays(qint64(w->reviewScheduledDays))) << c.name;
+    EXPECT_EQ(w->review.lastGradedAt, c.capturedAt) << c.name;
+    EXPECT_EQ(w->review.lastReview, c.capturedAt) << c.name;
+    EXPECT_EQ(w->review.reps, 4) << c.name;
+    EXPECT_EQ(w->review.lapses, 2) << c.name;
+    EXPECT_LT(w->review.stability, 12) << c.name;
+    EXPECT_EQ(w->review.due, c.capturedAt.addDays(qint64(w->review.scheduledDays))) << c.name;
   }
 }
 
 TEST_F(ReviewSchedulerTest, ARecaptureOfANewWordSchedulesItsFirstCard) {
   auto w = word(QStringLiteral("neu"), berlin(3, 1));
   ReviewScheduler::recordRecapture(*w, berlin(3, 2, 10));
-  EXPECT_EQ(w->reviewStateRaw, 2);
-  EXPECT_EQ(w->reviewReps, 1);
-  EXPECT_EQ(w->reviewLapses, 0);
-  EXPECT_EQ(w->reviewStability, 0.212);
-  EXPECT_EQ(w->reviewDue, berlin(3, 3, 10));
+  EXPECT_EQ(w->review.stateRaw, 2);
+  EXPECT_EQ(w->review.reps, 1);
+  EXPECT_EQ(w->review.lapses, 0);
+  EXPECT_EQ(w->review.stability, 0.212);
+  EXPECT_EQ(w->review.due, berlin(3, 3, 10));
 }
 
 TEST_F(ReviewSchedulerTest, ACardThatCannotBeGradedLeavesTheWordAsItWas) {
@@ -245,7 +245,7 @@ TEST_F(ReviewSchedulerTest, ACardThatCannotBeGradedLeavesTheWordAsItWas) {
   const ReviewCard before = ReviewScheduler::card(*w);
   ReviewScheduler::recordRecapture(*w, berlin(3, 21));
   EXPECT_EQ(ReviewScheduler::card(*w).reps, before.reps);
-  EXPECT_FALSE(w->reviewLastGradedAt);
+  EXPECT_FALSE(w->review.lastGradedAt);
 }
 
 TEST_F(ReviewSchedulerTest, TheCardRoundTripsThroughTheWord) {
@@ -268,9 +268,9 @@ TEST_F(ReviewSchedulerTest, TheCardRoundTripsThroughTheWord) {
   card.lastReview = berlin(3, 11, 10).toMSecsSinceEpoch();
   ReviewScheduler::store(card, *w, berlin(3, 11, 10, 5));
   EXPECT_EQ(ReviewScheduler::card(*w), card);
-  EXPECT_EQ(w->reviewStateRaw, 3);
-  EXPECT_EQ(w->reviewDue, berlin(4, 1, 10));
-  EXPECT_EQ(w->reviewLastGradedAt, berlin(3, 11, 10, 5));
+  EXPECT_EQ(w->review.stateRaw, 3);
+  EXPECT_EQ(w->review.due, berlin(4, 1, 10));
+  EXPECT_EQ(w->review.lastGradedAt, berlin(3, 11, 10, 5));
 }
 
 TEST_F(ReviewSchedulerTest, TheFirstDueDateFollowsTheCurrentCalendarAndTheDayTheOnePassedIn) {
@@ -296,15 +296,15 @@ TEST_F(ReviewSchedulerTest, AgreesWithThePlainRulesOverManyWords) {
     const QDateTime captured = QDateTime(QDate(2026, 1, 1), QTime(0, 0), kBerlin).addSecs(qint64(pick(360 * 24)) * 3600 + pick(3600));
     auto w = word(QStringLiteral("w%1").arg(i), captured);
     w->lastCapturedAt = captured.addDays(pick(3));
-    if (pick(5) == 0) w->setDefinitionState(DefinitionState::pending);
+    if (pick(5) == 0) w->setDefinitionState(DefinitionState::Pending);
     addCaptures(w, pick(3));
     w->priorLapses = pick(2);
     if (pick(2) == 0) {
-      w->reviewStateRaw = pick(5);
-      w->reviewDue = captured.addSecs(qint64(pick(40 * 24)) * 3600);
-      w->reviewStability = 0.5 + pick(60);
-      w->reviewFSRSDifficulty = 5;
-      w->reviewLastReview = captured;
+      w->review.stateRaw = pick(5);
+      w->review.due = captured.addSecs(qint64(pick(40 * 24)) * 3600);
+      w->review.stability = 0.5 + pick(60);
+      w->review.fsrsDifficulty = 5;
+      w->review.lastReview = captured;
     }
     words.push_back(w);
   }
@@ -313,7 +313,7 @@ TEST_F(ReviewSchedulerTest, AgreesWithThePlainRulesOverManyWords) {
     std::vector<store::Ref<Word>> learning, review, fresh;
     for (const auto& w : words) {
       if (w->senses().isEmpty() || !(ReviewScheduler::dueDate(*w) < tomorrow)) continue;
-      (w->reviewStateRaw == 1 || w->reviewStateRaw == 3 ? learning : w->reviewStateRaw == 2 ? review : fresh).push_back(w);
+      (w->review.stateRaw == 1 || w->review.stateRaw == 3 ? learning : w->review.stateRaw == 2 ? review : fresh).push_back(w);
     }
     const auto recall = [&](const store::Ref<Word>& w) {
       return ReviewScheduler::engine().retrievability(ReviewScheduler::card(*w), now.toMSecsSinceEpoch());

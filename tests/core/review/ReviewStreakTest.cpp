@@ -271,7 +271,7 @@ TEST_F(ReviewStreakTest, PulledTextsThatAreNoCalendarDayAreDropped) {
   const QStringList bad = {QStringLiteral("2026-03"),   QStringLiteral("2026-3-4"),   QStringLiteral("2026-02-30"),
                            QStringLiteral("2026-13-01"), QStringLiteral("26-03-04"),  QStringLiteral("2026-03-04T00:00:00Z"),
                            QStringLiteral(" 2026-03-04"), QStringLiteral("hello"),    QStringLiteral(""),
-                           QStringLiteral("0000-01-01")};
+                           QStringLiteral("0000-01-01"), QStringLiteral("2026-03-04\n")};
   EXPECT_FALSE(streak->mergeStudyDays(bad, day(2, 20), berlin));
   EXPECT_EQ(streak->studyDays(), texts({0, 1, 2}));
   EXPECT_EQ(streak->currentDays(day(2, 20), berlin), 3);

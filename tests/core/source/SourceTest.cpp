@@ -145,6 +145,43 @@ TEST(Source, JsonRoundTripsAndRefusesBadValues) {
   for (const auto& c : cases) EXPECT_EQ(Source::fromJson(c.json), c.source) << c.name;
 }
 
+TEST(Source, EveryAddressReadsBackEqualAfterWriting) {
+  const QString lone = QString(QChar(0xD800));
+  const QString lastCodePoint = QString::fromUcs4(U"\U0010FFFF");
+  struct Case {
+    const char* name;
+    std::optional<QUrl> web;
+    std::optional<QUrl> document;
+  };
+  QUrl fragmentWithHash(QStringLiteral("https://example.org/page"));
+  fragmentWithHash.setFragment(QStringLiteral("a#b"));
+  const Case cases[] = {
+      {"a \"#\" inside the fragment", QUrl(QStringLiteral("https://example.org/page#a#b")), std::nullopt},
+      {"a \"#\" set inside the fragment", fragmentWithHash, std::nullopt},
+      {"a lone surrogate in the path", QUrl(QStringLiteral("https://example.org/") + lone), std::nullopt},
+      {"a lone surrogate in the fragment", QUrl(QStringLiteral("https://example.org/#") + lone), std::nullopt},
+      {"U+10FFFF in the path", QUrl(QStringLiteral("https://example.org/") + lastCodePoint), std::nullopt},
+      {"U+10FFFF in the query", QUrl(QStringLiteral("https://example.org/?q=") + lastCodePoint), std::nullopt},
+      {"an international host and path", QUrl(QStringLiteral("https://bücher.de/straße?ä=ö#ü")), std::nullopt},
+      {"an escaped slash and percent", QUrl(QStringLiteral("https://example.org/a%2Fb?x=%25")), std::nullopt},
+      {"a document with \"#\" in its name", std::nullopt, QUrl::fromLocalFile(QStringLiteral("/tmp/a#b.pdf"))},
+      {"a document with a lone surrogate", std::nullopt, QUrl::fromLocalFile(QStringLiteral("/tmp/") + lone)},
+      {"a document with U+10FFFF", std::nullopt, QUrl::fromLocalFile(QStringLiteral("/tmp/") + lastCodePoint + ".txt")},
+  };
+  for (const auto& c : cases) {
+    Source source;
+    source.app = QStringLiteral("Browser");
+    source.web = c.web;
+    source.document = c.document;
+    const std::optional<Source> read = Source::fromJson(source.toJson());
+    ASSERT_TRUE(read) << c.name;
+    EXPECT_EQ(*read, source) << c.name;
+    EXPECT_EQ(qHash(*read), qHash(source)) << c.name;
+    EXPECT_EQ(read->toJson(), source.toJson()) << c.name << ": writes the same text again";
+    EXPECT_EQ(Source::fromJson(read->toJson()), source) << c.name << ": and reads it back equal again";
+  }
+}
+
 TEST(Source, EqualityAndHashCoverEveryField) {
   Source a;
   a.app = QStringLiteral("Browser");

@@ -24,7 +24,7 @@ class CardTranslationTest : public ::testing::Test {
     notebook.store->recordLookup(german, std::nullopt);
   }
   TranslationResult run(const QString& text) {
-    const TranslationPlan plan = notebook.translation->plan(text, Kind::word, false, false);
+    const TranslationPlan plan = notebook.translation->plan(text, Kind::Word, false, false);
     return QCoro::waitFor(notebook.translation->run(text, plan.direction, plan.foreign));
   }
   void status(const QString& source, Status status) {
@@ -46,10 +46,10 @@ TEST_F(CardTranslationTest, TheStatusAndTheForeignFlagDecide) {
   const QString notInstalled = QStringLiteral(
       "German isn't downloaded for on-device translation. You can add it by installing the package apertium-deu-kor.");
   const std::vector<Case> cases = {
-      {"installed, learning language", Status::installed, false, true, std::nullopt},
-      {"installed, foreign", Status::installed, true, true, std::nullopt},
-      {"downloadable, learning language: translated", Status::supported, false, true, std::nullopt},
-      {"downloadable, foreign: the note names the source and its package", Status::supported, true, false,
+      {"installed, learning language", Status::Installed, false, true, std::nullopt},
+      {"installed, foreign", Status::Installed, true, true, std::nullopt},
+      {"downloadable, learning language: translated", Status::Supported, false, true, std::nullopt},
+      {"downloadable, foreign: the note names the source and its package", Status::Supported, true, false,
        notInstalled},
   };
   notebook.engine.packages.insert({QStringLiteral("de"), QStringLiteral("ko")}, QStringLiteral("apertium-deu-kor"));
@@ -65,7 +65,7 @@ TEST_F(CardTranslationTest, TheStatusAndTheForeignFlagDecide) {
 }
 
 TEST_F(CardTranslationTest, AnUnsupportedPairNamesTheTargetWhenTheSourceIsKnownElseTheSource) {
-  status(QStringLiteral("de"), Status::unsupported);
+  status(QStringLiteral("de"), Status::Unsupported);
   notebook.engine.supported = {QStringLiteral("de-AT"), QStringLiteral("es")};
   EXPECT_EQ(run(german).note, QStringLiteral("On-device translation on this computer doesn't support Korean yet. "
                                              "Ask Dravin can explain it."));
@@ -76,7 +76,7 @@ TEST_F(CardTranslationTest, AnUnsupportedPairNamesTheTargetWhenTheSourceIsKnownE
 }
 
 TEST_F(CardTranslationTest, ATranslationIsCachedWithItsDirectionAndAFailureIsNot) {
-  status(QStringLiteral("en"), Status::installed);
+  status(QStringLiteral("en"), Status::Installed);
   EXPECT_EQ(run(QStringLiteral("house")).translation, QStringLiteral("집"));
   const store::Ref<Lookup> lookup = notebook.store->lookup(QStringLiteral("house"));
   EXPECT_EQ(lookup->translationFor(QStringLiteral("en"), QStringLiteral("ko")), QStringLiteral("집"));

@@ -107,5 +107,48 @@ TEST_F(AtspiAccessibilityTest, AnApplicationWithoutATreeStillHasItsWindowAndTitl
   EXPECT_FALSE(app->name.isEmpty()) << "named after its window class";
 }
 
+TEST_F(AtspiAccessibilityTest, TheFocusedEditorIsFoundBelowTabsThatSayTheyAreFocusedToo) {
+  // Qt marks the current tab focused as well; the editor sits deeper.
+  auto target = test::DesktopTarget::qt({QStringLiteral("--tabs"), QStringLiteral("--title"), QStringLiteral("Tabbed notes"),
+                                         QStringLiteral("--text"), kParagraph, QStringLiteral("--select"),
+                                         QStringLiteral("brown")});
+  ASSERT_TRUE(target && target->waitReady() && target->focus());
+  // Started after the focus moved: no focus event was seen, the tree is searched.
+  AtspiAccessibility late;
+  std::optional<Application> app;
+  ASSERT_TRUE(test::waitUntil([&] {
+    app = late.frontmost();
+    return app && app->pid == target->pid();
+  }));
+  Element focused;
+  ASSERT_TRUE(test::waitUntil([&] {
+    focused = late.focusedElement(*app);
+    return focused && focused->selection().has_value();
+  })) << (focused ? focused->role().toStdString() : "nothing focused");
+  EXPECT_EQ(focused->text(0, -1), kParagraph);
+  const TextRange range = *focused->selection();
+  EXPECT_EQ(focused->text(range.start, range.end), QStringLiteral("brown"));
+}
+
+TEST_F(AtspiAccessibilityTest, APseudoTerminalsHolderIsKnownWhateverItIsCalled) {
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"a window holding a pseudo-terminal", {QStringLiteral("--pty")}, true},
+      {"a plain window", {}, false},
+  };
+  for (const Case& c : cases) {
+    auto target = test::DesktopTarget::gtk(c.arguments, false);
+    ASSERT_TRUE(target && target->waitReady()) << c.name;
+    Application app;
+    app.pid = target->pid();
+    EXPECT_EQ(accessibility.holdsPseudoTerminal(app), c.holds) << c.name;
+  }
+  EXPECT_FALSE(accessibility.holdsPseudoTerminal(Application{})) << "no process";
+}
+
 }  // namespace
 }  // namespace dravin

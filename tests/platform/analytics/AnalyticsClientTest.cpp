@@ -221,6 +221,43 @@ TEST_F(AnalyticsClientTest, AFullQueueDropsTheOldestAndUnreadableFilesAreSkipped
   EXPECT_EQ(capture.eventNames(), (QStringList{"e2", "e3", "e4"}));
 }
 
+TEST_F(AnalyticsClientTest, AFileThatIsNotTheQueuesOwnIsNeverSentAndAnEventIsSentOnce) {
+  start();
+  capture.server().failNext({503, "{}"}, 1);
+  client->capture(QStringLiteral("kept_once"));
+  client->flush();
+  ASSERT_TRUE(capture.waitForRequests(1));  // failed: still queued
+  client.reset();
+  QDir queue(folder.path("queue"));
+  const QStringList own = queue.entryList(QDir::Files);
+  ASSERT_EQ(own.size(), 1);
+  // The same event under names that are not the queue's own.
+  const QByteArray event = [&] {
+    QFile f(queue.filePath(own.first()));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }();
+  for (const QString& name : {QString(own.first()).replace(QLatin1String(".json"), QLatin1String(".JSON")),
+                              QString(own.first()).replace(QLatin1String(".json"), QLatin1String(".Json")),
+                              QStringLiteral("notes.json"), QStringLiteral("0000000000001-00000000.json.bak")}) {
+    QFile f(queue.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(event);
+  }
+
+  capture.server().clearRequests();
+  start();
+  ASSERT_TRUE(waitUntilSent());
+  EXPECT_EQ(capture.eventNames(), QStringList{"kept_once"});
+  EXPECT_TRUE(QDir(folder.path("queue")).isEmpty()) << QDir(folder.path("queue")).entryList(QDir::Files).join(' ').toStdString();
+
+  capture.server().clearRequests();
+  start();  // the next launch has nothing left to send
+  client->flush();
+  EXPECT_EQ(client->queuedCount(), 0);
+  EXPECT_EQ(capture.server().requestCount(), 0u);
+}
+
 TEST_F(AnalyticsClientTest, BeforeSendSeesEveryEventAndPersonProfilesFollowTheSetting) {
   for (const bool forAll : {false, true}) {
     SCOPED_TRACE(forAll ? "profiles for every event" : "profiles for identified persons only");

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,147 @@ TEST(Defaults, AMalformedEntryIsSkippedAndTheRestKept) {
   }
   Defaults d(path);
   EXPECT_EQ(d.allKeys(), QStringList{"good"});
+}
+
+// A defaults file holding one entry of `type` under "key", and "other".
+QByteArray fileWith(const char* type, const QJsonValue& value) {
+  QJsonObject root;
+  root.insert(QStringLiteral("key"), QJsonObject{{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("value"), value}});
+  root.insert(QStringLiteral("other"), QJsonObject{{QStringLiteral("type"), QStringLiteral("boolean")}, {QStringLiteral("value"), true}});
+  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QJsonObject readFile(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+TEST(Defaults, ValuesReadOnlyInTheFormTheStoreWritesThem) {
+  struct Case {
+    const char* name;
+    const char* type;
+    QJsonValue value;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"an integer", "integer", QStringLiteral("-42"), true},
+      {"the least integer", "integer", QStringLiteral("-9223372036854775808"), true},
+      {"an integer past the range", "integer", QStringLiteral("9223372036854775808"), false},
+      {"an integer with a space before it", "integer", QStringLiteral(" 42"), false},
+      {"an integer with a space after it", "integer", QStringLiteral("42 "), false},
+      {"an integer with a line break after it", "integer", QStringLiteral("42\n"), false},
+      {"an integer cut by a NUL", "integer", QStringLiteral("42") + QChar(0) + QStringLiteral("7"), false},
+      {"an integer with a plus", "integer", QStringLiteral("+42"), false},
+      {"an integer in hexadecimal", "integer", QStringLiteral("0x2a"), false},
+      {"a sign alone", "integer", QStringLiteral("-"), false},
+      {"an empty integer", "integer", QStringLiteral(""), false},
+      {"an integer as a number", "integer", 42, false},
+      {"bytes", "bytes", QStringLiteral("aGVsbG8="), true},
+      {"no bytes", "bytes", QStringLiteral(""), true},
+      {"bytes that are not base64", "bytes", QStringLiteral("!!not base64!!"), false},
+      {"bytes without their padding", "bytes", QStringLiteral("aGVsbG8"), false},
+      {"bytes with stray bits", "bytes", QStringLiteral("aGVsbG9="), false},
+      {"bytes with a space inside", "bytes", QStringLiteral("aGVs bG8="), false},
+      {"bytes in URL-safe base64", "bytes", QStringLiteral("-_8="), false},
+      {"bytes with a letter past Latin-1", "bytes", QStringLiteral("aGVsbG8") + QChar(0x3d0), false},
+      {"a date", "date", QStringLiteral("2026-03-01T09:00:00.123Z"), true},
+      {"a date with an offset", "date", QStringLiteral("2026-03-01T10:00:00.123+01:00"), true},
+      {"a date without a zone", "date", QStringLiteral("2026-03-01T09:00:00.123"), false},
+      {"a date with a line break after it", "date", QStringLiteral("2026-03-01T09:00:00.123Z\n"), false},
+      {"a date past 9999", "date", QStringLiteral("10000-01-01T00:00:00.000Z"), false},
+      {"a date past 9999 in UTC", "date", QStringLiteral("9999-12-31T23:30:00.000-01:00"), false},
+      {"dates", "dateList", QJsonArray{QStringLiteral("2026-03-01T09:00:00.123Z")}, true},
+      {"dates with one without a zone", "dateList",
+       QJsonArray{QStringLiteral("2026-03-01T09:00:00.123Z"), QStringLiteral("2026-03-02T09:00:00")}, false},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const QString path = dir.path("defaults.json");
+    writeFile(path, fileWith(c.type, c.value));
+    const QJsonObject written = readFile(path).value(QStringLiteral("key")).toObject();
+    Defaults d(path);
+    EXPECT_EQ(d.contains(QStringLiteral("key")), c.reads) << c.name;
+    EXPECT_EQ(d.allKeys().contains(QStringLiteral("key")), c.reads) << c.name;
+    EXPECT_EQ(d.boolean(QStringLiteral("other")), true) << c.name;
+
+    // Another key's change rewrites the file: a refused entry stays in it as it was.
+    d.setBoolean(QStringLiteral("other"), false);
+    if (!c.reads) {
+      EXPECT_EQ(readFile(path).value(QStringLiteral("key")).toObject(), written) << c.name;
+    }
+    EXPECT_EQ(Defaults(path).contains(QStringLiteral("key")), c.reads) << c.name << ", read again";
+  }
+}
+
+TEST(Defaults, IntegerListsReadEachEntryAsASingleIntegerReads) {
+  struct Case {
+    const char* name;
+    QJsonArray value;
+    std::optional<QList<qint64>> read;
+  };
+  const Case cases[] = {
+      {"integers", QJsonArray{QStringLiteral("-42"), QStringLiteral("7")}, QList<qint64>{-42, 7}},
+      {"no integers", QJsonArray{}, QList<qint64>{}},
+      {"one with a space before it", QJsonArray{QStringLiteral("1"), QStringLiteral(" 2")}, std::nullopt},
+      {"one with a line break after it", QJsonArray{QStringLiteral("2\n")}, std::nullopt},
+      {"one with a plus", QJsonArray{QStringLiteral("+2")}, std::nullopt},
+      {"one past the range", QJsonArray{QStringLiteral("9223372036854775808")}, std::nullopt},
+      {"one as a number", QJsonArray{2}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const QString path = dir.path("defaults.json");
+    writeFile(path, fileWith("integerList", c.value));
+    const QJsonObject written = readFile(path).value(QStringLiteral("key")).toObject();
+    Defaults d(path);
+    EXPECT_EQ(d.integerList(QStringLiteral("key")), c.read) << c.name;
+    d.setBoolean(QStringLiteral("other"), false);
+    if (!c.read) {
+      EXPECT_EQ(readFile(path).value(QStringLiteral("key")).toObject(), written) << c.name << ": left as it was";
+    }
+  }
+}
+
+TEST(Defaults, ARefusedEntryGoesWhenItsKeyIsWrittenOrRemoved) {
+  test::TempDir dir;
+  const QString path = dir.path("defaults.json");
+  writeFile(path, fileWith("integer", QStringLiteral(" 7")));
+  {
+    Defaults d(path);
+    EXPECT_FALSE(d.integer(QStringLiteral("key")));
+    QSignalSpy changes(&d, &Defaults::changed);
+    d.setInteger(QStringLiteral("key"), 8);
+    EXPECT_EQ(changes.count(), 1);
+  }
+  EXPECT_EQ(Defaults(path).integer(QStringLiteral("key")), 8);
+
+  writeFile(path, fileWith("date", QStringLiteral("2026-03-01T09:00:00")));
+  {
+    Defaults d(path);
+    QSignalSpy changes(&d, &Defaults::changed);
+    d.remove(QStringLiteral("key"));
+    EXPECT_EQ(changes.count(), 1);
+  }
+  EXPECT_FALSE(readFile(path).contains(QStringLiteral("key")));
+  EXPECT_TRUE(readFile(path).contains(QStringLiteral("other")));
+}
+
+TEST(Defaults, AnEntryOfAnUnknownTypeStaysInTheFile) {
+  test::TempDir dir;
+  const QString path = dir.path("defaults.json");
+  writeFile(path, fileWith("colour", QStringLiteral("red")));
+  Defaults d(path);
+  EXPECT_FALSE(d.contains(QStringLiteral("key")));
+  d.setBoolean(QStringLiteral("other"), false);
+  EXPECT_EQ(readFile(path).value(QStringLiteral("key")).toObject().value(QStringLiteral("type")).toString(),
+            QStringLiteral("colour"));
 }
 
 }  // namespace

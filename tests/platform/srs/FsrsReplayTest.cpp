@@ -110,6 +110,42 @@ TEST(FsrsReplay, ALineItCannotReadGivesAnErrorAndTheNextLineStillRuns) {
   }
 }
 
+TEST(FsrsReplay, TimesAreReadInTheOneFormAndEveryPrintedTimeHasIt) {
+  auto line = [](const char* at) {
+    return QByteArray(R"({"reviews":[{"at":")") + at + R"(","rating":"good"}]})";
+  };
+  struct Case {
+    const char* name;
+    QByteArray line;
+    const char* due;  // nullptr: an error line
+  };
+  const Case cases[] = {
+      {"fractional seconds in UTC", line("2026-01-01T00:00:00.000Z"), "2026-01-04T00:00:00.000Z"},
+      {"whole seconds", line("2026-01-01T00:00:00Z"), "2026-01-04T00:00:00.000Z"},
+      {"an offset", line("2026-01-01T01:00:00+01:00"), "2026-01-04T00:00:00.000Z"},
+      {"a trailing line break", line(R"(2026-01-01T00:00:00.000Z\n)"), nullptr},
+      {"a trailing space", line("2026-01-01T00:00:00.000Z "), nullptr},
+      {"a space instead of T", line("2026-01-01 00:00:00.000Z"), nullptr},
+      {"past 9999 once in UTC", line("9999-12-31T23:30:00-01:00"), nullptr},
+      {"before year 1 once in UTC", line("0001-01-01T00:30:00+01:00"), nullptr},
+      {"due after 9999", line("9999-12-30T00:00:00.000Z"), nullptr},
+  };
+  QList<QByteArray> lines;
+  for (const auto& c : cases) lines << c.line;
+  const auto out = replay(lines);
+  ASSERT_EQ(out.size(), lines.size());
+  for (qsizetype i = 0; i < std::ssize(cases); ++i) {
+    const QJsonObject result = object(out[i]);
+    if (cases[i].due == nullptr) {
+      EXPECT_FALSE(result.value(QStringLiteral("error")).toString().isEmpty()) << cases[i].name << ": " << out[i].toStdString();
+      continue;
+    }
+    const QJsonObject card = result.value(QStringLiteral("cards")).toArray().at(0).toObject();
+    EXPECT_EQ(card.value(QStringLiteral("due")).toString(), QLatin1String(cases[i].due)) << cases[i].name;
+    EXPECT_FALSE(card.value(QStringLiteral("last_review")).toString().isEmpty()) << cases[i].name;
+  }
+}
+
 TEST(FsrsReplay, FuzzedIntervalsFollowFromTheDueDate) {
   QJsonArray reviews;
   for (int i = 0; i < 8; ++i) {

@@ -393,5 +393,87 @@ TEST(StoreEngine, AFileThatIsNotAStoreIsRefusedWithItsReason) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+// The library's types in a container not yet opened.
+std::unique_ptr<Container> unopenedLibrary() {
+  auto c = std::make_unique<Container>();
+  c->registerType<Shelf>();
+  c->registerType<Book>();
+  c->registerType<Note>();
+  return c;
+}
+
+// Overwrites one page of the file with bytes that are no b-tree page.
+void damagePage(const QString& path, qint64 page, qint64 pageSize) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek((page - 1) * pageSize));
+  f.write(QByteArray(int(pageSize), '\x5a'));
+}
+
+TEST(StoreEngine, ADamagedFileIsRefusedAndLeftExactlyAsItWas) {
+  test::TempDir dir;
+  const QString path = dir.path("t.store");
+  qint64 pageSize = 0;
+  qint64 pages = 0;
+  {
+    auto c = openLibrary(path);
+    auto shelf = std::make_shared<Shelf>();
+    c->mainContext().insert(shelf);
+    for (int i = 0; i < 300; ++i) {
+      auto book = std::make_shared<Book>();
+      book->title = QStringLiteral("Book %1 ").arg(i) + QString(900, QLatin1Char('t'));
+      c->mainContext().insert(book);
+      book->shelf.set(shelf);
+    }
+    ASSERT_TRUE(c->mainContext().save());
+    pageSize = c->database().scalar("PRAGMA page_size");
+    pages = c->database().scalar("PRAGMA page_count");
+  }
+  ASSERT_GT(pages, 100);
+  // A page in the middle: a leaf of the books that opening alone never reads.
+  damagePage(path, pages / 2, pageSize);
+  const QByteArray damaged = fileBytes(path);
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto c = unopenedLibrary();
+    QString error;
+    EXPECT_FALSE(c->open(path, &error)) << "attempt " << attempt;
+    EXPECT_FALSE(c->isOpen());
+    EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+  }
+  EXPECT_EQ(fileBytes(path), damaged) << "not one byte of the file was written";
+}
+
+TEST(StoreEngine, AFileInRollbackJournalModeThatIsDamagedKeepsItsJournalMode) {
+  test::TempDir dir;
+  const QString path = dir.path("t.store");
+  qint64 pageSize = 0;
+  {
+    auto c = openLibrary(path);
+    for (int i = 0; i < 100; ++i) {
+      auto book = std::make_shared<Book>();
+      book->title = QString(900, QLatin1Char('t'));
+      c->mainContext().insert(book);
+    }
+    ASSERT_TRUE(c->mainContext().save());
+    ASSERT_TRUE(c->database().exec("PRAGMA journal_mode = DELETE"));
+    pageSize = c->database().scalar("PRAGMA page_size");
+  }
+  damagePage(path, 10, pageSize);
+  const QByteArray damaged = fileBytes(path);
+  QString error;
+  EXPECT_FALSE(unopenedLibrary()->open(path, &error));
+  EXPECT_EQ(fileBytes(path), damaged) << "the header still names the journal mode it had";
+}
+
+TEST(StoreEngine, ANewFileAndAHealthyFilePassTheCheck) {
+  test::TempDir dir;
+  const QString path = dir.path("fresh/t.store");
+  { openLibrary(path); }
+  auto again = openLibrary(path);
+  EXPECT_TRUE(again->isOpen());
+}
+
 }  // namespace
 }  // namespace dravin::store

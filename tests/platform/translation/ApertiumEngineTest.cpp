@@ -90,11 +90,11 @@ class FakeModes {
 TEST(ApertiumEngine, StatusFollowsTheInstalledModesAndThePackages) {
   FakeModes modes;
   ApertiumEngine engine(modes.path());
-  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("xx"), QStringLiteral("yy"))), TranslationStatus::installed);
+  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("xx"), QStringLiteral("yy"))), TranslationStatus::Installed);
   // Debian ships apertium-eng-spa, but not in this modes folder.
-  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("es"))), TranslationStatus::supported);
+  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("es"))), TranslationStatus::Supported);
   EXPECT_EQ(engine.package(QStringLiteral("en"), QStringLiteral("es")), QStringLiteral("apertium-eng-spa"));
-  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("ko"))), TranslationStatus::unsupported);
+  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("ko"))), TranslationStatus::Unsupported);
   EXPECT_FALSE(engine.package(QStringLiteral("en"), QStringLiteral("ko")));
 }
 
@@ -148,7 +148,7 @@ class RealApertium : public ::testing::Test {
 };
 
 TEST_F(RealApertium, TranslatesHouseIntoSpanish) {
-  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("es"))), TranslationStatus::installed);
+  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("es"))), TranslationStatus::Installed);
   const TranslationOutcome outcome =
       QCoro::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("en"), QStringLiteral("es")));
   ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();

@@ -9,9 +9,13 @@ selected. Prints "ready" once shown. Options:
   --no-copy       Ctrl+C copies nothing, the role stays a text view
   --no-primary    the selection is not offered as PRIMARY
   --keys FILE     every key press is appended to FILE, one per line
+  --pty           the process holds a pseudo-terminal, as a terminal emulator
+                  does, under no terminal's name and with no terminal role
+  --crowd N       N labels stand before the text view in the window's tree
 Started with NO_AT_BRIDGE=1 it shows no accessibility tree at all.
 """
 import argparse
+import os
 import sys
 
 import gi
@@ -37,7 +41,12 @@ parser.add_argument("--terminal", action="store_true")
 parser.add_argument("--no-copy", action="store_true")
 parser.add_argument("--no-primary", action="store_true")
 parser.add_argument("--keys", default="")
+parser.add_argument("--pty", action="store_true")
+parser.add_argument("--crowd", type=int, default=0)
 args = parser.parse_args()
+
+# Held open for the life of the window, as a terminal holds its programs'.
+pty = os.openpty() if args.pty else None
 
 
 window = Gtk.Window(title=args.title)
@@ -46,7 +55,16 @@ view = Gtk.TextView()
 view.set_wrap_mode(Gtk.WrapMode.WORD)
 buffer = view.get_buffer()
 buffer.set_text(args.text)
-window.add(view)
+if args.crowd:
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+    labels = Gtk.Grid()
+    for i in range(args.crowd):
+        labels.attach(Gtk.Label(label="."), i % 100, i // 100, 1, 1)
+    box.pack_start(labels, False, False, 0)
+    box.pack_start(view, True, True, 0)
+    window.add(box)
+else:
+    window.add(view)
 if args.terminal:
     view.get_accessible().set_role(Atk.Role.TERMINAL)
 

@@ -1,23 +1,53 @@
 // A small Qt application for the capture road's tests: one window titled
 // as asked, holding a text with a part of it selected, exposed on the
-// accessibility bus. Prints "ready" once shown. Commands on standard input:
+// accessibility bus. Prints "ready" once shown. Options besides --title,
+// --text, --file, --select and --name:
+// "--primary" offers the selection as PRIMARY, as an editor does when the
+// learner selects with the mouse;
+// "--tabs" puts the editor, inside a frame, on the second page of a tab
+// widget: Qt marks the current tab focused too;
+// "--no-tree" keeps the application off the accessibility bus.
+// Commands on standard input:
 // "own-clipboard" puts a clipboard of three formats up, takes PRIMARY, and
 // answers "owned";
-// "select <start> <end>" selects again; "quit".
+// "select <word>" selects again; "collapse" moves the caret to the end, so
+// nothing is selected any more (PRIMARY stays this application's), and
+// answers "collapsed"; "quit".
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFrame>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSocketNotifier>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
 
+namespace {
+
+bool hasFlag(int argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (QByteArrayView(argv[i]) == flag) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  if (hasFlag(argc, argv, "--no-tree")) {
+    // No session bus, no accessibility bus: nothing of it is exposed.
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/dravin-no-bus");
+  } else {
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  }
+  const bool primary = hasFlag(argc, argv, "--primary");
+  const bool tabs = hasFlag(argc, argv, "--tabs");
   // Named before the application exists: the accessibility bus learns the
   // name when the application registers.
   for (int i = 1; i + 1 < argc; ++i) {
@@ -29,7 +59,7 @@ int main(int argc, char** argv) {
   QString select;
   const QString name = QCoreApplication::applicationName();
   const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); i += 2) {
+  for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--title")) title = args[i + 1];
     if (args[i] == QLatin1String("--text")) text = args[i + 1];
     if (args[i] == QLatin1String("--select")) select = args[i + 1];
@@ -45,7 +75,20 @@ int main(int argc, char** argv) {
   window.resize(600, 400);
   auto* layout = new QVBoxLayout(&window);
   auto* editor = new QPlainTextEdit;
-  layout->addWidget(editor);
+  if (tabs) {
+    // The editor sits below its page and a frame, deeper than the tabs.
+    auto* pages = new QTabWidget;
+    auto* page = new QWidget;
+    auto* frame = new QFrame(page);
+    (new QVBoxLayout(page))->addWidget(frame);
+    (new QVBoxLayout(frame))->addWidget(editor);
+    pages->addTab(new QWidget, QStringLiteral("Outline"));
+    pages->addTab(page, QStringLiteral("Text"));
+    pages->setCurrentIndex(1);
+    layout->addWidget(pages);
+  } else {
+    layout->addWidget(editor);
+  }
   QPlainTextEdit& edit = *editor;
   edit.setPlainText(text);
   auto selectWord = [&](const QString& word) {
@@ -55,6 +98,7 @@ int main(int argc, char** argv) {
     cursor.setPosition(static_cast<int>(at));
     cursor.setPosition(static_cast<int>(at + word.size()), QTextCursor::KeepAnchor);
     edit.setTextCursor(cursor);
+    if (primary) QGuiApplication::clipboard()->setText(word, QClipboard::Selection);
   };
   if (!select.isEmpty()) selectWord(select);
   window.show();
@@ -81,6 +125,12 @@ int main(int argc, char** argv) {
     } else if (command.startsWith(QLatin1String("select "))) {
       selectWord(command.mid(7));
       std::printf("selected\n");
+      std::fflush(stdout);
+    } else if (command == QLatin1String("collapse")) {
+      QTextCursor cursor = edit.textCursor();
+      cursor.movePosition(QTextCursor::End);
+      edit.setTextCursor(cursor);
+      std::printf("collapsed\n");
       std::fflush(stdout);
     } else if (command == QLatin1String("quit")) {
       app.quit();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QQueue>
 
+#include "platform/accessibility/linux/PseudoTerminals.h"
 #include "platform/accessibility/x11/X11Windows.h"
 #include "platform/logging/Log.h"
 
@@ -257,6 +258,8 @@ bool AtspiAccessibility::isBusEnabled() {
   return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
+bool AtspiAccessibility::start() { return connect(); }
+
 bool AtspiAccessibility::connect() {
   if (state_) return true;
   if (!isBusEnabled()) return false;
@@ -309,6 +312,7 @@ std::optional<Application> AtspiAccessibility::frontmost() {
   app.pid = window->pid;
   app.window = window->id;
   app.windowClass = window->windowClass;
+  app.instance = window->instance;
   app.desktopID = !window->desktopID.isEmpty() ? window->desktopID : window->windowClass;
   if (connect()) {
     if (auto root = applicationOf(app.pid)) {
@@ -332,6 +336,7 @@ QList<Application> AtspiAccessibility::running() {
     app.pid = w.pid;
     app.window = w.id;
     app.windowClass = w.windowClass;
+    app.instance = w.instance;
     app.desktopID = !w.desktopID.isEmpty() ? w.desktopID : w.windowClass;
     if (bus) {
       if (auto root = applicationOf(app.pid)) {
@@ -387,28 +392,54 @@ Element AtspiAccessibility::focusedElement(const Application& app) {
   if (state_->lastFocused && state_->lastFocusedPid == app.pid && hasState(state_->lastFocused.p, ATSPI_STATE_FOCUSED)) {
     return AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(state_->lastFocused.p)));
   }
-  // Focus that moved before we listened: look for it, breadth first, in
-  // the showing part of the active window.
-  Element start = focusedWindow(app);
-  if (!start) return nullptr;
-  QQueue<Element> queue;
-  queue.enqueue(start);
+  // Focus that moved before we listened: look for it in the showing part of
+  // the active window, or of every window when the tree marks none active.
+  // Some toolkits mark more than the focused widget as focused (Qt 5 marks
+  // the current tab of every tab bar, and containers on the way), so the
+  // whole bounded tree is searched: an element that takes text comes first,
+  // the deepest of those, as the widget the keys go to sits below its
+  // containers; without one, the deepest focused element.
+  QList<Element> roots;
+  if (Element active = focusedWindow(app)) {
+    roots << active;
+  } else {
+    roots = windows(app);
+  }
+  struct Found {
+    Element element;
+    bool takesText = false;
+    int depth = -1;
+  };
+  Found best;
+  QQueue<std::pair<Element, int>> queue;
+  for (const Element& root : roots) queue.enqueue({root, 0});
   int visited = 0;
   while (!queue.isEmpty() && visited < kFocusSearchLimit) {
-    Element e = queue.dequeue();
+    const auto [e, depth] = queue.dequeue();
     ++visited;
     AtspiAccessible* raw = rawOf(e);
-    if (hasState(raw, ATSPI_STATE_FOCUSED)) return e;
+    if (hasState(raw, ATSPI_STATE_FOCUSED)) {
+      GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(raw));
+      const bool takesText = static_cast<bool>(text);
+      if (!best.element || (takesText && !best.takesText) || (takesText == best.takesText && depth > best.depth)) {
+        best = Found{e, takesText, depth};
+      }
+    }
     // Lists and tables with thousands of rows manage their descendants;
     // their focus is reported on them, not on a row.
     if (hasState(raw, ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
     const int n = e->childCount();
     for (int i = 0; i < n && queue.size() + visited < kFocusSearchLimit; ++i) {
       Element c = e->child(i);
-      if (c && hasState(rawOf(c), ATSPI_STATE_SHOWING)) queue.enqueue(c);
+      if (c && hasState(rawOf(c), ATSPI_STATE_SHOWING)) queue.enqueue({c, depth + 1});
     }
   }
-  return nullptr;
+  if (best.element) {
+    // Found once, then known the way a focus event makes it known.
+    state_->lastFocused = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(rawOf(best.element))));
+    state_->lastFocusedPid = app.pid;
+  }
+  return best.element;
 }
 
 QList<Element> AtspiAccessibility::windows(const Application& app) {
@@ -427,6 +458,8 @@ QList<Element> AtspiAccessibility::windows(const Application& app) {
 std::optional<QString> AtspiAccessibility::windowTitle(const Application& app) {
   return windows_->title(app.window);
 }
+
+bool AtspiAccessibility::holdsPseudoTerminal(const Application& app) { return dravin::holdsPseudoTerminal(app.pid); }
 
 bool AtspiAccessibility::enable(const Application& app) {
   // Reading the root and its windows is what makes Chromium-family

@@ -17,12 +17,14 @@ class AtspiAccessibility : public Accessibility {
   ~AtspiAccessibility() override;
 
   bool isBusEnabled() override;
+  bool start() override;
   std::optional<Application> frontmost() override;
   QList<Application> running() override;
   Element focusedElement(const Application& app) override;
   Element focusedWindow(const Application& app) override;
   QList<Element> windows(const Application& app) override;
   std::optional<QString> windowTitle(const Application& app) override;
+  bool holdsPseudoTerminal(const Application& app) override;
   bool enable(const Application& app) override;
   bool closeWindow(const Application& app, const QString& title) override;
   void watchActivations(std::function<void(const Application&)> handler) override;

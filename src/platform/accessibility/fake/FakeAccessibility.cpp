@@ -44,6 +44,12 @@ std::optional<QString> FakeElement::documentAttribute(const QString& name) const
   return *it;
 }
 
+bool FakeAccessibility::start() {
+  if (!busEnabled) return false;
+  ++starts;
+  return true;
+}
+
 void FakeAccessibility::activate(const Application& app) {
   if (watcher_) watcher_(app);
 }

@@ -55,17 +55,21 @@ class FakeAccessibility : public Accessibility {
   QList<App> apps;
   QList<qint64> enabled;  // pids asked to build their trees, in order
   QStringList closed;     // titles asked to close
+  int starts = 0;         // calls of start() while the bus is on
+  QList<qint64> pseudoTerminals;  // pids that hold a pseudo-terminal
 
   // Reports a window activation to the watcher, as the desktop would.
   void activate(const Application& app);
 
   bool isBusEnabled() override { return busEnabled; }
+  bool start() override;
   std::optional<Application> frontmost() override { return front; }
   QList<Application> running() override;
   Element focusedElement(const Application& app) override;
   Element focusedWindow(const Application& app) override;
   QList<Element> windows(const Application& app) override;
   std::optional<QString> windowTitle(const Application& app) override;
+  bool holdsPseudoTerminal(const Application& app) override { return pseudoTerminals.contains(app.pid); }
   bool enable(const Application& app) override;
   bool closeWindow(const Application& app, const QString& title) override;
   void watchActivations(std::function<void(const Application&)> handler) override;

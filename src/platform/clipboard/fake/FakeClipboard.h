@@ -16,11 +16,13 @@ class FakeClipboard : public Clipboard {
   quint64 changes = 0;
   std::optional<quint32> lastChange;  // server time of the last set
   int copiesSent = 0;
+  int starts = 0;
   std::function<void(FakeClipboard&)> onCopy;
 
   // Sets CLIPBOARD's text as a copy at a server time would.
   void copy(const QString& text, quint32 serverTime);
 
+  void start() override { ++starts; }
   std::optional<QString> text(ClipboardMode mode) override;
   std::optional<QByteArray> data(ClipboardMode mode, const QString& format) override;
   ClipboardSnapshot snapshot() override { return clipboard; }

@@ -5,6 +5,12 @@
 #include <QMimeData>
 #include <QSocketNotifier>
 
+#include <poll.h>
+
+#include <cerrno>
+
+#include <QDeadlineTimer>
+
 #include <array>
 #include <bitset>
 
@@ -42,6 +48,13 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 constexpr std::array kProtocolTargets = {"TARGETS", "TIMESTAMP", "MULTIPLE", "SAVE_TARGETS", "DELETE",
                                          "INSERT_SELECTION", "INSERT_PROPERTY", "INCR"};
 
+// The text targets asked for, best first.
+constexpr std::array kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"};
+// How long an owner may take to answer one request.
+constexpr int kAnswerLimitMs = 1000;
+// Bound on a selection sent in pieces (INCR).
+constexpr qsizetype kMaxSelection = 64 << 20;
+
 bool isProtocolTarget(const QString& format) {
   for (const char* t : kProtocolTargets) {
     if (format == QLatin1String(t)) return true;
@@ -55,7 +68,10 @@ X11Clipboard::X11Clipboard(SentKeys& sent) : sent_(sent) {}
 
 X11Clipboard::~X11Clipboard() {
   notifier_.reset();
-  if (display_ != nullptr) XCloseDisplay(display_);
+  if (display_ != nullptr) {
+    if (requestor_ != 0) XDestroyWindow(display_, requestor_);
+    XCloseDisplay(display_);
+  }
 }
 
 bool X11Clipboard::open() {
@@ -82,6 +98,8 @@ bool X11Clipboard::open() {
   return true;
 }
 
+void X11Clipboard::start() { open(); }
+
 void X11Clipboard::readEvents() {
   while (XPending(display_) > 0) {
     XEvent event;
@@ -95,7 +113,110 @@ void X11Clipboard::readEvents() {
   }
 }
 
+bool X11Clipboard::ownedHere(ClipboardMode mode) {
+  QClipboard* clipboard = qtClipboard();
+  if (clipboard == nullptr) return false;
+  return mode == ClipboardMode::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
+}
+
+bool X11Clipboard::waitFor(int type, void* event, int limitMs) {
+  auto* out = static_cast<XEvent*>(event);
+  QDeadlineTimer deadline(limitMs);
+  while (true) {
+    if (XCheckTypedWindowEvent(display_, requestor_, type, out)) return true;
+    const qint64 left = deadline.remainingTime();
+    if (left == 0) return false;
+    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+  }
+}
+
+std::optional<unsigned long> X11Clipboard::serverTime() {
+  const Atom stamp = XInternAtom(display_, "_DRAVIN_TIME", False);
+  // Appending nothing changes nothing but still reports the change, with
+  // the server's time.
+  XChangeProperty(display_, requestor_, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XFlush(display_);
+  XEvent event;
+  QDeadlineTimer deadline(kAnswerLimitMs);
+  while (waitFor(PropertyNotify, &event, static_cast<int>(deadline.remainingTime()))) {
+    if (event.xproperty.atom == stamp) return event.xproperty.time;
+  }
+  return std::nullopt;
+}
+
+std::optional<QByteArray> X11Clipboard::convert(ClipboardMode mode, const char* target) {
+  if (!open()) return std::nullopt;
+  const Window root = DefaultRootWindow(display_);
+  if (requestor_ == 0) {
+    requestor_ = XCreateSimpleWindow(display_, root, -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(display_, requestor_, PropertyChangeMask);
+  }
+  const Atom selection = mode == ClipboardMode::Clipboard ? XInternAtom(display_, "CLIPBOARD", False) : XA_PRIMARY;
+  if (XGetSelectionOwner(display_, selection) == 0) return std::nullopt;
+  const std::optional<unsigned long> now = serverTime();
+  if (!now) return std::nullopt;
+  const Atom property = XInternAtom(display_, "_DRAVIN_SELECTION", False);
+  const Atom incr = XInternAtom(display_, "INCR", False);
+  const Atom wanted = XInternAtom(display_, target, False);
+  XEvent event;
+  // Answers to an earlier request that gave up waiting are no answers to this one.
+  while (XCheckTypedWindowEvent(display_, requestor_, SelectionNotify, &event)) {
+  }
+  XDeleteProperty(display_, requestor_, property);
+  XConvertSelection(display_, selection, wanted, property, requestor_, *now);
+  XFlush(display_);
+
+  bool answered = false;
+  QDeadlineTimer deadline(kAnswerLimitMs);
+  while (!answered && waitFor(SelectionNotify, &event, static_cast<int>(deadline.remainingTime()))) {
+    answered = event.xselection.selection == selection && event.xselection.target == wanted;
+  }
+  std::optional<QByteArray> out;
+  if (answered && event.xselection.property != 0) {
+    // Reads the property whole and deletes it, which asks an owner sending
+    // in pieces for the next one.
+    auto take = [&](Atom* type) -> std::optional<QByteArray> {
+      int format = 0;
+      unsigned long count = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, requestor_, property, 0, kMaxSelection / 4, True, AnyPropertyType, type,
+                             &format, &count, &after, &data) != Success) {
+        return std::nullopt;
+      }
+      QByteArray bytes;
+      if (data != nullptr) {
+        bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count * (format / 8)));
+        XFree(data);
+      }
+      return bytes;
+    };
+    Atom type = 0;
+    out = take(&type);
+    if (out && type == incr) {
+      QByteArray whole;
+      out.reset();
+      while (waitFor(PropertyNotify, &event, kAnswerLimitMs)) {
+        if (event.xproperty.atom != property || event.xproperty.state != PropertyNewValue) continue;
+        const std::optional<QByteArray> piece = take(&type);
+        if (!piece) break;
+        if (piece->isEmpty()) {
+          out = whole;
+          break;
+        }
+        whole += *piece;
+        if (whole.size() > kMaxSelection) break;
+      }
+    }
+  }
+  // Owner changes read off the connection meanwhile are counted now.
+  readEvents();
+  return out;
+}
+
 std::optional<QByteArray> X11Clipboard::data(ClipboardMode mode, const QString& format) {
+  if (!ownedHere(mode)) return convert(mode, format.toLatin1().constData());
   QClipboard* clipboard = qtClipboard();
   if (clipboard == nullptr) return std::nullopt;
   const QMimeData* mime = clipboard->mimeData(qtMode(mode));
@@ -104,6 +225,14 @@ std::optional<QByteArray> X11Clipboard::data(ClipboardMode mode, const QString& 
 }
 
 std::optional<QString> X11Clipboard::text(ClipboardMode mode) {
+  if (!ownedHere(mode)) {
+    for (const char* target : kTextTargets) {
+      if (const std::optional<QByteArray> bytes = convert(mode, target)) {
+        return target == kTextTargets.back() ? QString::fromLatin1(*bytes) : QString::fromUtf8(*bytes);
+      }
+    }
+    return std::nullopt;
+  }
   QClipboard* clipboard = qtClipboard();
   if (clipboard == nullptr) return std::nullopt;
   const QMimeData* mime = clipboard->mimeData(qtMode(mode));

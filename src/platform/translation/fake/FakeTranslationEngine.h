@@ -31,7 +31,7 @@ class FakeTranslationEngine : public TranslationEngine {
 
   QCoro::Task<TranslationStatus> status(QString source, QString target) override {
     ++statusCalls;
-    co_return statuses.value(Pair(source, target), TranslationStatus::unsupported);
+    co_return statuses.value(Pair(source, target), TranslationStatus::Unsupported);
   }
   QCoro::Task<QStringList> supportedLanguages() override {
     ++supportedCalls;

@@ -9,6 +9,7 @@
 
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
+#include "core/text/Graphemes.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
 #include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/keymonitor/KeyEvent.h"
@@ -32,13 +33,39 @@ QByteArray readWithXclip(const QString& target) {
 
 void xdotool(const QStringList& arguments) { test::runTool(QStringLiteral("xdotool"), arguments); }
 
+void doubleCopy() { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c"), QStringLiteral("ctrl+c")}); }
+
+// The key presses a target wrote down, once the marker typed last is there.
+QByteArray keysUpToMarker(const QString& path) {
+  xdotool({QStringLiteral("key"), QStringLiteral("x")});
+  QByteArray received;
+  test::waitUntil([&] {
+    QFile file(path);
+    received = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return received.contains("x\n");
+  });
+  return received;
+}
+
+// Our Qt and GTK target windows, each with its tree.
+struct Target {
+  const char* name;
+  std::function<std::unique_ptr<test::DesktopTarget>(const QStringList&)> start;
+};
+const Target kTargets[] = {
+    {"Qt", [](const QStringList& a) { return test::DesktopTarget::qt(a); }},
+    {"GTK", [](const QStringList& a) { return test::DesktopTarget::gtk(a); }},
+};
+
+const Shortcut kSuperAltL{37, Modifier::Super | Modifier::Alt, false, QStringLiteral("Super+Alt+L")};
+
 // The capture road on the desktop: the real key monitor, accessibility and
 // clipboard, and our own target windows.
 class SourceReaderDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::setAccessibilityBus(true));
-    trigger = std::make_unique<KeyTrigger>(monitor, accessibility, state,
+    trigger = std::make_unique<KeyTrigger>(monitor, accessibility, clipboard, state,
                                            [this](const KeyTrigger::Fire& f) { fires.push_back(f); });
     trigger->start({});
     ASSERT_TRUE(trigger->isInstalled());
@@ -49,7 +76,20 @@ class SourceReaderDesktopTest : public ::testing::Test {
     return test::waitUntil([&] { return fires.size() >= count; });
   }
   std::optional<Selection> readAfter(const KeyTrigger::Fire& fire) {
-    return QCoro::waitFor(reader.read(!fire.copied, std::nullopt, fire.pairStart));
+    return QCoro::waitFor(reader.read(!fire.copied, std::nullopt, fire.pairStart, fire.firedAt));
+  }
+  // Fires the custom shortcut as the learner does, Super and Alt held
+  // through the read; what the read gave.
+  std::optional<Selection> readAfterCustomShortcut() {
+    state.setShortcut(kSuperAltL);
+    const size_t before = fires.size();
+    xdotool({QStringLiteral("keydown"), QStringLiteral("super"), QStringLiteral("alt")});
+    xdotool({QStringLiteral("key"), QStringLiteral("l")});
+    std::optional<Selection> selection;
+    if (firesReach(before + 1)) selection = readAfter(fires[before]);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("super"), QStringLiteral("alt")});
+    state.setShortcut(Shortcut::standard());
+    return selection;
   }
   // Waits until the window is in front and shows its tree (when it has one).
   bool inFront(const test::DesktopTarget& target, bool withTree) {
@@ -71,15 +111,7 @@ class SourceReaderDesktopTest : public ::testing::Test {
 };
 
 TEST_F(SourceReaderDesktopTest, DoubleCopyReadsTheWordWithItsApplicationTitleSentenceAndParagraph) {
-  struct Target {
-    const char* name;
-    std::function<std::unique_ptr<test::DesktopTarget>(const QStringList&)> start;
-  };
-  const Target targets[] = {
-      {"Qt", [](const QStringList& a) { return test::DesktopTarget::qt(a); }},
-      {"GTK", [](const QStringList& a) { return test::DesktopTarget::gtk(a); }},
-  };
-  for (const Target& t : targets) {
+  for (const Target& t : kTargets) {
     SCOPED_TRACE(t.name);
     fires.clear();
     const QString name = QStringLiteral("Reader%1").arg(QLatin1String(t.name));
@@ -198,6 +230,149 @@ TEST_F(SourceReaderDesktopTest, NoKeystrokeReachesATerminal) {
     return received.contains("x\n");
   }));
   EXPECT_EQ(received, QByteArray("x\n"));
+}
+
+TEST_F(SourceReaderDesktopTest, ASelectionTheEditorNoLongerShowsIsNeverTaken) {
+  struct Case {
+    const char* name;
+    bool custom;
+  };
+  const Case cases[] = {
+      {"after a double copy", false},
+      {"after a custom shortcut", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fires.clear();
+    auto target = test::DesktopTarget::qt({QStringLiteral("--title"), QStringLiteral("Caret moved"), QStringLiteral("--text"),
+                                           kText, QStringLiteral("--select"), QStringLiteral("brown"),
+                                           QStringLiteral("--primary")});
+    ASSERT_TRUE(target && target->waitReady() && target->focus());
+    ASSERT_TRUE(inFront(*target, true));
+    // The caret moves on: nothing is highlighted, PRIMARY is still the editor's.
+    ASSERT_TRUE(target->command("collapse", "collapsed"));
+    ASSERT_TRUE(test::waitUntil([&] { return clipboard.primaryBelongsTo(target->window()); }));
+    ASSERT_EQ(clipboard.text(ClipboardMode::Primary), QStringLiteral("brown"));
+
+    std::optional<Selection> selection;
+    if (c.custom) {
+      selection = readAfterCustomShortcut();
+    } else {
+      doubleCopy();
+      ASSERT_TRUE(firesReach(1));
+      selection = readAfter(fires[0]);
+    }
+    EXPECT_FALSE(selection) << selection->text.toStdString();
+  }
+}
+
+TEST_F(SourceReaderDesktopTest, NoCopyReachesAWindowWhoseProcessHoldsAPseudoTerminal) {
+  test::TempDir dir;
+  const QString keys = dir.path(QStringLiteral("keys"));
+  // Named like no terminal, with no tree to show a terminal's role, and no
+  // PRIMARY to read instead: only its pseudo-terminal tells.
+  auto target = test::DesktopTarget::gtk({QStringLiteral("--pty"), QStringLiteral("--no-primary"), QStringLiteral("--keys"),
+                                          keys, QStringLiteral("--text"), QStringLiteral("make all"),
+                                          QStringLiteral("--select"), QStringLiteral("all")},
+                                         false);
+  ASSERT_TRUE(target && target->waitReady() && target->focus());
+  ASSERT_TRUE(inFront(*target, false));
+
+  EXPECT_FALSE(QCoro::waitFor(reader.read(true)));
+  EXPECT_EQ(keysUpToMarker(keys), QByteArray("x\n"));
+}
+
+TEST_F(SourceReaderDesktopTest, AQtApplicationsFreshCopyIsReadTheFirstTime) {
+  // Without a tree and with no PRIMARY of its own, only its copy can be read.
+  auto target = test::DesktopTarget::qt({QStringLiteral("--no-tree"), QStringLiteral("--title"), QStringLiteral("Plain Qt"),
+                                         QStringLiteral("--text"), kText, QStringLiteral("--select"),
+                                         QStringLiteral("brown")});
+  ASSERT_TRUE(target && target->waitReady() && target->focus());
+  ASSERT_TRUE(inFront(*target, false));
+  ASSERT_FALSE(accessibility.focusedElement(*accessibility.frontmost()));
+  for (const QString& word : {QStringLiteral("brown"), QStringLiteral("lazy"), QStringLiteral("rests")}) {
+    SCOPED_TRACE(word.toStdString());
+    ASSERT_TRUE(target->command("select " + word.toUtf8(), "selected"));
+    fires.clear();
+    doubleCopy();
+    ASSERT_TRUE(firesReach(1));
+    const auto selection = readAfter(fires[0]);
+    ASSERT_TRUE(selection.has_value());
+    EXPECT_EQ(selection->text, word);
+    EXPECT_EQ(selection->source.app, QStringLiteral("QtTarget"));
+  }
+}
+
+TEST_F(SourceReaderDesktopTest, ALongParagraphIsKeptAroundTheSelection) {
+  QString filler;
+  for (int i = 0; i < 60; ++i) filler += QStringLiteral("Many words fill this page. ");
+  const QString paragraph = filler + kSentence + QStringLiteral(" ") + filler;
+  for (const Target& t : kTargets) {
+    SCOPED_TRACE(t.name);
+    fires.clear();
+    auto target = t.start({QStringLiteral("--text"), QStringLiteral("Heading\n") + paragraph, QStringLiteral("--select"),
+                           QStringLiteral("brown")});
+    ASSERT_TRUE(target && target->waitReady() && target->focus());
+    ASSERT_TRUE(inFront(*target, true));
+    doubleCopy();
+    ASSERT_TRUE(firesReach(1));
+    const auto selection = readAfter(fires[0]);
+    ASSERT_TRUE(selection && selection->paragraph);
+    EXPECT_EQ(selection->text, QStringLiteral("brown"));
+    EXPECT_EQ(selection->sentence, kSentence);
+    EXPECT_TRUE(selection->paragraph->contains(kSentence));
+    EXPECT_LE(Graphemes::count(*selection->paragraph), 1200);
+    EXPECT_TRUE(paragraph.contains(*selection->paragraph));
+  }
+}
+
+// The road's watches as they are right after it starts: a clipboard and an
+// accessibility bus of their own, started by the trigger, before the
+// learner turns to the application.
+TEST_F(SourceReaderDesktopTest, TheFirstCaptureAfterStartSeesTheCopyAndTheFocus) {
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    bool tree;
+    bool sentence;  // the focused editor was known, so its sentence is read
+  };
+  const Case cases[] = {
+      {"no tree: the learner's copy, seen since start",
+       {QStringLiteral("--no-primary"), QStringLiteral("--text"), kText, QStringLiteral("--select"), QStringLiteral("brown")},
+       false, false},
+      {"a window too crowded to search: the focus, seen since start",
+       {QStringLiteral("--crowd"), QStringLiteral("4100"), QStringLiteral("--no-primary"), QStringLiteral("--no-copy"),
+        QStringLiteral("--text"), kText, QStringLiteral("--select"), QStringLiteral("brown")},
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SentKeys roadSent;
+    X11KeyMonitor roadMonitor{roadSent};
+    X11Clipboard roadClipboard{roadSent};
+    AtspiAccessibility roadAccessibility;
+    SourceReader roadReader{roadAccessibility, roadClipboard};
+    std::vector<KeyTrigger::Fire> fresh;
+    KeyTrigger road(roadMonitor, roadAccessibility, roadClipboard, state,
+                    [&](const KeyTrigger::Fire& f) { fresh.push_back(f); });
+    road.start({});
+
+    auto target = test::DesktopTarget::gtk(c.arguments, c.tree);
+    std::optional<Selection> selection;
+    if (target && target->waitReady() && target->focus() &&
+        test::waitUntil([&] {
+          return roadAccessibility.frontmost() && roadAccessibility.frontmost()->pid == target->pid();
+        })) {
+      doubleCopy();
+      if (test::waitUntil([&] { return !fresh.empty(); })) {
+        const KeyTrigger::Fire& fire = fresh[0];
+        selection = QCoro::waitFor(roadReader.read(!fire.copied, std::nullopt, fire.pairStart, fire.firedAt));
+      }
+    }
+    ASSERT_TRUE(selection.has_value());
+    EXPECT_EQ(selection->text, QStringLiteral("brown"));
+    EXPECT_EQ(selection->sentence, c.sentence ? std::optional<QString>(kSentence) : std::nullopt);
+  }
 }
 
 }  // namespace

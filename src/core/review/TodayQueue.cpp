@@ -1,0 +1,532 @@
+#include "core/review/TodayQueue.h"
+
+#include <QCoreApplication>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/stsearch.h>
+#include <unicode/tblcoll.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/language/LearnerLanguage.h"
+#include "core/text/Graphemes.h"
+#include "core/notebook/ReviewTrack.h"
+#include "core/notebook/StoredAsk.h"
+#include "core/notebook/StoredReading.h"
+#include "core/notebook/StoredReflection.h"
+#include "core/notebook/Word.h"
+#include "core/review/ListenMaterial.h"
+#include "core/review/PracticeText.h"
+#include "core/review/ReviewScheduler.h"
+
+namespace dravin {
+
+namespace {
+
+constexpr qsizetype kMaxSentenceGraphemes = 200;
+constexpr int kRecentDueWords = 9;
+constexpr int kReadingSentences = 12;
+
+struct Dated {
+  ReviewItem item;
+  QDateTime date;
+};
+
+void sortByDate(std::vector<Dated>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const Dated& a, const Dated& b) { return a.date < b.date; });
+}
+
+bool isLanguageGap(const StoredAsk& ask) {
+  static const QSet<QString> gaps{QStringLiteral("meaning"), QStringLiteral("grammar"), QStringLiteral("usage"),
+                                  QStringLiteral("register")};
+  return ask.kind && gaps.contains(*ask.kind);
+}
+
+// Sentences of the notebook's languages only: never one written without
+// spaces (tiles need words), nor one in the learner's own language.
+bool passesLanguage(const QString& language, const QString& native) {
+  return !LearnerLanguage::isUnspaced(language) && TodayQueue::base(language) != TodayQueue::base(native);
+}
+
+bool fits(const QString& sentence, int fewest, int most) {
+  if (Graphemes::count(sentence) > kMaxSentenceGraphemes) return false;
+  const qsizetype words = WordBank::tokens(sentence).size();
+  return words >= fewest && words <= most;
+}
+
+bool isStarted(const StoredReading& reading) { return reading.sectionIndex > 0 || reading.isFinished(); }
+
+// The sections read so far: all when finished, else the first
+// max(sectionIndex, 1), at most all.
+QList<StoredSection> sectionsRead(const StoredReading& reading) {
+  if (reading.isFinished()) return reading.sections;
+  const qsizetype count = std::min<qsizetype>(std::max(reading.sectionIndex, 1), reading.sections.size());
+  return reading.sections.mid(0, count);
+}
+
+std::optional<QString> topicOf(const ReviewItem& item) {
+  switch (item.kind()) {
+    case ReviewItem::Kind::ExplainIdea:
+    case ReviewItem::Kind::Agree:
+    case ReviewItem::Kind::SpeakIdea:
+      return QStringLiteral("word:") + item.wordRecord()->lemma.toLower();
+    case ReviewItem::Kind::MainLesson:
+    case ReviewItem::Kind::SpeakLesson:
+      return QStringLiteral("reading:") + upperId(item.reading()->id);
+    case ReviewItem::Kind::Translate:
+      return QStringLiteral("word:") + item.sentence().sentence.toLower();
+    case ReviewItem::Kind::Word:
+    case ReviewItem::Kind::Expression:
+    case ReviewItem::Kind::Applied:
+    case ReviewItem::Kind::Listen:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<ReviewItem> recallItem(const store::Ref<Word>& word, const ChoicePool& pool, QRandomGenerator& random) {
+  if (textKind(word->lemma) == TextKind::Phrase) {
+    QStringList sentences{word->definition.example.value_or(QString())};
+    sentences += word->sourceSentences();
+    for (const QString& sentence : sentences) {
+      if (sentence.isEmpty()) continue;
+      const auto found = findIgnoringCaseAndAccents(sentence, word->lemma);
+      if (!found) continue;
+      auto choices = Choices::lemmas(*word, pool, random);
+      if (!choices) continue;
+      QString cloze = sentence;
+      cloze.replace(found->first, found->second, QStringLiteral("\u2009_____\u2009"));
+      return ReviewItem::expression(word, cloze, std::move(*choices));
+    }
+  }
+  auto choices = Choices::meanings(*word, pool, random);
+  if (!choices) return std::nullopt;
+  return ReviewItem::word(word, std::move(*choices));
+}
+
+std::optional<ReviewItem> listenItem(const store::Ref<StoredReading>& reading, const TodayQueue::Schedule& schedule) {
+  const double progress =
+      reading->isFinished() ? 1.0 : double(reading->sectionIndex) / double(std::max<qsizetype>(reading->sections.size(), 1));
+  ListenMaterial material{reading->videoID.value_or(QString()), reading->captions, true,
+                          reading->sourceLevelRaw ? fromRaw<CEFRLevel>(*reading->sourceLevelRaw, CEFRLevel::B1)
+                                                  : CEFRLevel::B1,
+                          reading->id};
+  const auto lines = ListenMaterial::dictationLines(material.window(0, std::max(progress, 0.2)));
+  if (lines.isEmpty()) return std::nullopt;
+  const int step = schedule.step(QStringLiteral("listen:") + upperId(reading->id));
+  return ReviewItem::listen(reading, lines[qsizetype(step) % lines.size()]);
+}
+
+}  // namespace
+
+QString TodayQueue::base(const QString& code) { return code.section(QLatin1Char('-'), 0, 0).toLower(); }
+
+TodayQueue::Schedule::Schedule(const std::vector<store::Ref<ReviewTrack>>& list, const QDateTime& now,
+                               const Calendar& calendar) {
+  for (const auto& track : list) {
+    if (track && !tracks.contains(track->key)) tracks.insert(track->key, track);
+  }
+  startOfToday = calendar.startOfDay(now).value_or(now);
+  startOfTomorrow = calendar.startOfDay(now, 1).value_or(now);
+}
+
+bool TodayQueue::Schedule::owed(const QString& key, const QDateTime& since) const {
+  const auto it = tracks.constFind(key);
+  if (it != tracks.cend()) return (*it)->dueAt < startOfTomorrow;
+  return since < startOfToday;
+}
+
+QDateTime TodayQueue::Schedule::dueDate(const QString& key, const QDateTime& since) const {
+  const auto it = tracks.constFind(key);
+  return it != tracks.cend() ? (*it)->dueAt : since;
+}
+
+int TodayQueue::Schedule::step(const QString& key) const {
+  const auto it = tracks.constFind(key);
+  return it != tracks.cend() ? std::max((*it)->step, 0) : 0;
+}
+
+int TodayQueue::count(ReviewFamily family) const {
+  return int(std::count_if(items.begin(), items.end(), [&](const ReviewItem& item) { return item.family() == family; }));
+}
+
+QHash<ReviewFamily, QDateTime> TodayQueue::lastPracticed(const std::vector<store::Ref<ReviewTrack>>& tracks) {
+  struct Prefix {
+    const char* text;
+    ReviewFamily family;
+  };
+  static constexpr std::array<Prefix, 6> prefixes{{{"speak:", ReviewFamily::Speak},
+                                                   {"idea:", ReviewFamily::Understand},
+                                                   {"content:", ReviewFamily::Understand},
+                                                   {"agree:", ReviewFamily::Reflect},
+                                                   {"listen:", ReviewFamily::Listen},
+                                                   {"translate:", ReviewFamily::Translate}}};
+  QHash<ReviewFamily, QDateTime> out;
+  for (const auto& track : tracks) {
+    if (!track || !track->lastAt) continue;
+    for (const auto& prefix : prefixes) {
+      if (!track->key.startsWith(QLatin1String(prefix.text))) continue;
+      auto it = out.find(prefix.family);
+      if (it == out.end()) {
+        out.insert(prefix.family, *track->lastAt);
+      } else if (*track->lastAt > *it) {
+        *it = *track->lastAt;
+      }
+      break;
+    }
+  }
+  return out;
+}
+
+std::vector<ReviewItem> TodayQueue::interleave(std::vector<ReviewItem> recall, std::vector<ReviewItem> mixed) {
+  if (mixed.empty()) return recall;
+  const size_t r = recall.size();
+  const size_t m = mixed.size();
+  const size_t stride = m < r ? r / (m + 1) : 1;
+  std::vector<ReviewItem> out;
+  out.reserve(r + m);
+  size_t next = 0;
+  for (auto& item : mixed) {
+    for (size_t i = 0; i < stride && next < r; ++i) out.push_back(std::move(recall[next++]));
+    out.push_back(std::move(item));
+  }
+  while (next < r) out.push_back(std::move(recall[next++]));
+  return out;
+}
+
+std::optional<BuildSentence> TodayQueue::translateItem(const TranslateInput& in) {
+  const auto languageOf = [&](const Word& word) { return word.language.value_or(in.language); };
+
+  // Saved sentences.
+  {
+    std::vector<std::pair<const store::Ref<Word>*, QDateTime>> owed;
+    for (const auto& word : in.words) {
+      if (textKind(word->lemma) != TextKind::Sentence) continue;
+      if (in.excluding.contains(QStringLiteral("word:") + word->lemma)) continue;
+      if (!passesLanguage(languageOf(*word), in.native)) continue;
+      const QString key = QStringLiteral("translate:") + word->lemma;
+      if (!in.schedule.owed(key, word->lastCapturedAt)) continue;
+      owed.emplace_back(&word, in.schedule.dueDate(key, word->lastCapturedAt));
+    }
+    std::stable_sort(owed.begin(), owed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [ref, due] : owed) {
+      const Word& word = **ref;
+      const auto captures = word.capturesNewestFirst();
+      QString text = word.lemma;
+      std::optional<QUuid> readingID;
+      if (!captures.empty()) {
+        readingID = captures.front()->readingID;
+        if (captures.front()->rawText.compare(word.lemma, Qt::CaseInsensitive) == 0) text = captures.front()->rawText;
+      }
+      if (!fits(text, 4, 14)) continue;
+      const QString gloss = practiceDetail(word);
+      return BuildSentence{QStringLiteral("translate:") + word.lemma, text, languageOf(word),
+                           gloss.isEmpty() ? std::nullopt : std::optional<QString>(gloss), readingID,
+                           QCoreApplication::translate("Practice", "A sentence you saved")};
+    }
+  }
+
+  // The sentences around saved words and phrases.
+  {
+    std::vector<std::pair<const store::Ref<Word>*, QDateTime>> owed;
+    for (const auto& word : in.words) {
+      if (textKind(word->lemma) == TextKind::Sentence) continue;
+      if (in.excluding.contains(QStringLiteral("word:") + word->lemma)) continue;
+      if (!passesLanguage(languageOf(*word), in.native)) continue;
+      const QString key = QStringLiteral("translate:word:") + word->lemma;
+      if (!in.schedule.owed(key, word->lastCapturedAt)) continue;
+      owed.emplace_back(&word, in.schedule.dueDate(key, word->lastCapturedAt));
+    }
+    std::stable_sort(owed.begin(), owed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [ref, due] : owed) {
+      const Word& word = **ref;
+      for (const QString& sentence : word.sourceSentences()) {
+        if (!fits(sentence, 4, 14)) continue;
+        const auto captures = word.capturesNewestFirst();
+        return BuildSentence{QStringLiteral("translate:word:") + word.lemma, sentence, languageOf(word), std::nullopt,
+                             captures.empty() ? std::nullopt : captures.front()->readingID,
+                             QCoreApplication::translate("Practice", "Where you saved “%1”").arg(word.lemma)};
+      }
+    }
+  }
+
+  // Passages the learner asked a language question about.
+  {
+    std::vector<std::pair<const StoredAsk*, QDateTime>> owed;
+    for (const auto& ask : in.asks) {
+      if (ask->focus != QLatin1String("passage") || !isLanguageGap(*ask) || !ask->sentence) continue;
+      if (in.excluding.contains(QStringLiteral("ask:") + upperId(ask->id))) continue;
+      if (!passesLanguage(ask->language, in.native)) continue;
+      const QString key = QStringLiteral("translate:ask:") + upperId(ask->id);
+      if (!in.schedule.owed(key, ask->askedAt)) continue;
+      owed.emplace_back(ask.get(), in.schedule.dueDate(key, ask->askedAt));
+    }
+    std::stable_sort(owed.begin(), owed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [ask, due] : owed) {
+      if (!fits(*ask->sentence, 4, 14)) continue;
+      const QString origin =
+          ask->terms.isEmpty()
+              ? QCoreApplication::translate("Practice", "A sentence you asked Dravin about")
+              : QCoreApplication::translate("Practice", "Where you asked Dravin about “%1”").arg(ask->terms.front());
+      return BuildSentence{QStringLiteral("translate:ask:") + upperId(ask->id), *ask->sentence, ask->language,
+                           std::nullopt, ask->readingID, origin};
+    }
+  }
+
+  // Readings the learner has started.
+  {
+    std::vector<std::pair<const StoredReading*, QDateTime>> owed;
+    for (const auto& reading : in.readings) {
+      if (!isStarted(*reading)) continue;
+      if (in.excluding.contains(QStringLiteral("reading:") + upperId(reading->id))) continue;
+      if (!passesLanguage(reading->language(), in.native)) continue;
+      const QString key = QStringLiteral("translate:") + upperId(reading->id);
+      if (!in.schedule.owed(key, reading->addedAt)) continue;
+      owed.emplace_back(reading.get(), in.schedule.dueDate(key, reading->lastOpenedAt));
+    }
+    std::stable_sort(owed.begin(), owed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [reading, due] : owed) {
+      QStringList collected;
+      for (const auto& section : sectionsRead(*reading)) {
+        for (const QString& paragraph : section.paragraphs) {
+          for (const QString& sentence : Sentences::split(paragraph)) {
+            if (fits(sentence, 5, 12)) collected.append(sentence);
+          }
+          if (collected.size() >= kReadingSentences) break;
+        }
+        if (collected.size() >= kReadingSentences) break;
+      }
+      if (collected.isEmpty()) continue;
+      const QString key = QStringLiteral("translate:") + upperId(reading->id);
+      const QString sentence = collected[qsizetype(in.schedule.step(key)) % collected.size()];
+      return BuildSentence{key, sentence, reading->language(), std::nullopt, reading->id, reading->title};
+    }
+  }
+  return std::nullopt;
+}
+
+TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
+  const Schedule schedule(in.tracks, in.now, in.calendar);
+  const QString languageKey = LearnerLanguage::key(in.language);
+
+  std::vector<store::Ref<Word>> learningWords;
+  std::vector<store::Ref<Word>> ideaWords;
+  std::vector<store::Ref<Word>> recallWords;
+  for (const auto& word : in.words) {
+    if (!word || word->isDeleted()) continue;
+    if (word->language && LearnerLanguage::key(*word->language) != languageKey) continue;
+    learningWords.push_back(word);
+    (textKind(word->lemma) == TextKind::Sentence ? ideaWords : recallWords).push_back(word);
+  }
+  std::vector<store::Ref<StoredReading>> learningReadings;
+  std::vector<store::Ref<StoredReading>> startedReadings;
+  for (const auto& reading : in.readings) {
+    if (!reading || reading->isDeleted()) continue;
+    if (LearnerLanguage::key(reading->language()) != languageKey) continue;
+    learningReadings.push_back(reading);
+    if (isStarted(*reading)) startedReadings.push_back(reading);
+  }
+
+  const auto readingOwed = [&](const QString& key, const StoredReading& reading, QDateTime* date) {
+    const auto it = schedule.tracks.constFind(key);
+    if (it == schedule.tracks.cend()) {
+      *date = reading.lastOpenedAt;
+      return true;
+    }
+    *date = (*it)->dueAt;
+    return (*it)->dueAt < schedule.startOfTomorrow;
+  };
+
+  // Understand: explain an idea, write about a passage.
+  std::vector<Dated> understand;
+  if (!in.paused.contains(ReviewFamily::Understand)) {
+    for (const auto& word : ideaWords) {
+      const QString key = QStringLiteral("idea:") + word->lemma;
+      if (schedule.owed(key, word->lastCapturedAt)) {
+        understand.push_back({ReviewItem::explainIdea(word), schedule.dueDate(key, word->lastCapturedAt)});
+      }
+    }
+    for (const auto& reading : startedReadings) {
+      QDateTime date;
+      if (readingOwed(QStringLiteral("content:") + upperId(reading->id), *reading, &date)) {
+        understand.push_back({ReviewItem::mainLesson(reading), date});
+      }
+    }
+    sortByDate(understand);
+  }
+
+  // Speak: say an idea, talk about a passage.
+  std::vector<Dated> speak;
+  if (in.canSpeak && !in.paused.contains(ReviewFamily::Speak)) {
+    for (const auto& word : ideaWords) {
+      const QString key = QStringLiteral("speak:idea:") + word->lemma;
+      if (schedule.owed(key, word->lastCapturedAt)) {
+        speak.push_back({ReviewItem::speakIdea(word), schedule.dueDate(key, word->lastCapturedAt)});
+      }
+    }
+    for (const auto& reading : startedReadings) {
+      QDateTime date;
+      if (readingOwed(QStringLiteral("speak:content:") + upperId(reading->id), *reading, &date)) {
+        speak.push_back({ReviewItem::speakLesson(reading), date});
+      }
+    }
+    sortByDate(speak);
+  }
+
+  // Reflect: agree with an idea, then the apply checks. Never paused.
+  std::vector<Dated> reflect;
+  {
+    std::vector<Dated> agree;
+    for (const auto& word : ideaWords) {
+      const QString key = QStringLiteral("agree:") + word->lemma;
+      if (schedule.owed(key, word->lastCapturedAt)) {
+        agree.push_back({ReviewItem::agree(word), schedule.dueDate(key, word->lastCapturedAt)});
+      }
+    }
+    sortByDate(agree);
+    std::vector<Dated> applied;
+    for (const auto& reflection : in.reflections) {
+      if (!reflection || reflection->isDeleted() || !reflection->applyCheckDue) continue;
+      if (*reflection->applyCheckDue < schedule.startOfTomorrow) {
+        applied.push_back({ReviewItem::applied(reflection), *reflection->applyCheckDue});
+      }
+    }
+    sortByDate(applied);
+    reflect = std::move(agree);
+    reflect.insert(reflect.end(), applied.begin(), applied.end());
+  }
+
+  // Listen: lines of videos with captions written by people.
+  std::vector<ReviewItem> listen;
+  if (!in.paused.contains(ReviewFamily::Listen)) {
+    std::vector<std::pair<store::Ref<StoredReading>, QDateTime>> videos;
+    for (const auto& reading : startedReadings) {
+      if (!reading->videoID || !reading->captionsManual || reading->captions.isEmpty()) continue;
+      const QString key = QStringLiteral("listen:") + upperId(reading->id);
+      if (!schedule.owed(key, reading->addedAt)) continue;
+      videos.emplace_back(reading, schedule.dueDate(key, reading->lastOpenedAt));
+    }
+    std::stable_sort(videos.begin(), videos.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [reading, date] : videos) {
+      if (auto item = listenItem(reading, schedule)) listen.push_back(std::move(*item));
+    }
+  }
+
+  const auto dueWords = ReviewScheduler::queue(recallWords, in.now, kLimit, in.calendar);
+
+  // Families practised longest ago first; never practised is the most distant past.
+  const auto last = lastPracticed(in.tracks);
+  std::vector<ReviewFamily> order(mixOrder.begin(), mixOrder.end());
+  std::stable_sort(order.begin(), order.end(), [&](ReviewFamily a, ReviewFamily b) {
+    const auto da = last.constFind(a);
+    const auto db = last.constFind(b);
+    if (db == last.cend()) return false;
+    if (da == last.cend()) return true;
+    return *da < *db;
+  });
+
+  std::vector<ReviewItem> picked;
+  QSet<QString> usedTopics;
+  const auto pick = [&](ReviewItem item) {
+    if (auto topic = topicOf(item)) usedTopics.insert(*topic);
+    picked.push_back(std::move(item));
+  };
+  const auto firstFreeTopic = [&](const std::vector<Dated>& candidates) -> const ReviewItem* {
+    for (const auto& candidate : candidates) {
+      const auto topic = topicOf(candidate.item);
+      if (!topic || !usedTopics.contains(*topic)) return &candidate.item;
+    }
+    return nullptr;
+  };
+  for (ReviewFamily family : order) {
+    if (picked.size() >= size_t(kMixed)) break;
+    switch (family) {
+      case ReviewFamily::Translate: {
+        QSet<QString> excluding;
+        for (const auto& item : picked) {
+          switch (item.kind()) {
+            case ReviewItem::Kind::ExplainIdea:
+            case ReviewItem::Kind::Agree:
+            case ReviewItem::Kind::SpeakIdea:
+              excluding.insert(QStringLiteral("word:") + item.wordRecord()->lemma);
+              break;
+            case ReviewItem::Kind::Listen:
+              excluding.insert(QStringLiteral("reading:") + upperId(item.reading()->id));
+              break;
+            default:
+              break;
+          }
+        }
+        for (size_t i = 0; i < dueWords.size() && i < size_t(kRecentDueWords); ++i) {
+          excluding.insert(QStringLiteral("word:") + dueWords[i]->lemma);
+        }
+        std::vector<store::Ref<StoredAsk>> asks;
+        for (const auto& ask : in.asks) {
+          if (ask && !ask->isDeleted() && LearnerLanguage::key(ask->language) == languageKey) asks.push_back(ask);
+        }
+        const auto sentence =
+            translateItem({learningWords, learningReadings, asks, schedule, excluding, in.language, in.nativeLanguage});
+        if (sentence) pick(ReviewItem::translate(*sentence));
+        break;
+      }
+      case ReviewFamily::Understand:
+        if (const ReviewItem* item = firstFreeTopic(understand)) pick(*item);
+        break;
+      case ReviewFamily::Reflect:
+        if (const ReviewItem* item = firstFreeTopic(reflect)) pick(*item);
+        break;
+      case ReviewFamily::Speak:
+        if (const ReviewItem* item = firstFreeTopic(speak)) pick(*item);
+        break;
+      case ReviewFamily::Listen: {
+        QSet<QUuid> translated;
+        for (const auto& item : picked) {
+          if (item.kind() == ReviewItem::Kind::Translate && item.sentence().readingID) {
+            translated.insert(*item.sentence().readingID);
+          }
+        }
+        for (const auto& item : listen) {
+          if (!translated.contains(item.reading()->id)) {
+            pick(item);
+            break;
+          }
+        }
+        break;
+      }
+      case ReviewFamily::Recall:
+        break;
+    }
+  }
+
+  std::vector<ReviewItem> recall;
+  const size_t room = size_t(kLimit) - picked.size();
+  if (!dueWords.empty() && room > 0) {
+    const ChoicePool pool(recallWords);
+    for (size_t i = 0; i < dueWords.size() && i < room; ++i) {
+      if (auto item = recallItem(dueWords[i], pool, random)) recall.push_back(std::move(*item));
+    }
+  }
+  return TodayQueue{interleave(std::move(recall), std::move(picked))};
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> findIgnoringCaseAndAccents(const QString& text, const QString& pattern) {
+  if (text.isEmpty() || pattern.isEmpty()) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+  auto* rules = dynamic_cast<icu::RuleBasedCollator*>(collator.get());
+  if (U_FAILURE(status) || !rules) return std::nullopt;
+  // Primary strength: base letters only, so case and diacritics do not count.
+  rules->setStrength(icu::Collator::PRIMARY);
+  const icu::UnicodeString needle(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
+  const icu::UnicodeString haystack(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+  icu::StringSearch search(needle, haystack, rules, nullptr, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  const int32_t start = search.first(status);
+  if (U_FAILURE(status) || start == USEARCH_DONE) return std::nullopt;
+  return std::make_pair(qsizetype(start), qsizetype(search.getMatchedLength()));
+}
+
+}  // namespace dravin

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/time/Calendar.h"
+#include "core/review/ReviewItem.h"
+#include "platform/store/Record.h"
+
+namespace dravin {
+
+class ReviewTrack;
+class StoredAsk;
+class StoredReading;
+class StoredReflection;
+class Word;
+
+// What the learner practises today: at most ten items in practice order.
+// The due words of the scheduler as four-way questions, with at most two
+// items of other families spread among them, the family practised longest
+// ago first. Built from the records as they are; never stored.
+struct TodayQueue {
+  std::vector<ReviewItem> items;
+
+  static constexpr int kLimit = 10;
+  static constexpr int kMixed = 2;
+  // The order in which the mixed families are offered before they are
+  // sorted by last practice.
+  static constexpr std::array<ReviewFamily, 5> mixOrder{ReviewFamily::Translate, ReviewFamily::Speak,
+                                                        ReviewFamily::Listen, ReviewFamily::Understand,
+                                                        ReviewFamily::Reflect};
+
+  struct Input {
+    std::vector<store::Ref<Word>> words;  // every word, of any language
+    std::vector<store::Ref<StoredReading>> readings;
+    std::vector<store::Ref<StoredReflection>> reflections;
+    std::vector<store::Ref<ReviewTrack>> tracks;
+    bool canSpeak = false;
+    std::vector<store::Ref<StoredAsk>> asks;
+    QSet<ReviewFamily> paused;
+    QString language;        // the learning language: zh/yue codes whole, others their base
+    QString nativeLanguage;  // the meaning language's code
+    QDateTime now;
+    Calendar calendar = Calendar::current();
+  };
+
+  // Reads the records, never writes them.
+  static TodayQueue build(const Input& input, QRandomGenerator& random = *QRandomGenerator::global());
+
+  int count(ReviewFamily family) const;
+  bool isEmpty() const { return items.empty(); }
+
+  // When each family was last practised, read from the start of the track
+  // keys; tracks without a last practice and "applied:" tracks are ignored.
+  static QHash<ReviewFamily, QDateTime> lastPracticed(const std::vector<store::Ref<ReviewTrack>>& tracks);
+
+  // The mixed items spread evenly among the recall items.
+  static std::vector<ReviewItem> interleave(std::vector<ReviewItem> recall, std::vector<ReviewItem> mixed);
+
+  // Whether an item on a review track is owed today, and when it fell due;
+  // `since` stands in for an item without a track.
+  struct Schedule {
+    QHash<QString, store::Ref<ReviewTrack>> tracks;  // by key, the first of a key
+    QDateTime startOfToday;
+    QDateTime startOfTomorrow;
+
+    Schedule(const std::vector<store::Ref<ReviewTrack>>& tracks, const QDateTime& now, const Calendar& calendar);
+    bool owed(const QString& key, const QDateTime& since) const;
+    QDateTime dueDate(const QString& key, const QDateTime& since) const;
+    int step(const QString& key) const;  // 0 without a track
+  };
+
+  // One sentence of the learning language to rebuild from tiles, from saved
+  // sentences, then the sentences of saved words, then asked passages, then
+  // started readings; none when no source has one owed today.
+  struct TranslateInput {
+    const std::vector<store::Ref<Word>>& words;
+    const std::vector<store::Ref<StoredReading>>& readings;
+    const std::vector<store::Ref<StoredAsk>>& asks;
+    const Schedule& schedule;
+    const QSet<QString>& excluding;  // "word:…", "ask:…", "reading:…"
+    const QString& language;         // for words without a language
+    const QString& native;
+  };
+  static std::optional<BuildSentence> translateItem(const TranslateInput& input);
+
+  // The practice base of a code: before the first "-", lower-cased.
+  static QString base(const QString& code);
+};
+
+// The first range of `pattern` in `text`, ignoring case and diacritics, as
+// (start, length) in UTF-16 units; none when absent.
+std::optional<std::pair<qsizetype, qsizetype>> findIgnoringCaseAndAccents(const QString& text, const QString& pattern);
+
+}  // namespace dravin

@@ -1,0 +1,95 @@
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/DravinApp.h"
+#include "core/notebook/NotebookSchema.h"
+#include "core/notebook/Store.h"
+#include "core/notebook/Word.h"
+#include "platform/store/Container.h"
+#include "support/Services.h"
+#include "support/TempDir.h"
+
+namespace dravin {
+namespace {
+
+QByteArray digestOf(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A notebook of many words at `path`, then one page in its middle
+// overwritten: a file that opens, but whose words cannot all be read.
+void writeDamagedNotebook(const QString& path) {
+  qint64 pageSize = 0;
+  qint64 pages = 0;
+  {
+    store::Container container;
+    registerNotebookTypes(container);
+    QString error;
+    ASSERT_TRUE(container.open(path, &error)) << error.toStdString();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 300; ++i) {
+      container.mainContext().insert(std::make_shared<Word>(QStringLiteral("word%1 ").arg(i) + QString(800, QLatin1Char('w')), now));
+    }
+    ASSERT_TRUE(container.mainContext().save());
+    pageSize = container.database().scalar("PRAGMA page_size");
+    pages = container.database().scalar("PRAGMA page_count");
+  }
+  ASSERT_GT(pages, 50);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek((pages / 2 - 1) * pageSize));
+  f.write(QByteArray(int(pageSize), '\x5a'));
+}
+
+TEST(DamagedNotebook, OpeningRefusesItNamingTheFileAndLeavesItUntouched) {
+  test::TempDir dir;
+  const QString path = dir.path("Dravin/Notebook.store");
+  ASSERT_TRUE(QDir().mkpath(dir.path("Dravin")));
+  writeDamagedNotebook(path);
+  const QByteArray before = digestOf(path);
+  test::Services services;
+  QString error;
+  EXPECT_FALSE(services.openStore(path, &error));
+  EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+  EXPECT_EQ(digestOf(path), before);
+  EXPECT_TRUE(services.defaults.allKeys().isEmpty()) << "no clean-up ran on it";
+}
+
+TEST(DamagedNotebook, TheApplicationEndsWithTheStoreMessage) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  test::TempDir dir;
+  qputenv("XDG_DATA_HOME", dir.path("data").toUtf8());
+  qputenv("XDG_CONFIG_HOME", dir.path("config").toUtf8());
+  const QString path = dir.path("data/Dravin/Notebook.store");
+  ASSERT_TRUE(QDir().mkpath(dir.path("data/Dravin")));
+  writeDamagedNotebook(path);
+  const QByteArray before = digestOf(path);
+  // In the child only: the application's own folders, here under the test's.
+  auto start = [&] {
+    QStandardPaths::setTestModeEnabled(false);
+    if (Store::defaultPath() != path) std::_Exit(2);
+    int status = 0;
+    {
+      DravinApp application;
+      status = application.run();
+    }
+    std::exit(status);
+  };
+  EXPECT_EXIT(start(), ::testing::ExitedWithCode(EXIT_FAILURE), "store: .*Notebook\\.store is damaged");
+  EXPECT_EQ(digestOf(path), before);
+  qunsetenv("XDG_DATA_HOME");
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace dravin
