@@ -5,8 +5,9 @@
 
 namespace dravin::Sentences {
 
-// The sentences of a text in order, each trimmed, cut at ICU's sentence
-// boundaries; blank pieces are left out.
+// The sentences of a text in order, cut at ICU's sentence boundaries for
+// the root locale (the text's language is not known here), each trimmed of
+// white space; blank pieces are left out.
 QStringList split(const QString& text);
 
 }  // namespace dravin::Sentences

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/review/Sentences.h"
+
 namespace dravin {
 
 // A sentence of the learning language that a translate item asks the
@@ -47,9 +49,5 @@ struct WordBank {
   bool isCorrect(const std::vector<Tile>& picked) const;
 };
 
-namespace Sentences {
-// The sentences of a text in order, trimmed, empty ones left out.
-QStringList split(const QString& text);
-}  // namespace Sentences
 
 }  // namespace dravin

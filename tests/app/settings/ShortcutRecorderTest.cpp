@@ -14,6 +14,7 @@
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyEvent.h"
@@ -43,6 +44,7 @@ class ShortcutRecorderTest : public ::testing::Test {
   KeyTriggerState state{true, Shortcut::standard()};
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
+  FakeClipboard clipboard;
   std::unique_ptr<SettingsWindow> window_;
 };
 
@@ -71,7 +73,7 @@ TEST_F(ShortcutRecorderTest, CtrlSIsRefusedInRedAndRecordingGoesOn) {
 
 TEST_F(ShortcutRecorderTest, CtrlAltLIsStoredAndTakenByTheTrigger) {
   int fired = 0;
-  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire& fire) {
+  KeyTrigger trigger(monitor, accessibility, clipboard, state, [&](const KeyTrigger::Fire& fire) {
     ++fired;
     EXPECT_FALSE(fire.copied);
   });
@@ -109,7 +111,7 @@ TEST_F(ShortcutRecorderTest, CtrlAltLIsStoredAndTakenByTheTrigger) {
 
 TEST_F(ShortcutRecorderTest, WhileRecordingNoPressFiresACapture) {
   int fired = 0;
-  KeyTrigger trigger(monitor, accessibility, state, [&](const KeyTrigger::Fire&) { ++fired; });
+  KeyTrigger trigger(monitor, accessibility, clipboard, state, [&](const KeyTrigger::Fire&) { ++fired; });
   trigger.start({});
   click(row().changeButton());
   monitor.press(KeyEvent{8, Modifier::Ctrl, false, 100});
