@@ -2,20 +2,10 @@
 
 #include "core/text/TextKey.h"
 
-#include <qcoro/qcorotimer.h>
-
-#include <chrono>
-
+#include "core/notebook/HandwritingCleanup.h"
 #include "core/notebook/Word.h"
-#include "platform/defaults/Defaults.h"
-#include "platform/store/Context.h"
 
 namespace dravin {
-namespace {
-
-constexpr qint64 kPage = 200;
-
-}  // namespace
 
 void Capture::describe(store::Entity<Capture>& e) {
   e.field("capturedAt", &Capture::capturedAt)
@@ -79,30 +69,11 @@ std::optional<Source> Capture::latestSource() const {
   return source;
 }
 
-QCoro::Task<void> Capture::retireHandwritingImages(store::Context& context, Defaults& defaults, std::FILE* out) {
-  const QString flag = QString::fromLatin1(kHandwritingImagesRetiredKey);
-  if (defaults.boolean(flag).value_or(false)) co_return;
-  const qint64 total = context.count<Capture>();
-  // Captures that cannot be counted are not known to be clean: try again next launch.
-  if (context.lastQueryFailed()) co_return;
-  qint64 cleared = 0;
-  for (qint64 offset = 0; offset < total; offset += kPage) {
-    const auto page = context.fetch(store::Fetch<Capture>().orderBy("capturedAt").offset(offset).limit(kPage));
-    if (context.lastQueryFailed()) co_return;
-    for (const auto& capture : page) {
-      if (!capture->strokeThumbnail) continue;
-      if (!capture->input) capture->input = QStringLiteral("pen");
-      capture->strokeThumbnail.reset();
-      ++cleared;
-    }
-    if (!context.save()) co_return;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  }
-  defaults.setBoolean(flag, true);
-  if (cleared > 0) {
-    std::fputs(qUtf8Printable(QStringLiteral("[dravin] 손글씨 그림 %1개를 지웠습니다.\n").arg(cleared)), out);
-    std::fflush(out);
-  }
+std::unique_ptr<HandwritingCleanup> Capture::retireHandwritingImages(store::Context& context, Defaults& defaults,
+                                                                     std::FILE* out) {
+  auto pass = std::make_unique<HandwritingCleanup>(context, defaults, out);
+  pass->start();
+  return pass;
 }
 
 }  // namespace dravin

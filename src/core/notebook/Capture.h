@@ -5,9 +5,8 @@
 #include <QString>
 #include <QUuid>
 
-#include <qcoro/qcorotask.h>
-
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "core/source/Source.h"
@@ -17,6 +16,7 @@
 namespace dravin {
 
 class Defaults;
+class HandwritingCleanup;
 class Word;
 
 namespace store {
@@ -61,13 +61,10 @@ class Capture : public store::Record {
   // The source rebuilt from the three source fields; none when all are absent.
   std::optional<Source> latestSource() const;
 
-  // Removes every capture's handwriting image once, a page of 200 at a time
-  // (yielding the GUI thread between pages), marking captures without an
-  // input as written with a pen. The flag is set only after a full pass: a
-  // failed count, fetch or save leaves it unset, so the next launch tries
-  // again. When images were removed, one line is written to `out`.
-  static QCoro::Task<void> retireHandwritingImages(store::Context& context, Defaults& defaults,
-                                                   std::FILE* out = stdout);
+  // Starts the one-time removal of every capture's handwriting image
+  // (HandwritingCleanup); the pass runs while the result lives.
+  static std::unique_ptr<HandwritingCleanup> retireHandwritingImages(store::Context& context, Defaults& defaults,
+                                                                     std::FILE* out = stdout);
 };
 
 }  // namespace dravin

@@ -10,6 +10,7 @@
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/Capture.h"
+#include "core/notebook/HandwritingCleanup.h"
 #include "core/notebook/Kind.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/NotebookSchema.h"
@@ -46,15 +47,9 @@ Store::Store(std::unique_ptr<store::Container> container, Services services)
 
 Store::~Store() = default;
 
-void Store::startHandwritingCleanup() {
-  handwritingRunning_ = true;
-  QPointer<Store> self(this);
-  auto run = [](QPointer<Store> self) -> QCoro::Task<void> {
-    co_await Capture::retireHandwritingImages(self->context(), self->defaults_);
-    if (self) self->handwritingRunning_ = false;
-  };
-  run(self);
-}
+void Store::startHandwritingCleanup() { handwriting_ = Capture::retireHandwritingImages(context(), defaults_); }
+
+bool Store::handwritingCleanupRunning() const { return handwriting_ && handwriting_->isRunning(); }
 
 Store::SaveResult Store::save(const QString& text, const std::optional<QString>& translation,
                               const std::optional<Source>& source, const std::optional<QString>& sentence,

@@ -23,6 +23,7 @@ class Capture;
 class CaptureLanguage;
 class Defaults;
 class DictionaryService;
+class HandwritingCleanup;
 class Language;
 class LearnerLanguage;
 class LemmaLanguages;
@@ -98,8 +99,9 @@ class Store : public QObject {
   QCoro::Task<void> define(store::Ref<Word> word);
   LanguagePair pair(const QString& text);
 
-  // The one-time removal of handwriting images, started by opening; tests wait on it.
-  bool handwritingCleanupRunning() const { return handwritingRunning_; }
+  // The one-time removal of handwriting images: its first page runs after
+  // opening, on the event loop; it stops when the store goes. Tests wait on it.
+  bool handwritingCleanupRunning() const;
   // Benchmarks measure saving without the definition it starts.
   void setDefinesNewWords(bool on) { definesNewWords_ = on; }
 
@@ -129,8 +131,9 @@ class Store : public QObject {
   std::unique_ptr<store::Container> container_;
   Services services_;
   Defaults& defaults_;
-  bool handwritingRunning_ = false;
   bool definesNewWords_ = true;
+  // Last, so that it stops before the context it works on goes.
+  std::unique_ptr<HandwritingCleanup> handwriting_;
 };
 
 }  // namespace dravin

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/srs/Fsrs6.h"
+#include "platform/store/Context.h"
 
 namespace dravin {
 
@@ -62,8 +63,17 @@ void memoryFields(const Word& word) {
   __builtin_prefetch(&word.review.lastReview);
 }
 
-// A new word's captures, for the bound of its interest.
-void interestFields(const Word& word) { __builtin_prefetch(&word.captures); }
+// How many captures each word has; words of a store are counted there
+// together, words outside one (tests, words not inserted yet) one by one.
+std::vector<qint64> capturesOf(const std::vector<const Word*>& words) {
+  for (const Word* word : words) {
+    if (word != nullptr && word->context() != nullptr) return word->context()->countRelated(words, &Word::captures);
+  }
+  std::vector<qint64> counts;
+  counts.reserve(words.size());
+  for (const Word* word : words) counts.push_back(qint64(word->captures.size()));
+  return counts;
+}
 
 enum class Group { Learning, Review, New };
 
@@ -274,13 +284,14 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
   }
   takeInOrder(review, wanted - out.size(), earlier, exactAlready, withSense, words, out);
   if (out.size() == wanted) return out;
-  for (size_t k = 0; k < fresh.size(); ++k) {
-    if (k + kPrefetchAhead < fresh.size()) interestFields(*words[fresh[k + kPrefetchAhead].index]);
-    Ranked& entry = fresh[k];
-    // Interest is the written captures plus the lapses counted before; all
-    // captures plus those lapses bound it from above.
-    entry.key += double(words[entry.index]->captures.size());
-  }
+  // Interest is the written captures plus the lapses counted before; all
+  // captures plus those lapses bound it from above. The captures of every
+  // new word are counted together, in the store when they are not read yet.
+  std::vector<const Word*> owners;
+  owners.reserve(fresh.size());
+  for (const Ranked& entry : fresh) owners.push_back(words[entry.index].get());
+  const std::vector<qint64> captureCounts = capturesOf(owners);
+  for (size_t k = 0; k < fresh.size(); ++k) fresh[k].key += double(captureCounts[k]);
   const auto moreInteresting = [](const Ranked& a, const Ranked& b) {
     if (a.key != b.key) return a.key > b.key;
     if (a.tie != b.tie) return a.tie > b.tie;

@@ -66,6 +66,23 @@ bool Container::resolveRelationships(QString* error) {
       }
     }
   }
+  for (auto& e : entities_) {
+    e->printSlot.assign(e->columnCount(), -1);
+    e->printSlots = 0;
+    const auto track = [&](size_t column) {
+      if (e->printSlot[column] < 0) e->printSlot[column] = int(e->printSlots++);
+    };
+    for (size_t i = 0; i < e->fields.size(); ++i) {
+      if (e->fields[i].computed) track(i);
+    }
+    for (const auto& index : e->indexes) {
+      for (const auto& field : index) {
+        const int column = e->column(field);
+        if (column >= 0 && size_t(column) < e->columnCount()) track(size_t(column));
+      }
+    }
+    for (size_t i = 0; i < e->toOnes.size(); ++i) track(e->fields.size() + i);
+  }
   return true;
 }
 

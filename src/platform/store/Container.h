@@ -37,7 +37,7 @@ class Container {
   void registerType() {
     auto info = std::make_unique<EntityInfo>(EntityInfo{T::kEntityName, std::type_index(typeid(T)),
                                                         [] { return std::static_pointer_cast<Record>(std::make_shared<T>()); },
-                                                        {}, {}, {}, {}, entities_.size()});
+                                                        {}, {}, {}, {}, entities_.size(), {}, 0});
     Entity<T> declaration(*info);
     T::describe(declaration);
     entities_.push_back(std::move(info));

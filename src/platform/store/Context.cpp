@@ -30,8 +30,9 @@ const char* sqlOperator(Op op) {
 
 bool isNull(const StoredValue& v) { return std::holds_alternative<std::monostate>(v); }
 
-// A to-one column holds the target's id, 0 meaning none.
+// A to-one column holds the target's id, 0 meaning none; the row id is a plain number.
 StoredValue conditionValue(const EntityInfo& entity, int column, const Value& value) {
+  if (size_t(column) == entity.columnCount()) return toStored(FieldType::Integer, value);
   if (size_t(column) >= entity.fields.size()) {
     if (const auto* id = std::get_if<qint64>(&value)) return *id == 0 ? StoredValue{} : StoredValue{*id};
     return {};
@@ -196,6 +197,11 @@ void Context::removeRecord(const Ref<Record>& record, std::unordered_set<Record*
   for (const auto& rel : entity.toOnes) {
     ToOneSlot& slot = rel.slot(*record);
     Ref<Record> parent = slot.target_.lock();
+    if (!parent && slot.id_ != 0 && rel.targetEntity != nullptr) {
+      // A record read from the file knows its owner by id until it is asked for it.
+      auto& owners = live(*rel.targetEntity).byId;
+      if (auto it = owners.find(slot.id_); it != owners.end()) parent = it->second;
+    }
     if (!parent || parent->entity_ == nullptr) continue;
     for (const auto& many : parent->entity_->toManys) {
       if (many.inverseInfo == &rel) std::erase(many.slot(*parent).items_, record);
@@ -221,6 +227,51 @@ std::vector<StoredValue> Context::columnsOf(const Record& record) const {
     out.push_back(id == 0 ? StoredValue{} : StoredValue{id});
   }
   return out;
+}
+
+quint64 Context::columnFingerprint(const Record& record, size_t column) const {
+  const EntityInfo& entity = *record.entity_;
+  if (column < entity.fields.size()) return entity.fields[column].print(record);
+  const qint64 id = entity.toOnes[column - entity.fields.size()].slot(const_cast<Record&>(record)).targetId();
+  return id == 0 ? fingerprintNone() : fingerprintNumber(id);
+}
+
+quint64 Context::recordFingerprint(const Record& record) const {
+  const EntityInfo& entity = *record.entity_;
+  // Computed columns follow from the fields and are left out.
+  quint64 print = 0;
+  for (size_t i = 0; i < entity.columnCount(); ++i) {
+    if (i < entity.fields.size() && entity.fields[i].computed) continue;
+    print = fingerprintCombine(print, columnFingerprint(record, i));
+  }
+  return print;
+}
+
+void Context::takeFingerprints(Record& record) const {
+  const EntityInfo& entity = *record.entity_;
+  record.print_ = recordFingerprint(record);
+  if (entity.printSlots > 0 && !record.columnPrints_) {
+    record.columnPrints_ = std::make_unique<quint64[]>(entity.printSlots);
+  }
+  for (size_t i = 0; i < entity.columnCount(); ++i) {
+    const int slot = entity.printSlot[i];
+    if (slot >= 0) record.columnPrints_[size_t(slot)] = columnFingerprint(record, i);
+  }
+  record.fingerprinted_ = true;
+}
+
+bool Context::columnEdited(const Record& record, size_t column) const {
+  const EntityInfo& entity = *record.entity_;
+  if (column >= entity.columnCount()) return false;  // the row id never changes
+  if (!record.fingerprinted_) return true;
+  if (const int slot = entity.printSlot[column]; slot >= 0) {
+    return columnFingerprint(record, column) != record.columnPrints_[size_t(slot)];
+  }
+  return edited(record);
+}
+
+bool Context::edited(const Record& record) const {
+  return !record.fingerprinted_ || recordFingerprint(record) != record.print_;
 }
 
 Value Context::currentValue(const Record& record, int column) const {
@@ -277,13 +328,14 @@ bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Conditi
   if (columns.empty()) return false;
   std::erase_if(columns, [&](int column) { return size_t(column) == entity.columnCount(); });
   if (columns.empty()) return false;
+  // A column without a fingerprint of its own is asked of the whole record, once.
+  const auto untracked = [&](int column) { return entity.printSlot[size_t(column)] < 0; };
+  const bool whole = std::any_of(columns.begin(), columns.end(), untracked);
+  std::erase_if(columns, untracked);
   for (const auto& [id, record] : l.byId) {
+    if (whole && edited(*record)) return true;
     for (int column : columns) {
-      const StoredValue now = toStored(entity.columnType(size_t(column)), currentValue(*record, column));
-      if (size_t(column) >= record->snapshot_.size() || compareStored(now, record->snapshot_[size_t(column)]) != 0 ||
-          now.index() != record->snapshot_[size_t(column)].index()) {
-        return true;
-      }
+      if (columnEdited(*record, size_t(column))) return true;
     }
   }
   return false;
@@ -303,6 +355,11 @@ std::vector<Ref<Record>> Context::queryIds(const EntityInfo& entity, const std::
     binds.push_back(qint64(limit.value_or(-1)));
     binds.push_back(offset);
   }
+  return queryRows(entity, sql, binds);
+}
+
+std::vector<Ref<Record>> Context::queryRows(const EntityInfo& entity, const std::string& sql,
+                                            const std::vector<StoredValue>& binds) {
   Statement* st = container_.db_.prepare(sql);
   std::vector<Ref<Record>> out;
   if (st == nullptr) {
@@ -352,7 +409,7 @@ Ref<Record> Context::materialize(const EntityInfo& entity, Statement& row) {
     const auto* target = std::get_if<qint64>(&v);
     rel.slot(*record).id_ = target ? *target : 0;
   }
-  record->snapshot_ = columnsOf(*record);
+  takeFingerprints(*record);
   l.byId.emplace(id, record);
   if (++materializedSinceSweep_ > sweepThreshold_) sweep();
   return record;
@@ -376,12 +433,21 @@ std::vector<Ref<Record>> Context::fetchRecords(const EntityInfo& entity, const s
       return {};
     }
   }
-  // Only records someone holds can change unseen; let go of the others first.
-  release(live(entity));
   const bool pending = pendingAffects(entity, conditions, sort);
   if (!pending && !filter) return queryIds(entity, conditions, sort, limit, offset);
 
-  std::vector<Ref<Record>> rows = queryIds(entity, conditions, sort, std::nullopt, 0);
+  // Row ids never change: when they alone are matched and ordered on, the
+  // file's first rows (with room for those deleted since) hold the answer,
+  // and a page stays a page however many rows follow.
+  const auto onRowId = [&](const std::string& field) { return size_t(entity.column(field)) == entity.columnCount(); };
+  std::optional<qint64> fileLimit;
+  const bool byRowId =
+      std::all_of(conditions.begin(), conditions.end(), [&](const Condition& c) { return onRowId(c.field); }) &&
+      std::all_of(sort.begin(), sort.end(), [&](const SortKey& k) { return onRowId(k.field); });
+  if (limit && !filter && byRowId) {
+    fileLimit = offset + *limit + qint64(live(entity).deleted.size());
+  }
+  std::vector<Ref<Record>> rows = queryIds(entity, conditions, sort, fileLimit, 0);
   if (pending) {
     // Unsaved changes: match and order the live objects themselves.
     QSet<const Record*> seen;
@@ -485,12 +551,156 @@ void Context::loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot)
   slot.items_ = std::move(items);
 }
 
+namespace {
+
+// The ids as one JSON array, for "IN (SELECT value FROM json_each(?))": one
+// statement and one bound value for any number of owners.
+QString idArray(const std::vector<qint64>& ids) {
+  QString out;
+  out.reserve(qsizetype(ids.size()) * 8 + 2);
+  out += u'[';
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0) out += u',';
+    out += QString::number(ids[i]);
+  }
+  out += u']';
+  return out;
+}
+
+// When the owners are a good part of their table, one pass over the child
+// table's index costs less than looking each owner up.
+bool wholeTable(size_t owners, qint64 nextId) { return qint64(owners) * 4 > nextId; }
+
+}  // namespace
+
+bool Context::childrenMoved(const EntityInfo& child) const {
+  const Live& l = live_[child.order];
+  if (!l.inserted.empty() || !l.deleted.empty()) return true;
+  for (const Record* moved : relinked_) {
+    if (moved->entity_ == &child) return true;
+  }
+  return false;
+}
+
+void Context::loadRelatedRecords(const std::vector<const Record*>& owners, const ToManyInfo& rel) {
+  if (rel.childEntity == nullptr || rel.inverseInfo == nullptr) return;
+  // Owners of other contexts, new owners and lists already read need no query.
+  std::vector<Record*> pending;
+  std::vector<qint64> ids;
+  for (const Record* owner : owners) {
+    if (owner == nullptr || owner->context_ != this) continue;
+    ToManySlot& slot = rel.slot(const_cast<Record&>(*owner));
+    if (slot.loaded_ || !owner->loadedFromStore_) continue;
+    pending.push_back(const_cast<Record*>(owner));
+    ids.push_back(owner->id_);
+  }
+  if (pending.empty()) return;
+  queryFailed_ = false;
+  const EntityInfo& child = *rel.childEntity;
+  const ToOneInfo& inverse = *rel.inverseInfo;
+  std::string sql = selectPrefix(child) + " WHERE " + sqlName(rel.inverse);
+  std::vector<StoredValue> binds;
+  if (wholeTable(ids.size(), live(*pending.front()->entity_).nextId)) {
+    sql += " IS NOT NULL";
+  } else {
+    sql += " IN (SELECT value FROM json_each(?))";
+    binds.push_back(idArray(ids));
+  }
+  sql += " ORDER BY \"id\" ASC";
+  // Each child goes to the owner it points at now, which an unsaved move may have changed.
+  std::unordered_map<qint64, std::vector<Ref<Record>>> byOwner;
+  byOwner.reserve(pending.size());
+  const auto place = [&](const Ref<Record>& r) {
+    if (r->deleted_) return;
+    const qint64 owner = inverse.slot(*r).targetId();
+    if (owner == 0) return;
+    auto& items = byOwner[owner];
+    if (std::find(items.begin(), items.end(), r) == items.end()) items.push_back(r);
+  };
+  for (const auto& r : queryRows(child, sql, binds)) place(r);
+  if (queryFailed_) return;  // lists stay unread; reading one asks again
+  for (const auto& r : live(child).inserted) place(r);
+  for (Record* moved : relinked_) {
+    if (moved->entity_ == &child) place(moved->shared_from_this());
+  }
+  for (Record* owner : pending) {
+    ToManySlot& slot = rel.slot(*owner);
+    slot.loaded_ = true;
+    slot.items_.clear();
+    auto it = byOwner.find(owner->id_);
+    if (it == byOwner.end()) continue;
+    std::sort(it->second.begin(), it->second.end(),
+              [](const Ref<Record>& a, const Ref<Record>& b) { return a->id_ < b->id_; });
+    slot.items_ = std::move(it->second);
+  }
+}
+
+std::vector<qint64> Context::countRelatedRecords(const std::vector<const Record*>& owners, const ToManyInfo& rel) {
+  std::vector<qint64> counts(owners.size(), 0);
+  std::vector<size_t> asked;
+  std::vector<qint64> ids;
+  for (size_t i = 0; i < owners.size(); ++i) {
+    const Record* owner = owners[i];
+    if (owner == nullptr) continue;
+    ToManySlot& slot = rel.slot(const_cast<Record&>(*owner));
+    if (owner->context_ == this && !slot.loaded_ && owner->loadedFromStore_) {
+      asked.push_back(i);
+      ids.push_back(owner->id_);
+    } else {
+      counts[i] = qint64(slot.records().size());
+    }
+  }
+  if (asked.empty() || rel.childEntity == nullptr || rel.inverseInfo == nullptr) return counts;
+  queryFailed_ = false;
+  const EntityInfo& child = *rel.childEntity;
+  if (childrenMoved(child)) {
+    // Unsaved children would have to be added to and taken from the file's
+    // counts; reading the lists, in one query still, sees them as they are.
+    std::vector<const Record*> subset;
+    subset.reserve(asked.size());
+    for (size_t i : asked) subset.push_back(owners[i]);
+    loadRelatedRecords(subset, rel);
+    for (size_t i : asked) counts[i] = qint64(rel.slot(const_cast<Record&>(*owners[i])).items_.size());
+    return counts;
+  }
+  std::string sql = "SELECT " + sqlName(rel.inverse) + ", COUNT(*) FROM " + sqlName(child.name) + " WHERE " +
+                    sqlName(rel.inverse);
+  std::vector<StoredValue> binds;
+  if (wholeTable(ids.size(), live(*owners[asked.front()]->entity_).nextId)) {
+    sql += " IS NOT NULL";
+  } else {
+    sql += " IN (SELECT value FROM json_each(?))";
+    binds.push_back(idArray(ids));
+  }
+  sql += " GROUP BY " + sqlName(rel.inverse);
+  Statement* st = container_.db_.prepare(sql);
+  if (st == nullptr) {
+    queryFailed_ = true;
+    qCWarning(lcApp, "store: count of %s failed: %s", child.name.c_str(), qUtf8Printable(container_.db_.lastError()));
+    return counts;
+  }
+  for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
+  std::unordered_map<qint64, qint64> byOwner;
+  byOwner.reserve(ids.size());
+  while (st->step()) byOwner.emplace(st->columnInt(0), st->columnInt(1));
+  if (!st->ok()) {
+    queryFailed_ = true;
+    qCWarning(lcApp, "store: count of %s failed: %s", child.name.c_str(), qUtf8Printable(st->error()));
+    byOwner.clear();
+  }
+  st->reset();
+  for (size_t k = 0; k < asked.size(); ++k) {
+    if (auto it = byOwner.find(ids[k]); it != byOwner.end()) counts[asked[k]] = it->second;
+  }
+  return counts;
+}
+
 bool Context::hasChanges() {
   for (const auto& entity : container_.entities()) {
     Live& l = live(*entity);
     if (!l.inserted.empty() || !l.deleted.empty()) return true;
     for (const auto& [id, record] : l.byId) {
-      if (record->saved_ && !record->deleted_ && columnsOf(*record) != record->snapshot_) return true;
+      if (record->saved_ && !record->deleted_ && edited(*record)) return true;
     }
   }
   return false;
@@ -513,9 +723,7 @@ bool Context::save() {
     EntityWrites w{entity.get(), {}, {}, {}};
     for (const auto& r : l.inserted) w.inserts.push_back(Write{r, columnsOf(*r)});
     for (const auto& [id, r] : l.byId) {
-      if (!r->saved_ || r->deleted_) continue;
-      auto columns = columnsOf(*r);
-      if (columns != r->snapshot_) w.updates.push_back(Write{r, std::move(columns)});
+      if (r->saved_ && !r->deleted_ && edited(*r)) w.updates.push_back(Write{r, columnsOf(*r)});
     }
     w.deletes = l.deleted;
     any = any || !w.inserts.empty() || !w.updates.empty() || !w.deletes.empty();
@@ -598,10 +806,10 @@ bool Context::save() {
   for (auto& w : plan) {
     Live& l = live(*w.entity);
     for (auto& write : w.inserts) {
-      write.record->snapshot_ = std::move(write.columns);
+      takeFingerprints(*write.record);
       write.record->saved_ = true;
     }
-    for (auto& write : w.updates) write.record->snapshot_ = std::move(write.columns);
+    for (auto& write : w.updates) takeFingerprints(*write.record);
     for (const auto& r : w.deletes) {
       r->saved_ = false;
       l.byId.erase(r->id_);
@@ -624,7 +832,7 @@ size_t Context::release(Live& l, bool knownClean) {
   for (auto it = l.byId.begin(); it != l.byId.end();) {
     Record* r = it->second.get();
     if (it->second.use_count() == 1 && r->saved_ && !r->deleted_ &&
-        (knownClean || (!relinked_.count(r) && columnsOf(*r) == r->snapshot_))) {
+        (knownClean || (!relinked_.count(r) && !edited(*r)))) {
       r->context_ = nullptr;
       it = l.byId.erase(it);
     } else {

@@ -76,6 +76,27 @@ class Context : public QObject {
     return countRecords(entityOf<T>(), fetch.conditions, filter);
   }
 
+  // Reads the to-many `relation` of every owner at once, in one query, so
+  // that a loop over many owners asks the file nothing more. Lists read
+  // already stay as they are; unsaved changes are seen as by a single read.
+  template <class T, class C>
+  void loadRelated(const std::vector<const T*>& owners, ToMany<C> T::*relation) {
+    if (const ToManyInfo* rel = relationOf(owners, relation)) loadRelatedRecords(asRecords(owners), *rel);
+  }
+  // How many records the to-many `relation` of each owner holds, in the
+  // owners' order: counted in one grouped query, without reading them, and
+  // with unsaved changes seen.
+  template <class T, class C>
+  std::vector<qint64> countRelated(const std::vector<const T*>& owners, ToMany<C> T::*relation) {
+    const ToManyInfo* rel = relationOf(owners, relation);
+    if (rel == nullptr) {
+      std::vector<qint64> sizes;
+      for (const T* owner : owners) sizes.push_back(owner ? qint64((owner->*relation).size()) : 0);
+      return sizes;
+    }
+    return countRelatedRecords(asRecords(owners), *rel);
+  }
+
   // The record with this id, or null.
   template <class T>
   Ref<T> object(qint64 id) {
@@ -129,6 +150,12 @@ class Context : public QObject {
   // Row -> the live object for that row (existing objects keep their unsaved values).
   Ref<Record> materialize(const EntityInfo& entity, Statement& row);
   std::vector<StoredValue> columnsOf(const Record& record) const;
+  // Change tracking: fingerprints of what a record held at the last load or save.
+  quint64 columnFingerprint(const Record& record, size_t column) const;
+  quint64 recordFingerprint(const Record& record) const;
+  void takeFingerprints(Record& record) const;
+  bool columnEdited(const Record& record, size_t column) const;
+  bool edited(const Record& record) const;
   bool matches(const Record& record, const std::vector<Condition>& conditions) const;
   Value currentValue(const Record& record, int column) const;
   bool pendingAffects(const EntityInfo& entity, const std::vector<Condition>& conditions,
@@ -137,6 +164,24 @@ class Context : public QObject {
                                     const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset);
 
   void loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot);
+  template <class T, class C>
+  const ToManyInfo* relationOf(const std::vector<const T*>& owners, ToMany<C> T::*relation) const {
+    for (const T* owner : owners) {
+      if (owner != nullptr && owner->context() == this) return toManyInfoFor(*owner, owner->*relation);
+    }
+    return nullptr;
+  }
+  template <class T>
+  static std::vector<const Record*> asRecords(const std::vector<const T*>& owners) {
+    return std::vector<const Record*>(owners.begin(), owners.end());
+  }
+  void loadRelatedRecords(const std::vector<const Record*>& owners, const ToManyInfo& rel);
+  std::vector<qint64> countRelatedRecords(const std::vector<const Record*>& owners, const ToManyInfo& rel);
+  // Whether a child of `child` was inserted, deleted or moved to another owner since the last save.
+  bool childrenMoved(const EntityInfo& child) const;
+  // Runs a SELECT that starts with selectPrefix(entity) and gives its records.
+  std::vector<Ref<Record>> queryRows(const EntityInfo& entity, const std::string& sql,
+                                     const std::vector<StoredValue>& binds);
   void link(const Ref<Record>& child, const ToOneInfo& rel, const Ref<Record>& parent);
   const ToOneInfo* toOneInfoFor(const Record& owner, const ToOneSlot& slot) const;
   const ToManyInfo* toManyInfoFor(const Record& owner, const ToManySlot& slot) const;

@@ -23,6 +23,8 @@ struct FieldInfo {
   bool computed = false;
   std::function<Value(const Record&)> get;
   std::function<void(Record&, const Value&)> set;  // empty for computed fields
+  // The fingerprint of the value (store::fingerprint of get()), read straight from the member.
+  std::function<quint64(const Record&)> print;
 };
 
 struct ToOneInfo {
@@ -54,6 +56,11 @@ struct EntityInfo {
   std::vector<ToManyInfo> toManys;
   std::vector<std::vector<std::string>> indexes;
   size_t order = 0;  // registration order
+  // The columns with a fingerprint of their own (computed, indexed and
+  // to-one columns, the ones fetches match on): their place among a
+  // record's column fingerprints, -1 for the others. Set when the container opens.
+  std::vector<int> printSlot;
+  size_t printSlots = 0;
 
   // Column index of a field or to-one by name: fields first, then to-ones,
   // then the row id ("id", at columnCount()); -1 if none.
@@ -74,27 +81,35 @@ class Entity {
     info_.fields.push_back(FieldInfo{
         name, Traits::type, Traits::optional, false,
         [member](const Record& r) { return Traits::get(static_cast<const T&>(r).*member); },
-        [member](Record& r, const Value& v) { Traits::set(static_cast<T&>(r).*member, v); }});
+        [member](Record& r, const Value& v) { Traits::set(static_cast<T&>(r).*member, v); },
+        [member](const Record& r) { return print(static_cast<const T&>(r).*member); }});
     return *this;
   }
 
   // A stored member of a value the record holds (`&Word::definition,
-  // &WordDefinition::meaning`): one column, like any other field.
+  // &WordDefinition::meaning`): one column, like any other field, with its
+  // own fingerprint, so that an edit of the nested member is a change.
   template <class V, class M>
   Entity& field(const char* name, V T::*value, M V::*member) {
     using Traits = FieldTraits<M>;
     info_.fields.push_back(FieldInfo{
         name, Traits::type, Traits::optional, false,
         [value, member](const Record& r) { return Traits::get(static_cast<const T&>(r).*value.*member); },
-        [value, member](Record& r, const Value& v) { Traits::set(static_cast<T&>(r).*value.*member, v); }});
+        [value, member](Record& r, const Value& v) { Traits::set(static_cast<T&>(r).*value.*member, v); },
+        [value, member](const Record& r) { return print(static_cast<const T&>(r).*value.*member); }});
     return *this;
   }
 
-  // A column derived from the record on every save, for matching and indexes.
+  // A column derived from the record's own fields on every save, for
+  // matching and indexes. It must depend on nothing else: a record whose
+  // fields are unchanged is taken to have the same computed values.
   template <class F>
   Entity& computed(const char* name, FieldType type, F fn) {
     info_.fields.push_back(FieldInfo{name, type, true, true,
-                                     [fn](const Record& r) { return Value{fn(static_cast<const T&>(r))}; }, {}});
+                                     [fn](const Record& r) { return Value{fn(static_cast<const T&>(r))}; }, {},
+                                     [fn](const Record& r) {
+                                       return fingerprint(Value{fn(static_cast<const T&>(r))});
+                                     }});
     return *this;
   }
 
@@ -119,6 +134,18 @@ class Entity {
   }
 
  private:
+  // The fingerprint of a member's value, straight from the member where its
+  // type knows how, through its stored value otherwise.
+  template <class M>
+  static quint64 print(const M& m) {
+    using Traits = FieldTraits<M>;
+    if constexpr (requires { Traits::print(m); }) {
+      return Traits::print(m);
+    } else {
+      return fingerprint(Traits::get(m));
+    }
+  }
+
   EntityInfo& info_;
 };
 

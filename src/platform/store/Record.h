@@ -119,8 +119,14 @@ class Record : public std::enable_shared_from_this<Record> {
   bool deleted_ = false;
   bool saved_ = false;
   bool loadedFromStore_ = false;
-  // Column values at the last load or save; a save writes the record when they differ.
-  std::vector<StoredValue> snapshot_;
+  bool fingerprinted_ = false;
+  // Change tracking keeps fingerprints, not values (which would double what
+  // a held record costs): one of the whole record at the last load or save,
+  // which tells a save whether to write it, and one of each column that
+  // fetches match on (EntityInfo::printSlot), which tells a fetch whether an
+  // unsaved edit can change its answer.
+  quint64 print_ = 0;
+  std::unique_ptr<quint64[]> columnPrints_;
 };
 
 }  // namespace dravin::store

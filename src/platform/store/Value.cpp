@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstring>
+
 namespace dravin::store {
 
 namespace {
@@ -14,7 +16,55 @@ struct Overloaded : Fs... {
 template <class... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
 
+// One step of splitmix64: spreads every bit of `x` over the result.
+quint64 mix(quint64 x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+quint64 combine(quint64 seed, quint64 value) { return mix(seed ^ mix(value)); }
+
+constexpr size_t kSeed = 0x5851f42d4c957f2dULL;
+
 }  // namespace
+
+// Each kind starts from its own seed, so that 0, "" and none differ.
+quint64 fingerprintNone() { return mix(1); }
+quint64 fingerprintNumber(qint64 n) { return combine(3, quint64(n)); }
+quint64 fingerprintReal(double d) {
+  quint64 bits = 0;
+  static_assert(sizeof bits == sizeof d);
+  std::memcpy(&bits, &d, sizeof bits);
+  return combine(4, bits);
+}
+quint64 fingerprintText(QStringView text) { return combine(2, quint64(qHash(text, kSeed))); }
+quint64 fingerprintDate(const QDateTime& date) {
+  return date.isValid() ? fingerprintNumber(date.toMSecsSinceEpoch()) : fingerprintNone();
+}
+quint64 fingerprintBytes(const QByteArray& bytes) { return combine(5, quint64(qHash(bytes, kSeed))); }
+quint64 fingerprintTexts(const QStringList& texts) {
+  quint64 h = combine(6, quint64(texts.size()));
+  for (const auto& item : texts) h = combine(h, quint64(qHash(item, kSeed)));
+  return h;
+}
+
+quint64 fingerprintCombine(quint64 seed, quint64 next) { return combine(seed, next); }
+
+quint64 fingerprint(const Value& value) {
+  return std::visit(Overloaded{
+                        [](std::monostate) { return fingerprintNone(); },
+                        [](const QString& s) { return fingerprintText(s); },
+                        [](qint64 n) { return fingerprintNumber(n); },
+                        [](double d) { return fingerprintReal(d); },
+                        [](bool b) { return fingerprintNumber(b ? 1 : 0); },
+                        [](const QDateTime& d) { return fingerprintDate(d); },
+                        [](const QByteArray& b) { return fingerprintBytes(b); },
+                        [](const QStringList& list) { return fingerprintTexts(list); },
+                    },
+                    value);
+}
 
 const char* sqlType(FieldType type) {
   switch (type) {

@@ -2,7 +2,8 @@
 
 #include <QSignalSpy>
 
-#include <qcoro/qcorotask.h>
+#include <QCoreApplication>
+#include <QEventLoop>
 
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 
 #include "NotebookStore.h"
 #include "support/PrintTo.h"
+#include "core/notebook/HandwritingCleanup.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/store/Context.h"
@@ -90,12 +92,19 @@ class RetireHandwritingImages : public ::testing::Test {
 
   QString run() {
     std::FILE* out = std::tmpfile();
-    QCoro::waitFor(Capture::retireHandwritingImages(store.context(), defaults, out));
+    auto pass = Capture::retireHandwritingImages(store.context(), defaults, out);
+    waitFor(*pass);
     std::rewind(out);
     char buffer[256] = {};
     const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
     std::fclose(out);
     return QString::fromUtf8(buffer, qsizetype(n));
+  }
+
+  static void waitFor(HandwritingCleanup& pass) {
+    QEventLoop loop;
+    QObject::connect(&pass, &HandwritingCleanup::finished, &loop, &QEventLoop::quit);
+    if (pass.isRunning()) loop.exec();
   }
 
   bool done() const { return defaults.boolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey)).value_or(false); }
@@ -165,6 +174,42 @@ TEST_F(RetireHandwritingImages, CapturesThatCannotBeCountedAreNotMarkedClean) {
   ASSERT_TRUE(store.container().database().exec("ALTER TABLE \"Capture\" RENAME TO \"CaptureAside\""));
   EXPECT_EQ(run(), QString());
   EXPECT_FALSE(done()) << "an unfinished clean-up is never marked finished";
+}
+
+TEST_F(RetireHandwritingImages, AnInterruptedPassResumesAfterThePositionItKept) {
+  fill(6000, {10, 5990});
+  const QString position = QString::fromLatin1(HandwritingCleanup::kPositionKey);
+  {
+    std::FILE* out = std::tmpfile();
+    auto pass = Capture::retireHandwritingImages(store.context(), defaults, out);
+    // Runs page after page until it keeps a position, then the application quits.
+    while (pass->isRunning() && !defaults.contains(position)) QCoreApplication::processEvents();
+    ASSERT_TRUE(pass->isRunning());
+    std::fclose(out);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(done());
+  EXPECT_EQ(defaults.integer(position), 5000) << "25 pages of 200 done";
+  EXPECT_EQ(withImages(), 1) << "the first page's image is gone, the last page's not yet";
+  // An image behind the position is not visited again: the pass goes on from there.
+  ASSERT_TRUE(store.container().database().exec("UPDATE \"Capture\" SET \"strokeThumbnail\" = x'01' WHERE \"id\" = 3"));
+  store.reopen();
+  EXPECT_EQ(run(), QStringLiteral("[dravin] 손글씨 그림 1개를 지웠습니다.\n"));
+  EXPECT_TRUE(done());
+  EXPECT_FALSE(defaults.contains(position)) << "a finished pass keeps no position";
+  EXPECT_EQ(withImages(), 1);
+}
+
+TEST_F(RetireHandwritingImages, APassLetGoOfStopsAtOnceAndTouchesNothing) {
+  fill(1000, {900});
+  {
+    auto pass = Capture::retireHandwritingImages(store.context(), defaults);
+    EXPECT_TRUE(pass->isRunning()) << "the first page waits for the event loop";
+  }
+  store.reopen();  // the context it worked on is gone too
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(done());
+  EXPECT_EQ(withImages(), 1);
 }
 
 }  // namespace

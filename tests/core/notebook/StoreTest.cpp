@@ -129,6 +129,22 @@ TEST_F(StoreTest, ASavedWordGetsItsCaptureOneEventOneSyncAndThenItsDefinition) {
   EXPECT_EQ(stored->captures.size(), 1u);
 }
 
+TEST_F(StoreTest, OpeningLeavesTheHandwritingCleanUpToTheEventLoop) {
+  ASSERT_EQ(save(QStringLiteral("apple")).kind, Store::SaveResult::Case::Word);
+  ASSERT_TRUE(store->container().database().exec("UPDATE \"Capture\" SET \"strokeThumbnail\" = x'01'"));
+  defaults.remove(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey));
+  store.reset();
+  QString error;
+  store = services.openStore(dir.path("Dravin/Notebook.store"), &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  const char* withImage = "SELECT COUNT(*) FROM \"Capture\" WHERE \"strokeThumbnail\" IS NOT NULL";
+  EXPECT_TRUE(store->handwritingCleanupRunning());
+  EXPECT_EQ(store->container().database().scalar(withImage), 1) << "opening reads no page";
+  ASSERT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
+  EXPECT_EQ(store->container().database().scalar(withImage), 0);
+  EXPECT_TRUE(defaults.boolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey)).value_or(false));
+}
+
 TEST_F(StoreTest, RefusedTextsLeaveNoTrace) {
   for (const char* text : {"https://example.com/a", "x", "12345", "--", "'"}) {
     EXPECT_EQ(save(QString::fromUtf8(text)).kind, Store::SaveResult::Case::Refused) << text;

@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -13,10 +17,15 @@ namespace {
 
 class Shelf;
 
-// A record with one field of every kind.
+// A record with one field of every kind, and fields that are members of a
+// value it holds (as a word holds its definition and its review card).
 class Book : public Record {
  public:
   static constexpr const char* kEntityName = "Book";
+  struct Loan {
+    std::optional<QString> to;
+    int times = 0;
+  };
   QString title = QStringLiteral("untitled");
   std::optional<QString> subtitle;
   qint64 pages = 0;
@@ -29,6 +38,7 @@ class Book : public Record {
   std::optional<QByteArray> scan;
   QStringList tags;
   std::optional<QStringList> authors;
+  Loan loan;
   ToOne<Shelf> shelf{this};
 
   static void describe(Entity<Book>& e) {
@@ -44,9 +54,12 @@ class Book : public Record {
         .field("scan", &Book::scan)
         .field("tags", &Book::tags)
         .field("authors", &Book::authors)
+        .field("lentTo", &Book::loan, &Loan::to)
+        .field("loans", &Book::loan, &Loan::times)
         .computed("titleKey", FieldType::Text, [](const Book& b) { return b.title.trimmed().toLower(); })
         .toOne("shelf", &Book::shelf)
-        .index({"titleKey"});
+        .index({"titleKey"})
+        .index({"lentTo"});
   }
 };
 
@@ -108,6 +121,7 @@ TEST(StoreEngine, EveryFieldKindRoundTrips) {
     b->scan = QByteArray();
     b->tags = {QStringLiteral("a,b"), QString(), QStringLiteral("\"quoted\"")};
     b->authors = QStringList{};
+    b->loan = {QStringLiteral("Ana"), 4};
     auto defaults = c->mainContext().create<Book>();
     ASSERT_TRUE(c->mainContext().save());
   }
@@ -127,6 +141,8 @@ TEST(StoreEngine, EveryFieldKindRoundTrips) {
   EXPECT_EQ(b->tags, (QStringList{"a,b", "", "\"quoted\""}));
   ASSERT_TRUE(b->authors.has_value());
   EXPECT_TRUE(b->authors->isEmpty());
+  EXPECT_EQ(b->loan.to, QStringLiteral("Ana"));
+  EXPECT_EQ(b->loan.times, 4);
 
   const auto& d = books[1];  // defaults come back as defaults, absent as absent
   EXPECT_EQ(d->title, QStringLiteral("untitled"));
@@ -134,6 +150,7 @@ TEST(StoreEngine, EveryFieldKindRoundTrips) {
   EXPECT_FALSE(d->readAt);
   EXPECT_FALSE(d->scan);
   EXPECT_FALSE(d->authors);
+  EXPECT_FALSE(d->loan.to);
   EXPECT_EQ(d->addedAt, QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC));
   EXPECT_EQ(d->rating, 0.5);
 }
@@ -473,6 +490,248 @@ TEST(StoreEngine, ANewFileAndAHealthyFilePassTheCheck) {
   { openLibrary(path); }
   auto again = openLibrary(path);
   EXPECT_TRUE(again->isOpen());
+}
+
+// Everything a save writes of a book, as the file would hold it.
+QString stored(const Book& b) {
+  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13|%14|%15")
+      .arg(b.title, b.subtitle ? QStringLiteral("s:") + *b.subtitle : QStringLiteral("-"))
+      .arg(b.pages)
+      .arg(b.edition)
+      .arg(b.rating, 0, 'g', 17)
+      .arg(b.lent)
+      .arg(b.addedAt.toMSecsSinceEpoch())
+      .arg(b.readAt ? QString::number(b.readAt->toMSecsSinceEpoch()) : QStringLiteral("-"))
+      .arg(QString::fromLatin1(b.cover.toHex()))
+      .arg(b.scan ? QStringLiteral("s:") + QString::fromLatin1(b.scan->toHex()) : QStringLiteral("-"))
+      .arg(b.tags.join(u'\x1f'))
+      .arg(b.authors ? QStringLiteral("a:") + b.authors->join(u'\x1f') : QStringLiteral("-"))
+      .arg(b.loan.to ? QStringLiteral("l:") + *b.loan.to : QStringLiteral("-"))
+      .arg(b.loan.times)
+      .arg(b.shelf.targetId());
+}
+
+TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Book&, const Ref<Shelf>& other)> edit;
+    bool writes;
+  };
+  const QDateTime when = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
+  const std::vector<Case> cases = {
+      {"a text", [](Book& b, auto&) { b.title = QStringLiteral("other"); }, true},
+      {"a text changed in place", [](Book& b, auto&) { b.title[0] = u'U'; }, true},
+      {"an absent text set", [](Book& b, auto&) { b.subtitle = QStringLiteral("x"); }, true},
+      {"a whole number", [](Book& b, auto&) { b.pages = 7; }, true},
+      {"a small number", [](Book& b, auto&) { b.edition = 2; }, true},
+      {"a real", [](Book& b, auto&) { b.rating = 0.25; }, true},
+      {"a flag", [](Book& b, auto&) { b.lent = true; }, true},
+      {"a date by a millisecond", [](Book& b, auto&) { b.addedAt = b.addedAt.addMSecs(1); }, true},
+      {"an absent date set", [&](Book& b, auto&) { b.readAt = when; }, true},
+      {"bytes", [](Book& b, auto&) { b.cover = QByteArray("\x01", 1); }, true},
+      {"absent bytes set to empty ones", [](Book& b, auto&) { b.scan = QByteArray(); }, true},
+      {"a list item changed in place", [](Book& b, auto&) { b.tags[1] = QStringLiteral("z"); }, true},
+      {"a list item added", [](Book& b, auto&) { b.tags << QString(); }, true},
+      {"two list items swapped", [](Book& b, auto&) { b.tags.swapItemsAt(0, 1); }, true},
+      {"an absent list set to an empty one", [](Book& b, auto&) { b.authors = QStringList{}; }, true},
+      {"the owner", [](Book& b, const Ref<Shelf>& other) { b.shelf.set(other); }, true},
+      {"a member of a held value", [](Book& b, auto&) { b.loan.times = 2; }, true},
+      {"an absent member of a held value set", [](Book& b, auto&) { b.loan.to = QStringLiteral("Ana"); }, true},
+      {"a text set to an equal copy", [](Book& b, auto&) { b.title = QString(b.title.data(), b.title.size()); }, false},
+      {"a list set to an equal copy", [](Book& b, auto&) { b.tags = QStringList(b.tags); }, false},
+      {"a held value set to an equal one", [](Book& b, auto&) { b.loan = Book::Loan{}; }, false},
+      {"a date set to the same instant elsewhere",
+       [](Book& b, auto&) { b.addedAt = b.addedAt.toTimeZone(QTimeZone("Asia/Seoul")); }, false},
+      {"moved away and back", [](Book& b, const Ref<Shelf>& other) {
+         const auto home = b.shelf.get();
+         b.shelf.set(other);
+         b.shelf.set(home);
+       }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const QString path = dir.path("t.store");
+    QString expected;
+    {
+      auto container = openLibrary(path);
+      auto& ctx = container->mainContext();
+      auto home = ctx.create<Shelf>();
+      auto other = ctx.create<Shelf>();
+      auto book = std::make_shared<Book>();
+      book->tags = {QStringLiteral("a"), QStringLiteral("b")};
+      home->books.append(book);
+      ASSERT_TRUE(ctx.save());
+      QSignalSpy spy(&ctx, &Context::saved);
+      c.edit(*book, other);
+      EXPECT_EQ(ctx.hasChanges(), c.writes);
+      ASSERT_TRUE(ctx.save());
+      EXPECT_EQ(spy.count(), c.writes ? 1 : 0);
+      EXPECT_FALSE(ctx.hasChanges()) << "a save leaves nothing to write";
+      expected = stored(*book);
+    }
+    auto again = openLibrary(path);
+    auto book = again->mainContext().first(Fetch<Book>());
+    ASSERT_TRUE(book);
+    EXPECT_EQ(stored(*book), expected);
+  }
+}
+
+TEST(StoreEngine, AnUnsavedEditIsMatchedByAFetchWhileManyRecordsAreHeld) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  for (int i = 0; i < 1000; ++i) ctx.create<Book>()->title = QStringLiteral("Book %1").arg(i);
+  ASSERT_TRUE(ctx.save());
+  const auto held = ctx.fetch(Fetch<Book>().orderBy("id"));
+  held[500]->title = QStringLiteral("  Renamed ");
+  auto found = ctx.fetch(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("renamed")));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], held[500]);
+  EXPECT_TRUE(ctx.fetch(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("book 500"))).empty());
+  // A column that is neither computed, indexed nor a link is told by the record's own fingerprint.
+  held[700]->pages = 12345;
+  auto byPages = ctx.fetch(Fetch<Book>().where("pages", Op::Equal, Value{qint64(12345)}));
+  ASSERT_EQ(byPages.size(), 1u);
+  EXPECT_EQ(byPages[0], held[700]);
+  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("pages", Order::Descending)), held[700]);
+  // An indexed column that is a member of a value the record holds has a fingerprint of its own.
+  held[300]->loan.to = QStringLiteral("Ana");
+  auto lent = ctx.fetch(Fetch<Book>().where("lentTo", Op::Equal, QStringLiteral("Ana")));
+  ASSERT_EQ(lent.size(), 1u);
+  EXPECT_EQ(lent[0], held[300]);
+  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("lentTo", Order::Descending)), held[300]);
+  EXPECT_EQ(ctx.first(Fetch<Book>().where("id", Op::Greater, Value{qint64(0)}).orderBy("id")), held[0])
+      << "the row id is matched as a number, 0 included";
+}
+
+// Three shelves in the file holding 2, 0 and 3 books; then unsaved changes.
+TEST(StoreEngine, AToManyOfManyOwnersIsReadAndCountedTogetherWithUnsavedChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(Context&, std::vector<Ref<Shelf>>&)> change;
+    std::vector<qint64> counts;
+  };
+  const std::vector<Case> cases = {
+      {"as in the file", [](Context&, auto&) {}, {2, 0, 3}},
+      {"a new book on an empty shelf",
+       [](Context&, auto& shelves) { shelves[1]->books.append(std::make_shared<Book>()); }, {2, 1, 3}},
+      {"a saved book moved",
+       [](Context& ctx, auto& shelves) {
+         ctx.first(Fetch<Book>().where("title", Op::Equal, QStringLiteral("c1")))->shelf.set(shelves[0]);
+       },
+       {3, 0, 2}},
+      {"a saved book deleted",
+       [](Context& ctx, auto&) {
+         ctx.remove(ctx.first(Fetch<Book>().where("title", Op::Equal, QStringLiteral("a0"))));
+       },
+       {1, 0, 3}},
+      {"a list read before",
+       [](Context&, auto& shelves) { EXPECT_EQ(shelves[2]->books.size(), 3u); }, {2, 0, 3}},
+      {"a new shelf with a book",
+       [](Context& ctx, auto& shelves) {
+         auto shelf = ctx.create<Shelf>();
+         shelf->books.append(std::make_shared<Book>());
+         shelves.push_back(shelf);
+       },
+       {2, 0, 3, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool count : {true, false}) {
+      SCOPED_TRACE(count ? "counted" : "read");
+      test::TempDir dir;
+      const QString path = dir.path("t.store");
+      {
+        auto container = openLibrary(path);
+        auto& ctx = container->mainContext();
+        const std::vector<int> sizes = {2, 0, 3};
+        for (size_t s = 0; s < sizes.size(); ++s) {
+          auto shelf = ctx.create<Shelf>();
+          shelf->name = QString::number(s);
+          for (int k = 0; k < sizes[s]; ++k) {
+            auto book = std::make_shared<Book>();
+            book->title = QStringLiteral("%1%2").arg(QChar(u'a' + int(s))).arg(k);
+            shelf->books.append(book);
+          }
+        }
+        ASSERT_TRUE(ctx.save());
+      }
+      auto container = openLibrary(path);
+      auto& ctx = container->mainContext();
+      auto shelves = ctx.fetch(Fetch<Shelf>().orderBy("id"));
+      c.change(ctx, shelves);
+      std::vector<const Shelf*> owners;
+      for (const auto& s : shelves) owners.push_back(s.get());
+      std::vector<qint64> got;
+      if (count) {
+        got = ctx.countRelated(owners, &Shelf::books);
+      } else {
+        ctx.loadRelated(owners, &Shelf::books);
+        // Read once for all: the lists ask the file nothing more.
+        ASSERT_TRUE(container->database().exec("ALTER TABLE \"Book\" RENAME TO \"BookAside\""));
+        for (const auto& s : shelves) got.push_back(qint64(s->books.size()));
+        ASSERT_TRUE(container->database().exec("ALTER TABLE \"BookAside\" RENAME TO \"Book\""));
+      }
+      EXPECT_EQ(got, c.counts);
+      EXPECT_FALSE(ctx.lastQueryFailed());
+    }
+  }
+}
+
+TEST(StoreEngine, ListsReadTogetherKeepTheirOrderAndFollowLaterChanges) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  auto shelf = ctx.create<Shelf>();
+  for (int k = 0; k < 4; ++k) shelf->books.append(std::make_shared<Book>());
+  ASSERT_TRUE(ctx.save());
+  const qint64 id = shelf->persistentId();
+  shelf.reset();
+  c.reset();
+  c = openLibrary(dir.path("t.store"));
+  auto& again = c->mainContext();
+  auto s = again.object<Shelf>(id);
+  const Shelf* owner = s.get();
+  again.loadRelated(std::vector<const Shelf*>{owner}, &Shelf::books);
+  auto books = s->books.all();
+  ASSERT_EQ(books.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(books.begin(), books.end(), [](const auto& a, const auto& b) {
+    return a->persistentId() < b->persistentId();
+  }));
+  again.remove(books[1]);
+  s->books.append(std::make_shared<Book>());
+  EXPECT_EQ(s->books.size(), 4u);
+  EXPECT_EQ(again.countRelated(std::vector<const Shelf*>{owner}, &Shelf::books), (std::vector<qint64>{4}));
+}
+
+TEST(StoreEngine, APageByRowIdStaysAPageWithUnsavedInsertsAndDeletions) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  for (int i = 0; i < 50; ++i) ctx.create<Book>()->pages = i;
+  ASSERT_TRUE(ctx.save());
+  auto all = ctx.fetch(Fetch<Book>().orderBy("id"));
+  ctx.remove(all[3]);
+  ctx.remove(all[5]);
+  auto added = ctx.create<Book>();
+  struct Case {
+    const char* name;
+    Fetch<Book> fetch;
+    std::vector<Ref<Book>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"the first page", Fetch<Book>().where("id", Op::Greater, Value{qint64(0)}).orderBy("id").limit(4),
+       {all[0], all[1], all[2], all[4]}},
+      {"a page after a position", Fetch<Book>().where("id", Op::Greater, Value{all[46]->persistentId()}).limit(5),
+       {all[47], all[48], all[49], added}},
+      {"newest first", Fetch<Book>().orderBy("id", Order::Descending).limit(2), {added, all[49]}},
+      {"with an offset", Fetch<Book>().orderBy("id").offset(2).limit(2), {all[2], all[4]}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(ctx.fetch(k.fetch), k.expected);
+  }
 }
 
 }  // namespace

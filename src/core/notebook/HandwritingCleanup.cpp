@@ -1,0 +1,76 @@
+#include "core/notebook/HandwritingCleanup.h"
+
+#include "core/notebook/Capture.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/store/Context.h"
+
+namespace dravin {
+
+namespace {
+
+constexpr qint64 kPage = 200;
+// Writing the defaults file costs more than reading a page again: the
+// position is kept every this many pages (5,000 captures).
+constexpr qint64 kPagesPerPosition = 25;
+
+QString flagKey() { return QString::fromLatin1(Capture::kHandwritingImagesRetiredKey); }
+QString positionKey() { return QString::fromLatin1(HandwritingCleanup::kPositionKey); }
+
+}  // namespace
+
+HandwritingCleanup::HandwritingCleanup(store::Context& context, Defaults& defaults, std::FILE* out)
+    : context_(context), defaults_(defaults), out_(out) {
+  next_.setSingleShot(true);
+  next_.setInterval(0);
+  connect(&next_, &QTimer::timeout, this, &HandwritingCleanup::runPage);
+}
+
+HandwritingCleanup::~HandwritingCleanup() = default;
+
+void HandwritingCleanup::start() {
+  if (running_) return;
+  running_ = true;
+  next_.start();
+}
+
+void HandwritingCleanup::stop() {
+  running_ = false;
+  emit finished();
+}
+
+void HandwritingCleanup::runPage() {
+  if (defaults_.boolean(flagKey()).value_or(false)) return stop();
+  if (!positionRead_) {
+    position_ = std::max<qint64>(0, defaults_.integer(positionKey()).value_or(0));
+    positionRead_ = true;
+  }
+  const auto page = context_.fetch(
+      store::Fetch<Capture>().where("id", store::Op::Greater, store::Value{position_}).orderBy("id").limit(kPage));
+  // Captures that cannot be read are not known to be clean: try again next launch.
+  if (context_.lastQueryFailed()) return stop();
+  qint64 cleared = 0;
+  for (const auto& capture : page) {
+    if (!capture->strokeThumbnail) continue;
+    if (!capture->input) capture->input = QStringLiteral("pen");
+    capture->strokeThumbnail.reset();
+    ++cleared;
+  }
+  // A page without images changed nothing: no save to pay for.
+  if (cleared > 0 && !context_.save()) return stop();
+  cleared_ += cleared;
+  if (!page.empty()) position_ = page.back()->persistentId();
+  ++pages_;
+  if (qint64(page.size()) < kPage) {
+    defaults_.setBoolean(flagKey(), true);
+    defaults_.remove(positionKey());
+    if (cleared_ > 0) {
+      std::fputs(qUtf8Printable(QStringLiteral("[dravin] 손글씨 그림 %1개를 지웠습니다.\n").arg(cleared_)), out_);
+      std::fflush(out_);
+    }
+    return stop();
+  }
+  if (pages_ % kPagesPerPosition == 0) defaults_.setInteger(positionKey(), position_);
+  next_.start();
+}
+
+}  // namespace dravin
