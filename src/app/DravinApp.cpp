@@ -5,7 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/settings/SettingsWindow.h"
+#include "app/shell/DebugLaunch.h"
+#include "app/shell/StartRoutes.h"
 #include "app/shell/StartWindow.h"
+#include "app/traypanel/MenuPanelModel.h"
+#include "app/traypanel/MenuPanelView.h"
+#include "app/traypanel/MenuPopup.h"
 #include "core/capture/Shortcut.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
@@ -44,6 +50,12 @@ DravinApp::DravinApp()
 
 DravinApp::~DravinApp() {
   // Windows first: they hold on to the services below.
+  debugLaunch_.reset();
+  switches_.reset();
+  panelPopup_.reset();
+  panelModel_.reset();
+  routes_.reset();
+  settingsWindow_.reset();
   startWindow_.reset();
   cardTranslation_.reset();
   reviewSignal_.reset();
@@ -89,6 +101,37 @@ int DravinApp::run() {
   // closing it quits.
   QObject::connect(startWindow_.get(), &StartWindow::closed, qApp, &QApplication::quit);
   startWindow_->show();
+
+  // The tray panel and the developer switches. The shell hands the panel
+  // its router's routes and opens `panelPopup_` from the tray item
+  // (`MenuPopup::open` with the icon's geometry, or none and the pointer).
+  routes_ = std::make_unique<StartRoutes>(*startWindow_, [this]() -> SettingsWindow& {
+    if (!settingsWindow_) settingsWindow_ = std::make_unique<SettingsWindow>(keyTriggerState_, defaults_, analytics_);
+    return *settingsWindow_;
+  });
+  panelModel_ = std::make_unique<MenuPanelModel>(*store_, keyTriggerState_, clipboard_, *routes_,
+                                                 [] { return QDateTime::currentDateTime(); }, Calendar::current());
+  panelPopup_ = std::make_unique<MenuPopup>(*panelModel_);
+  switches_ = std::make_unique<DeveloperSwitches>(defaults_, QCoreApplication::arguments());
+  debugLaunch_ = std::make_unique<DebugLaunch>(DebugLaunch::Parts{
+      *switches_, *routes_, *store_, accessibility_, sourceReader_,
+      [this] { return std::unique_ptr<QWidget>(new SettingsWindow(keyTriggerState_, defaults_, analytics_)); },
+      [this] {
+        auto window = std::make_unique<QWidget>();
+        auto* view = new MenuPanelView(*panelModel_, window.get());
+        window->setFixedSize(view->sizeHint());
+        QObject::connect(panelModel_.get(), &MenuPanelModel::activityChanged, window.get(),
+                         [w = window.get(), view] { w->setFixedSize(view->sizeHint()); });
+        panelModel_->shown();
+        return window;
+      },
+      [](const QString& line) {
+        std::printf("%s\n", qUtf8Printable(line));
+        std::fflush(stdout);
+      },
+      [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
+      [](int status) { QCoreApplication::exit(status); }});
+  debugLaunch_->debugLookup();
   return QApplication::exec();
 }
 

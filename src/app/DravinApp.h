@@ -30,6 +30,7 @@
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
 #include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DeveloperSwitches.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/keymonitor/x11/X11KeyMonitor.h"
@@ -41,6 +42,11 @@
 
 namespace dravin {
 
+class DebugLaunch;
+class MenuPanelModel;
+class MenuPopup;
+class SettingsWindow;
+class StartRoutes;
 class StartWindow;
 
 // The composition root: the one owner of every platform layer and core
@@ -107,6 +113,13 @@ class DravinApp {
 
   // Windows.
   std::unique_ptr<StartWindow> startWindow_;
+  std::unique_ptr<SettingsWindow> settingsWindow_;  // made when first opened
+  // The tray panel and the launch switches, over the routes the shell gives.
+  std::unique_ptr<StartRoutes> routes_;
+  std::unique_ptr<MenuPanelModel> panelModel_;
+  std::unique_ptr<MenuPopup> panelPopup_;
+  std::unique_ptr<DeveloperSwitches> switches_;
+  std::unique_ptr<DebugLaunch> debugLaunch_;
 };
 
 }  // namespace dravin
