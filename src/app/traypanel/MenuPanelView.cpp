@@ -190,7 +190,7 @@ MenuPanelView::MenuPanelView(MenuPanelModel& model, QWidget* parent) : QWidget(p
   connect(fieldCard, &QAbstractButton::clicked, field_, [this] { field_->setFocus(); });
   fieldOuter->addWidget(fieldCard);
   column->addWidget(fieldRow_);
-  connect(field_, &QLineEdit::textEdited, &model_, &MenuPanelModel::setTyped);
+  connect(field_, &QLineEdit::textChanged, &model_, &MenuPanelModel::setTyped);
   connect(&model_, &MenuPanelModel::typedChanged, field_, [this](const QString& typed) {
     if (field_->text() != typed) field_->setText(typed);
   });

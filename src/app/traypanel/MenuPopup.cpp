@@ -17,7 +17,7 @@ namespace dravin {
 
 QRect popupGeometry(const std::optional<QRect>& icon, QPoint pointer, QSize size, const QRect& available) {
   const QRect anchor = icon && icon->isValid() ? *icon : QRect(pointer, QSize(1, 1));
-  int x = anchor.center().x() - size.width() / 2;
+  int x = anchor.x() + (anchor.width() - size.width()) / 2;
   int y = anchor.bottom() + 1;
   if (y + size.height() > available.bottom() + 1 && anchor.top() - size.height() >= available.top()) {
     y = anchor.top() - size.height();
