@@ -111,14 +111,15 @@ int DravinApp::run() {
   });
   panelModel_ = std::make_unique<MenuPanelModel>(*store_, keyTriggerState_, clipboard_, *routes_,
                                                  [] { return QDateTime::currentDateTime(); }, Calendar::current());
-  panelPopup_ = std::make_unique<MenuPopup>(*panelModel_);
+  const auto siteIcon = [this](const QUrl& url) { return siteIcons_.icon(url); };
+  panelPopup_ = std::make_unique<MenuPopup>(*panelModel_, siteIcon);
   switches_ = std::make_unique<DeveloperSwitches>(defaults_, QCoreApplication::arguments());
   debugLaunch_ = std::make_unique<DebugLaunch>(DebugLaunch::Parts{
       *switches_, *routes_, *store_, accessibility_, sourceReader_,
       [this] { return std::unique_ptr<QWidget>(new SettingsWindow(keyTriggerState_, defaults_, analytics_)); },
-      [this] {
+      [this, siteIcon] {
         auto window = std::make_unique<QWidget>();
-        auto* view = new MenuPanelView(*panelModel_, window.get());
+        auto* view = new MenuPanelView(*panelModel_, siteIcon, window.get());
         window->setFixedSize(view->sizeHint());
         QObject::connect(panelModel_.get(), &MenuPanelModel::activityChanged, window.get(),
                          [w = window.get(), view] { w->setFixedSize(view->sizeHint()); });

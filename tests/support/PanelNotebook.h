@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include <gtest/gtest.h>
-
 #include "core/notebook/Capture.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/SavedSentence.h"
@@ -19,7 +17,7 @@
 
 namespace dravin::test {
 
-// A notebook on a fresh file, with helpers that write the records the tray
+// A notebook on a fresh file (tests, tools/screens and benchmarks), with helpers that write the records the tray
 // panel reads as they would be after days of use. Times are in UTC+1 and
 // "now" is 2026-03-10 15:00 there, unless a test moves it.
 class PanelNotebook {
@@ -27,8 +25,8 @@ class PanelNotebook {
   PanelNotebook() {
     QString error;
     store = services.openStore(dir.path(QStringLiteral("Dravin/Notebook.store")), &error);
-    EXPECT_TRUE(store) << error.toStdString();
-    if (store) store->setDefinesNewWords(false);
+    if (!store) qFatal("notebook: %s", qUtf8Printable(error));
+    store->setDefinesNewWords(false);
   }
 
   static QTimeZone zone() { return QTimeZone(3600); }
@@ -38,11 +36,13 @@ class PanelNotebook {
   }
 
   store::Context& context() { return store->context(); }
-  void save() { EXPECT_TRUE(context().save()); }
+  void save() {
+    if (!context().save()) qFatal("notebook: the save failed");
+  }
 
   static Source site(const QString& url, const QString& title) {
     Source source;
-    source.app = QStringLiteral("Firefox");
+    source.app = QStringLiteral("Mozilla Firefox");
     source.desktopID = QStringLiteral("firefox");
     source.windowTitle = title + QStringLiteral(" — Mozilla Firefox");
     source.web = QUrl(url);

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "app/traypanel/MenuPanelModel.h"
 #include "app/widgets/KeyHint.h"
 #include "app/widgets/Palette.h"
@@ -29,39 +31,45 @@ QLabel* text(const QString& s, const QFont& font, const QColor& colour, QWidget*
   label->setPalette(palette);
   label->setTextFormat(Qt::PlainText);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Inside a row (a button) a label would take the button's text role.
+  label->setForegroundRole(QPalette::WindowText);
   return label;
 }
 
-// One line, cut with an ellipsis where it does not fit.
-class LineLabel : public QLabel {
+// One line, cut with an ellipsis where it does not fit (cut when drawn, at
+// the width it was given).
+class LineLabel : public QWidget {
  public:
-  LineLabel(const QString& s, QWidget* parent) : QLabel(parent), full_(s) {
-    setTextFormat(Qt::PlainText);
+  LineLabel(const QString& s, const QFont& font, const QColor& colour, QWidget* parent)
+      : QWidget(parent), text_(s), colour_(colour) {
+    setFont(font);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAccessibleName(s);
   }
-  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_), fontMetrics().height()}; }
-  QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+  QString text() const { return text_; }
+  QSize sizeHint() const override {
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(text_))) + 2, int(std::ceil(metrics.height()))};
+  }
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override {
-    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-    QLabel::resizeEvent(event);
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(colour_);
+    painter.setFont(font());
+    const QString shown = painter.fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
   }
 
  private:
-  QString full_;
+  QString text_;
+  QColor colour_;
 };
 
 LineLabel* line(const QString& s, const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* label = new LineLabel(s, parent);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-  label->setText(s);
-  return label;
+  return new LineLabel(s, font, colour, parent);
 }
 
 QLabel* symbol(const QString& name, qreal size, const QColor& colour, QWidget* parent) {
@@ -93,6 +101,33 @@ class Dot : public QWidget {
   QColor colour_;
 };
 
+// The 14-pixel badge of a source: the site's icon, the application's icon
+// from the desktop's theme, or the kind of source drawn as a symbol.
+QLabel* badge(const Source& source, const MenuPanelView::SiteIcons& siteIcons, QWidget* parent) {
+  constexpr int kSize = 14;
+  const qreal ratio = parent->devicePixelRatioF();
+  QPixmap pixmap;
+  if (source.web && siteIcons) {
+    if (const std::optional<QImage> image = siteIcons(*source.web)) {
+      pixmap = QPixmap::fromImage(image->scaled(QSize(kSize, kSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      pixmap.setDevicePixelRatio(ratio);
+    }
+  }
+  if (pixmap.isNull() && !source.web && source.desktopID) {
+    const QIcon icon = QIcon::fromTheme(*source.desktopID);
+    if (!icon.isNull()) pixmap = icon.pixmap(QSize(kSize, kSize), ratio);
+  }
+  if (pixmap.isNull()) {
+    const QString kind = source.web ? QStringLiteral("link") : source.document ? QStringLiteral("doc.text") : QStringLiteral("text.bubble");
+    pixmap = Symbols::pixmap(kind, kSize, Palette::inkMuted(), ratio);
+  }
+  auto* label = new QLabel(parent);
+  label->setPixmap(pixmap);
+  label->setFixedSize(kSize, kSize);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
 void clear(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
     if (QWidget* widget = item->widget()) widget->deleteLater();
@@ -120,7 +155,8 @@ void PanelRow::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
 }
 
-MenuPanelView::MenuPanelView(MenuPanelModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+MenuPanelView::MenuPanelView(MenuPanelModel& model, SiteIcons siteIcons, QWidget* parent)
+    : QWidget(parent), model_(model), siteIcons_(std::move(siteIcons)) {
   setFixedWidth(kWidth);
   setAutoFillBackground(false);
   QPalette palette = this->palette();
@@ -322,10 +358,12 @@ void MenuPanelView::rebuildRows() {
     content->addWidget(symbol(QStringLiteral("link"), 16, Palette::green(), row));
     auto* words = new QVBoxLayout;
     words->setSpacing(1);
+    words->addStretch(1);
     words->addWidget(text(QStringLiteral("Read the link you copied"), Typography::sans(13, QFont::DemiBold),
                           Palette::ink(), row));
     words->addWidget(
         text(QStringLiteral("Rewritten at your level"), Typography::sans(12), Palette::inkSoft(), row));
+    words->addStretch(1);
     content->addLayout(words);
     content->addStretch(1);
     content->addWidget(symbol(QStringLiteral("arrow.right"), 14, Palette::inkMuted(), row));
@@ -364,6 +402,7 @@ void MenuPanelView::rebuildToday() {
     block->setSpacing(5);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
+    if (group.source) heading->addWidget(badge(*group.source, siteIcons_, today_));
     heading->addWidget(line(group.title, Typography::sans(12), Palette::inkSoft(), today_), 1);
     block->addLayout(heading);
     for (const store::Ref<Lookup>& lookup : group.items) {
@@ -375,7 +414,8 @@ void MenuPanelView::rebuildToday() {
       content->setSpacing(8);
       content->addWidget(new Dot(activity.isSaved(*lookup) ? Palette::done() : Palette::track(), row));
       auto* word = line(lookup->text, Typography::sans(14, QFont::DemiBold), Palette::ink(), row);
-      word->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+      // The text keeps its width (up to half the row); the translation gets the rest.
+      word->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
       word->setMaximumWidth(kWidth / 2);
       content->addWidget(word);
       if (lookup->translation) {

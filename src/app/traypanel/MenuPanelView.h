@@ -2,7 +2,12 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QImage>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QLineEdit;
 class QVBoxLayout;
@@ -37,7 +42,11 @@ class MenuPanelView : public QWidget {
  public:
   static constexpr int kWidth = 380;
 
-  explicit MenuPanelView(MenuPanelModel& model, QWidget* parent = nullptr);
+  // A site's icon when it is at hand (SiteIcon::icon); none draws the
+  // source's kind instead.
+  using SiteIcons = std::function<std::optional<QImage>(const QUrl&)>;
+
+  MenuPanelView(MenuPanelModel& model, SiteIcons siteIcons, QWidget* parent = nullptr);
 
   QLineEdit* lookupField() const { return field_; }
 
@@ -50,6 +59,7 @@ class MenuPanelView : public QWidget {
   void rebuildToday();
 
   MenuPanelModel& model_;
+  SiteIcons siteIcons_;
   QWidget* start_;
   QWidget* fieldRow_;
   QLineEdit* field_;

@@ -32,13 +32,14 @@ QRect refitted(const QRect& window, int height) {
   return QRect(window.topLeft(), QSize(window.width(), height));
 }
 
-MenuPopup::MenuPopup(MenuPanelModel& model, QWidget* parent)
+MenuPopup::MenuPopup(MenuPanelModel& model, std::function<std::optional<QImage>(const QUrl&)> siteIcons,
+                     QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), model_(model) {
   setAttribute(Qt::WA_ShowWithoutActivating, false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetNoConstraint);
-  view_ = new MenuPanelView(model_, this);
+  view_ = new MenuPanelView(model_, std::move(siteIcons), this);
   layout->addWidget(view_);
   connect(&model_, &MenuPanelModel::closeRequested, this, &QWidget::hide);
 }

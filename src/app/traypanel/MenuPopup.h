@@ -3,7 +3,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QImage>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 #include <optional>
 
@@ -29,7 +33,8 @@ QRect refitted(const QRect& window, int height);
 class MenuPopup : public QWidget {
   Q_OBJECT
  public:
-  explicit MenuPopup(MenuPanelModel& model, QWidget* parent = nullptr);
+  MenuPopup(MenuPanelModel& model, std::function<std::optional<QImage>(const QUrl&)> siteIcons,
+            QWidget* parent = nullptr);
 
   MenuPanelView& panel() const { return *view_; }
 

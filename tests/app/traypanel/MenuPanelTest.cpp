@@ -59,7 +59,7 @@ TEST_F(MenuPanelTest, SignedOutShowsTheSignInRowInsteadOfTheLookupFieldAndEveryt
   notebook.reading(QStringLiteral("A reading"), notebook.at(9, 9), false);
   save();
   model.setNeedsSignIn(true);
-  MenuPanelView view(model);
+  MenuPanelView view(model, {});
   EXPECT_FALSE(view.lookupField()->isVisibleTo(&view));
   const QList<QAbstractButton*> start = buttons(view, QStringLiteral("startRow"));
   ASSERT_EQ(start.size(), 1);
@@ -88,7 +88,7 @@ TEST_F(MenuPanelTest, StartBlockFollowsSignInAndTrust) {
   for (const Case& c : cases) {
     model.setNeedsSignIn(c.needsSignIn);
     trigger.setTrusted(c.trusted);
-    MenuPanelView view(model);
+    MenuPanelView view(model, {});
     const QList<QAbstractButton*> start = buttons(view, QStringLiteral("startRow"));
     EXPECT_EQ(start.size(), c.row ? 1 : 0) << c.name;
     if (c.row && !start.isEmpty()) {
@@ -99,7 +99,7 @@ TEST_F(MenuPanelTest, StartBlockFollowsSignInAndTrust) {
 }
 
 TEST_F(MenuPanelTest, ReturnLooksUpTheTrimmedTextAfterClosingAndBlankTextDoesNothing) {
-  MenuPanelView view(model);
+  MenuPanelView view(model, {});
   QLineEdit* field = view.lookupField();
   QTest::keyClicks(field, QStringLiteral("   "));
   QTest::keyClick(field, Qt::Key_Return);
@@ -119,7 +119,7 @@ TEST_F(MenuPanelTest, CopiedLinksAreReadTrimmedAndAnythingElseHidesTheRow) {
   clipboard.copy(QStringLiteral("  https://example.com/article \n"), 1);
   model.shown();
   EXPECT_TRUE(model.hasCopiedLink());
-  MenuPanelView view(model);
+  MenuPanelView view(model, {});
   const QList<QAbstractButton*> rows = buttons(view, QStringLiteral("copiedLinkRow"));
   ASSERT_EQ(rows.size(), 1);
   rows[0]->click();
@@ -147,7 +147,7 @@ TEST_F(MenuPanelTest, TheContinueRowOpensTheNewestUnfinishedReading) {
   notebook.reading(QStringLiteral("Finished"), notebook.at(10, 9), true);
   notebook.reading(QStringLiteral("Half read"), notebook.at(9, 9), false, 1);
   save();
-  MenuPanelView view(model);
+  MenuPanelView view(model, {});
   const QList<QAbstractButton*> rows = buttons(view, QStringLiteral("continueRow"));
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]->accessibleName(), QStringLiteral("Half read"));
@@ -157,7 +157,7 @@ TEST_F(MenuPanelTest, TheContinueRowOpensTheNewestUnfinishedReading) {
 }
 
 TEST_F(MenuPanelTest, AnEmptyDayNamesTheShortcut) {
-  MenuPanelView view(model);
+  MenuPanelView view(model, {});
   const auto* hint = view.findChild<KeyHint*>(QStringLiteral("shortcutHint"));
   ASSERT_TRUE(hint);
   EXPECT_EQ(hint->key(), trigger.shortcut().display);
@@ -172,7 +172,7 @@ TEST_F(MenuPanelTest, NineLookupsShowEightRowsAndTheOverflowLine) {
     notebook.lookup(QStringLiteral("mot%1").arg(i), notebook.at(10, 9, i), i % 3 == 2 ? std::nullopt : std::optional(i % 3 ? a : b));
   }
   save();
-  MenuPanelView view(model);
+  MenuPanelView view(model, {});
   EXPECT_EQ(buttons(view, QStringLiteral("lookupRow")).size(), 8);
   EXPECT_EQ(view.findChild<KeyHint*>(QStringLiteral("shortcutHint")), nullptr);
   EXPECT_TRUE(labels(view).contains(QStringLiteral("and 1 more today")));
@@ -186,7 +186,7 @@ TEST_F(MenuPanelTest, AClickOnALookupSelectsItThenClosesThenOpensTheMainWindow) 
   notebook.lookup(QStringLiteral("Baum"), notebook.at(10, 10), site);
   notebook.lookup(QStringLiteral("Wald"), notebook.at(10, 11));
   save();
-  MenuPanelView view(model);
+  MenuPanelView view(model, {});
   const QList<QAbstractButton*> rows = buttons(view, QStringLiteral("lookupRow"));
   ASSERT_EQ(rows.size(), 3);
   struct Case {
@@ -227,7 +227,7 @@ TEST_F(MenuPanelTest, ABurstOfSavesIsReadOnce) {
 }
 
 TEST_F(MenuPanelTest, TheGearMenuLeavesTheWindowOpen) {
-  MenuPanelView view(model);
+  MenuPanelView view(model, {});
   auto* gear = view.findChild<QAbstractButton*>(QStringLiteral("gear"));
   ASSERT_TRUE(gear);
   model.openSettings();
@@ -266,7 +266,7 @@ TEST(Refitted, KeepsTheTopEdgeAndIgnoresNoChange) {
 }
 
 TEST_F(MenuPanelTest, ThePopupGrowsDownwardWithItsContent) {
-  MenuPopup popup(model);
+  MenuPopup popup(model, {});
   popup.open(QRect(600, 0, 24, 24), QPoint());
   QCoreApplication::processEvents();
   const QRect before = popup.geometry();
