@@ -113,6 +113,8 @@ int DravinApp::run() {
                                                  [] { return QDateTime::currentDateTime(); }, Calendar::current());
   const auto siteIcon = [this](const QUrl& url) { return siteIcons_.icon(url); };
   panelPopup_ = std::make_unique<MenuPopup>(*panelModel_, siteIcon);
+  // A site's icon that arrives is drawn in the groups' headings.
+  QObject::connect(&siteIcons_, &SiteIcon::arrivalsChanged, panelModel_.get(), &MenuPanelModel::refresh);
   switches_ = std::make_unique<DeveloperSwitches>(defaults_, QCoreApplication::arguments());
   debugLaunch_ = std::make_unique<DebugLaunch>(DebugLaunch::Parts{
       *switches_, *routes_, *store_, accessibility_, sourceReader_,
