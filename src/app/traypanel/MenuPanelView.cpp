@@ -26,9 +26,7 @@ namespace {
 QLabel* text(const QString& s, const QFont& font, const QColor& colour, QWidget* parent) {
   auto* label = new QLabel(s, parent);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
+  setTextColour(label, colour);
   label->setTextFormat(Qt::PlainText);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   // Inside a row (a button) a label would take the button's text role.
@@ -159,10 +157,7 @@ MenuPanelView::MenuPanelView(MenuPanelModel& model, SiteIcons siteIcons, QWidget
     : QWidget(parent), model_(model), siteIcons_(std::move(siteIcons)) {
   setFixedWidth(kWidth);
   setAutoFillBackground(false);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::WindowText, Palette::ink());
-  palette.setColor(QPalette::Text, Palette::ink());
-  setPalette(palette);
+  setTextColour(this, Palette::ink());
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
