@@ -3,11 +3,19 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 
+#include <QCursor>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/shell/AppDelegate.h"
 #include "app/shell/PlainReading.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/shell/DebugLaunch.h"
+#include "app/shell/ShellRoutes.h"
+#include "app/traypanel/MenuPanelModel.h"
+#include "app/traypanel/MenuPanelView.h"
+#include "app/traypanel/MenuPopup.h"
 #include "core/capture/Shortcut.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
@@ -74,7 +82,13 @@ void DravinApp::bindShortcut(const Shortcut& shortcut) {
 }
 
 DravinApp::~DravinApp() {
-  // The shell first, then the card's road: they hold on to the services below.
+  // The panel and the launch switches, the shell, then the card's road:
+  // they hold on to the services below.
+  debugLaunch_.reset();
+  switches_.reset();
+  panelPopup_.reset();
+  panelModel_.reset();
+  routes_.reset();
   shell_.reset();
   captureToCard_.reset();
   cards_.reset();
@@ -162,6 +176,38 @@ int DravinApp::run() {
   });
   shell_->willFinishLaunching();
   shell_->didFinishLaunching();
+
+  // The tray panel and the developer switches, over the shell's routes; a
+  // tray click opens the panel at the icon, or at the pointer.
+  routes_ = std::make_unique<ShellRoutes>(*shell_, *cards_);
+  panelModel_ = std::make_unique<MenuPanelModel>(*store_, keyTriggerState_, capture_.clipboard(), *routes_,
+                                                 [] { return QDateTime::currentDateTime(); }, Calendar::current());
+  const auto siteIcon = [this](const QUrl& url) { return siteIcons_.icon(url); };
+  panelPopup_ = std::make_unique<MenuPopup>(*panelModel_, siteIcon);
+  // A site's icon that arrives is drawn in the groups' headings.
+  QObject::connect(&siteIcons_, &SiteIcon::arrivalsChanged, panelModel_.get(), &MenuPanelModel::refresh);
+  switches_ = std::make_unique<DeveloperSwitches>(defaults_, QCoreApplication::arguments());
+  debugLaunch_ = std::make_unique<DebugLaunch>(DebugLaunch::Parts{
+      *switches_, *routes_, *store_, accessibility_, sourceReader_,
+      [this] { return std::unique_ptr<QWidget>(new SettingsWindow(keyTriggerState_, defaults_, analytics_)); },
+      [this, siteIcon] {
+        auto window = std::make_unique<QWidget>();
+        auto* view = new MenuPanelView(*panelModel_, siteIcon, window.get());
+        window->setFixedSize(view->sizeHint());
+        QObject::connect(panelModel_.get(), &MenuPanelModel::activityChanged, window.get(),
+                         [w = window.get(), view] { w->setFixedSize(view->sizeHint()); });
+        panelModel_->shown();
+        return window;
+      },
+      [](const QString& line) {
+        std::printf("%s\n", qUtf8Printable(line));
+        std::fflush(stdout);
+      },
+      [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
+      [](int status) { QCoreApplication::exit(status); }});
+  shell_->setPanelOpener([this](std::optional<QRect> icon) { panelPopup_->open(icon, QCursor::pos()); });
+  panelModel_->setNeedsSignIn(account_.needsSignIn());
+  debugLaunch_->debugLookup();
   return QApplication::exec();
 }
 

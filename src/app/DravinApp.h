@@ -40,6 +40,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/session/TerminationRequests.h"
+#include "platform/defaults/DeveloperSwitches.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
@@ -60,6 +61,11 @@ namespace dravin {
 
 class AppDelegate;
 class CardPresenter;
+class DebugLaunch;
+class MenuPanelModel;
+class MenuPopup;
+class SettingsWindow;
+class ShellRoutes;
 class DeveloperHooks;
 
 // The composition root: the one owner of every platform layer and core
@@ -160,6 +166,12 @@ class DravinApp {
 
   // The shell: tray, windows, launch sequence.
   std::unique_ptr<AppDelegate> shell_;
+  // The tray panel and the developer launch switches, over the shell's routes.
+  std::unique_ptr<ShellRoutes> routes_;
+  std::unique_ptr<MenuPanelModel> panelModel_;
+  std::unique_ptr<MenuPopup> panelPopup_;
+  std::unique_ptr<DeveloperSwitches> switches_;
+  std::unique_ptr<DebugLaunch> debugLaunch_;
 };
 
 }  // namespace dravin

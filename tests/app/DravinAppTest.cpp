@@ -10,7 +10,11 @@
 
 #include <cstdlib>
 
+#include "core/language/LearnerLanguage.h"
 #include "core/notebook/Store.h"
+#include "core/notebook/Word.h"
+#include "platform/defaults/Defaults.h"
+#include "support/Services.h"
 #include "support/TempDir.h"
 
 namespace dravin {
@@ -58,6 +62,34 @@ TEST_F(DravinAppTest, ANotebookThatCannotBeOpenedEndsTheStartWithAFailure) {
   DravinApp application;
   EXPECT_EQ(application.run(), EXIT_FAILURE);
   EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "no window without a notebook";
+}
+
+TEST_F(DravinAppTest, TheProbeOfAnApplicationThatIsNotRunningEndsTheProcessWith1) {
+  {
+    Defaults defaults(Defaults::defaultFilePath());
+    defaults.setText(QStringLiteral("dravin-mac-ax-probe"), QStringLiteral("org.example.NotRunning"));
+  }
+  DravinApp application;
+  EXPECT_EQ(application.run(), 1);
+}
+
+TEST_F(DravinAppTest, TheFakeCaptureSwitchWithSaveSavesTheWord) {
+  {
+    Defaults defaults(Defaults::defaultFilePath());
+    defaults.setText(QString::fromLatin1(LearnerLanguage::kCaptureKey), QStringLiteral("en-US"));
+    defaults.setText(QStringLiteral("dravin-mac-lookup"), QStringLiteral("house"));
+    defaults.setBoolean(QStringLiteral("dravin-mac-save"), true);
+  }
+  {
+    DravinApp application;
+    closeEveryWindowSoon();
+    EXPECT_EQ(application.run(), 0);
+  }
+  test::Services services;
+  QString error;
+  auto store = services.openStore(Store::defaultPath(), &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  EXPECT_EQ(store->context().count(store::Fetch<Word>().where("lemma", store::Op::Equal, QStringLiteral("house"))), 1);
 }
 
 }  // namespace

@@ -5,7 +5,13 @@
 #include "app/gallery/Gallery.h"
 #include "app/settings/SettingsWindow.h"
 #include "core/capture/KeyTriggerState.h"
+#include "app/traypanel/MenuPanelModel.h"
+#include "app/traypanel/MenuPanelView.h"
+#include "core/capture/Shortcut.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
 #include "support/LookFixtures.h"
+#include "support/PanelNotebook.h"
+#include "support/RecordingRoutes.h"
 
 namespace dravin::screens {
 
@@ -30,6 +36,68 @@ Shown settings() {
   return shown;
 }
 
+// The tray panel over a notebook of its own, in one of its states.
+struct PanelFixtures {
+  enum class State { SignedOut, NotTrusted, EmptyDay, Day, CopiedLink, Continue };
+
+  explicit PanelFixtures(State state) : trigger(state != State::NotTrusted, Shortcut::standard()) {
+    const Source paper = test::PanelNotebook::site(QStringLiteral("https://www.lemonde.fr/culture/article"),
+                                                   QStringLiteral("La bibliothèque qui ne ferme jamais"));
+    const Source news = test::PanelNotebook::site(QStringLiteral("https://elpais.com/cultura/libros"),
+                                                  QStringLiteral("Los libros que leímos este verano"));
+    Source book;
+    book.app = QStringLiteral("Document Viewer");
+    book.document = QUrl::fromLocalFile(QStringLiteral("/home/learner/Books/Le Petit Prince.pdf"));
+    if (state == State::SignedOut || state == State::Day || state == State::Continue) {
+      struct Looked {
+        const char* text;
+        const char* translation;
+        const Source* source;
+      };
+      const Looked looked[] = {
+          {"emprunter", "to borrow", &paper},  {"la lecture", "reading", &book},   {"sin embargo", "however", &news},
+          {"apprivoiser", "to tame", &book},   {"le rayon", "the shelf", &paper},  {"el verano", "summer", &news},
+          {"une étoile", "a star", &book},     {"fermer", "to close", &paper},     {"un mouton", "a sheep", &book},
+      };
+      int minute = 0;
+      for (const Looked& l : looked) {
+        notebook.lookup(QString::fromUtf8(l.text), notebook.at(10, 14, minute++), *l.source,
+                        QString::fromUtf8(l.translation));
+      }
+      notebook.word(QStringLiteral("emprunter"), notebook.at(8, 10));
+      notebook.word(QStringLiteral("apprivoiser"), notebook.at(9, 10), {QStringLiteral("apprivoiser")});
+      notebook.word(QStringLiteral("la lecture"), notebook.at(10, 14));
+    }
+    if (state == State::Continue || state == State::SignedOut) {
+      notebook.reading(QStringLiteral("The night the library stayed open: how a small town kept reading"),
+                       notebook.at(9, 20), false, 1);
+    }
+    if (state == State::CopiedLink) clipboard.copy(QStringLiteral("https://www.theguardian.com/books/2026/mar/10/x"), 1);
+    notebook.save();
+    model = std::make_unique<MenuPanelModel>(*notebook.store, trigger, clipboard, routes,
+                                             [this] { return notebook.at(10, 15); }, notebook.calendar());
+    model->setNeedsSignIn(state == State::SignedOut);
+    model->shown();
+  }
+
+  test::PanelNotebook notebook;
+  KeyTriggerState trigger;
+  FakeClipboard clipboard;
+  test::RecordingRoutes routes;
+  std::unique_ptr<MenuPanelModel> model;
+};
+
+std::function<Shown()> panel(PanelFixtures::State state) {
+  return [state] {
+    auto fixtures = std::make_shared<PanelFixtures>(state);
+    Shown shown;
+    shown.widget = std::make_unique<MenuPanelView>(*fixtures->model, MenuPanelView::SiteIcons());
+    shown.fixtures = fixtures;
+    shown.width = MenuPanelView::kWidth;
+    return shown;
+  };
+}
+
 }  // namespace
 
 const std::vector<Screen>& all() {
@@ -37,6 +105,18 @@ const std::vector<Screen>& all() {
     std::vector<Screen> out = {
       {QStringLiteral("gallery"), QStringLiteral("every control and piece of page furniture with sample data"), gallery},
       {QStringLiteral("settings"), QStringLiteral("the settings window with the capture shortcut's row"), settings},
+      {QStringLiteral("panel-signed-out"), QStringLiteral("the tray panel before sign-in: no lookup field"),
+       panel(PanelFixtures::State::SignedOut)},
+      {QStringLiteral("panel-not-trusted"), QStringLiteral("the tray panel while the accessibility switch is off"),
+       panel(PanelFixtures::State::NotTrusted)},
+      {QStringLiteral("panel-empty-day"), QStringLiteral("the tray panel with nothing looked up today"),
+       panel(PanelFixtures::State::EmptyDay)},
+      {QStringLiteral("panel-day"), QStringLiteral("the tray panel with 9 lookups today from 3 sources"),
+       panel(PanelFixtures::State::Day)},
+      {QStringLiteral("panel-copied-link"), QStringLiteral("the tray panel offering to read a copied link"),
+       panel(PanelFixtures::State::CopiedLink)},
+      {QStringLiteral("panel-continue"), QStringLiteral("the tray panel with a reading to continue"),
+       panel(PanelFixtures::State::Continue)},
     };
     for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
     return out;

@@ -175,6 +175,11 @@ void AppDelegate::handleReopen() { openLibrary(std::nullopt, true, false); }
 void AppDelegate::setPanel(QWidget* content) { panel_ = std::make_unique<MenuBarWindow>(content); }
 
 void AppDelegate::trayClicked() {
+  if (panelOpener_) {
+    const QRect icon = tray_ ? tray_->systemIcon().geometry() : QRect();
+    panelOpener_(icon.isValid() && !icon.isEmpty() ? std::optional<QRect>(icon) : std::nullopt);
+    return;
+  }
   if (!panel_) {
     handleReopen();
     return;

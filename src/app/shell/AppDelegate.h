@@ -8,7 +8,10 @@
 #include <QUuid>
 
 #include <memory>
+#include <functional>
 #include <optional>
+
+#include <QRect>
 
 #include "app/shell/OpenReading.h"
 #include "app/shell/Router.h"
@@ -125,6 +128,9 @@ class AppDelegate : public QObject {
   // The tray panel's content, from the panel feature; until it is set,
   // clicking the tray item opens the main window.
   void setPanel(QWidget* content);
+  // Opens the tray panel's own popup on a tray click instead: with the tray
+  // icon's geometry when the tray gives one.
+  void setPanelOpener(std::function<void(std::optional<QRect>)> open) { panelOpener_ = std::move(open); }
   MenuBarWindow* panel() const { return panel_.get(); }
   // Clicking the tray item.
   void trayClicked();
@@ -182,6 +188,7 @@ class AppDelegate : public QObject {
   std::unique_ptr<TrayItem> tray_;
   std::unique_ptr<MenuBarLabel> label_;
   std::unique_ptr<MenuBarWindow> panel_;
+  std::function<void(std::optional<QRect>)> panelOpener_;
   QTimer refresh_;
   bool active_ = false;
   int activations_ = 0;

@@ -6,11 +6,15 @@
 #include <QTimer>
 
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DeveloperSwitches.h"
 
 namespace dravin {
 
 DebugScroll* DebugScroll::attach(QAbstractScrollArea* area, const Defaults& defaults) {
-  return new DebugScroll(area, defaults.text(QStringLiteral("dravin-mac-scroll")));
+  // A developer switch: builds without them never scroll by themselves.
+  std::optional<QString> target;
+  if (DeveloperSwitches::builtIn()) target = defaults.text(QStringLiteral("dravin-mac-scroll"));
+  return new DebugScroll(area, target);
 }
 
 DebugScroll::DebugScroll(QAbstractScrollArea* area, std::optional<QString> target)

@@ -1,0 +1,151 @@
+#include "app/shell/DebugLaunch.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include "core/notebook/Saved.h"
+
+namespace dravin {
+
+namespace {
+
+const QString kShow = QStringLiteral("dravin-mac-show");
+const QString kNew = QStringLiteral("dravin-mac-new");
+const QString kWord = QStringLiteral("dravin-mac-word");
+const QString kProbe = QStringLiteral("dravin-mac-ax-probe");
+const QString kProbeTitle = QStringLiteral("dravin-mac-ax-title");
+const QString kProbeClose = QStringLiteral("dravin-mac-ax-close");
+const QString kOpen = QStringLiteral("dravin-mac-open");
+const QString kRead = QStringLiteral("dravin-mac-read");
+const QString kLookup = QStringLiteral("dravin-mac-lookup");
+const QString kUrl = QStringLiteral("dravin-mac-url");
+const QString kSentence = QStringLiteral("dravin-mac-sentence");
+const QString kSave = QStringLiteral("dravin-mac-save");
+
+}  // namespace
+
+DebugLaunch::DebugLaunch(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
+
+DebugLaunch::~DebugLaunch() = default;
+
+DebugLaunch::Hook DebugLaunch::debugLookup() {
+  const DeveloperSwitches& switches = parts_.switches;
+  if (!switches.enabled()) return Hook::None;
+  if (const std::optional<QString> page = switches.text(kShow)) {
+    show(*page);
+    return Hook::Show;
+  }
+  if (const std::optional<QString> target = switches.text(kProbe)) {
+    QTimer::singleShot(0, this, [this, target = *target] { probe(target); });
+    return Hook::Probe;
+  }
+  if (switches.isSet(kOpen)) {
+    // The reader windows are not built yet.
+    missingPage(kOpen);
+    return Hook::Open;
+  }
+  if (switches.isSet(kRead)) {
+    missingPage(kRead);
+    return Hook::Read;
+  }
+  if (const std::optional<QString> text = switches.text(kLookup)) {
+    lookup(*text);
+    return Hook::Lookup;
+  }
+  return Hook::None;
+}
+
+void DebugLaunch::missingPage(const QString& key) {
+  parts_.printError(key + QStringLiteral(": the page it opens does not exist yet"));
+}
+
+void DebugLaunch::show(const QString& page) {
+  if (page == QLatin1String("settings") || page == QLatin1String("panel")) {
+    const bool settings = page == QLatin1String("settings");
+    debugWindow_ = settings ? parts_.makeSettings() : parts_.makePanel();
+    debugWindow_->setWindowTitle(settings ? QStringLiteral("Dravin settings (debug)")
+                                          : QStringLiteral("Dravin panel (debug)"));
+    if (settings) debugWindow_->resize(720, debugWindow_->sizeHint().height());
+    debugWindow_->show();
+    debugWindow_->lower();
+    return;
+  }
+  LibraryPlace place;
+  place.section = sectionNamed(page);
+  if (parts_.switches.isSet(kNew)) missingPage(kNew);  // the new-reading sheet
+  if (const std::optional<QString> word = parts_.switches.text(kWord)) {
+    place.selected = LibraryPlace::Selected::Saved;
+    place.key = QStringLiteral("w:") + word->toLower();
+  }
+  parts_.routes.select(place);
+  parts_.routes.openLibrary(true);
+}
+
+QCoro::Task<void> DebugLaunch::probe(QString target) {
+  QPointer self(this);
+  std::optional<Application> app;
+  const QList<Application> running = parts_.accessibility.running();
+  bool isNumber = false;
+  const qint64 pid = target.toLongLong(&isNumber);
+  if (isNumber) {
+    for (const Application& a : running) {
+      if (a.pid == pid) app = a;
+    }
+  }
+  if (!app) {
+    for (const Application& a : running) {
+      if (a.desktopID == target) {
+        app = a;
+        break;
+      }
+    }
+  }
+  if (!app) {
+    parts_.print(QStringLiteral("probe: ") + target + QStringLiteral(" not running"));
+    parts_.exit(1);
+    co_return;
+  }
+  const QString title = parts_.switches.text(kProbeTitle).value_or(QString());
+  for (int i = 1; i <= 6; ++i) {
+    if (i > 1) co_await QCoro::sleepFor(parts_.probeInterval);
+    if (!self) co_return;
+    const QString report = co_await parts_.sourceReader.probe(*app, title);
+    if (!self) co_return;
+    parts_.print(QStringLiteral("probe %1: %2").arg(i).arg(report));
+  }
+  if (parts_.switches.flag(kProbeClose)) {
+    const bool closed = parts_.sourceReader.closeWindow(*app, title);
+    parts_.print(QStringLiteral("closed: ") + (closed ? QStringLiteral("true") : QStringLiteral("false")));
+  }
+  parts_.exit(0);
+}
+
+void DebugLaunch::lookup(const QString& text) {
+  const DeveloperSwitches& switches = parts_.switches;
+  Selection selection;
+  selection.text = text;
+  selection.source.app = QStringLiteral("Google Chrome");
+  selection.source.desktopID = QStringLiteral("com.google.Chrome");
+  selection.source.windowTitle = QStringLiteral("Debug page");
+  if (const std::optional<QString> url = switches.text(kUrl)) selection.source.web = Source::parseURL(*url);
+  selection.sentence = switches.text(kSentence);
+  if (!switches.flag(kSave)) {
+    parts_.routes.showCard(selection);
+    return;
+  }
+  const Store::SaveResult saved =
+      parts_.store.save(selection.text, std::nullopt, selection.source, selection.sentence, std::nullopt);
+  LibraryPlace place;
+  if (saved.kind == Store::SaveResult::Case::Word) {
+    place = LibraryPlace{LibraryPage::Saved, {}, LibraryPlace::Selected::Saved, Saved::word(saved.word).key()};
+  } else if (saved.kind == Store::SaveResult::Case::Sentence) {
+    place = LibraryPlace{LibraryPage::Saved, {}, LibraryPlace::Selected::Saved,
+                         Saved::sentence(saved.sentence).key()};
+  }
+  parts_.routes.select(place);
+  parts_.routes.openLibrary(false);
+}
+
+}  // namespace dravin

@@ -1,0 +1,73 @@
+#include "app/shell/ShellRoutes.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+#include "app/shell/AppDelegate.h"
+#include "app/shell/CardPresenter.h"
+#include "app/shell/Router.h"
+
+namespace dravin {
+
+namespace {
+
+struct PageRow {
+  LibraryPage panel;
+  LibrarySection::Page router;
+};
+
+constexpr std::array<PageRow, 6> kPages{{
+    {LibraryPage::Home, LibrarySection::Page::Home},
+    {LibraryPage::Profile, LibrarySection::Page::Profile},
+    {LibraryPage::Review, LibrarySection::Page::Review},
+    {LibraryPage::Saved, LibrarySection::Page::Saved},
+    {LibraryPage::Readings, LibrarySection::Page::Readings},
+    {LibraryPage::Source, LibrarySection::Page::Source},
+}};
+
+LibrarySection sectionOf(const LibraryPlace& place) {
+  for (const auto& row : kPages) {
+    if (row.panel == place.section) return LibrarySection{row.router, place.sourceName};
+  }
+  return LibrarySection::of(LibrarySection::Page::Home);
+}
+
+}  // namespace
+
+ShellRoutes::ShellRoutes(AppDelegate& shell, CardPresenter& cards) : shell_(shell), cards_(cards) {}
+
+void ShellRoutes::lookUp(const QString& text) { shell_.router().lookUp(text); }
+
+void ShellRoutes::readLink(const QUrl& url) { shell_.readPage(url); }
+
+void ShellRoutes::openReader(const store::Ref<StoredReading>& reading) { shell_.openReader(reading, false); }
+
+void ShellRoutes::select(const LibraryPlace& place) {
+  Router& router = shell_.router();
+  router.setSection(sectionOf(place));
+  switch (place.selected) {
+    case LibraryPlace::Selected::Nothing:
+      break;
+    case LibraryPlace::Selected::Lookup:
+      router.setSelected(RouterSelection::lookup(place.key));
+      break;
+    case LibraryPlace::Selected::Saved:
+      router.setSelected(RouterSelection::saved(place.key));
+      break;
+  }
+}
+
+void ShellRoutes::openMainWindow() { shell_.openLibrary(std::nullopt, true, false); }
+
+void ShellRoutes::openSettings() { shell_.showSettings(); }
+
+void ShellRoutes::checkForUpdates() { shell_.showUpdateCheck(); }
+
+void ShellRoutes::quit() { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }
+
+void ShellRoutes::openLibrary(bool behind) { shell_.openLibrary(std::nullopt, true, behind); }
+
+void ShellRoutes::showCard(const Selection& selection) { cards_.show(selection, false, false); }
+
+}  // namespace dravin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/shell/DebugLaunch.h"
+#include "app/traypanel/PanelRoutes.h"
+
+namespace dravin {
+
+class AppDelegate;
+class CardPresenter;
+
+// The tray panel's and the developer switches' routes over the shell: the
+// router's pages and selection, the main, reader and settings windows, the
+// updater, the word card and quitting.
+class ShellRoutes : public PanelRoutes, public LaunchRoutes {
+ public:
+  ShellRoutes(AppDelegate& shell, CardPresenter& cards);
+
+  void lookUp(const QString& text) override;
+  void readLink(const QUrl& url) override;
+  void openReader(const store::Ref<StoredReading>& reading) override;
+  void select(const LibraryPlace& place) override;
+  void openMainWindow() override;
+  void openSettings() override;
+  void checkForUpdates() override;
+  void quit() override;
+  void openLibrary(bool behind) override;
+  void showCard(const Selection& selection) override;
+
+ private:
+  AppDelegate& shell_;
+  CardPresenter& cards_;
+};
+
+}  // namespace dravin

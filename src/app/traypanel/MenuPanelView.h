@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace dravin {
+
+class MenuPanelModel;
+
+// A button whose label is a whole rounded card: the children laid out on
+// it draw the label, the card's rectangle takes the click.
+class PanelRow : public QAbstractButton {
+  Q_OBJECT
+ public:
+  PanelRow(QColor fill, qreal radius, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_;
+  qreal radius_;
+};
+
+// The tray panel, 380 pixels wide: the top bar with its gear menu, the start
+// rows, the lookup field, the continue and copied-link rows, today's lookups
+// by source and the footer with the week line. It draws its model and hands
+// every click to it.
+class MenuPanelView : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 380;
+
+  // A site's icon when it is at hand (SiteIcon::icon); none draws the
+  // source's kind instead.
+  using SiteIcons = std::function<std::optional<QImage>(const QUrl&)>;
+
+  MenuPanelView(MenuPanelModel& model, SiteIcons siteIcons, QWidget* parent = nullptr);
+
+  QLineEdit* lookupField() const { return field_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void rebuildStart();
+  void rebuildRows();
+  void rebuildToday();
+
+  MenuPanelModel& model_;
+  SiteIcons siteIcons_;
+  QWidget* start_;
+  QWidget* fieldRow_;
+  QLineEdit* field_;
+  QWidget* rows_;
+  QWidget* today_;
+  QWidget* footerLine_;
+};
+
+}  // namespace dravin

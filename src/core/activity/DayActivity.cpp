@@ -1,0 +1,140 @@
+#include "core/activity/DayActivity.h"
+
+#include <cmath>
+
+#include "core/notebook/Capture.h"
+#include "core/notebook/SavedSentence.h"
+#include "core/notebook/Word.h"
+#include "core/text/TextKey.h"
+
+namespace dravin {
+
+namespace {
+
+store::Fetch<Lookup> lookupsOfToday(const QDateTime& now, const Calendar& calendar) {
+  store::Fetch<Lookup> fetch;
+  const std::optional<QDateTime> start = calendar.startOfDay(now);
+  const std::optional<QDateTime> end = calendar.startOfDay(now, 1);
+  if (start) fetch.where("lastAt", store::Op::GreaterOrEqual, store::Value{*start});
+  if (end) fetch.where("lastAt", store::Op::Less, store::Value{*end});
+  return fetch;
+}
+
+std::vector<store::Value> keyValues(const QSet<QString>& keys) {
+  std::vector<store::Value> values;
+  values.reserve(keys.size());
+  for (const QString& key : keys) values.emplace_back(key);
+  return values;
+}
+
+// The keys among `keys` that something saved answers to: looked up by the
+// indexed key columns of words, captures and sentences.
+QSet<QString> savedAmong(store::Context& context, const QSet<QString>& keys) {
+  QSet<QString> saved;
+  if (keys.isEmpty()) return saved;
+  const std::vector<store::Value> values = keyValues(keys);
+  for (const auto& word : context.fetch(store::Fetch<Word>().whereIn("lemmaKey", values))) {
+    saved.insert(textKey(word->lemma));
+  }
+  for (const auto& capture : context.fetch(store::Fetch<Capture>().whereIn("rawKey", values))) {
+    if (capture->word.get()) saved.insert(textKey(capture->rawText));
+  }
+  for (const auto& sentence : context.fetch(store::Fetch<SavedSentence>().whereIn("key", values))) {
+    saved.insert(sentence->key);
+  }
+  return saved & keys;
+}
+
+}  // namespace
+
+DayActivity DayActivity::read(store::Context& context, const QDateTime& now, const Calendar& calendar) {
+  DayActivity activity;
+  store::Fetch<Lookup> today = lookupsOfToday(now, calendar);
+  activity.todayCount = context.count(today);
+  today.orderBy("lastAt", store::Order::Descending).orderBy("id", store::Order::Descending).limit(kListed);
+  const std::vector<store::Ref<Lookup>> listed = context.fetch(today);
+  activity.groups = groupLookups(listed);
+
+  QSet<QString> keys;
+  for (const auto& lookup : listed) keys.insert(lookup->key);
+  activity.savedKeys = savedAmong(context, keys);
+
+  const QDateTime start = calendar.addingDays(-7, now).value_or(now);
+  const store::Value since{start};
+  activity.weekLookedUp = context.count(store::Fetch<Lookup>().where("lastAt", store::Op::GreaterOrEqual, since));
+  activity.weekSaved = context.count(store::Fetch<Word>().where("firstCapturedAt", store::Op::GreaterOrEqual, since)) +
+                       context.count(store::Fetch<SavedSentence>().where("createdAt", store::Op::GreaterOrEqual, since));
+  return activity;
+}
+
+std::vector<LookupGroup> groupLookups(const std::vector<store::Ref<Lookup>>& lookups) {
+  std::vector<LookupGroup> groups;
+  for (const auto& lookup : lookups) {
+    const std::optional<Source> source = lookup->source();
+    const QString key = source ? source->groupKey() : QStringLiteral("-");
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const LookupGroup& g) { return g.key == key; });
+    if (group == groups.end()) {
+      groups.push_back(LookupGroup{key, source ? source->longTitle() : QStringLiteral("Somewhere"), source, {}});
+      group = std::prev(groups.end());
+    }
+    group->items.push_back(lookup);
+  }
+  return groups;
+}
+
+QString weekLine(qint64 lookedUp, qint64 saved) {
+  return QStringLiteral("This week \u00B7 %1 looked up \u00B7 %2 saved").arg(lookedUp).arg(saved);
+}
+
+std::optional<QUrl> copiedLink(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  const QUrl url(trimmed, QUrl::StrictMode);
+  if (!url.isValid()) return std::nullopt;
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
+  if (url.host().isEmpty()) return std::nullopt;
+  return url;
+}
+
+store::Ref<StoredReading> readingToContinue(store::Context& context) {
+  return context.first(store::Fetch<StoredReading>()
+                           .where("finishedAt", store::Op::IsNull)
+                           .orderBy("lastOpenedAt", store::Order::Descending)
+                           .orderBy("id", store::Order::Descending));
+}
+
+int minutesLeft(const StoredReading& reading) {
+  const double left = std::max(reading.totalMinutes, 1) * (1.0 - reading.progress());
+  return std::max(1, int(std::ceil(left - 1e-9)));
+}
+
+LibraryPlace lookupPlace(const Lookup& lookup, bool saved) {
+  LibraryPlace place;
+  place.selected = LibraryPlace::Selected::Lookup;
+  place.key = lookup.key;
+  place.section = LibraryPage::Saved;
+  if (saved) return place;
+  if (const std::optional<Source> source = lookup.source()) {
+    place.section = LibraryPage::Source;
+    place.sourceName = source->shortName();
+  }
+  return place;
+}
+
+LibraryPage sectionNamed(const QString& name) {
+  struct Named {
+    const char* name;
+    LibraryPage section;
+  };
+  static constexpr Named kPages[] = {{"home", LibraryPage::Home},
+                                     {"profile", LibraryPage::Profile},
+                                     {"review", LibraryPage::Review},
+                                     {"saved", LibraryPage::Saved}};
+  for (const Named& page : kPages) {
+    if (name == QLatin1String(page.name)) return page.section;
+  }
+  return LibraryPage::Readings;
+}
+
+}  // namespace dravin

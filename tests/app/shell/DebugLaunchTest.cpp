@@ -1,0 +1,199 @@
+#include "app/shell/DebugLaunch.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/language/LearnerLanguage.h"
+#include "core/notebook/Word.h"
+#include "platform/accessibility/fake/FakeAccessibility.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
+#include "support/PanelNotebook.h"
+#include "support/RecordingRoutes.h"
+
+namespace dravin {
+namespace {
+
+using Hook = DebugLaunch::Hook;
+
+class DebugLaunchTest : public ::testing::Test {
+ protected:
+  DebugLaunchTest() {
+    notebook.services.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
+  }
+
+  // A launch with these command-line arguments, in a build with or without
+  // the developer switches.
+  std::unique_ptr<DebugLaunch> launch(const QStringList& arguments = {}, bool builtIn = true) {
+    switches = std::make_unique<DeveloperSwitches>(notebook.services.defaults,
+                                                   QStringList{QStringLiteral("dravin")} + arguments, builtIn);
+    return std::make_unique<DebugLaunch>(DebugLaunch::Parts{
+        *switches, routes, *notebook.store, accessibility, reader,
+        [] { return std::make_unique<QWidget>(); }, [] { return std::make_unique<QWidget>(); },
+        [this](const QString& line) { out << line; }, [this](const QString& line) { err << line; },
+        [this](int status) { exitStatus = status; }});
+  }
+  void set(const QString& key, const QString& value) { notebook.services.defaults.setText(key, value); }
+
+  test::PanelNotebook notebook;
+  test::RecordingRoutes routes;
+  FakeAccessibility accessibility;
+  FakeClipboard clipboard;
+  SourceReader reader{accessibility, clipboard};
+  std::unique_ptr<DeveloperSwitches> switches;
+  QStringList out;
+  QStringList err;
+  std::optional<int> exitStatus;
+};
+
+TEST_F(DebugLaunchTest, NothingSetRunsNothing) {
+  EXPECT_EQ(launch()->debugLookup(), Hook::None);
+  EXPECT_TRUE(routes.calls.isEmpty());
+}
+
+TEST_F(DebugLaunchTest, TheShowHookBeatsTheLookup) {
+  set(QStringLiteral("dravin-mac-show"), QStringLiteral("home"));
+  set(QStringLiteral("dravin-mac-lookup"), QStringLiteral("house"));
+  EXPECT_EQ(launch()->debugLookup(), Hook::Show);
+  EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("select (closed 0)"), QStringLiteral("openLibrary behind (closed 0)")}));
+  EXPECT_TRUE(routes.cards.empty());
+  EXPECT_EQ(routes.places[0].section, LibraryPage::Home);
+}
+
+TEST_F(DebugLaunchTest, ShowSavedWithAWordSelectsItsLowerCasedKeyBehindTheOthers) {
+  set(QStringLiteral("dravin-mac-show"), QStringLiteral("saved"));
+  set(QStringLiteral("dravin-mac-word"), QStringLiteral("Apple"));
+  EXPECT_EQ(launch()->debugLookup(), Hook::Show);
+  ASSERT_EQ(routes.places.size(), 1u);
+  EXPECT_EQ(routes.places[0], (LibraryPlace{LibraryPage::Saved, {}, LibraryPlace::Selected::Saved, QStringLiteral("w:apple")}));
+  EXPECT_TRUE(routes.calls.contains(QStringLiteral("openLibrary behind (closed 0)")));
+}
+
+TEST_F(DebugLaunchTest, AnUnknownPageOpensTheReadings) {
+  set(QStringLiteral("dravin-mac-show"), QStringLiteral("nowhere"));
+  launch()->debugLookup();
+  ASSERT_EQ(routes.places.size(), 1u);
+  EXPECT_EQ(routes.places[0].section, LibraryPage::Readings);
+}
+
+TEST_F(DebugLaunchTest, TheDeveloperWindowsAreKeptAndTitled) {
+  set(QStringLiteral("dravin-mac-show"), QStringLiteral("panel"));
+  auto hooks = launch();
+  EXPECT_EQ(hooks->debugLookup(), Hook::Show);
+  ASSERT_TRUE(hooks->debugWindow());
+  EXPECT_EQ(hooks->debugWindow()->windowTitle(), QStringLiteral("Dravin panel (debug)"));
+  EXPECT_TRUE(routes.calls.isEmpty());
+}
+
+TEST_F(DebugLaunchTest, SwitchesWithoutTheirPagesSaySoAndChangeNothing) {
+  struct Case {
+    const char* key;
+    Hook hook;
+  };
+  const Case cases[] = {{"dravin-mac-open", Hook::Open}, {"dravin-mac-read", Hook::Read}};
+  for (const Case& c : cases) {
+    err.clear();
+    routes.calls.clear();
+    EXPECT_EQ(launch({QLatin1Char('-') + QString::fromLatin1(c.key), QStringLiteral("Story")})->debugLookup(), c.hook) << c.key;
+    ASSERT_EQ(err.size(), 1) << c.key;
+    EXPECT_TRUE(err[0].startsWith(QString::fromLatin1(c.key))) << c.key;
+    EXPECT_TRUE(err[0].contains(QStringLiteral("does not exist yet"))) << c.key;
+    EXPECT_TRUE(routes.calls.isEmpty()) << c.key;
+  }
+  set(QStringLiteral("dravin-mac-show"), QStringLiteral("home"));
+  set(QStringLiteral("dravin-mac-new"), QStringLiteral("blank"));
+  err.clear();
+  launch()->debugLookup();
+  ASSERT_EQ(err.size(), 1);
+  EXPECT_TRUE(err[0].startsWith(QStringLiteral("dravin-mac-new")));
+}
+
+TEST_F(DebugLaunchTest, TheProbeOfAMissingApplicationPrintsOneLineAndExits1) {
+  set(QStringLiteral("dravin-mac-ax-probe"), QStringLiteral("org.example.Missing"));
+  auto hooks = launch();
+  EXPECT_EQ(hooks->debugLookup(), Hook::Probe);
+  EXPECT_FALSE(exitStatus);  // on the next turn of the event loop
+  QCoreApplication::processEvents();
+  EXPECT_EQ(out, QStringList{QStringLiteral("probe: org.example.Missing not running")});
+  EXPECT_EQ(exitStatus, 1);
+
+  out.clear();
+  exitStatus.reset();
+  auto byPid = launch({QStringLiteral("-dravin-mac-ax-probe"), QStringLiteral("4242")});
+  byPid->debugLookup();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(out, QStringList{QStringLiteral("probe: 4242 not running")});
+  EXPECT_EQ(exitStatus, 1);
+}
+
+TEST_F(DebugLaunchTest, TheLookupShowsACardForAFakeCapture) {
+  auto hooks = launch({QStringLiteral("-dravin-mac-lookup"), QStringLiteral("house"), QStringLiteral("-dravin-mac-url"),
+                       QStringLiteral("https://example.com/page"), QStringLiteral("-dravin-mac-sentence"),
+                       QStringLiteral("A house by the sea.")});
+  EXPECT_EQ(hooks->debugLookup(), Hook::Lookup);
+  ASSERT_EQ(routes.cards.size(), 1u);
+  const Selection& card = routes.cards[0];
+  EXPECT_EQ(card.text, QStringLiteral("house"));
+  EXPECT_EQ(card.source.app, QStringLiteral("Google Chrome"));
+  EXPECT_EQ(card.source.desktopID, QStringLiteral("com.google.Chrome"));
+  EXPECT_EQ(card.source.windowTitle, QStringLiteral("Debug page"));
+  EXPECT_EQ(card.source.web, QUrl(QStringLiteral("https://example.com/page")));
+  EXPECT_EQ(card.sentence, QStringLiteral("A house by the sea."));
+  EXPECT_FALSE(card.paragraph);
+}
+
+TEST_F(DebugLaunchTest, LookupWithSaveOnTheCommandLineSavesTheWord) {
+  auto hooks = launch({QStringLiteral("-dravin-mac-lookup"), QStringLiteral("house"), QStringLiteral("-dravin-mac-save"),
+                       QStringLiteral("YES")});
+  EXPECT_EQ(hooks->debugLookup(), Hook::Lookup);
+  EXPECT_TRUE(routes.cards.empty());
+  const auto words = notebook.context().fetch(store::Fetch<Word>().where("lemma", store::Op::Equal, QStringLiteral("house")));
+  EXPECT_EQ(words.size(), 1u);
+  ASSERT_EQ(routes.places.size(), 1u);
+  EXPECT_EQ(routes.places[0].key, QStringLiteral("w:house"));
+  EXPECT_EQ(routes.calls.back(), QStringLiteral("openLibrary (closed 0)"));
+}
+
+TEST_F(DebugLaunchTest, AReleaseBuildIgnoresEverySwitch) {
+  set(QStringLiteral("dravin-mac-show"), QStringLiteral("saved"));
+  set(QStringLiteral("dravin-mac-ax-probe"), QStringLiteral("org.example.Missing"));
+  notebook.services.defaults.setBoolean(QStringLiteral("dravin-mac-save"), true);
+  auto hooks = launch({QStringLiteral("-dravin-mac-lookup"), QStringLiteral("house"), QStringLiteral("-dravin-mac-save"),
+                       QStringLiteral("YES")},
+                      false);
+  EXPECT_EQ(hooks->debugLookup(), Hook::None);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(routes.calls.isEmpty());
+  EXPECT_TRUE(out.isEmpty());
+  EXPECT_FALSE(exitStatus);
+  EXPECT_EQ(notebook.context().count(store::Fetch<Word>()), 0);
+  EXPECT_FALSE(switches->isSet(QStringLiteral("dravin-mac-show")));
+}
+
+TEST(DeveloperSwitchesTest, TheCommandLineWinsOverTheFileAndReadsFlagsAndNumbers) {
+  test::Services services;
+  Defaults& defaults = services.defaults;
+  defaults.setText(QStringLiteral("dravin-mac-show"), QStringLiteral("home"));
+  defaults.setBoolean(QStringLiteral("dravin-mac-bubble"), true);
+  defaults.setReal(QStringLiteral("dravin-mac-window-width"), 900);
+  const DeveloperSwitches switches(defaults,
+                                   {QStringLiteral("dravin"), QStringLiteral("-dravin-mac-show"), QStringLiteral("saved"),
+                                    QStringLiteral("-dravin-mac-save"), QStringLiteral("NO"),
+                                    QStringLiteral("-dravin-mac-ax-close"), QStringLiteral("true"),
+                                    QStringLiteral("-dravin-mac-window-height"), QStringLiteral("640")},
+                                   true);
+  EXPECT_EQ(switches.text(QStringLiteral("dravin-mac-show")), QStringLiteral("saved"));
+  EXPECT_TRUE(switches.flag(QStringLiteral("dravin-mac-bubble")));
+  EXPECT_FALSE(switches.flag(QStringLiteral("dravin-mac-save")));
+  EXPECT_TRUE(switches.flag(QStringLiteral("dravin-mac-ax-close")));
+  EXPECT_EQ(switches.number(QStringLiteral("dravin-mac-window-width")), 900);
+  EXPECT_EQ(switches.number(QStringLiteral("dravin-mac-window-height")), 640);
+  EXPECT_FALSE(switches.isSet(QStringLiteral("dravin-mac-word")));
+  EXPECT_FALSE(switches.text(QStringLiteral("dravin-mac-word")));
+}
+
+TEST(DeveloperSwitchesTest, ThisTestBuildHasThemBuiltIn) { EXPECT_TRUE(DeveloperSwitches::builtIn()); }
+
+}  // namespace
+}  // namespace dravin

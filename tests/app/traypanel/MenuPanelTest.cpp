@@ -1,0 +1,292 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/traypanel/MenuPanelModel.h"
+#include "app/traypanel/MenuPanelView.h"
+#include "app/traypanel/MenuPopup.h"
+#include "app/widgets/KeyHint.h"
+#include "core/capture/Shortcut.h"
+#include "platform/clipboard/fake/FakeClipboard.h"
+#include "support/PanelNotebook.h"
+#include "support/RecordingRoutes.h"
+
+namespace dravin {
+namespace {
+
+class MenuPanelTest : public ::testing::Test {
+ protected:
+  MenuPanelTest() {
+    routes.closes = [this] { return closes; };
+    QObject::connect(&model, &MenuPanelModel::closeRequested, [this] { ++closes; });
+  }
+
+  QStringList labels(QWidget& root) {
+    QStringList texts;
+    for (QLabel* label : root.findChildren<QLabel*>()) {
+      if (label->isVisibleTo(&root) && !label->text().isEmpty()) texts << label->text();
+    }
+    return texts;
+  }
+  QList<QAbstractButton*> buttons(QWidget& root, const QString& name) {
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* b : root.findChildren<QAbstractButton*>(name)) {
+      if (b->isVisibleTo(&root)) found << b;
+    }
+    return found;
+  }
+  // Saves and lets the panel read the change.
+  void save() {
+    notebook.save();
+    QCoreApplication::processEvents();
+  }
+
+  test::PanelNotebook notebook;
+  KeyTriggerState trigger{true, Shortcut::standard()};
+  FakeClipboard clipboard;
+  test::RecordingRoutes routes;
+  QDateTime now = notebook.at(10, 15);
+  MenuPanelModel model{*notebook.store, trigger, clipboard, routes, [this] { return now; }, notebook.calendar()};
+  int closes = 0;
+};
+
+TEST_F(MenuPanelTest, SignedOutShowsTheSignInRowInsteadOfTheLookupFieldAndEverythingElse) {
+  notebook.reading(QStringLiteral("A reading"), notebook.at(9, 9), false);
+  save();
+  model.setNeedsSignIn(true);
+  MenuPanelView view(model, {});
+  EXPECT_FALSE(view.lookupField()->isVisibleTo(&view));
+  const QList<QAbstractButton*> start = buttons(view, QStringLiteral("startRow"));
+  ASSERT_EQ(start.size(), 1);
+  EXPECT_EQ(start[0]->accessibleName(), QStringLiteral("Sign in to start"));
+  EXPECT_EQ(buttons(view, QStringLiteral("continueRow")).size(), 1);
+  EXPECT_TRUE(labels(view).contains(QStringLiteral("LOOKED UP TODAY")));
+  EXPECT_EQ(buttons(view, QStringLiteral("openDravin")).size(), 1);
+
+  start[0]->click();
+  EXPECT_EQ(routes.calls, QStringList{QStringLiteral("openMainWindow (closed 1)")});
+}
+
+TEST_F(MenuPanelTest, StartBlockFollowsSignInAndTrust) {
+  struct Case {
+    const char* name;
+    bool needsSignIn;
+    bool trusted;
+    std::optional<QString> row;
+    bool field;
+  };
+  const Case cases[] = {
+      {"sign-in needed", true, false, QStringLiteral("Sign in to start"), false},
+      {"not trusted", false, false, QStringLiteral("Allow Accessibility to start"), true},
+      {"ready", false, true, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    model.setNeedsSignIn(c.needsSignIn);
+    trigger.setTrusted(c.trusted);
+    MenuPanelView view(model, {});
+    const QList<QAbstractButton*> start = buttons(view, QStringLiteral("startRow"));
+    EXPECT_EQ(start.size(), c.row ? 1 : 0) << c.name;
+    if (c.row && !start.isEmpty()) {
+      EXPECT_EQ(start[0]->accessibleName(), *c.row) << c.name;
+    }
+    EXPECT_EQ(view.lookupField()->isVisibleTo(&view), c.field) << c.name;
+  }
+}
+
+TEST_F(MenuPanelTest, ReturnLooksUpTheTrimmedTextAfterClosingAndBlankTextDoesNothing) {
+  MenuPanelView view(model, {});
+  QLineEdit* field = view.lookupField();
+  QTest::keyClicks(field, QStringLiteral("   "));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_TRUE(routes.calls.isEmpty());
+  EXPECT_EQ(field->text(), QStringLiteral("   "));
+  EXPECT_EQ(closes, 0);
+
+  field->clear();
+  QTest::keyClicks(field, QStringLiteral("  la maison "));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(routes.calls, QStringList{QStringLiteral("lookUp la maison (closed 1)")});
+  EXPECT_EQ(model.typed(), QString());
+  EXPECT_EQ(field->text(), QString());
+}
+
+TEST_F(MenuPanelTest, CopiedLinksAreReadTrimmedAndAnythingElseHidesTheRow) {
+  clipboard.copy(QStringLiteral("  https://example.com/article \n"), 1);
+  model.shown();
+  EXPECT_TRUE(model.hasCopiedLink());
+  MenuPanelView view(model, {});
+  const QList<QAbstractButton*> rows = buttons(view, QStringLiteral("copiedLinkRow"));
+  ASSERT_EQ(rows.size(), 1);
+  rows[0]->click();
+  EXPECT_EQ(routes.calls, QStringList{QStringLiteral("readLink https://example.com/article (closed 1)")});
+
+  // The clipboard changed to something else before the click.
+  routes.calls.clear();
+  clipboard.copy(QStringLiteral("HTTPS://EXAMPLE.COM/Loud"), 2);
+  model.checkClipboard();
+  EXPECT_TRUE(model.hasCopiedLink());
+  clipboard.copy(QStringLiteral("not an address"), 3);
+  model.openCopiedLink();
+  EXPECT_FALSE(model.hasCopiedLink());
+  EXPECT_TRUE(routes.calls.isEmpty());
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(buttons(view, QStringLiteral("copiedLinkRow")).isEmpty());
+
+  clipboard.copy(QStringLiteral("HTTPS://EXAMPLE.COM/Loud"), 4);
+  model.checkClipboard();
+  model.openCopiedLink();
+  EXPECT_EQ(routes.calls, QStringList{QStringLiteral("readLink https://example.com/Loud (closed 2)")});
+}
+
+TEST_F(MenuPanelTest, TheContinueRowOpensTheNewestUnfinishedReading) {
+  notebook.reading(QStringLiteral("Finished"), notebook.at(10, 9), true);
+  notebook.reading(QStringLiteral("Half read"), notebook.at(9, 9), false, 1);
+  save();
+  MenuPanelView view(model, {});
+  const QList<QAbstractButton*> rows = buttons(view, QStringLiteral("continueRow"));
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]->accessibleName(), QStringLiteral("Half read"));
+  EXPECT_TRUE(labels(view).contains(QStringLiteral("8 min left")));
+  rows[0]->click();
+  EXPECT_EQ(routes.calls, QStringList{QStringLiteral("openReader Half read (closed 1)")});
+}
+
+TEST_F(MenuPanelTest, AnEmptyDayNamesTheShortcut) {
+  MenuPanelView view(model, {});
+  const auto* hint = view.findChild<KeyHint*>(QStringLiteral("shortcutHint"));
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->key(), trigger.shortcut().display);
+  EXPECT_TRUE(labels(view).contains(QStringLiteral("Select a word anywhere and press")));
+  EXPECT_TRUE(buttons(view, QStringLiteral("lookupRow")).isEmpty());
+}
+
+TEST_F(MenuPanelTest, NineLookupsShowEightRowsAndTheOverflowLine) {
+  const Source a = test::PanelNotebook::site(QStringLiteral("https://lemonde.fr/a"), QStringLiteral("Article A"));
+  const Source b = test::PanelNotebook::site(QStringLiteral("https://elpais.com/b"), QStringLiteral("Artículo B"));
+  for (int i = 0; i < 9; ++i) {
+    notebook.lookup(QStringLiteral("mot%1").arg(i), notebook.at(10, 9, i), i % 3 == 2 ? std::nullopt : std::optional(i % 3 ? a : b));
+  }
+  save();
+  MenuPanelView view(model, {});
+  EXPECT_EQ(buttons(view, QStringLiteral("lookupRow")).size(), 8);
+  EXPECT_EQ(view.findChild<KeyHint*>(QStringLiteral("shortcutHint")), nullptr);
+  EXPECT_TRUE(labels(view).contains(QStringLiteral("and 1 more today")));
+  EXPECT_TRUE(labels(view).contains(QStringLiteral("This week \u00B7 9 looked up \u00B7 0 saved")));
+}
+
+TEST_F(MenuPanelTest, AClickOnALookupSelectsItThenClosesThenOpensTheMainWindow) {
+  const Source site = test::PanelNotebook::site(QStringLiteral("https://www.spiegel.de/x"), QStringLiteral("Titel"));
+  notebook.word(QStringLiteral("haus"), notebook.at(1, 9));
+  notebook.lookup(QStringLiteral("Haus"), notebook.at(10, 9), site);
+  notebook.lookup(QStringLiteral("Baum"), notebook.at(10, 10), site);
+  notebook.lookup(QStringLiteral("Wald"), notebook.at(10, 11));
+  save();
+  MenuPanelView view(model, {});
+  const QList<QAbstractButton*> rows = buttons(view, QStringLiteral("lookupRow"));
+  ASSERT_EQ(rows.size(), 3);
+  struct Case {
+    QString text;
+    LibraryPage section;
+    QString sourceName;
+  };
+  const Case cases[] = {{QStringLiteral("Haus"), LibraryPage::Saved, QString()},
+                        {QStringLiteral("Baum"), LibraryPage::Source, site.shortName()},
+                        {QStringLiteral("Wald"), LibraryPage::Saved, QString()}};
+  for (const Case& c : cases) {
+    routes.calls.clear();
+    routes.places.clear();
+    const int before = closes;
+    auto row = std::find_if(rows.begin(), rows.end(), [&](QAbstractButton* b) { return b->accessibleName() == c.text; });
+    ASSERT_NE(row, rows.end()) << c.text.toStdString();
+    (*row)->click();
+    ASSERT_EQ(routes.places.size(), 1u);
+    EXPECT_EQ(routes.places[0].section, c.section) << c.text.toStdString();
+    EXPECT_EQ(routes.places[0].sourceName, c.sourceName) << c.text.toStdString();
+    EXPECT_EQ(routes.places[0].selected, LibraryPlace::Selected::Lookup);
+    EXPECT_EQ(routes.places[0].key, c.text.toLower());
+    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("select (closed %1)").arg(before),
+                                         QStringLiteral("openMainWindow (closed %1)").arg(before + 1)}));
+  }
+}
+
+TEST_F(MenuPanelTest, ABurstOfSavesIsReadOnce) {
+  QSignalSpy read(&model, &MenuPanelModel::activityChanged);
+  notebook.lookup(QStringLiteral("eins"), notebook.at(10, 9));
+  notebook.save();
+  notebook.lookup(QStringLiteral("zwei"), notebook.at(10, 10));
+  notebook.save();
+  EXPECT_EQ(read.count(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(read.count(), 1);
+  EXPECT_EQ(model.activity().todayCount, 2);
+}
+
+TEST_F(MenuPanelTest, TheGearMenuLeavesTheWindowOpen) {
+  MenuPanelView view(model, {});
+  auto* gear = view.findChild<QAbstractButton*>(QStringLiteral("gear"));
+  ASSERT_TRUE(gear);
+  model.openSettings();
+  model.checkForUpdates();
+  model.quit();
+  EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("openSettings (closed 0)"),
+                                       QStringLiteral("checkForUpdates (closed 0)"), QStringLiteral("quit (closed 0)")}));
+}
+
+TEST(PopupGeometry, UnderTheIconAboveItNearTheBottomAndInsideTheScreen) {
+  const QRect available(0, 28, 1920, 1052);  // a top bar of 28
+  const QSize size(380, 500);
+  struct Case {
+    const char* name;
+    std::optional<QRect> icon;
+    QPoint pointer;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"under a top bar's icon, centred", QRect(1000, 2, 24, 24), {}, QRect(822, 28, 380, 500)},
+      {"at the right edge", QRect(1890, 2, 24, 24), {}, QRect(1540, 28, 380, 500)},
+      {"above a bottom panel's icon", QRect(500, 1050, 24, 24), {}, QRect(322, 550, 380, 500)},
+      {"at the pointer without an icon", std::nullopt, QPoint(100, 300), QRect(0, 301, 380, 500)},
+      {"an empty icon rectangle counts as none", QRect(), QPoint(960, 900), QRect(771, 400, 380, 500)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(popupGeometry(c.icon, c.pointer, size, available), c.expected) << c.name;
+  }
+}
+
+TEST(Refitted, KeepsTheTopEdgeAndIgnoresNoChange) {
+  const QRect window(100, 28, 380, 400);
+  EXPECT_EQ(refitted(window, 400), window);
+  EXPECT_EQ(refitted(window, 520), QRect(100, 28, 380, 520));
+  EXPECT_EQ(refitted(window, 300), QRect(100, 28, 380, 300));
+}
+
+TEST_F(MenuPanelTest, ThePopupGrowsDownwardWithItsContent) {
+  MenuPopup popup(model, {});
+  popup.open(QRect(600, 0, 24, 24), QPoint());
+  QCoreApplication::processEvents();
+  const QRect before = popup.geometry();
+  EXPECT_EQ(before.width(), MenuPanelView::kWidth);
+  EXPECT_EQ(before.top(), 24);
+
+  for (int i = 0; i < 5; ++i) notebook.lookup(QStringLiteral("neu%1").arg(i), notebook.at(10, 9, i));
+  save();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  const QRect after = popup.geometry();
+  EXPECT_EQ(after.top(), before.top());
+  EXPECT_GT(after.height(), before.height());
+  EXPECT_EQ(after.height(), popup.panel().sizeHint().height());
+
+  popup.panel().lookupField()->setText(QStringLiteral("chat"));
+  QTest::keyClick(popup.panel().lookupField(), Qt::Key_Return);
+  EXPECT_FALSE(popup.isVisible());
+  EXPECT_EQ(routes.calls, QStringList{QStringLiteral("lookUp chat (closed 1)")});
+}
+
+}  // namespace
+}  // namespace dravin
