@@ -60,6 +60,7 @@ void CardController::show(const Selection& selection, bool asking, bool savedWor
   previousFocus_ = services_.focus.focused();
   anchor_ = pointer();
   place();
+  services_.focus.showOnEveryDesktop(panel_->winId());
   panel_->show();
   panel_->raise();
   panel_->activateWindow();

@@ -22,6 +22,8 @@ class WindowFocus {
   // Gives the keyboard focus to `window` (and raises it); nothing when the
   // window is gone.
   virtual void focus(quint64 window) = 0;
+  // Shows one of our windows, not yet mapped, on every virtual desktop.
+  virtual void showOnEveryDesktop(quint64 window) = 0;
   // Delivers every press of a pointer button on the desktop (in any
   // application) to `handler` on the GUI thread until `stopWatchingPresses`.
   // False when presses cannot be seen here.

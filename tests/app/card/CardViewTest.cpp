@@ -294,6 +294,7 @@ TEST_F(CardControllerTest, ShowingCountsTheLookupAndPlacesTheCardBesideThePointe
   EXPECT_EQ(scene.services.events.events[0].second.value(QStringLiteral("input")), QStringLiteral("desktop"));
   EXPECT_EQ(controller().panel()->cardGeometry().topLeft(), QPoint(276, 218));
   EXPECT_TRUE(focus.watching());
+  EXPECT_EQ(focus.everyDesktop, controller().panel()->winId()) << "the card shows on every virtual desktop";
 }
 
 TEST_F(CardControllerTest, ACardAboutASavedWordOpensAskingWithoutTheEvent) {

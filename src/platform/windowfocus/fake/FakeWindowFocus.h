@@ -12,6 +12,7 @@ class FakeWindowFocus : public WindowFocus {
     focused_ = window;
     ++focusCalls;
   }
+  void showOnEveryDesktop(quint64 window) override { everyDesktop = window; }
   bool watchPresses(PressHandler handler) override {
     handler_ = std::move(handler);
     return true;
@@ -26,6 +27,7 @@ class FakeWindowFocus : public WindowFocus {
   }
 
   int focusCalls = 0;
+  quint64 everyDesktop = 0;
 
  private:
   quint64 focused_ = 0;

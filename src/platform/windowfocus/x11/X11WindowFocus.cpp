@@ -82,6 +82,16 @@ void X11WindowFocus::focus(quint64 window) {
   XFlush(display_);
 }
 
+void X11WindowFocus::showOnEveryDesktop(quint64 window) {
+  if (window == 0 || !open()) return;
+  // The desktop number 0xFFFFFFFF is every desktop; window managers read it
+  // when the window is mapped.
+  const unsigned long everyDesktop = 0xFFFFFFFFul;
+  XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&everyDesktop), 1);
+  XFlush(display_);
+}
+
 bool X11WindowFocus::watchPresses(PressHandler handler) {
   handler_ = std::move(handler);
   if (presses_ != nullptr) return true;

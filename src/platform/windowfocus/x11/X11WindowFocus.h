@@ -23,6 +23,7 @@ class X11WindowFocus : public WindowFocus {
 
   quint64 focused() override;
   void focus(quint64 window) override;
+  void showOnEveryDesktop(quint64 window) override;
   bool watchPresses(PressHandler handler) override;
   void stopWatchingPresses() override;
 
