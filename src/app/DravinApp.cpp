@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/shell/AppDelegate.h"
+#include "platform/keybindings/CaptureKeybinding.h"
 #include "app/shell/PlainReading.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/DebugLaunch.h"
@@ -170,6 +171,7 @@ int DravinApp::run() {
           },
       .capture = [this](const KeyTrigger::Fire& fire) { captureToCard_->lookUpSelection(fire.copied, fire.pairStart); },
       .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+      .desktopShortcut = desktopShortcut(),
   });
   QObject::connect(&instance_, &SingleInstance::received, shell_.get(), [this](const QByteArray& message) {
     if (message == "reopen") shell_->handleReopen();
@@ -209,6 +211,16 @@ int DravinApp::run() {
   panelModel_->setNeedsSignIn(account_.needsSignIn());
   debugLaunch_->debugLookup();
   return QApplication::exec();
+}
+
+std::optional<SettingsWindow::DesktopShortcut> DravinApp::desktopShortcut() {
+  CaptureKeybinding* keybinding = capture_.keybinding();
+  if (keybinding == nullptr) return std::nullopt;
+  const auto key = [](const Shortcut& s) { return BoundKey{s.keyCode, static_cast<quint32>(s.modifiers), s.display}; };
+  return SettingsWindow::DesktopShortcut{
+      .isAdded = [keybinding, key](const Shortcut& s) { return keybinding->isAdded(key(s)); },
+      .add = [keybinding, key](const Shortcut& s) { return keybinding->add(key(s)); },
+  };
 }
 
 void DravinApp::startCardRoad() {

@@ -10,6 +10,7 @@
 #include "app/shell/ReminderBubble.h"
 #include "core/account/Account.h"
 #include "app/card/CardController.h"
+#include "app/settings/SettingsWindow.h"
 #include "app/shell/CaptureToCard.h"
 #include "app/widgets/Motion.h"
 #include "core/account/AccountToken.h"
@@ -64,7 +65,6 @@ class CardPresenter;
 class DebugLaunch;
 class MenuPanelModel;
 class MenuPopup;
-class SettingsWindow;
 class ShellRoutes;
 class DeveloperHooks;
 
@@ -98,6 +98,8 @@ class DravinApp {
   void bindShortcut(const Shortcut& shortcut);
   // The card and the road from a capture to it, over the opened notebook.
   void startCardRoad();
+  // The settings window's consent to the desktop's keybinding, where there is one.
+  std::optional<SettingsWindow::DesktopShortcut> desktopShortcut();
 
   // Platform layers.
   SingleInstance instance_;

@@ -366,7 +366,8 @@ void AppDelegate::showSettings() {
     auto* about = new AboutSection(AboutSection::versionText(AppConfig::version(), AppConfig::build()), [this] {
       showUpdateCheck();
     });
-    settings_ = std::make_unique<SettingsWindow>(parts_.trust, parts_.defaults, parts_.analytics, about);
+    settings_ = std::make_unique<SettingsWindow>(parts_.trust, parts_.defaults, parts_.analytics, about,
+                                                 parts_.desktopShortcut);
     connect(settings_.get(), &SettingsWindow::closed, this, [this] {
       QTimer::singleShot(0, this, &AppDelegate::quitWhenInvisible);
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings/SettingsWindow.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -41,7 +43,6 @@ class MenuBarLabel;
 class MenuBarWindow;
 class Notifications;
 class ReminderBubble;
-class SettingsWindow;
 class ShellWindow;
 class SourceReader;
 class Store;
@@ -96,6 +97,9 @@ class AppDelegate : public QObject {
     // Whether this desktop shows tray items; without one the application
     // always keeps a window.
     bool trayAvailable;
+    // Where the desktop watches the keys for a one-press shortcut (GNOME):
+    // the settings window's button that adds it to the keyboard settings.
+    std::optional<SettingsWindow::DesktopShortcut> desktopShortcut = std::nullopt;
   };
 
   static constexpr const char* kLaunchedBefore = "dravin.mac.launchedBefore";

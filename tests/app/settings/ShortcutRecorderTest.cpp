@@ -152,3 +152,42 @@ TEST_F(ShortcutRecorderTest, CancelEndsRecording) {
 
 }  // namespace
 }  // namespace dravin
+
+namespace dravin {
+namespace {
+
+// Where the desktop watches the keys itself (GNOME), a shortcut of the
+// learner's own reaches the keyboard settings only through the button.
+TEST(SettingsWindowDesktopShortcut, AddsTheShortcutOnlyWhenAsked) {
+  test::Services services;
+  KeyTriggerState state{true, Shortcut::standard()};
+  QStringList added;
+  SettingsWindow window(state, services.defaults, services.analytics, nullptr,
+                        SettingsWindow::DesktopShortcut{
+                            .isAdded = [&](const Shortcut& s) { return added.contains(s.display); },
+                            .add =
+                                [&](const Shortcut& s) {
+                                  added << s.display;
+                                  return true;
+                                },
+                        });
+  window.show();
+  EXPECT_FALSE(window.addToDesktop()->isVisible()) << "Ctrl+C twice is never handed to the desktop";
+
+  Shortcut custom = Shortcut::standard();
+  custom.keyCode = 37;
+  custom.modifiers = 1572864;
+  custom.twice = false;
+  custom.display = QStringLiteral("Super+Alt+L");
+  state.setShortcut(custom);
+  EXPECT_TRUE(window.addToDesktop()->isVisible());
+  EXPECT_TRUE(added.isEmpty()) << "nothing is added without the learner's word";
+
+  QTest::mouseClick(window.addToDesktop(), Qt::LeftButton, {}, window.addToDesktop()->rect().center());
+  EXPECT_EQ(added, QStringList{QStringLiteral("Super+Alt+L")});
+  EXPECT_FALSE(window.addToDesktop()->isVisible());
+  EXPECT_TRUE(window.desktopNote()->text().contains(QStringLiteral("keyboard settings")));
+}
+
+}  // namespace
+}  // namespace dravin
