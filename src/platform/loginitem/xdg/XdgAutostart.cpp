@@ -8,7 +8,7 @@
 namespace dravin {
 namespace {
 
-// Exec= quoting of the desktop entry specification.
+// The quoting that desktop entries use in their Exec= line.
 QString quoted(const QString& program) {
   QString escaped = program;
   escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
