@@ -207,7 +207,7 @@ int DravinApp::run() {
       },
       [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
       [](int status) { QCoreApplication::exit(status); }});
-  shell_->setPanelOpener([this](std::optional<QRect> icon) { panelPopup_->open(icon, QCursor::pos()); });
+  shell_->setPanelOpener([this](std::optional<QRect> icon) { panelPopup_->toggle(icon, QCursor::pos()); });
   panelModel_->setNeedsSignIn(account_.needsSignIn());
   debugLaunch_->debugLookup();
   return QApplication::exec();

@@ -13,7 +13,6 @@
 #include "app/shell/DueSource.h"
 #include "app/shell/LibraryView.h"
 #include "app/shell/MenuBarLabel.h"
-#include "app/shell/MenuBarWindow.h"
 #include "app/shell/Notifications.h"
 #include "app/shell/ReminderBubble.h"
 #include "app/settings/SettingsWindow.h"
@@ -62,7 +61,6 @@ AppDelegate::AppDelegate(Parts parts, QObject* parent) : QObject(parent), parts_
 
 AppDelegate::~AppDelegate() {
   // Windows go before the models they show.
-  panel_.reset();
   readers_.clear();
   settings_.reset();
   libraryWindow_.reset();
@@ -172,19 +170,13 @@ void AppDelegate::didFinishLaunching() {
 
 void AppDelegate::handleReopen() { openLibrary(std::nullopt, true, false); }
 
-void AppDelegate::setPanel(QWidget* content) { panel_ = std::make_unique<MenuBarWindow>(content); }
-
 void AppDelegate::trayClicked() {
-  if (panelOpener_) {
-    const QRect icon = tray_ ? tray_->systemIcon().geometry() : QRect();
-    panelOpener_(icon.isValid() && !icon.isEmpty() ? std::optional<QRect>(icon) : std::nullopt);
-    return;
-  }
-  if (!panel_) {
+  if (!panelOpener_) {
     handleReopen();
     return;
   }
-  panel_->toggle(tray_ ? tray_->systemIcon().geometry() : QRect());
+  const QRect icon = tray_ ? tray_->systemIcon().geometry() : QRect();
+  panelOpener_(icon.isValid() && !icon.isEmpty() ? std::optional<QRect>(icon) : std::nullopt);
 }
 
 // Windows.

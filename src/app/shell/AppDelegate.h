@@ -40,7 +40,6 @@ class KeyTriggerState;
 class LibraryView;
 class LoginItem;
 class MenuBarLabel;
-class MenuBarWindow;
 class Notifications;
 class ReminderBubble;
 class ShellWindow;
@@ -129,13 +128,10 @@ class AppDelegate : public QObject {
   void showSettings();
   // "Check for Updates…": the updater, and its line when it shows nothing itself.
   void showUpdateCheck();
-  // The tray panel's content, from the panel feature; until it is set,
-  // clicking the tray item opens the main window.
-  void setPanel(QWidget* content);
-  // Opens the tray panel's own popup on a tray click instead: with the tray
-  // icon's geometry when the tray gives one.
+  // Opens the tray panel's popup on a tray click, with the tray icon's
+  // geometry when the tray gives one; until it is set, clicking the tray
+  // item opens the main window.
   void setPanelOpener(std::function<void(std::optional<QRect>)> open) { panelOpener_ = std::move(open); }
-  MenuBarWindow* panel() const { return panel_.get(); }
   // Clicking the tray item.
   void trayClicked();
   // The close work of every open reader, run when the process is about to
@@ -191,7 +187,6 @@ class AppDelegate : public QObject {
   std::unique_ptr<SettingsWindow> settings_;
   std::unique_ptr<TrayItem> tray_;
   std::unique_ptr<MenuBarLabel> label_;
-  std::unique_ptr<MenuBarWindow> panel_;
   std::function<void(std::optional<QRect>)> panelOpener_;
   QTimer refresh_;
   bool active_ = false;

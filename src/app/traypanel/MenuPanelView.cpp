@@ -16,6 +16,7 @@
 #include "app/widgets/KeyHint.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/ProgressLine.h"
+#include "app/widgets/SourceBadge.h"
 #include "app/widgets/Symbols.h"
 #include "app/widgets/Typography.h"
 
@@ -98,33 +99,6 @@ class Dot : public QWidget {
  private:
   QColor colour_;
 };
-
-// The 14-pixel badge of a source: the site's icon, the application's icon
-// from the desktop's theme, or the kind of source drawn as a symbol.
-QLabel* badge(const Source& source, const MenuPanelView::SiteIcons& siteIcons, QWidget* parent) {
-  constexpr int kSize = 14;
-  const qreal ratio = parent->devicePixelRatioF();
-  QPixmap pixmap;
-  if (source.web && siteIcons) {
-    if (const std::optional<QImage> image = siteIcons(*source.web)) {
-      pixmap = QPixmap::fromImage(image->scaled(QSize(kSize, kSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-      pixmap.setDevicePixelRatio(ratio);
-    }
-  }
-  if (pixmap.isNull() && !source.web && source.desktopID) {
-    const QIcon icon = QIcon::fromTheme(*source.desktopID);
-    if (!icon.isNull()) pixmap = icon.pixmap(QSize(kSize, kSize), ratio);
-  }
-  if (pixmap.isNull()) {
-    const QString kind = source.web ? QStringLiteral("link") : source.document ? QStringLiteral("doc.text") : QStringLiteral("text.bubble");
-    pixmap = Symbols::pixmap(kind, kSize, Palette::inkMuted(), ratio);
-  }
-  auto* label = new QLabel(parent);
-  label->setPixmap(pixmap);
-  label->setFixedSize(kSize, kSize);
-  label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return label;
-}
 
 void clear(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -397,7 +371,7 @@ void MenuPanelView::rebuildToday() {
     block->setSpacing(5);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    if (group.source) heading->addWidget(badge(*group.source, siteIcons_, today_));
+    if (group.source) heading->addWidget(new SourceBadge(*group.source, kBadgeSize, siteIcons_, today_));
     heading->addWidget(line(group.title, Typography::sans(12), Palette::inkSoft(), today_), 1);
     block->addLayout(heading);
     for (const store::Ref<Lookup>& lookup : group.items) {

@@ -2,12 +2,9 @@
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QImage>
-#include <QUrl>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
+#include "app/widgets/SourceBadge.h"
 
 class QLineEdit;
 class QVBoxLayout;
@@ -41,10 +38,12 @@ class MenuPanelView : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kWidth = 380;
+  // The source's badge in a group's heading.
+  static constexpr qreal kBadgeSize = 14;
 
-  // A site's icon when it is at hand (SiteIcon::icon); none draws the
-  // source's kind instead.
-  using SiteIcons = std::function<std::optional<QImage>(const QUrl&)>;
+  // A site's icon when it is at hand (SiteIcon::icon); without one a site
+  // has its letter tile.
+  using SiteIcons = SourceBadge::SiteIcons;
 
   MenuPanelView(MenuPanelModel& model, SiteIcons siteIcons, QWidget* parent = nullptr);
 

@@ -1,58 +1,58 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QImage>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
-
 #include <optional>
 
 namespace dravin {
 
+class MenuBarWindowFit;
 class MenuPanelModel;
 class MenuPanelView;
 
-// Where the panel's window goes: under the tray icon when there is room
-// below it, else above it, centred on it and kept inside the screen's
-// available area. Without the icon's geometry (many StatusNotifier hosts
-// give none) the pointer stands in for the icon.
+// Where the panel's window goes: centred on the tray icon, under it when the
+// window fits below it, else above it, kGap pixels away and kept inside the
+// screen's available area. Without the icon's geometry (many StatusNotifier
+// hosts give none, and an empty rectangle is none) the pointer stands in for
+// the icon.
 QRect popupGeometry(const std::optional<QRect>& icon, QPoint pointer, QSize size, const QRect& available);
 
-// The same window with new content of `height`: its top edge stays where it
-// is and it grows or shrinks at the bottom; a change under one pixel leaves
-// it as it is.
-QRect refitted(const QRect& window, int height);
-
 // The frameless popup window that drops down from the tray item and holds
-// the panel. It closes when the panel asks (before every action) and when a
-// click lands outside it.
+// the panel, as tall as the panel with its top edge fixed (MenuBarWindowFit).
+// It closes when the panel asks (before every action) and when a click lands
+// outside it.
 class MenuPopup : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kGap = 4;
+
   MenuPopup(MenuPanelModel& model, std::function<std::optional<QImage>(const QUrl&)> siteIcons,
             QWidget* parent = nullptr);
+  ~MenuPopup() override;
 
   MenuPanelView& panel() const { return *view_; }
 
   // Shows the popup at the tray icon (or the pointer).
   void open(const std::optional<QRect>& icon, QPoint pointer);
+  // A click on the tray item: opens the popup, or closes it when it is open.
+  void toggle(const std::optional<QRect>& icon, QPoint pointer);
 
  signals:
   void closed();
 
  protected:
-  bool event(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void fit();
-
   MenuPanelModel& model_;
   MenuPanelView* view_;
+  MenuBarWindowFit* fit_;
 };
 
 }  // namespace dravin

@@ -35,10 +35,19 @@ QString iconKeyOf(const QString& path) {
 }  // namespace
 
 SourceBadge::SourceBadge(Source source, qreal size, SiteIcon& sites, QWidget* parent)
-    : QWidget(parent), source_(std::move(source)), size_(size), sites_(sites) {
+    : SourceBadge(std::move(source), size, [&sites](const QUrl& url) { return sites.icon(url); }, parent) {
+  connect(&sites, &SiteIcon::arrivalsChanged, this, qOverload<>(&QWidget::update));
+}
+
+SourceBadge::SourceBadge(Source source, qreal size, SiteIcons siteIcons, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)), size_(size), siteIcons_(std::move(siteIcons)) {
   setFixedSize(sizeHint());
   if (source_.desktopID && !source_.desktopID->isEmpty()) appIcon_ = applicationIcon(*source_.desktopID);
-  connect(&sites_, &SiteIcon::arrivalsChanged, this, qOverload<>(&QWidget::update));
+}
+
+std::optional<QImage> SourceBadge::siteIcon() const {
+  if (!source_.web || !siteIcons_) return std::nullopt;
+  return siteIcons_(*source_.web);
 }
 
 QIcon SourceBadge::applicationIcon(const QString& desktopID) {
@@ -63,7 +72,7 @@ QString SourceBadge::tileLabel() const {
 }
 
 bool SourceBadge::showsSiteIcon() const {
-  return source_.web && sites_.icon(*source_.web).has_value();
+  return siteIcon().has_value();
 }
 
 bool SourceBadge::showsAppIcon() const {
@@ -74,7 +83,7 @@ void SourceBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   const QRectF box(0, 0, size_, size_);
-  const std::optional<QImage> site = source_.web ? sites_.icon(*source_.web) : std::nullopt;
+  const std::optional<QImage> site = siteIcon();
   switch (CardTexts::badgePicture(source_, site.has_value(), !appIcon_.isNull())) {
     case CardTexts::BadgePicture::SiteIcon: {
       QPainterPath clip;

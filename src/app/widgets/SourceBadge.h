@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 #include "core/source/Source.h"
 
@@ -17,7 +22,13 @@ class SourceBadge : public QWidget {
   Q_OBJECT
 
  public:
+  // A site's icon when it is at hand (`SiteIcon::icon`).
+  using SiteIcons = std::function<std::optional<QImage>(const QUrl&)>;
+
   SourceBadge(Source source, qreal size, SiteIcon& sites, QWidget* parent = nullptr);
+  // Over icons asked of `siteIcons` (none: every web page a letter tile);
+  // the owner makes the badge again when an icon arrives.
+  SourceBadge(Source source, qreal size, SiteIcons siteIcons, QWidget* parent = nullptr);
 
   // What is drawn now, for tests: the tile's letters, or empty for an icon.
   QString tileLabel() const;
@@ -35,8 +46,10 @@ class SourceBadge : public QWidget {
 
  private:
   Source source_;
+  std::optional<QImage> siteIcon() const;
+
   qreal size_;
-  SiteIcon& sites_;
+  SiteIcons siteIcons_;
   QIcon appIcon_;
 };
 

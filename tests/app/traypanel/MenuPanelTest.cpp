@@ -11,6 +11,7 @@
 #include "app/traypanel/MenuPanelView.h"
 #include "app/traypanel/MenuPopup.h"
 #include "app/widgets/KeyHint.h"
+#include "app/widgets/SourceBadge.h"
 #include "core/capture/Shortcut.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
 #include "support/PanelNotebook.h"
@@ -237,32 +238,36 @@ TEST_F(MenuPanelTest, TheGearMenuLeavesTheWindowOpen) {
                                        QStringLiteral("checkForUpdates (closed 0)"), QStringLiteral("quit (closed 0)")}));
 }
 
-TEST(PopupGeometry, UnderTheIconAboveItNearTheBottomAndInsideTheScreen) {
-  const QRect available(0, 28, 1920, 1052);  // a top bar of 28
-  const QSize size(380, 500);
+TEST(PopupGeometry, CentredUnderTheIconOverItNearTheBottomAndInsideTheScreen) {
+  const QRect topBar(0, 28, 1920, 1052);  // under a top bar of 28
+  const QRect whole(0, 0, 1280, 1024);
   struct Case {
     const char* name;
+    QRect available;
+    QSize size;
     std::optional<QRect> icon;
     QPoint pointer;
-    QRect expected;
+    QPoint at;
   };
   const Case cases[] = {
-      {"under a top bar's icon, centred", QRect(1000, 2, 24, 24), {}, QRect(822, 28, 380, 500)},
-      {"at the right edge", QRect(1890, 2, 24, 24), {}, QRect(1540, 28, 380, 500)},
-      {"above a bottom panel's icon", QRect(500, 1050, 24, 24), {}, QRect(322, 550, 380, 500)},
-      {"at the pointer without an icon", std::nullopt, QPoint(100, 300), QRect(0, 301, 380, 500)},
-      {"an empty icon rectangle counts as none", QRect(), QPoint(960, 900), QRect(771, 400, 380, 500)},
+      {"under a top bar's icon, centred", topBar, {380, 500}, QRect(1000, 2, 24, 24), {}, {822, 30}},
+      {"at the right edge", topBar, {380, 500}, QRect(1890, 2, 24, 24), {}, {1540, 30}},
+      {"above a bottom panel's icon", topBar, {380, 500}, QRect(500, 1050, 24, 24), {}, {322, 546}},
+      {"at the pointer without an icon", topBar, {380, 500}, std::nullopt, {100, 300}, {0, 305}},
+      {"an empty icon rectangle counts as none", topBar, {380, 500}, QRect(), {960, 900}, {771, 396}},
+      {"a zero-sized icon counts as none", topBar, {380, 500}, QRect(700, 700, 0, 0), {960, 300}, {771, 305}},
+      {"item of a panel along the top", whole, {380, 400}, QRect(1000, 0, 24, 24), {}, {822, 28}},
+      {"item of a panel along the bottom", whole, {380, 400}, QRect(600, 1000, 24, 24), {}, {422, 596}},
+      {"item in the right corner", whole, {380, 400}, QRect(1256, 0, 24, 24), {}, {900, 28}},
+      {"item in the left corner", whole, {380, 400}, QRect(0, 0, 24, 24), {}, {0, 28}},
+      {"pointer near the top", whole, {380, 400}, std::nullopt, {640, 10}, {451, 15}},
+      {"pointer near the bottom", whole, {380, 400}, std::nullopt, {640, 1010}, {451, 606}},
+      {"too tall for either side: inside the screen", topBar, {380, 1000}, QRect(1000, 500, 24, 24), {}, {822, 80}},
+      {"taller than the screen: its top edge on the screen", whole, {380, 1100}, QRect(1000, 0, 24, 24), {}, {822, 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(popupGeometry(c.icon, c.pointer, size, available), c.expected) << c.name;
+    EXPECT_EQ(popupGeometry(c.icon, c.pointer, c.size, c.available), QRect(c.at, c.size)) << c.name;
   }
-}
-
-TEST(Refitted, KeepsTheTopEdgeAndIgnoresNoChange) {
-  const QRect window(100, 28, 380, 400);
-  EXPECT_EQ(refitted(window, 400), window);
-  EXPECT_EQ(refitted(window, 520), QRect(100, 28, 380, 520));
-  EXPECT_EQ(refitted(window, 300), QRect(100, 28, 380, 300));
 }
 
 TEST_F(MenuPanelTest, ThePopupGrowsDownwardWithItsContent) {
@@ -271,7 +276,8 @@ TEST_F(MenuPanelTest, ThePopupGrowsDownwardWithItsContent) {
   QCoreApplication::processEvents();
   const QRect before = popup.geometry();
   EXPECT_EQ(before.width(), MenuPanelView::kWidth);
-  EXPECT_EQ(before.top(), 24);
+  EXPECT_EQ(before.top(), 24 + MenuPopup::kGap);
+  EXPECT_EQ(before.height(), popup.panel().height()) << "opened at the panel's height";
 
   for (int i = 0; i < 5; ++i) notebook.lookup(QStringLiteral("neu%1").arg(i), notebook.at(10, 9, i));
   save();
@@ -286,6 +292,59 @@ TEST_F(MenuPanelTest, ThePopupGrowsDownwardWithItsContent) {
   QTest::keyClick(popup.panel().lookupField(), Qt::Key_Return);
   EXPECT_FALSE(popup.isVisible());
   EXPECT_EQ(routes.calls, QStringList{QStringLiteral("lookUp chat (closed 1)")});
+}
+
+TEST_F(MenuPanelTest, ASecondTrayClickClosesThePopupAndEveryCloseIsSaid) {
+  MenuPopup popup(model, {});
+  QSignalSpy closed(&popup, &MenuPopup::closed);
+  popup.toggle(std::nullopt, QPoint(300, 20));
+  EXPECT_TRUE(popup.isVisible());
+  EXPECT_EQ(popup.geometry().top(), 20 + 1 + MenuPopup::kGap) << "under the pointer";
+  popup.toggle(std::nullopt, QPoint(300, 20));
+  EXPECT_FALSE(popup.isVisible());
+  EXPECT_EQ(closed.count(), 1);
+
+  popup.toggle(std::nullopt, QPoint(300, 20));
+  model.openMainWindow();
+  EXPECT_FALSE(popup.isVisible()) << "an action closes it first";
+  EXPECT_EQ(closed.count(), 2);
+}
+
+TEST_F(MenuPanelTest, AGroupsHeadingShowsTheSourcesBadge) {
+  const Source site = test::PanelNotebook::site(QStringLiteral("https://www.lemonde.fr/a"), QStringLiteral("Article"));
+  const Source iconless = test::PanelNotebook::site(QStringLiteral("https://elpais.com/b"), QStringLiteral("Artículo"));
+  Source pdf;
+  pdf.app = QStringLiteral("Document Viewer");
+  pdf.document = QUrl::fromLocalFile(QStringLiteral("/home/learner/Le Petit Prince.pdf"));
+  notebook.lookup(QStringLiteral("lire"), notebook.at(10, 9), site);
+  notebook.lookup(QStringLiteral("leer"), notebook.at(10, 10), iconless);
+  notebook.lookup(QStringLiteral("mouton"), notebook.at(10, 11), pdf);
+  notebook.lookup(QStringLiteral("ailleurs"), notebook.at(10, 12));
+  save();
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(Qt::blue);
+  MenuPanelView view(model, [&](const QUrl& url) -> std::optional<QImage> {
+    if (url.host() == QStringLiteral("www.lemonde.fr")) return icon;
+    return std::nullopt;
+  });
+  const QList<SourceBadge*> badges = view.findChildren<SourceBadge*>();
+  ASSERT_EQ(badges.size(), 3) << "a lookup without a source has no badge";
+  struct Case {
+    const char* name;
+    bool siteIcon;
+    QString tile;
+  };
+  // Newest group first: the document, the site without an icon, the site.
+  const Case cases[] = {
+      {"a PDF: its extension on a tile", false, QStringLiteral("PDF")},
+      {"a site without an icon yet: its letter", false, QStringLiteral("E")},
+      {"a site with its icon", true, QString()},
+  };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(badges[i]->showsSiteIcon(), cases[i].siteIcon) << cases[i].name;
+    EXPECT_EQ(badges[i]->tileLabel(), cases[i].tile) << cases[i].name;
+    EXPECT_EQ(badges[i]->size(), QSize(14, 14)) << cases[i].name;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ class QWidget;
 
 namespace dravin {
 
-// Keeps the tray panel's window as tall as its content, its top edge (under
+// Keeps the tray panel's popup as tall as its content, its top edge (under
 // the tray) where it is: the window grows or shrinks at the bottom. The
 // content's height is measured after every layout change; a refit runs on
 // the next turn of the event loop, when the window is shown and when it is
@@ -22,6 +22,8 @@ class MenuBarWindowFit : public QObject {
   // The content's measured height; a change schedules a refit.
   void setMeasuredHeight(qreal height);
   qreal measuredHeight() const { return height_; }
+  // Measures the content now, as after a layout change.
+  void measure();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,7 +31,6 @@ class MenuBarWindowFit : public QObject {
  private:
   void fit();
   void refit();
-  void measure();
 
   QPointer<QWidget> window_;
   QPointer<QWidget> content_;

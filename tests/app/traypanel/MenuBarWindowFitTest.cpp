@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/MenuBarWindowFit.h"
+#include "app/traypanel/MenuBarWindowFit.h"
 
 namespace dravin {
 namespace {
@@ -41,9 +41,11 @@ TEST_F(Panel, GrowingContentExtendsTheWindowDownward) {
 TEST_F(Panel, AChangeUnderOnePixelResizesNothing) {
   window.show();
   settle();
-  fit.setMeasuredHeight(300.6);
-  settle();
-  EXPECT_EQ(window.geometry().height(), 300);
+  for (const qreal height : {300.0, 300.6, 299.2}) {
+    fit.setMeasuredHeight(height);
+    settle();
+    EXPECT_EQ(window.geometry(), QRect(400, 30, 360, 300)) << height;
+  }
 }
 
 TEST_F(Panel, AChangeWhileHiddenWaitsForTheNextShowing) {

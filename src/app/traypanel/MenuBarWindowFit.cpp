@@ -1,4 +1,4 @@
-#include "app/shell/MenuBarWindowFit.h"
+#include "app/traypanel/MenuBarWindowFit.h"
 
 #include <QEvent>
 #include <QTimer>
