@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/traypanel/MenuPanelModel.h"
+#include "app/widgets/Eyebrow.h"
 #include "app/widgets/KeyHint.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/ProgressLine.h"
@@ -24,8 +25,10 @@ namespace dravin {
 
 namespace {
 
-QLabel* text(const QString& s, const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(s, parent);
+// A label of the panel in `font` and `colour`, plain text, passing clicks to
+// the row it is on.
+template <class Label>
+Label* styled(Label* label, const QFont& font, const QColor& colour) {
   label->setFont(font);
   setTextColour(label, colour);
   label->setTextFormat(Qt::PlainText);
@@ -35,40 +38,13 @@ QLabel* text(const QString& s, const QFont& font, const QColor& colour, QWidget*
   return label;
 }
 
-// One line, cut with an ellipsis where it does not fit (cut when drawn, at
-// the width it was given).
-class LineLabel : public QWidget {
- public:
-  LineLabel(const QString& s, const QFont& font, const QColor& colour, QWidget* parent)
-      : QWidget(parent), text_(s), colour_(colour) {
-    setFont(font);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setAccessibleName(s);
-  }
-  QString text() const { return text_; }
-  QSize sizeHint() const override {
-    const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(text_))) + 2, int(std::ceil(metrics.height()))};
-  }
-  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+QLabel* text(const QString& s, const QFont& font, const QColor& colour, QWidget* parent) {
+  return styled(new QLabel(s, parent), font, colour);
+}
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setPen(colour_);
-    painter.setFont(font());
-    const QString shown = painter.fontMetrics().elidedText(text_, Qt::ElideRight, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  }
-
- private:
-  QString text_;
-  QColor colour_;
-};
-
+// One line of `s`, cut with an ellipsis where it does not fit.
 LineLabel* line(const QString& s, const QFont& font, const QColor& colour, QWidget* parent) {
-  return new LineLabel(s, font, colour, parent);
+  return styled(new LineLabel(s, parent), font, colour);
 }
 
 QLabel* symbol(const QString& name, qreal size, const QColor& colour, QWidget* parent) {
@@ -116,6 +92,10 @@ PanelRow::PanelRow(QColor fill, qreal radius, QWidget* parent) : QAbstractButton
 }
 
 QSize PanelRow::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(0, 0); }
+
+QSize PanelRow::minimumSizeHint() const {
+  return layout() ? QSize(layout()->minimumSize().width(), sizeHint().height()) : QSize(0, 0);
+}
 
 void PanelRow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -309,7 +289,11 @@ void MenuPanelView::rebuildRows() {
     content->addLayout(head);
     QLabel* title = text(reading->title, Typography::sans(16, QFont::Bold), Palette::ink(), row);
     title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    // Wrapped at the row's width, so a long title never widens the panel,
+    // and cut after its second line.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    title->setMaximumHeight(int(std::ceil(QFontMetricsF(title->font()).lineSpacing() * 2)));
     content->addWidget(title);
     auto* progress = new ProgressLine(reading->progress(), Palette::progress(), Palette::track(), 4, row);
     progress->setAttribute(Qt::WA_TransparentForMouseEvents);

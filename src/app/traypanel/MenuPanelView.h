@@ -20,7 +20,9 @@ class PanelRow : public QAbstractButton {
  public:
   PanelRow(QColor fill, qreal radius, QWidget* parent = nullptr);
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  // As tall as its label, and as narrow as the label's shortest form: a
+  // long text is cut, it never widens the panel.
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

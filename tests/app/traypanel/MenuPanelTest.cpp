@@ -294,6 +294,33 @@ TEST_F(MenuPanelTest, ThePopupGrowsDownwardWithItsContent) {
   EXPECT_EQ(routes.calls, QStringList{QStringLiteral("lookUp chat (closed 1)")});
 }
 
+TEST_F(MenuPanelTest, LongTextsNeitherWidenThePanelNorGiveTheTitleAThirdLine) {
+  const QString title = QStringLiteral("Une très longue histoire de la bibliothèque municipale qui ne fermait "
+                                       "jamais ses portes, même pendant les nuits les plus froides de l'hiver");
+  notebook.reading(title, notebook.at(9, 9), false);
+  notebook.lookup(QStringLiteral("anticonstitutionnellement et ainsi de suite jusqu'au bout de la ligne"),
+                  notebook.at(10, 9), test::PanelNotebook::site(QStringLiteral("https://example.org/x"),
+                                                               QStringLiteral("Un titre de page beaucoup trop long "
+                                                                              "pour tenir sur une seule ligne du panneau")),
+                  QStringLiteral("a translation that is also far too long to fit beside its text"));
+  save();
+  for (const bool signedOut : {false, true}) {
+    model.setNeedsSignIn(signedOut);
+    MenuPopup popup(model, {});
+    popup.open(QRect(600, 0, 24, 24), QPoint());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popup.panel().width(), MenuPanelView::kWidth) << signedOut;
+    EXPECT_EQ(popup.width(), MenuPanelView::kWidth) << signedOut;
+    QLabel* shown = nullptr;
+    for (QLabel* label : popup.panel().findChildren<QLabel*>()) {
+      if (label->text() == title) shown = label;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->height(), std::ceil(QFontMetricsF(shown->font()).lineSpacing() * 2)) << signedOut;
+    EXPECT_LE(shown->geometry().right(), MenuPanelView::kWidth) << signedOut;
+  }
+}
+
 TEST_F(MenuPanelTest, ASecondTrayClickClosesThePopupAndEveryCloseIsSaid) {
   MenuPopup popup(model, {});
   QSignalSpy closed(&popup, &MenuPopup::closed);
