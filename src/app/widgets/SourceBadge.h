@@ -45,9 +45,9 @@ class SourceBadge : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  Source source_;
   std::optional<QImage> siteIcon() const;
 
+  Source source_;
   qreal size_;
   SiteIcons siteIcons_;
   QIcon appIcon_;
