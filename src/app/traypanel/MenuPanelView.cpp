@@ -237,6 +237,10 @@ MenuPanelView::MenuPanelView(MenuPanelModel& model, SiteIcons siteIcons, QWidget
   rebuildToday();
 }
 
+QSize MenuPanelView::sizeHint() const {
+  return {kWidth, hasHeightForWidth() ? heightForWidth(kWidth) : QWidget::sizeHint().height()};
+}
+
 void MenuPanelView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Palette::page());

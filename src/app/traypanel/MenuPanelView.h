@@ -51,6 +51,9 @@ class MenuPanelView : public QWidget {
 
   QLineEdit* lookupField() const { return field_; }
 
+  // Always kWidth wide, as tall as its content is at that width.
+  QSize sizeHint() const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

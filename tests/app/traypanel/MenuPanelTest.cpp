@@ -310,6 +310,7 @@ TEST_F(MenuPanelTest, LongTextsNeitherWidenThePanelNorGiveTheTitleAThirdLine) {
     popup.open(QRect(600, 0, 24, 24), QPoint());
     QCoreApplication::processEvents();
     EXPECT_EQ(popup.panel().width(), MenuPanelView::kWidth) << signedOut;
+    EXPECT_EQ(popup.panel().sizeHint().width(), MenuPanelView::kWidth) << signedOut;
     EXPECT_EQ(popup.width(), MenuPanelView::kWidth) << signedOut;
     QLabel* shown = nullptr;
     for (QLabel* label : popup.panel().findChildren<QLabel*>()) {
