@@ -21,8 +21,9 @@ namespace dravin {
 // A form that is a word of its own keeps its form: one WordNet lists as a
 // noun, verb or adverb that its sense-tagged corpus has met ("better",
 // "building", "us"), and an irregular form it lists as an acronym ("led",
-// since the key of "LED" is "led"). Forms met only in passing ("drew",
-// "shook") give their verb.
+// since the key of "LED" is "led"), a noun in "-ics" ("statistics"), and a
+// few prepositions and adjectives the rules would misread ("according",
+// "outer"). Forms met only in passing ("drew", "shook") give their verb.
 // A participle listed as an adjective ("configured", "hidden") or a gerund
 // listed only in passing ("using") still gives its verb.
 //
@@ -37,6 +38,10 @@ class WordNetLemmas {
   // The lemma of an English word (lower case), the word itself when it is a
   // word of its own; nothing when WordNet does not know it.
   std::optional<QString> lemma(const QString& word) const;
+  // Whether WordNet lists the word (any case) as an irregular form of a
+  // verb ("fed", "ground"; not the regular ones its lists spell out, such as
+  // "mapping").
+  bool irregularVerbForm(const QString& word) const;
 
  private:
   enum Class { Noun, Verb, Adjective, Adverb, ClassCount };
