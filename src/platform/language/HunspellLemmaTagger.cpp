@@ -132,11 +132,12 @@ std::optional<QString> HunspellLemmaTagger::lemma(const QString& word, const QSt
   if (auto irregular = IrregularForms::lemma(base, word)) return irregular;
   if (base == QLatin1String("en")) {
     if (auto lemma = english_.lemma(word)) {
-      // WordNet decides alone for pasts, participles and comparatives: "fed",
-      // "intended" and "latest" are listed as nouns too, but are forms of
-      // "feed", "intend" and "late" far more often.
+      // WordNet decides alone for pasts, participles and comparatives, and
+      // for forms of a lemma its corpus met far more often than their noun:
+      // "fed", "intended", "latest" and "taking" are listed as nouns too, but
+      // are forms of "feed", "intend", "late" and "take" far more often.
       if (*lemma != word.toLower() && mayBeANounOfItsOwn(word) && !english_.irregularVerbForm(word) &&
-          listedAsNoun(word, language)) {
+          !english_.farMoreOftenAForm(word, *lemma) && listedAsNoun(word, language)) {
         return word.toLower();
       }
       return lemma;

@@ -33,6 +33,15 @@ constexpr Detachment kAdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, 
 
 constexpr size_t kLeastRuleLemma = 3;
 
+// The word class of a sense key's synset type (1 noun, 2 verb, 3 adjective,
+// 4 adverb, 5 adjective satellite); classes as in kClassFiles.
+constexpr std::string_view kSenseKeyClasses = "12345";
+constexpr int kSenseKeyClassOf[] = {0, 1, 2, 3, 2};
+
+// How many times a lemma must be met for each time its form was met as a
+// noun before the form counts as the lemma's rather than as a noun.
+constexpr int kFormsPerNoun = 100;
+
 // Words of their own that the rules would take for forms of another word:
 // prepositions made of a verb's "-ing" form ("according" is no form of
 // "accord"), and adjectives of a comparative's shape that compare nothing
@@ -92,12 +101,43 @@ const WordNetLemmas::Tables& WordNetLemmas::tables() const {
         }
       }
     }
+    readTagCounts();
     tables_.read = any;
   });
   return tables_;
 }
 
 bool WordNetLemmas::available() const { return tables().read; }
+
+void WordNetLemmas::readTagCounts() const {
+  QFile counts(folder_ + QStringLiteral("/cntlist.rev"));
+  if (!counts.open(QIODevice::ReadOnly)) return;
+  while (!counts.atEnd()) {
+    // sense_key sense_number tag_cnt, the key being lemma%ss_type:...
+    const QList<QByteArray> fields = counts.readLine().trimmed().split(' ');
+    if (fields.size() < 3) continue;
+    const QByteArray& key = fields.at(0);
+    const qsizetype percent = key.indexOf('%');
+    if (percent <= 0 || percent + 1 >= key.size()) continue;
+    const size_t type = kSenseKeyClasses.find(key.at(percent + 1));
+    if (type == std::string_view::npos) continue;
+    auto& index = tables_.index[kSenseKeyClassOf[type]];
+    if (const auto entry = index.find(key.left(percent).toStdString()); entry != index.end()) {
+      entry->second.timesTagged += fields.at(2).toInt();
+    }
+  }
+}
+
+bool WordNetLemmas::farMoreOftenAForm(const QString& form, const QString& lemma) const {
+  const Tables& t = tables();
+  const auto timesTagged = [&](const QString& word, int wordClass) {
+    const auto entry = t.index[wordClass].find(word.toLower().toStdString());
+    return entry == t.index[wordClass].end() ? 0 : entry->second.timesTagged;
+  };
+  // An "-ing" form is a verb's, any other (a plural) a noun's.
+  const int lemmaClass = form.endsWith(QLatin1String("ing"), Qt::CaseInsensitive) ? Verb : Noun;
+  return timesTagged(lemma, lemmaClass) >= kFormsPerNoun * (timesTagged(form, Noun) + 1);
+}
 
 bool WordNetLemmas::irregularVerbForm(const QString& word) const {
   const std::string w = word.toLower().toStdString();

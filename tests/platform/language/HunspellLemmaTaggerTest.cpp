@@ -146,6 +146,8 @@ TEST(HunspellLemmaTagger, KeepsNounsOfTheirOwnThatLookLikeForms) {
       // pasts, participles and comparatives the dictionary also lists as nouns stay forms
       {"fed", "en", "feed"},              {"intended", "en", "intend"},    {"latest", "en", "late"},
       {"found", "en", "found"},
+      // and so do forms of a lemma WordNet's corpus met far more often than their noun
+      {"taking", "en", "take"},           {"calling", "en", "call"},       {"Seeing", "en", "see"},
   };
   const test::LanguageParts parts;
   expectLemmas(parts.lemmaTagger, cases, std::size(cases));
