@@ -123,6 +123,16 @@ void BM_LemmaWarmUnknownToWordNet(benchmark::State& state) {
 }
 BENCHMARK(BM_LemmaWarmUnknownToWordNet)->Unit(benchmark::kMicrosecond);
 
+// An "-ing" form whose entry in the spelling dictionary is looked at for a
+// noun of its own, and is none ("scrolling" gives "scroll").
+void BM_LemmaWarmCheckedAsNoun(benchmark::State& state) {
+  const Lemmas lemmas;
+  const HunspellLemmaTagger& tagger = lemmas.tagger;
+  tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US"));
+  for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("scrolling"), QStringLiteral("en-US")));
+}
+BENCHMARK(BM_LemmaWarmCheckedAsNoun)->Unit(benchmark::kMicrosecond);
+
 void BM_LemmaWarmSpanish(benchmark::State& state) {
   const Lemmas lemmas;
   const HunspellLemmaTagger& tagger = lemmas.tagger;

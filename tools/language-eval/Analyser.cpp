@@ -46,10 +46,10 @@ QHash<QString, QList<Reading>> analyse(const QString& automorf, const QStringLis
   return out;
 }
 
-QSet<QString> wordNetEntries(const QString& folder, bool ownOnly) {
-  QSet<QString> out;
+WordNetEntries wordNetEntries(const QString& folder) {
+  WordNetEntries out;
   for (const char* kind : {"noun", "verb", "adj", "adv"}) {
-    if (ownOnly && std::string_view(kind) == "adj") continue;
+    const std::string_view k(kind);
     QFile file(folder + QStringLiteral("/index.") + QLatin1String(kind));
     if (!file.open(QIODevice::ReadOnly)) continue;
     while (!file.atEnd()) {
@@ -59,8 +59,14 @@ QSet<QString> wordNetEntries(const QString& folder, bool ownOnly) {
       if (fields.size() < 4) continue;
       // lemma pos synset_cnt p_cnt [ptr_symbol...] sense_cnt tagsense_cnt synset_offset...
       const qsizetype tagged = fields.size() - fields.at(2).toInt() - 1;
-      if (ownOnly && (tagged <= 0 || fields.at(tagged).toInt() == 0)) continue;
-      out.insert(QString::fromUtf8(fields.first()));
+      const QString word = QString::fromUtf8(fields.first());
+      if (k == "adj") {
+        out.adjectives.insert(word);
+        continue;
+      }
+      out.nonAdjective.insert(word);
+      if (k == "noun") out.nouns.insert(word);
+      if (tagged > 0 && fields.at(tagged).toInt() > 0) out.tagged.insert(word);
     }
   }
   return out;

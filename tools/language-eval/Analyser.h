@@ -19,9 +19,13 @@ struct Reading {
 // have no readings.
 QHash<QString, QList<Reading>> analyse(const QString& automorf, const QStringList& words, QString* error);
 
-// The words WordNet lists as they stand (lower case): in any word class, or
-// (`ownOnly`) only as nouns, verbs or adverbs that its sense-tagged corpus has
-// met.
-QSet<QString> wordNetEntries(const QString& folder, bool ownOnly);
+// The words WordNet lists as they stand (lower case), by word class.
+struct WordNetEntries {
+  QSet<QString> tagged;       // as nouns, verbs or adverbs its sense-tagged corpus has met
+  QSet<QString> nonAdjective;  // as nouns, verbs or adverbs
+  QSet<QString> adjectives;
+  QSet<QString> nouns;
+};
+WordNetEntries wordNetEntries(const QString& folder);
 
 }  // namespace dravin::eval

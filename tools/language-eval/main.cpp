@@ -7,6 +7,7 @@
 // analysers (apertium-eng-spa, apertium-fr-es) and WordNet's word lists.
 //
 //   language-eval [--limit N]     at most N texts per language and length (1000)
+//   language-eval --lemma-misses  the lemma figures alone, with every miss listed
 //   language-eval --misses CODE [--learner LEARNING/MEANING] [--short]
 //                                 the texts of 4+ words (of 1-3 with --short) in a measured language ("es-ES")
 //                                 named wrongly, with the answer, for a learner of that
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "Analyser.h"
@@ -243,13 +245,25 @@ bool isRegular(const QString& form, const QString& lemma) {
   return lemma.size() > 2 && f.startsWith(lemma.chopped(1));
 }
 
-// The analyser spells English the British way ("customise", "neighbour",
-// "off-line"); either spelling is the same lemma.
-QString commonSpelling(QString lemma) {
-  lemma.replace(QLatin1String("iz"), QLatin1String("is"));
-  lemma.replace(QLatin1String("our"), QLatin1String("or"));
-  lemma.remove(QLatin1Char('-'));
-  return lemma;
+// The analyser spells English the British way ("customise", "analyse",
+// "neighbour", "centre", "prologue", "caecum", "cosy", "off-line"); either
+// spelling is the same word, in a lemma or in one of its forms ("centred").
+QString commonSpelling(QString word) {
+  static const struct {
+    QRegularExpression british;
+    QString american;
+  } kSpellings[] = {
+      {QRegularExpression(QStringLiteral("iz")), QStringLiteral("is")},
+      {QRegularExpression(QStringLiteral("yz")), QStringLiteral("ys")},
+      {QRegularExpression(QStringLiteral("our")), QStringLiteral("or")},
+      {QRegularExpression(QStringLiteral("ae")), QStringLiteral("e")},
+      {QRegularExpression(QStringLiteral("oz")), QStringLiteral("os")},
+      {QRegularExpression(QStringLiteral("([bt])re([sd]?)$")), QStringLiteral("\\1er\\2")},
+      {QRegularExpression(QStringLiteral("ogue(s?)$")), QStringLiteral("og\\1")},
+      {QRegularExpression(QStringLiteral("-")), QString()},
+  };
+  for (const auto& s : kSpellings) word.replace(s.british, s.american);
+  return word;
 }
 
 bool sameLemma(const QString& got, const QString& gold) { return commonSpelling(got) == commonSpelling(gold); }
@@ -267,8 +281,25 @@ QString lemmaOf(const Learner& learner, const QString& word, const CaptureLangua
   return SmartMerge::lemmatized(SmartMerge::normalizedLemma(word), word, language, learner.lemmas());
 }
 
+// What WordNet and the analyser say beyond the analyser's readings of the
+// words themselves, for English.
+struct EnglishEvidence {
+  WordNetEntries wordNet;
+  // Verb forms the analyser knows among those that "-ing" forms imply
+  // ("mapped", "maps" for "mapping").
+  QSet<QString> knownVerbForms;
+};
+
+// The regular forms a verb whose "-ing" form this is would have.
+QStringList impliedVerbForms(const QString& ingForm) {
+  const QString stem = ingForm.toLower().chopped(3);
+  return {stem + QStringLiteral("ed"), stem + QStringLiteral("s"), stem + QStringLiteral("es")};
+}
+
+bool isVerbReading(const Reading& r) { return isInflection(r) && r.tags.first().startsWith(QLatin1String("vb")); }
+
 LemmaFigures lemmas(const Learner& learner, const QStringList& words, const QHash<QString, QList<Reading>>& readings,
-                    const QSet<QString>* own, const QSet<QString>* anyClass, const CaptureLanguage& language) {
+                    const EnglishEvidence* english, const CaptureLanguage& language, qsizetype examples) {
   LemmaFigures f;
   for (const QString& w : words) {
     const QList<Reading> rs = readings.value(w);
@@ -278,25 +309,38 @@ LemmaFigures lemmas(const Learner& learner, const QStringList& words, const QHas
     // lists it as a noun, verb or adverb that its sense-tagged corpus has
     // met, or as anything at all when the analyser reads it as an irregular
     // form ("better", "led"). A participle WordNet lists as an adjective is
-    // a form of its verb.
+    // a form of its verb, irregular ("made", "broken") or not.
+    const bool verbForm = std::any_of(rs.begin(), rs.end(), isVerbReading);
     bool listed = false;
-    bool verbForm = false;
-    for (const Reading& r : rs) verbForm = verbForm || (isInflection(r) && r.tags.first().startsWith(QLatin1String("vb")));
     for (const Reading& r : rs) {
       const bool participle = verbForm && r.tags.value(0) == QLatin1String("adj");
       listed = listed || (r.lemma.toLower() == lower && !r.tags.contains(QLatin1String("np")) && !participle);
     }
+    // An "-ing" form the analyser reads only as a word of its own, while it
+    // knows none of the verb's other forms, is read so for want of the verb
+    // ("scrolling", "mapping": it has no "scroll" or "map" to read them by):
+    // WordNet's nouns decide, and a form they do not list is a gerund whose
+    // lemma the analyser cannot give.
+    if (english && listed && !verbForm && lower.endsWith(QLatin1String("ing"))) {
+      const QStringList implied = impliedVerbForms(lower);
+      const bool verbKnown = std::any_of(implied.begin(), implied.end(),
+                                         [&](const QString& v) { return english->knownVerbForms.contains(v); });
+      if (!verbKnown && !english->wordNet.nouns.contains(lower)) continue;
+    }
     bool auxiliary = false;
     for (const Reading& r : rs) auxiliary = auxiliary || QStringList{"vbser", "vbhaver", "vbdo", "vbmod"}.contains(r.tags.value(0));
-    if (!listed && own && !auxiliary) {
+    if (!listed && english && !auxiliary) {
       const std::optional<QString> gold = inflectedLemma(w, rs);
-      listed = own->contains(lower) || (gold && !isRegular(w, *gold) && anyClass->contains(lower));
+      const bool irregular = gold && !isRegular(commonSpelling(w), commonSpelling(*gold));
+      const WordNetEntries& wordNet = english->wordNet;
+      listed = wordNet.tagged.contains(lower) ||
+               (irregular && (wordNet.nonAdjective.contains(lower) || (!verbForm && wordNet.adjectives.contains(lower))));
     }
     const QString got = lemmaOf(learner, w, language);
     if (listed) {
       const bool kept = got == lower;
       f.keptRealWords.add(kept);
-      if (!kept && f.mergeExamples.size() < 12) f.mergeExamples << w + QStringLiteral("→") + got;
+      if (!kept && f.mergeExamples.size() < examples) f.mergeExamples << w + QStringLiteral("→") + got;
       continue;
     }
     const std::optional<QString> gold = inflectedLemma(w, rs);
@@ -305,9 +349,9 @@ LemmaFigures lemmas(const Learner& learner, const QStringList& words, const QHas
     f.inflected.add(ok);
     if (!isRegular(commonSpelling(w), commonSpelling(*gold))) {
       f.irregular.add(ok);
-      if (!ok) f.irregularMisses << w + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
+      if (!ok && f.irregularMisses.size() < examples) f.irregularMisses << w + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
     }
-    if (!ok && f.wrongExamples.size() < 12) f.wrongExamples << w + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
+    if (!ok && f.wrongExamples.size() < examples) f.wrongExamples << w + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
   }
   return f;
 }
@@ -319,7 +363,7 @@ void printLemmas(const char* name, const LemmaFigures& f) {
       << "  wrong merges of real words " << percent(merged) << " (" << merged.all << ")\n";
   if (!f.wrongExamples.isEmpty()) out << "         wrong: " << f.wrongExamples.join(QStringLiteral(", ")) << '\n';
   if (!f.irregularMisses.isEmpty()) {
-    out << "         irregular wrong: " << f.irregularMisses.mid(0, 12).join(QStringLiteral(", ")) << '\n';
+    out << "         irregular wrong: " << f.irregularMisses.join(QStringLiteral(", ")) << '\n';
   }
   if (!f.mergeExamples.isEmpty()) out << "         merged: " << f.mergeExamples.join(QStringLiteral(", ")) << '\n';
 }
@@ -328,7 +372,8 @@ constexpr const char* kEnglishAnalyser = "/usr/share/apertium/apertium-eng-spa/e
 constexpr const char* kSpanishAnalyser = "/usr/share/apertium/apertium-eng-spa/spa-eng.automorf.bin";
 constexpr const char* kFrenchAnalyser = "/usr/share/apertium/apertium-fr-es/fr-es.automorf.bin";
 
-void lemmaSection(Learner& learner) {
+// `examples` bounds the misses listed of each kind.
+void lemmaSection(Learner& learner, qsizetype examples) {
   out << "Lemmas (the notebook's key for a captured word), against Apertium's analysers\n";
   learner.set(QStringLiteral("en-US"), QStringLiteral("ko"));
   const QStringList englishWords = wordsOf(textsOf(QStringLiteral("de"), true));
@@ -338,9 +383,18 @@ void lemmaSection(Learner& learner) {
     out << "language-eval: " << error << '\n';
     return;
   }
-  const QSet<QString> wordNet = wordNetEntries(QStringLiteral("/usr/share/wordnet"), false);
-  const QSet<QString> wordNetOwn = wordNetEntries(QStringLiteral("/usr/share/wordnet"), true);
-  printLemmas("en", lemmas(learner, englishWords, englishReadings, &wordNetOwn, &wordNet, CaptureLanguage(QStringLiteral("en-US"))));
+  EnglishEvidence english{wordNetEntries(QStringLiteral("/usr/share/wordnet")), {}};
+  {
+    QStringList implied;
+    for (const QString& w : englishWords) {
+      if (w.toLower().endsWith(QLatin1String("ing"))) implied << impliedVerbForms(w);
+    }
+    const auto impliedReadings = analyse(QLatin1String(kEnglishAnalyser), implied, &error);
+    for (auto it = impliedReadings.begin(); it != impliedReadings.end(); ++it) {
+      if (std::any_of(it->begin(), it->end(), isVerbReading)) english.knownVerbForms.insert(it.key());
+    }
+  }
+  printLemmas("en", lemmas(learner, englishWords, englishReadings, &english, CaptureLanguage(QStringLiteral("en-US")), examples));
 
   // The published lists of English irregular forms (WordNet's exception
   // lists), each form's lemma as Apertium's analyser gives it.
@@ -364,7 +418,7 @@ void lemmaSection(Learner& learner) {
       const QString got = lemmaOf(learner, form, CaptureLanguage(QStringLiteral("en-US")));
       const bool ok = sameLemma(got, *gold);
       listed.add(ok);
-      if (!ok && misses.size() < 12) misses << form + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
+      if (!ok && misses.size() < examples) misses << form + QStringLiteral("→") + got + QStringLiteral(" (") + *gold + ')';
     }
     out << "en       irregular forms of WordNet's lists that Apertium reads as one lemma " << percent(listed) << " ("
         << listed.all << ")\n";
@@ -386,7 +440,7 @@ void lemmaSection(Learner& learner) {
       continue;
     }
     learner.set(QLatin1String(o.code), QStringLiteral("en"));
-    printLemmas(o.name, lemmas(learner, words, readings, nullptr, nullptr, CaptureLanguage(QLatin1String(o.code))));
+    printLemmas(o.name, lemmas(learner, words, readings, nullptr, CaptureLanguage(QLatin1String(o.code)), examples));
   }
 
   // An English inflected word captured by a learner of German, French or
@@ -397,7 +451,7 @@ void lemmaSection(Learner& learner) {
     Tally language, both;
     for (const QString& w : englishWords) {
       const QList<Reading> rs = englishReadings.value(w);
-      if (rs.isEmpty() || wordNetOwn.contains(w.toLower())) continue;
+      if (rs.isEmpty() || english.wordNet.tagged.contains(w.toLower())) continue;
       const std::optional<QString> gold = inflectedLemma(w, rs);
       if (!gold) continue;
       const QString detected = learner.language().detect(w);
@@ -442,6 +496,7 @@ int main(int argc, char** argv) {
   QString missesOf;
   QString learnerLanguages;
   bool shortTexts = false;
+  bool lemmaMisses = false;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args.at(i) == QLatin1String("--limit") && i + 1 < args.size()) {
@@ -455,21 +510,27 @@ int main(int argc, char** argv) {
       missesOf = args.at(++i);
     } else if (args.at(i) == QLatin1String("--learner") && i + 1 < args.size()) {
       learnerLanguages = args.at(++i);
+    } else if (args.at(i) == QLatin1String("--lemma-misses")) {
+      lemmaMisses = true;
     } else if (args.at(i) == QLatin1String("--short")) {
       shortTexts = true;
     } else {
-      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--misses CODE [--learner LEARNING/MEANING] [--short]])\n",
+      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--lemma-misses] [--misses CODE [--learner LEARNING/MEANING] [--short]])\n",
                    qPrintable(args.at(i)));
       return 2;
     }
   }
   dravin::eval::Learner learner;
+  if (lemmaMisses) {
+    dravin::eval::lemmaSection(learner, std::numeric_limits<qsizetype>::max());
+    return 0;
+  }
   if (!missesOf.isEmpty()) {
     dravin::eval::misses(learner, missesOf, learnerLanguages, shortTexts, limit);
     return 0;
   }
   dravin::eval::detection(learner, limit);
   dravin::eval::defaultSettings(learner, limit);
-  dravin::eval::lemmaSection(learner);
+  dravin::eval::lemmaSection(learner, 12);
   return 0;
 }

@@ -72,6 +72,24 @@ bool keepsBeginning(const QString& folded, const QString& stem) {
 constexpr std::string_view kEnglishInflectingFlags = "SMDGT";
 constexpr qsizetype kEnglishLeastStem = 3;
 
+// The en_US dictionary gives the possessive "'s" (its flag M) and the plural
+// "-s" (S) to nouns only, by their own entries: an "-ing" or plural form
+// whose entry takes one of them is a noun of its own ("mapping", "listing",
+// "media"), not only a form of its verb or singular.
+constexpr std::string_view kEnglishNonNounEndings[] = {"ed", "er", "est"};
+
+bool mayBeANounOfItsOwn(const QString& word) {
+  return std::none_of(std::begin(kEnglishNonNounEndings), std::end(kEnglishNonNounEndings), [&](std::string_view e) {
+    return word.endsWith(QLatin1String(e.data(), qsizetype(e.size())), Qt::CaseInsensitive);
+  });
+}
+
+struct NounEnding {
+  std::string_view ending;
+  char flag;
+};
+constexpr NounEnding kEnglishNounEndings[] = {{"'s", 'M'}, {"s", 'S'}};
+
 bool inflects(const Analysis& reading, const QString& stem, const QString& base) {
   if (base != QLatin1String("en") || !reading.byAffix) return true;
   if (stem.size() < kEnglishLeastStem) return false;
@@ -113,9 +131,41 @@ std::optional<QString> HunspellLemmaTagger::lemma(const QString& word, const QSt
   const QString base = baseCode(language);
   if (auto irregular = IrregularForms::lemma(base, word)) return irregular;
   if (base == QLatin1String("en")) {
-    if (auto lemma = english_.lemma(word)) return lemma;
+    if (auto lemma = english_.lemma(word)) {
+      // WordNet decides alone for pasts, participles and comparatives, and
+      // for forms of a lemma its corpus met far more often than their noun:
+      // "fed", "intended", "latest" and "taking" are listed as nouns too, but
+      // are forms of "feed", "intend", "late" and "take" far more often.
+      if (*lemma != word.toLower() && mayBeANounOfItsOwn(word) && !english_.irregularVerbForm(word) &&
+          !english_.farMoreOftenAForm(word, *lemma) && listedAsNoun(word, language)) {
+        return word.toLower();
+      }
+      return lemma;
+    }
   }
   return spellingLemma(word, language);
+}
+
+bool HunspellLemmaTagger::listedAsNoun(const QString& word, const QString& language) const {
+  const std::shared_ptr<SpellingDictionaries::Dictionary> dictionary = dictionaries_.forLanguage(language);
+  if (!dictionary || !dictionary->ready()) return false;
+  // The entry must be the word as written or in lower case: "fed" is no
+  // noun for the "Fed" the dictionary lists.
+  const QString lower = word.toLower();
+  for (const NounEnding& e : kEnglishNounEndings) {
+    std::vector<std::string> analyses;
+    {
+      std::lock_guard lock(dictionary->use);
+      const QString form = word + QLatin1String(e.ending.data(), qsizetype(e.ending.size()));
+      analyses = dictionary->hunspell->analyze(dictionary->encode(form));
+    }
+    for (const std::string& a : analyses) {
+      const Analysis r = parse(a);
+      const QString stem = dictionary->decode(r.stem);
+      if (r.flags.find(e.flag) != std::string::npos && (stem == lower || stem == word)) return true;
+    }
+  }
+  return false;
 }
 
 std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, const QString& language) const {

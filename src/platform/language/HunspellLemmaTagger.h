@@ -16,8 +16,10 @@ namespace dravin {
 // table of irregular forms comes first. Then, by language:
 //
 // - English: WordNet's morphology (`WordNetLemmas`), which knows irregular
-//   forms and checks every rule against its word lists; Hunspell only for
-//   words WordNet does not know (function words, new coinages).
+//   forms and checks every rule against its word lists, except that a
+//   gerund or plural the spelling dictionary lists as a noun keeps its form
+//   ("mapping", "media"); Hunspell only for words WordNet does not know
+//   (function words, new coinages).
 // - Others (German, Spanish, French): Hunspell's analysis. A spelling
 //   dictionary is no lemmatiser, so its readings are filtered: a stem that
 //   drops the word's beginning is a prefix reading and never taken
@@ -45,6 +47,9 @@ class HunspellLemmaTagger : public LemmaTagger {
 
  private:
   std::optional<QString> spellingLemma(const QString& word, const QString& language) const;
+  // Whether the language's spelling dictionary lists the word as it stands
+  // as a noun (its entry takes the possessive).
+  bool listedAsNoun(const QString& word, const QString& language) const;
 
   const SpellingDictionaries& dictionaries_;
   const WordNetLemmas& english_;

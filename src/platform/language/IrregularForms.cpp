@@ -40,7 +40,7 @@ constexpr Form kForms[] = {
     {"en", "built", "build"}, {"en", "heard", "hear"}, {"en", "lost", "lose"}, {"en", "sought", "seek"}, {"en", "fought", "fight"}, {"en", "broke", "break"}, {"en", "broken", "break"},
     // English nouns and adjectives
     {"en", "men", "man"}, {"en", "women", "woman"}, {"en", "children", "child"}, {"en", "mice", "mouse"},
-    {"en", "feet", "foot"}, {"en", "teeth", "tooth"}, {"en", "geese", "goose"}, {"en", "people", "person"},
+    {"en", "feet", "foot"}, {"en", "teeth", "tooth"}, {"en", "geese", "goose"},
     {"en", "oxen", "ox"}, {"en", "lice", "louse"}, // German
     {"de", "bin", "sein"}, {"de", "bist", "sein"}, {"de", "ist", "sein"}, {"de", "sind", "sein"},
     {"de", "seid", "sein"}, {"de", "war", "sein"}, {"de", "warst", "sein"}, {"de", "waren", "sein"},

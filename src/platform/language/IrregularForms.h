@@ -10,8 +10,9 @@ namespace dravin {
 // Forms whose lemma no affix rule of a spelling dictionary derives: strong
 // verbs, suppletive forms and irregular plurals of the languages whose
 // dictionaries we install (English, German, Spanish, French). Forms that are
-// also words of another kind ("saw", "left", "led", "better", "thought",
-// "vino", "été") are left out, so that the dictionary keeps them as they are.
+// also words of another kind or of their own ("saw", "left", "led",
+// "better", "thought", "people", "vino", "été") are left out, so that the
+// dictionary keeps them as they are.
 class IrregularForms {
  public:
   // The lemma of `form` (any case) in the language with base code `language`

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -31,6 +32,34 @@ bool doubledBefore(const std::string& w, std::string_view ending) {
 constexpr Detachment kAdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
 
 constexpr size_t kLeastRuleLemma = 3;
+
+// The word class of a sense key's synset type (1 noun, 2 verb, 3 adjective,
+// 4 adverb, 5 adjective satellite); classes as in kClassFiles.
+constexpr std::string_view kSenseKeyClasses = "12345";
+constexpr int kSenseKeyClassOf[] = {0, 1, 2, 3, 2};
+
+// How many times a lemma must be met for each time its form was met as a
+// noun before the form counts as the lemma's rather than as a noun.
+constexpr int kFormsPerNoun = 100;
+
+// Words of their own that the rules would take for forms of another word:
+// prepositions made of a verb's "-ing" form ("according" is no form of
+// "accord"), and adjectives of a comparative's shape that compare nothing
+// ("outer" is not "more out").
+constexpr std::string_view kWordsOfTheirOwn[] = {
+    "according", "barring", "concerning", "excepting", "notwithstanding", "pending", "regarding",
+    "elder",     "former",  "inner",      "latter",    "lesser",          "nether",  "outer",     "upper", "utter",
+};
+
+// A noun in "-ics" that WordNet lists names a field or a set of things
+// ("statistics", "graphics", "electronics"), not the plural of "statistic".
+bool namesAField(const std::string& w) { return w.ends_with("ics"); }
+
+// The exception lists also spell out regular forms ("getting", "stopped");
+// only a change of the lemma's own letters makes a form irregular.
+bool spelledOut(const std::string& form, const std::string& base) {
+  return base.size() > 1 && form.starts_with(std::string_view(base).substr(0, base.size() - 1));
+}
 
 struct Candidate {
   std::string lemma;
@@ -72,12 +101,51 @@ const WordNetLemmas::Tables& WordNetLemmas::tables() const {
         }
       }
     }
+    readTagCounts();
     tables_.read = any;
   });
   return tables_;
 }
 
 bool WordNetLemmas::available() const { return tables().read; }
+
+void WordNetLemmas::readTagCounts() const {
+  QFile counts(folder_ + QStringLiteral("/cntlist.rev"));
+  if (!counts.open(QIODevice::ReadOnly)) return;
+  while (!counts.atEnd()) {
+    // sense_key sense_number tag_cnt, the key being lemma%ss_type:...
+    const QList<QByteArray> fields = counts.readLine().trimmed().split(' ');
+    if (fields.size() < 3) continue;
+    const QByteArray& key = fields.at(0);
+    const qsizetype percent = key.indexOf('%');
+    if (percent <= 0 || percent + 1 >= key.size()) continue;
+    const size_t type = kSenseKeyClasses.find(key.at(percent + 1));
+    if (type == std::string_view::npos) continue;
+    auto& index = tables_.index[kSenseKeyClassOf[type]];
+    if (const auto entry = index.find(key.left(percent).toStdString()); entry != index.end()) {
+      entry->second.timesTagged += fields.at(2).toInt();
+    }
+  }
+}
+
+bool WordNetLemmas::farMoreOftenAForm(const QString& form, const QString& lemma) const {
+  const Tables& t = tables();
+  const auto timesTagged = [&](const QString& word, int wordClass) {
+    const auto entry = t.index[wordClass].find(word.toLower().toStdString());
+    return entry == t.index[wordClass].end() ? 0 : entry->second.timesTagged;
+  };
+  // An "-ing" form is a verb's, any other (a plural) a noun's.
+  const int lemmaClass = form.endsWith(QLatin1String("ing"), Qt::CaseInsensitive) ? Verb : Noun;
+  return timesTagged(lemma, lemmaClass) >= kFormsPerNoun * (timesTagged(form, Noun) + 1);
+}
+
+bool WordNetLemmas::irregularVerbForm(const QString& word) const {
+  const std::string w = word.toLower().toStdString();
+  const auto& verbs = tables().exceptions[Verb];
+  const auto exc = verbs.find(w);
+  return exc != verbs.end() &&
+         std::any_of(exc->second.begin(), exc->second.end(), [&](const std::string& base) { return !spelledOut(w, base); });
+}
 
 bool WordNetLemmas::writtenAsAcronym(const std::string& word, int wordClass, const Entry& entry) const {
   QFile data(folder_ + QStringLiteral("/data.") + QLatin1String(kClassFiles[size_t(wordClass)]));
@@ -99,6 +167,9 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
   if (!t.read || word.isEmpty()) return std::nullopt;
   const std::string w = word.toLower().toStdString();
   if (w.find_first_of(" _") != std::string::npos) return std::nullopt;
+  if (std::find(std::begin(kWordsOfTheirOwn), std::end(kWordsOfTheirOwn), w) != std::end(kWordsOfTheirOwn)) {
+    return word.toLower();
+  }
 
   std::vector<Candidate> irregular;
   std::vector<Candidate> regular;
@@ -116,10 +187,7 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
       for (const std::string& base : exc->second) {
         const auto entry = index.find(base);
         if (base == w || entry == index.end()) continue;
-        // The lists also spell out regular forms ("getting", "stopped");
-        // only a change of the lemma's own letters makes a form irregular.
-        const bool spelledOut = base.size() > 1 && w.starts_with(std::string_view(base).substr(0, base.size() - 1));
-        (spelledOut ? regular : irregular).push_back({base, entry->second.taggedSenses});
+        (spelledOut(w, base) ? regular : irregular).push_back({base, entry->second.taggedSenses});
       }
       continue;  // an exception replaces the rules for its class
     }
@@ -156,7 +224,6 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
     }
   }
 
-
   // Of several readings the one that strips least ("nodes" is a node, not
   // a nod), then the one the corpus has met most often.
   const auto best = [](const std::vector<Candidate>& candidates) {
@@ -174,7 +241,7 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
     return best(irregular);
   }
   if (!regular.empty()) {
-    if (listedAsItsOwn) return word.toLower();
+    if (listedAsItsOwn || (asNoun && namesAField(w))) return word.toLower();
     return best(regular);
   }
   if (listed) return word.toLower();

@@ -128,6 +128,32 @@ TEST(HunspellLemmaTagger, AFormThatIsAWordOfItsOwnKeepsItsForm) {
   }
 }
 
+// Gerunds and plurals that are nouns of their own, told from the forms of
+// the same shape that are only forms.
+TEST(HunspellLemmaTagger, KeepsNounsOfTheirOwnThatLookLikeForms) {
+  const LemmaCase cases[] = {
+      // the spelling dictionary lists them as nouns (their entries take "'s" or "-s")
+      {"mapping", "en", "mapping"},       {"Listing", "en", "listing"},    {"wrapping", "en", "wrapping"},
+      {"lining", "en", "lining"},         {"media", "en", "media"},        {"people", "en", "people"},
+      // nouns of fields and sets, not plurals
+      {"statistics", "en", "statistics"}, {"graphics", "en", "graphics"},
+      // prepositions made of "-ing" forms, adjectives that only look like comparatives
+      {"according", "en", "according"},   {"Regarding", "en", "regarding"}, {"outer", "en", "outer"},
+      {"lesser", "en", "lesser"},
+      // forms of the same shapes that are only forms
+      {"scrolling", "en", "scroll"},      {"mappings", "en", "mapping"},   {"names", "en", "name"},
+      {"windows", "en", "window"},        {"statistic", "en", "statistic"}, {"smaller", "en", "small"},
+      // pasts, participles and comparatives the dictionary also lists as nouns stay forms
+      {"fed", "en", "feed"},              {"intended", "en", "intend"},    {"latest", "en", "late"},
+      {"found", "en", "found"},
+      // and so do forms of a lemma WordNet's corpus met far more often than their noun
+      {"taking", "en", "take"},           {"calling", "en", "call"},       {"Seeing", "en", "see"},
+  };
+  const test::LanguageParts parts;
+  expectLemmas(parts.lemmaTagger, cases, std::size(cases));
+  EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("en"), QStringLiteral("people")));
+}
+
 TEST(HunspellLemmaTagger, OffersLemmasOnlyForTheLanguagesMeasured) {
   // Other dictionaries are installed for language detection.
   const test::LanguageParts parts;
