@@ -335,18 +335,29 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
     spelling.push_back(std::move(dictionary));
   }
   // A word every dictionary accepts ("total", "Desktop" in Dutch) tells
-  // nothing; a word only one accepts speaks for that language.
+  // nothing; a word only one accepts speaks for that language. A hyphenated
+  // word no dictionary knows whole ("Word-dokument") is weighed by its parts.
   std::vector<double> ownWords(candidates.size(), 0);
+  int wordsWeighed = 0;
   if (!spelling.empty()) {
     std::vector<bool> accepted(candidates.size());
-    for (const QString& word : words) {
+    const auto weigh = [&](const QString& word) {
       int by = 0;
       for (size_t i = 0; i < candidates.size(); ++i) {
         accepted[i] = spelling[i]->accepts(word);
         by += accepted[i] ? 1 : 0;
       }
-      if (by == int(candidates.size())) continue;
-      for (size_t i = 0; i < candidates.size(); ++i) ownWords[i] += accepted[i] ? 1 : 0;
+      return by;
+    };
+    for (const QString& word : words) {
+      QStringList parts{word};
+      if (word.contains(QLatin1Char('-')) && weigh(word) == 0) parts = word.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+      for (const QString& part : parts) {
+        const int by = weigh(part);
+        ++wordsWeighed;
+        if (by == int(candidates.size())) continue;
+        for (size_t i = 0; i < candidates.size(); ++i) ownWords[i] += accepted[i] ? 1 : 0;
+      }
     }
   }
   double sum = 0;
@@ -359,9 +370,7 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
       if (r.language == c.language) share += r.percent / 100.0;
     }
     double evidence = share;
-    if (!spelling.empty()) {
-      evidence = (1 - kSpellingWeight) * share + kSpellingWeight * ownWords[i] / double(words.size());
-    }
+    if (!spelling.empty()) evidence = (1 - kSpellingWeight) * share + kSpellingWeight * ownWords[i] / double(wordsWeighed);
     const double weighted = c.hint->weight * evidence;
     sum += weighted;
     if (weighted > best) {
