@@ -16,9 +16,10 @@
 // language of the text for a learner of that language whose meaning language
 // is English; how often a short English text is named English for those
 // learners; of those short texts, the ones equally of both languages (every
-// word a word of both by their spelling dictionaries), counted again apart; Chinese, Japanese, Thai and Russian sentences with the default
-// settings (learning English, meanings in Korean); and the lemmas the
-// notebook would file English, Spanish and French words under.
+// word a word of both by their spelling dictionaries), counted again apart;
+// Chinese, Japanese, Thai and Russian sentences with the default settings
+// (learning English, meanings in Korean); and the lemmas the notebook would
+// file English, Spanish and French words under.
 
 #include <QCoreApplication>
 #include <QFile>

@@ -11,6 +11,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -336,28 +337,46 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
   }
   // A word every dictionary accepts ("total", "Desktop" in Dutch) tells
   // nothing; a word only one accepts speaks for that language. A hyphenated
-  // word no dictionary knows whole ("Word-dokument") is weighed by its parts.
+  // word is weighed by its parts ("Word-dokument": the name tells nothing of
+  // the language, its head does), and only when no part speaks by the whole,
+  // which a dictionary may list ("e-post"). Hunspell splits an unlisted
+  // hyphenated word itself, so asking for the whole first would cost twice.
   std::vector<double> ownWords(candidates.size(), 0);
   int wordsWeighed = 0;
   if (!spelling.empty()) {
-    std::vector<bool> accepted(candidates.size());
-    const auto weigh = [&](const QString& word) {
+    const size_t n = candidates.size();
+    std::vector<double> ownParts(n);
+    std::vector<bool> accepted(n);
+    // Adds one word's acceptance to `own`; whether it speaks for a language.
+    const auto weigh = [&](const QString& word, std::vector<double>& own) {
       int by = 0;
-      for (size_t i = 0; i < candidates.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         accepted[i] = spelling[i]->accepts(word);
         by += accepted[i] ? 1 : 0;
       }
-      return by;
+      if (by == int(n)) return false;
+      for (size_t i = 0; i < n; ++i) own[i] += accepted[i] ? 1 : 0;
+      return by > 0;
     };
     for (const QString& word : words) {
-      QStringList parts{word};
-      if (word.contains(QLatin1Char('-')) && weigh(word) == 0) parts = word.split(QLatin1Char('-'), Qt::SkipEmptyParts);
-      for (const QString& part : parts) {
-        const int by = weigh(part);
-        ++wordsWeighed;
-        if (by == int(candidates.size())) continue;
-        for (size_t i = 0; i < candidates.size(); ++i) ownWords[i] += accepted[i] ? 1 : 0;
+      const QStringList parts = word.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+      if (parts.size() > 1) {
+        std::fill(ownParts.begin(), ownParts.end(), 0);
+        bool speaks = false;
+        int weighed = 0;
+        for (const QString& part : parts) {
+          if (part.size() < 2) continue;  // a letter ("e-post") tells nothing
+          speaks = weigh(part, ownParts) || speaks;
+          ++weighed;
+        }
+        if (speaks) {
+          for (size_t i = 0; i < n; ++i) ownWords[i] += ownParts[i];
+          wordsWeighed += weighed;
+          continue;
+        }
       }
+      weigh(word, ownWords);
+      ++wordsWeighed;
     }
   }
   double sum = 0;

@@ -151,6 +151,8 @@ TEST(Cld2LanguageRecogniser, AHyphenatedWordNoDictionaryKnowsWholeIsWeighedByIts
       {"PGP-nøkler", "nb", "en", "nb", "Bokmål keys"},
       {"Python-skript", "sv", "en", "sv", "a Swedish script"},
       {"spell-checked", "nn", "en", "en", "an English compound for a learner of Nynorsk"},
+      {"T-skjorte", "en", "nn", "nn", "a single letter tells nothing: the Nynorsk head does"},
+      {"e-mailed", "nn", "en", "en", "an English word whose head only English knows"},
   };
   expectConstrained(cases, 0.5);
 }
