@@ -389,7 +389,9 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
       if (r.language == c.language) share += r.percent / 100.0;
     }
     double evidence = share;
-    if (!spelling.empty()) evidence = (1 - kSpellingWeight) * share + kSpellingWeight * ownWords[i] / double(wordsWeighed);
+    if (!spelling.empty()) {
+      evidence = (1 - kSpellingWeight) * share + kSpellingWeight * ownWords[i] / double(wordsWeighed);
+    }
     const double weighted = c.hint->weight * evidence;
     sum += weighted;
     if (weighted > best) {

@@ -48,8 +48,9 @@ namespace dravin {
 // one or two words a spelling dictionary knows far more than CLD2, and a
 // word every dictionary accepts ("total", "Desktop") tells nothing; a
 // hyphenated word is weighed by its parts ("Word-dokument"), and by the
-// whole only when no part speaks. The answer is the language with the largest weight
-// times evidence, its probability that product's share of the sum.
+// whole only when no part speaks. The answer is the language with the
+// largest weight times evidence, its probability that product's share of
+// the sum.
 class Cld2LanguageRecogniser : public LanguageRecogniser {
  public:
   // Over the spelling dictionaries it is given, which outlive it.
