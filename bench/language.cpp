@@ -83,6 +83,27 @@ void BM_DetectEnglishWordForALearnerOfGerman(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectEnglishWordForALearnerOfGerman)->Unit(benchmark::kMicrosecond);
 
+// A short text of a learner's language read with both dictionaries (loaded
+// before the loop): the slowest short texts are words no dictionary knows,
+// here a hyphenated one weighed again by its parts, and Malay, weighed with
+// the Indonesian dictionary.
+void detectForLearnerOf(benchmark::State& state, const QString& capture, const QString& text) {
+  Learner learner(QStringLiteral("en"));
+  learner.defaults.setText(LearnerLanguage::kCaptureKey, capture);
+  learner.language.detect(text);
+  for (auto _ : state) benchmark::DoNotOptimize(learner.language.detect(text));
+}
+
+void BM_DetectNynorskCompoundsOfAName(benchmark::State& state) {
+  detectForLearnerOf(state, QStringLiteral("nn-NO"), QStringLiteral("OpenOffice Writer-dokument"));
+}
+BENCHMARK(BM_DetectNynorskCompoundsOfAName)->Unit(benchmark::kMicrosecond);
+
+void BM_DetectMalayPhrase(benchmark::State& state) {
+  detectForLearnerOf(state, QStringLiteral("ms-MY"), QStringLiteral("Gagal membuka fail"));
+}
+BENCHMARK(BM_DetectMalayPhrase)->Unit(benchmark::kMicrosecond);
+
 // Words by Unicode boundaries, then the open pass.
 void BM_DetectChineseSentence(benchmark::State& state) {
   detect(state, QStringLiteral("我们今天去公园散步，天气非常好。"));

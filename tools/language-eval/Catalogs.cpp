@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 namespace dravin::eval {
@@ -30,7 +31,23 @@ QString stringAt(const QByteArray& data, quint32 table, quint32 index, bool swap
   return QString::fromUtf8(first);
 }
 
+// The text's words (runs of letters, apostrophes inside), case folded.
+QStringList foldedWords(const QString& text) {
+  static const QRegularExpression word(QStringLiteral("\\p{L}+(?:['’]\\p{L}+)*"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+  QStringList out;
+  for (auto it = word.globalMatch(text); it.hasNext();) out << it.next().captured().toCaseFolded();
+  return out;
+}
+
 }  // namespace
+
+bool onlyWordsOf(const QString& translation, const QString& original) {
+  const QStringList words = foldedWords(translation);
+  if (words.isEmpty()) return false;
+  const QStringList originalWords = foldedWords(original);
+  return std::all_of(words.begin(), words.end(), [&](const QString& w) { return originalWords.contains(w); });
+}
 
 std::vector<Message> readCatalog(const QString& path) {
   QFile file(path);
@@ -87,8 +104,13 @@ QStringList textsOf(const QString& localeFolder, bool originals) {
   for (const QString& domain : domains()) {
     const QString path = QStringLiteral("/usr/share/locale/%1/LC_MESSAGES/%2.mo").arg(localeFolder, domain);
     for (const Message& m : readCatalog(path)) {
-      // A translation that repeats the original is English, not the language.
-      if (m.translation == m.original) continue;
+      // A translation that repeats the original, or keeps only its English
+      // words ("_Format" as "Format", "PDF document" as "PDF"), is English,
+      // not the language.
+      if (m.translation == m.original || onlyWordsOf(readable(m.translation), readable(m.original))) continue;
+      // A catalog in another encoding than it declares reads as replacement
+      // characters: no text of any language.
+      if (m.translation.contains(QChar::ReplacementCharacter) || m.original.contains(QChar::ReplacementCharacter)) continue;
       const QString text = readable(originals ? m.original : m.translation);
       if (text.isEmpty() || seen.contains(text)) continue;
       seen.insert(text);

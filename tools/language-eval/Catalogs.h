@@ -23,6 +23,10 @@ std::vector<Message> readCatalog(const QString& path);
 // worth reading is left.
 QString readable(const QString& message);
 
+// Whether every word of a translation is a word of its original (compared
+// case-folded): the translator kept the English ("Format" for "_Format").
+bool onlyWordsOf(const QString& translation, const QString& original);
+
 // The catalog domains read, in order: message catalogs of packages that
 // scripts/setup installs. The names of ISO 639-3's languages are left out:
 // their English forms are mostly the languages' own names, not English.

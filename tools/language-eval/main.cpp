@@ -16,9 +16,11 @@
 // Prints, per language and length, how often `Language::detect` names the
 // language of the text for a learner of that language whose meaning language
 // is English; how often a short English text is named English for those
-// learners; Chinese, Japanese, Thai and Russian sentences with the default
-// settings (learning English, meanings in Korean); and the lemmas the
-// notebook would file English, Spanish and French words under.
+// learners; of those short texts, the ones equally of both languages (every
+// word a word of both by their spelling dictionaries), counted again apart;
+// Chinese, Japanese, Thai and Russian sentences with the default settings
+// (learning English, meanings in Korean); and the lemmas the notebook would
+// file English, Spanish and French words under.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -101,6 +103,8 @@ class Learner {
     defaults_.setText(QString::fromLatin1(LearnerLanguage::kDefinitionKey), meaning);
   }
   const Language& language() const { return language_; }
+  const SpellingDictionaries& dictionaries() const { return spellingDictionaries_; }
+  const LanguageRecogniser& recogniser() const { return recogniser_; }
   const LemmaLanguages& lemmas() const { return lemmaLanguages_; }
 
  private:
@@ -129,6 +133,24 @@ QStringList sample(const Learner& learner, const QStringList& texts, int bucket,
   return out;
 }
 
+// Whether every word of a text (hyphenated words by their parts) is a word
+// of both languages by their spelling dictionaries ("Side" in Norwegian and
+// English) and it can be written in both: such a text is equally either.
+bool equallyBoth(const Learner& learner, const QString& text, const QString& a, const QString& b) {
+  static const QRegularExpression word(QStringLiteral("\\p{L}+(?:['’]\\p{L}+)*"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+  const auto first = learner.dictionaries().forLanguage(a);
+  const auto second = learner.dictionaries().forLanguage(b);
+  if (!first || !second) return false;
+  if (!learner.recogniser().fits(text, a) || !learner.recogniser().fits(text, b)) return false;
+  int words = 0;
+  for (auto it = word.globalMatch(text); it.hasNext(); ++words) {
+    const QString w = it.next().captured();
+    if (!first->accepts(w) || !second->accepts(w)) return false;
+  }
+  return words > 0;
+}
+
 bool isLatin(const QString& code) {
   static const QSet<QString> others = {"zh", "ja", "ko", "ru", "uk", "th", "ar"};
   return !others.contains(LearnerLanguage::baseCode(code));
@@ -139,7 +161,7 @@ void detection(Learner& learner, int limit) {
   out << "Detection: a learner of the language, meanings in English; texts in that language\n";
   out << QString::asprintf("%-9s", "language");
   for (const char* b : kBuckets) out << QString::asprintf(" %7s", b);
-  out << "   1-3 words    4+ words | English 1-3 words\n";
+  out << "   1-3 words    4+ words | English 1-3 words | equally both, 1-3 words: own text (named own), English (named English)\n";
   Tally shortMean, longMean, englishMean, englishLatinMean;
   int languages = 0, englishLanguages = 0, latinLanguages = 0;
   double shortSum = 0, longSum = 0, englishSum = 0, englishLatinSum = 0;
@@ -148,9 +170,18 @@ void detection(Learner& learner, int limit) {
     const QString folder = QLatin1String(m.folder);
     const QStringList texts = folder.isEmpty() ? english : textsOf(folder, false);
     learner.set(language.code(), QStringLiteral("en"));
+    const QString learningNL = Language::nlLanguage(language.storedCode());
+    const bool learningEnglish = language.baseCode() == QLatin1String("en");
+    // Short texts equally of both languages, counted again apart: only the
+    // evidence beyond the dictionaries (CLD2's reading) tells them.
+    Tally ownEqually;
     std::array<Tally, 4> byBucket;
     for (int b = 0; b < 4; ++b) {
-      for (const QString& t : sample(learner, texts, b, limit)) byBucket[size_t(b)].add(sameLanguage(learner.language().detect(t), language.storedCode()));
+      for (const QString& t : sample(learner, texts, b, limit)) {
+        const bool right = sameLanguage(learner.language().detect(t), language.storedCode());
+        byBucket[size_t(b)].add(right);
+        if (b < 2 && !learningEnglish && equallyBoth(learner, t, learningNL, QStringLiteral("en"))) ownEqually.add(right);
+      }
     }
     Tally shortTally = byBucket[0];
     shortTally.add(byBucket[1]);
@@ -160,9 +191,14 @@ void detection(Learner& learner, int limit) {
     for (const Tally& t : byBucket) out << ' ' << percent(t);
     out << "     " << percent(shortTally) << "     " << percent(longTally);
     Tally englishTally;
-    if (language.baseCode() != QLatin1String("en")) {
+    Tally englishEqually;
+    if (!learningEnglish) {
       for (int b = 0; b < 2; ++b) {
-        for (const QString& t : sample(learner, english, b, limit)) englishTally.add(learner.language().detect(t) == QLatin1String("en"));
+        for (const QString& t : sample(learner, english, b, limit)) {
+          const bool right = learner.language().detect(t) == QLatin1String("en");
+          englishTally.add(right);
+          if (equallyBoth(learner, t, learningNL, QStringLiteral("en"))) englishEqually.add(right);
+        }
       }
       out << " | " << percent(englishTally) << "  (" << englishTally.all << ")";
       englishSum += englishTally.rate().value_or(0);
@@ -171,6 +207,10 @@ void detection(Learner& learner, int limit) {
         englishLatinSum += englishTally.rate().value_or(0);
         ++latinLanguages;
       }
+    }
+    if (!learningEnglish) {
+      out << " | " << QString::asprintf("%4d", ownEqually.all) << percent(ownEqually) << ' '
+          << QString::asprintf("%4d", englishEqually.all) << percent(englishEqually);
     }
     out << "   [" << byBucket[0].all << '/' << byBucket[1].all << '/' << byBucket[2].all << '/' << byBucket[3].all << "]\n";
     shortSum += shortTally.rate().value_or(0);

@@ -11,6 +11,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -335,18 +336,47 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
     spelling.push_back(std::move(dictionary));
   }
   // A word every dictionary accepts ("total", "Desktop" in Dutch) tells
-  // nothing; a word only one accepts speaks for that language.
+  // nothing; a word only one accepts speaks for that language. A hyphenated
+  // word is weighed by its parts ("Word-dokument": the name tells nothing of
+  // the language, its head does), and only when no part speaks by the whole,
+  // which a dictionary may list ("e-post"). Hunspell splits an unlisted
+  // hyphenated word itself, so asking for the whole first would cost twice.
   std::vector<double> ownWords(candidates.size(), 0);
+  int wordsWeighed = 0;
   if (!spelling.empty()) {
-    std::vector<bool> accepted(candidates.size());
-    for (const QString& word : words) {
+    const size_t n = candidates.size();
+    std::vector<double> ownParts(n);
+    std::vector<bool> accepted(n);
+    // Adds one word's acceptance to `own`; whether it speaks for a language.
+    const auto weigh = [&](const QString& word, std::vector<double>& own) {
       int by = 0;
-      for (size_t i = 0; i < candidates.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         accepted[i] = spelling[i]->accepts(word);
         by += accepted[i] ? 1 : 0;
       }
-      if (by == int(candidates.size())) continue;
-      for (size_t i = 0; i < candidates.size(); ++i) ownWords[i] += accepted[i] ? 1 : 0;
+      if (by == int(n)) return false;
+      for (size_t i = 0; i < n; ++i) own[i] += accepted[i] ? 1 : 0;
+      return by > 0;
+    };
+    for (const QString& word : words) {
+      const QStringList parts = word.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+      if (parts.size() > 1) {
+        std::fill(ownParts.begin(), ownParts.end(), 0);
+        bool speaks = false;
+        int weighed = 0;
+        for (const QString& part : parts) {
+          if (part.size() < 2) continue;  // a letter ("e-post") tells nothing
+          speaks = weigh(part, ownParts) || speaks;
+          ++weighed;
+        }
+        if (speaks) {
+          for (size_t i = 0; i < n; ++i) ownWords[i] += ownParts[i];
+          wordsWeighed += weighed;
+          continue;
+        }
+      }
+      weigh(word, ownWords);
+      ++wordsWeighed;
     }
   }
   double sum = 0;
@@ -360,7 +390,7 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
     }
     double evidence = share;
     if (!spelling.empty()) {
-      evidence = (1 - kSpellingWeight) * share + kSpellingWeight * ownWords[i] / double(words.size());
+      evidence = (1 - kSpellingWeight) * share + kSpellingWeight * ownWords[i] / double(wordsWeighed);
     }
     const double weighted = c.hint->weight * evidence;
     sum += weighted;

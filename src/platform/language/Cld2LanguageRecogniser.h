@@ -46,8 +46,11 @@ namespace dravin {
 // that share and three quarters the share of the text's words (the first
 // eight) that the language's dictionary accepts and another's does not: for
 // one or two words a spelling dictionary knows far more than CLD2, and a
-// word every dictionary accepts ("total", "Desktop") tells nothing. The answer is the language with the largest weight
-// times evidence, its probability that product's share of the sum.
+// word every dictionary accepts ("total", "Desktop") tells nothing; a
+// hyphenated word is weighed by its parts ("Word-dokument"), and by the
+// whole only when no part speaks. The answer is the language with the
+// largest weight times evidence, its probability that product's share of
+// the sum.
 class Cld2LanguageRecogniser : public LanguageRecogniser {
  public:
   // Over the spelling dictionaries it is given, which outlive it.

@@ -10,6 +10,21 @@
 
 namespace dravin {
 
+namespace {
+
+// Languages the system ships no spelling dictionary of, served by one of a
+// language written alike: Malay and Indonesian share one standard spelling
+// and most of their words.
+struct Relative {
+  const char* language;
+  const char* servedBy;
+};
+constexpr Relative kRelatives[] = {
+    {"ms", "id"},
+};
+
+}  // namespace
+
 SpellingDictionaries::Dictionary::Dictionary(QString p) : path(std::move(p)) {}
 
 SpellingDictionaries::Dictionary::~Dictionary() = default;
@@ -90,6 +105,9 @@ std::optional<QString> SpellingDictionaries::find(const QString& language) const
       const QString path = QDir(folder).filePath(file.chopped(4));
       if (QFileInfo::exists(path + QStringLiteral(".aff"))) return path;
     }
+  }
+  for (const Relative& relative : kRelatives) {
+    if (name == QLatin1String(relative.language)) return find(QLatin1String(relative.servedBy));
   }
   return std::nullopt;
 }

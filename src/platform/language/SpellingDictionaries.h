@@ -18,7 +18,9 @@ namespace dravin {
 // A language is served by the dictionary named after its code ("en-US" by
 // en_US); a bare language code by its own dictionary, else by the one of the
 // region where the language is most spoken (ICU's likely subtags: "en" by
-// en_US, "pt" by pt_BR), else by the first of its regional ones.
+// en_US, "pt" by pt_BR), else by the first of its regional ones, else, for a
+// language the system ships no dictionary of, by a relative's written alike
+// ("ms" by Indonesian's).
 //
 // Safe to use from any thread: the cache sits behind a std::mutex, and each
 // dictionary behind its own, since Hunspell keeps state while it analyses.

@@ -141,6 +141,35 @@ TEST(Cld2LanguageRecogniser, TheEvidenceTellsTheTwoLanguagesApartWhateverTheWeig
   expectConstrained(cases, 0.5);
 }
 
+TEST(Cld2LanguageRecogniser, AHyphenatedWordNoDictionaryKnowsWholeIsWeighedByItsParts) {
+  // A product name joined to a word of the language: neither dictionary
+  // knows the whole, the language's knows its head.
+  const ConstrainedCase cases[] = {
+      {"Word-dokument", "nn", "en", "nn", "a Nynorsk document type for a learner of Nynorsk"},
+      {"Excel-rekneark", "nn", "en", "nn", "a Nynorsk spreadsheet"},
+      {"SubRip-teksting", "nn", "en", "nn", "Nynorsk subtitles"},
+      {"PGP-nøkler", "nb", "en", "nb", "Bokmål keys"},
+      {"Python-skript", "sv", "en", "sv", "a Swedish script"},
+      {"spell-checked", "nn", "en", "en", "an English compound for a learner of Nynorsk"},
+      {"T-skjorte", "en", "nn", "nn", "a single letter tells nothing: the Nynorsk head does"},
+      {"e-mailed", "nn", "en", "en", "an English word whose head only English knows"},
+  };
+  expectConstrained(cases, 0.5);
+}
+
+TEST(Cld2LanguageRecogniser, MalayIsWeighedWithTheDictionaryOfIndonesian) {
+  // The system has no Malay spelling dictionary; Malay shares Indonesian's
+  // spelling and most of its words.
+  const ConstrainedCase cases[] = {
+      {"Warna", "ms", "en", "ms", "a Malay word for a learner of Malay"},
+      {"Buka tong sampah", "ms", "en", "ms", "a Malay phrase"},
+      {"Pilih nama fail", "ms", "en", "ms", "a Malay phrase with a word of Malay's own spelling"},
+      {"Open the trash", "ms", "en", "en", "an English phrase for a learner of Malay"},
+      {"window", "ms", "en", "en", "an English word for a learner of Malay"},
+  };
+  expectConstrained(cases, 0.5);
+}
+
 TEST(Cld2LanguageRecogniser, EveryScriptCountsApart) {
   const ConstrainedCase cases[] = {
       {"hello", "ru", "ar", "", "Latin letters are neither Cyrillic nor Arabic"},
