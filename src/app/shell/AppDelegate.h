@@ -34,6 +34,7 @@ class Account;
 class ActivationPolicy;
 class CardPresenter;
 class Defaults;
+class DeveloperSwitches;
 class DueSource;
 class KeyMonitor;
 class KeyTriggerState;
@@ -81,6 +82,9 @@ class AppDelegate : public QObject {
     DueSource& review;
     ReminderBubble& bubble;
     DeveloperHooks& developerHooks;
+    // The launch switches the shell reads itself: the reminder's and the
+    // size of the main window opened behind the others.
+    const DeveloperSwitches& switches;
     KeyMonitor& keyMonitor;
     Accessibility& accessibility;
     Clipboard& clipboard;
