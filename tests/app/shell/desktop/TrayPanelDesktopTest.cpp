@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -6,10 +8,14 @@
 
 #include <functional>
 
+#include "core/notebook/Store.h"
+#include "core/notebook/StoredReading.h"
 #include "platform/defaults/Defaults.h"
 #include "support/ApiServer.h"
 #include "support/DesktopTarget.h"
 #include "support/DravinProcess.h"
+#include "support/PrintTo.h"
+#include "support/Services.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/TempDir.h"
 
@@ -36,6 +42,20 @@ void writeLearner(const test::TempDir& home) {
   chosen.setText(QStringLiteral("dravin.captureLanguage"), QStringLiteral("en-US"));
   chosen.setText(QStringLiteral("dravin.definitionLanguage"), QStringLiteral("es"));
   chosen.setBoolean(QStringLiteral("dravin.mac.launchedBefore"), true);
+}
+
+// A notebook holding one reading of two short sections.
+void writeReading(const QString& notebook, const QString& title) {
+  QDir().mkpath(QFileInfo(notebook).path());
+  test::Services services;
+  QString error;
+  const auto store = services.openStore(notebook, &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  auto reading = store->context().create<StoredReading>();
+  reading->title = title;
+  reading->sections = {StoredSection{std::nullopt, 2, {QStringLiteral("Apples ripen in the autumn.")}},
+                       StoredSection{QStringLiteral("Pears"), 2, {QStringLiteral("Pears follow them.")}}};
+  ASSERT_TRUE(store->context().save());
 }
 
 // That learner on a desktop with a tray (our own host on the test's bus).
@@ -142,6 +162,7 @@ TEST_F(TrayPanelDesktopTest, TheDeveloperSwitchesOnTheCommandLineBringTheApplica
     const char* name;
     QStringList arguments;
     std::function<void(test::DravinProcess&)> check;
+    bool withReading = false;  // the notebook holds the reading "Fruit of the season"
   };
   const Case cases[] = {
       {"the panel in a plain window",
@@ -176,6 +197,14 @@ TEST_F(TrayPanelDesktopTest, TheDeveloperSwitchesOnTheCommandLineBringTheApplica
            return test::queryNotebook(dravin.notebookPath(), QStringLiteral("SELECT text FROM Lookup")) == "apple";
          }));
        }},
+      {"a reading opened behind",
+       {"-dravin-mac-open", "fruit"},
+       [](test::DravinProcess&) {
+         quint64 window = 0;
+         ASSERT_TRUE(waitUntil([&] { return (window = shown(kMainWindow)) != 0; }));
+         EXPECT_EQ(test::windowGeometry(window).size(), QSize(1180, 780)) << "a reader window";
+       },
+       true},
       {"the probe of an application that is not running",
        {"-dravin-mac-ax-probe", "org.example.Missing"},
        [](test::DravinProcess& dravin) {
@@ -192,6 +221,7 @@ TEST_F(TrayPanelDesktopTest, TheDeveloperSwitchesOnTheCommandLineBringTheApplica
     test::TempDir caseHome;
     writeLearner(caseHome);
     test::DravinProcess dravin(caseHome, QStringLiteral(DRAVIN_EXECUTABLE));
+    if (c.withReading) writeReading(dravin.notebookPath(), QStringLiteral("Fruit of the season"));
     dravin.setApiServer(api.url());
     dravin.start(c.arguments);
     c.check(dravin);
