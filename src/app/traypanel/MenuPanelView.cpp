@@ -335,6 +335,9 @@ void MenuPanelView::rebuildRows() {
     content->addLayout(head);
     QLabel* title = text(reading->title, Typography::sans(16, QFont::Bold), Palette::ink(), row);
     title->setWordWrap(true);
+    // A wrapping label asks for more width than the panel has: it takes the
+    // row's width and wraps inside it.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     content->addWidget(title);
     auto* progress = new ProgressLine(reading->progress(), Palette::progress(), Palette::track(), 4, row);
