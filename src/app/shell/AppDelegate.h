@@ -50,8 +50,9 @@ class Store;
 class TrayItem;
 class Updater;
 
-// The developer switches read at the end of the launch. Not part of this
-// build; the shell runs `NoDeveloperHooks`.
+// Work run as the launch's last step. The developer switches' hooks need the
+// tray panel, which is made after the shell: the root runs them (`DebugLaunch`)
+// right after the launch, and the shell runs `NoDeveloperHooks`.
 class DeveloperHooks {
  public:
   virtual ~DeveloperHooks() = default;

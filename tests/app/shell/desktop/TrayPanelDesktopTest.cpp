@@ -230,5 +230,26 @@ TEST_F(TrayPanelDesktopTest, TheDeveloperSwitchesOnTheCommandLineBringTheApplica
   }
 }
 
+TEST_F(TrayPanelDesktopTest, TheProbeReportsSixTimesOnARunningApplicationThenClosesItsWindow) {
+  ASSERT_TRUE(test::setAccessibilityBus(true));
+  const auto target = test::DesktopTarget::qt({QStringLiteral("--title"), QStringLiteral("Fruit notes"),
+                                               QStringLiteral("--text"), QStringLiteral("An apple a day."),
+                                               QStringLiteral("--name"), QStringLiteral("FruitNotes")});
+  ASSERT_TRUE(target && target->waitReady());
+  app.start({QStringLiteral("-dravin-mac-ax-probe"), QString::number(target->pid()), QStringLiteral("-dravin-mac-ax-title"),
+             QStringLiteral("Fruit notes"), QStringLiteral("-dravin-mac-ax-close"), QStringLiteral("YES")});
+  QProcess& process = app.process();
+  ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+  const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 7) << lines.join(QLatin1Char('\n')).toStdString();
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(lines[i].startsWith(QStringLiteral("probe %1: ").arg(i + 1))) << lines[i].toStdString();
+  }
+  EXPECT_EQ(lines[6], QStringLiteral("closed: true"));
+  EXPECT_TRUE(waitUntil([&] { return test::windowGeometry(target->window()).isEmpty(); })) << "the window closed";
+}
+
 }  // namespace
 }  // namespace dravin
