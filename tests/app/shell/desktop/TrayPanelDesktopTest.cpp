@@ -173,6 +173,21 @@ TEST_F(TrayPanelDesktopTest, TheDeveloperSwitchesOnTheCommandLineBringTheApplica
          EXPECT_EQ(test::windowGeometry(window).width(), 380);
          EXPECT_EQ(shown(kMainWindow), 0u);
        }},
+      {"the settings in a plain window",
+       {"-dravin-mac-show", "settings"},
+       [](test::DravinProcess&) {
+         quint64 window = 0;
+         ASSERT_TRUE(
+             waitUntil([&] { return (window = shown(QStringLiteral("^Dravin settings \\(debug\\)$"))) != 0; }));
+         EXPECT_EQ(test::windowGeometry(window).width(), 720);
+       }},
+      {"the page before the fake capture",
+       {"-dravin-mac-show", "home", "-dravin-mac-lookup", "house", "-dravin-mac-save", "YES"},
+       [](test::DravinProcess& dravin) {
+         ASSERT_TRUE(waitUntil([] { return shown(kMainWindow) != 0; }));
+         // The hooks ran before the window was drawn: a save would be in the file.
+         EXPECT_EQ(test::queryNotebook(dravin.notebookPath(), QStringLiteral("SELECT count(*) FROM Word")), "0");
+       }},
       {"a page of the main window, sized",
        {"-dravin-mac-show", "saved", "-dravin-mac-window-width", "900", "-dravin-mac-window-height", "640"},
        [](test::DravinProcess&) {
