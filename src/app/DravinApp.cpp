@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 
 #include <QCursor>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,8 @@ DravinApp::DravinApp()
       connectivity_(reachability_, clock_),
       motion_(defaults_),
       account_(defaults_, sync_, AppConfig::hasBackend()),
-      developerHooks_(std::make_unique<NoDeveloperHooks>()) {
+      developerHooks_(std::make_unique<NoDeveloperHooks>()),
+      switches_(defaults_, QCoreApplication::arguments()) {
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
@@ -86,7 +88,6 @@ DravinApp::~DravinApp() {
   // The panel and the launch switches, the shell, then the card's road:
   // they hold on to the services below.
   debugLaunch_.reset();
-  switches_.reset();
   panelPopup_.reset();
   panelModel_.reset();
   routes_.reset();
@@ -157,6 +158,7 @@ int DravinApp::run() {
       .review = *review_,
       .bubble = bubble_,
       .developerHooks = *developerHooks_,
+      .switches = switches_,
       .keyMonitor = capture_.keyMonitor(),
       .accessibility = accessibility_,
       .clipboard = capture_.clipboard(),
@@ -186,18 +188,22 @@ int DravinApp::run() {
                                                  [] { return QDateTime::currentDateTime(); }, Calendar::current());
   const auto siteIcon = [this](const QUrl& url) { return siteIcons_.icon(url); };
   panelPopup_ = std::make_unique<MenuPopup>(*panelModel_, siteIcon);
+  // Named for screen readers and the desktop's window lists.
+  panelPopup_->setWindowTitle(QStringLiteral("Dravin panel"));
   // A site's icon that arrives is drawn in the groups' headings.
   QObject::connect(&siteIcons_, &SiteIcon::arrivalsChanged, panelModel_.get(), &MenuPanelModel::refresh);
-  switches_ = std::make_unique<DeveloperSwitches>(defaults_, QCoreApplication::arguments());
   debugLaunch_ = std::make_unique<DebugLaunch>(DebugLaunch::Parts{
-      *switches_, *routes_, *store_, accessibility_, sourceReader_,
+      switches_, *routes_, *store_, accessibility_, sourceReader_,
       [this] { return std::unique_ptr<QWidget>(new SettingsWindow(keyTriggerState_, defaults_, analytics_)); },
       [this, siteIcon] {
         auto window = std::make_unique<QWidget>();
-        auto* view = new MenuPanelView(*panelModel_, siteIcon, window.get());
-        window->setFixedSize(view->sizeHint());
-        QObject::connect(panelModel_.get(), &MenuPanelModel::activityChanged, window.get(),
-                         [w = window.get(), view] { w->setFixedSize(view->sizeHint()); });
+        // The panel's own width, and as tall as its content as that changes.
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(new MenuPanelView(*panelModel_, siteIcon, window.get()));
+        layout->addSpacerItem(new QSpacerItem(MenuPanelView::kWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
         panelModel_->shown();
         return window;
       },

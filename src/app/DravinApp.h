@@ -160,6 +160,8 @@ class DravinApp {
   std::unique_ptr<PracticeDue> review_;  // over the signal, made by run()
   NoReminder bubble_;
   std::unique_ptr<DeveloperHooks> developerHooks_;
+  // The developer launch switches, from the defaults and the command line.
+  DeveloperSwitches switches_;
 
   // The road of a captured word: reading the selection and the word card
   // (made by run() over the store; the shell's key trigger hands it each capture).
@@ -172,7 +174,6 @@ class DravinApp {
   std::unique_ptr<ShellRoutes> routes_;
   std::unique_ptr<MenuPanelModel> panelModel_;
   std::unique_ptr<MenuPopup> panelPopup_;
-  std::unique_ptr<DeveloperSwitches> switches_;
   std::unique_ptr<DebugLaunch> debugLaunch_;
 };
 

@@ -38,6 +38,10 @@ class RecordingRoutes : public PanelRoutes, public LaunchRoutes {
     cards.push_back(selection);
     note(QStringLiteral("showCard ") + selection.text);
   }
+  void openReaderBehind(const store::Ref<StoredReading>& reading) override {
+    reader = reading;
+    note(QStringLiteral("openReader behind ") + reading->title);
+  }
 
  private:
   void note(const QString& call) { calls << QStringLiteral("%1 (closed %2)").arg(call).arg(closes()); }

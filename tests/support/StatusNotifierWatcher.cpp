@@ -14,6 +14,21 @@ const QString kService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 
+// A registered item's bus name and object path.
+struct ItemAddress {
+  QString service;
+  QString path = QStringLiteral("/StatusNotifierItem");
+};
+
+ItemAddress addressOf(const QString& item) {
+  ItemAddress address{item};
+  if (const qsizetype slash = item.indexOf(QLatin1Char('/')); slash > 0) {
+    address.service = item.left(slash);
+    address.path = item.mid(slash);
+  }
+  return address;
+}
+
 QVariant itemProperty(const QString& service, const QString& path, const QString& name) {
   QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                     QStringLiteral("Get"));
@@ -72,13 +87,16 @@ void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString& service, c
 
 void StatusNotifierWatcher::RegisterStatusNotifierHost(const QString&) { emit StatusNotifierHostRegistered(); }
 
+bool StatusNotifierWatcher::activate(const QString& item, QPoint at) {
+  const ItemAddress address = addressOf(item);
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(address.service, address.path, kItemInterface, QStringLiteral("Activate"));
+  call << at.x() << at.y();
+  return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
 StatusNotifierWatcher::Item StatusNotifierWatcher::read(const QString& item) {
-  QString service = item;
-  QString path = QStringLiteral("/StatusNotifierItem");
-  if (const qsizetype slash = item.indexOf(QLatin1Char('/')); slash > 0) {
-    service = item.left(slash);
-    path = item.mid(slash);
-  }
+  const auto [service, path] = addressOf(item);
   Item shown;
   shown.title = itemProperty(service, path, QStringLiteral("Title")).toString();
   const QVariant tip = itemProperty(service, path, QStringLiteral("ToolTip"));

@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QStringList>
 
 namespace dravin::test {
@@ -38,6 +39,9 @@ class StatusNotifierWatcher : public QObject {
     int iconSizes = 0;
   };
   static Item read(const QString& item);
+  // What a host does on a left click on the item's icon: Activate with the
+  // screen position of the click. False when the item did not answer.
+  static bool activate(const QString& item, QPoint at);
 
  public slots:
   void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message);

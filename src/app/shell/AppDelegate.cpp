@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -28,6 +30,7 @@
 #include "platform/activation/ActivationPolicy.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DeveloperSwitches.h"
 #include "platform/logging/Log.h"
 #include "platform/updates/Updater.h"
 
@@ -115,7 +118,7 @@ void AppDelegate::didFinishLaunching() {
   });
   parts_.bubble.start();
   // 6. The developer switch shows the reminder shortly after the launch.
-  if (parts_.defaults.boolean(QString::fromLatin1(kBubbleSwitch)).value_or(false)) {
+  if (parts_.switches.flag(QString::fromLatin1(kBubbleSwitch))) {
     QTimer::singleShot(2000, this, [this] { parts_.bubble.show(); });
   }
   // 7, 8. The practice-due signal now and every ten minutes.
@@ -214,12 +217,13 @@ void AppDelegate::openLibrary(const std::optional<Saved>& saved, bool keepSelect
     emit libraryShown();
     return;
   }
-  const qint64 width = parts_.defaults.integer(QString::fromLatin1(kBehindWidth)).value_or(0);
-  const qint64 height = parts_.defaults.integer(QString::fromLatin1(kBehindHeight)).value_or(0);
-  if (width > 0 || height > 0) {
-    libraryWindow_->resize(width > 0 ? static_cast<int>(width) : libraryWindow_->width(),
-                           height > 0 ? static_cast<int>(height) : libraryWindow_->height());
-  }
+  // Each side the developer gives (above 0); a number past the largest
+  // window is held to it rather than overflowing the conversion.
+  const auto size = [this](const char* key, int current) {
+    const double n = parts_.switches.number(QString::fromLatin1(key));
+    return n > 0 ? static_cast<int>(std::min(n, double(QWIDGETSIZE_MAX))) : current;
+  };
+  libraryWindow_->resize(size(kBehindWidth, libraryWindow_->width()), size(kBehindHeight, libraryWindow_->height()));
   libraryWindow_->show();
   libraryWindow_->lower();
 }

@@ -34,6 +34,7 @@ class Account;
 class ActivationPolicy;
 class CardPresenter;
 class Defaults;
+class DeveloperSwitches;
 class DueSource;
 class KeyMonitor;
 class KeyTriggerState;
@@ -48,8 +49,9 @@ class Store;
 class TrayItem;
 class Updater;
 
-// The developer switches read at the end of the launch. Not part of this
-// build; the shell runs `NoDeveloperHooks`.
+// Work run as the launch's last step. The developer switches' hooks need the
+// tray panel, which is made after the shell: the root runs them (`DebugLaunch`)
+// right after the launch, and the shell runs `NoDeveloperHooks`.
 class DeveloperHooks {
  public:
   virtual ~DeveloperHooks() = default;
@@ -80,6 +82,9 @@ class AppDelegate : public QObject {
     DueSource& review;
     ReminderBubble& bubble;
     DeveloperHooks& developerHooks;
+    // The launch switches the shell reads itself: the reminder's and the
+    // size of the main window opened behind the others.
+    const DeveloperSwitches& switches;
     KeyMonitor& keyMonitor;
     Accessibility& accessibility;
     Clipboard& clipboard;

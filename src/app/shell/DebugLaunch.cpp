@@ -18,6 +18,7 @@ const QString kProbe = QStringLiteral("dravin-mac-ax-probe");
 const QString kProbeTitle = QStringLiteral("dravin-mac-ax-title");
 const QString kProbeClose = QStringLiteral("dravin-mac-ax-close");
 const QString kOpen = QStringLiteral("dravin-mac-open");
+const QString kPanel = QStringLiteral("dravin-mac-panel");
 const QString kRead = QStringLiteral("dravin-mac-read");
 const QString kLookup = QStringLiteral("dravin-mac-lookup");
 const QString kUrl = QStringLiteral("dravin-mac-url");
@@ -41,9 +42,8 @@ DebugLaunch::Hook DebugLaunch::debugLookup() {
     QTimer::singleShot(0, this, [this, target = *target] { probe(target); });
     return Hook::Probe;
   }
-  if (switches.isSet(kOpen)) {
-    // The reader windows are not built yet.
-    missingPage(kOpen);
+  if (const std::optional<QString> title = switches.text(kOpen)) {
+    open(*title);
     return Hook::Open;
   }
   if (switches.isSet(kRead)) {
@@ -81,6 +81,19 @@ void DebugLaunch::show(const QString& page) {
   }
   parts_.routes.select(place);
   parts_.routes.openLibrary(true);
+}
+
+void DebugLaunch::open(const QString& title) {
+  // The first reading in the store's order whose title starts with the
+  // value, ignoring case; none opens nothing.
+  const QString start = title.toLower();
+  for (const store::Ref<StoredReading>& reading : parts_.store.context().fetch(store::Fetch<StoredReading>())) {
+    if (!reading->title.toLower().startsWith(start)) continue;
+    parts_.routes.openReaderBehind(reading);
+    // The reader's side panel is not part of the plain reader.
+    if (parts_.switches.isSet(kPanel)) missingPage(kPanel);
+    return;
+  }
 }
 
 QCoro::Task<void> DebugLaunch::probe(QString target) {

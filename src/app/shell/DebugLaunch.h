@@ -12,6 +12,7 @@
 #include "core/capture/Selection.h"
 #include "core/capture/SourceReader.h"
 #include "core/notebook/Store.h"
+#include "core/notebook/StoredReading.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/DeveloperSwitches.h"
 
@@ -28,6 +29,8 @@ class LaunchRoutes {
   // activating it, else brings it to the front.
   virtual void openLibrary(bool behind) = 0;
   virtual void showCard(const Selection& selection) = 0;
+  // Opens a reading in its reader window behind the other windows.
+  virtual void openReaderBehind(const store::Ref<StoredReading>& reading) = 0;
 };
 
 // The last step of the launch: brings the application up in the state the
@@ -66,6 +69,7 @@ class DebugLaunch : public QObject {
  private:
   void show(const QString& page);
   QCoro::Task<void> probe(QString target);
+  void open(const QString& title);
   void lookup(const QString& text);
   void missingPage(const QString& key);
 

@@ -70,4 +70,6 @@ void ShellRoutes::openLibrary(bool behind) { shell_.openLibrary(std::nullopt, tr
 
 void ShellRoutes::showCard(const Selection& selection) { cards_.show(selection, false, false); }
 
+void ShellRoutes::openReaderBehind(const store::Ref<StoredReading>& reading) { shell_.openReader(reading, true); }
+
 }  // namespace dravin

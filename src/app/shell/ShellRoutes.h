@@ -25,6 +25,7 @@ class ShellRoutes : public PanelRoutes, public LaunchRoutes {
   void quit() override;
   void openLibrary(bool behind) override;
   void showCard(const Selection& selection) override;
+  void openReaderBehind(const store::Ref<StoredReading>& reading) override;
 
  private:
   AppDelegate& shell_;

@@ -115,6 +115,21 @@ TEST(Launch, TheReminderOpensPracticeInTheMainWindow) {
   EXPECT_EQ(app.router().selected(), RouterSelection::lookup(QStringLiteral("casa")));
 }
 
+TEST(Launch, TheReminderSwitchShowsTheBubbleShortlyAfterInADeveloperBuildOnly) {
+  // A release build launched first, with the switch in its defaults file:
+  // its delay would end before the developer build's.
+  Shell release(false, true, {}, false);
+  release.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kBubbleSwitch), true);
+  release.launch();
+  Shell developer(false, true, {QStringLiteral("-dravin-mac-bubble"), QStringLiteral("YES")});
+  developer.launch();
+  EXPECT_FALSE(developer.journal.contains(QStringLiteral("bubble show"))) << "not at once";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return developer.journal.contains(QStringLiteral("bubble show")); }, 10000));
+  EXPECT_EQ(developer.journal.count(QStringLiteral("bubble show")), 1);
+  settle();
+  EXPECT_FALSE(release.journal.contains(QStringLiteral("bubble show")));
+}
+
 TEST(Launch, LeavingTheAccountClosesEveryReader) {
   Shell shell;
   AppDelegate& app = shell.launch();
@@ -186,6 +201,38 @@ TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndLeavesThePolicy) {
   EXPECT_EQ(app.libraryWindow()->width(), 900);
   EXPECT_EQ(app.libraryWindow()->height(), 700);
   EXPECT_TRUE(shell.journal.isEmpty()) << shell.journal.join(',').toStdString();
+}
+
+TEST(MainWindow, TheSizeOfTheWindowBehindComesFromTheSwitchesOfADeveloperBuildOnly) {
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    bool builtIn;
+    QSize expected;
+  };
+  const Case cases[] = {
+      {"both sides on the command line", {"-dravin-mac-window-width", "900", "-dravin-mac-window-height", "640"}, true,
+       QSize(900, 640)},
+      {"a fraction is a number too", {"-dravin-mac-window-height", "610.5"}, true, QSize(1080, 610)},
+      {"0, below 0 and no number keep the window's own", {"-dravin-mac-window-width", "0", "-dravin-mac-window-height",
+                                                          "wide"}, true, QSize(1080, 700)},
+      {"a release build ignores them", {"-dravin-mac-window-width", "900", "-dravin-mac-window-height", "640"}, false,
+       QSize(1080, 700)},
+  };
+  for (const Case& c : cases) {
+    Shell shell(true, true, c.arguments, c.builtIn);
+    shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+    AppDelegate& app = shell.launch();
+    app.openLibrary(std::nullopt, true, true);
+    EXPECT_EQ(app.libraryWindow()->size(), c.expected) << c.name;
+  }
+  // Nor does a release build read them from the defaults file.
+  Shell release(true, true, {}, false);
+  release.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  release.services.defaults.setInteger(QString::fromLatin1(AppDelegate::kBehindWidth), 900);
+  AppDelegate& app = release.launch();
+  app.openLibrary(std::nullopt, true, true);
+  EXPECT_EQ(app.libraryWindow()->size(), QSize(1080, 700));
 }
 
 TEST(MainWindow, ItsFrameIsKeptUnderItsName) {

@@ -91,7 +91,7 @@ TEST_F(DebugLaunchTest, SwitchesWithoutTheirPagesSaySoAndChangeNothing) {
     const char* key;
     Hook hook;
   };
-  const Case cases[] = {{"dravin-mac-open", Hook::Open}, {"dravin-mac-read", Hook::Read}};
+  const Case cases[] = {{"dravin-mac-read", Hook::Read}};
   for (const Case& c : cases) {
     err.clear();
     routes.calls.clear();
@@ -107,6 +107,39 @@ TEST_F(DebugLaunchTest, SwitchesWithoutTheirPagesSaySoAndChangeNothing) {
   launch()->debugLookup();
   ASSERT_EQ(err.size(), 1);
   EXPECT_TRUE(err[0].startsWith(QStringLiteral("dravin-mac-new")));
+}
+
+TEST_F(DebugLaunchTest, OpenTakesTheFirstReadingWhoseTitleStartsWithTheValueIgnoringCase) {
+  const QDateTime opened(QDate(2026, 3, 2), QTime(9, 0));
+  for (const char* title : {"A story of the sea", "Story time", "STORY two"}) {
+    notebook.reading(QString::fromLatin1(title), opened, false);
+  }
+  ASSERT_TRUE(notebook.context().save());
+  struct Case {
+    const char* value;
+    const char* opens;  // nullptr: nothing
+  };
+  const Case cases[] = {{"story", "Story time"}, {"a STORY", "A story of the sea"}, {"sea", nullptr}};
+  for (const Case& c : cases) {
+    routes.calls.clear();
+    err.clear();
+    EXPECT_EQ(launch({QStringLiteral("-dravin-mac-open"), QString::fromLatin1(c.value)})->debugLookup(), Hook::Open)
+        << c.value;
+    const QStringList expected =
+        c.opens ? QStringList{QStringLiteral("openReader behind %1 (closed 0)").arg(QString::fromLatin1(c.opens))}
+                : QStringList{};
+    EXPECT_EQ(routes.calls, expected) << c.value;
+    EXPECT_TRUE(err.isEmpty()) << c.value;
+  }
+  // The reader's side panel is not part of this reader: said, and the
+  // reading still opens.
+  routes.calls.clear();
+  launch({QStringLiteral("-dravin-mac-open"), QStringLiteral("story"), QStringLiteral("-dravin-mac-panel"),
+          QStringLiteral("break")})
+      ->debugLookup();
+  EXPECT_EQ(routes.calls, QStringList{QStringLiteral("openReader behind Story time (closed 0)")});
+  ASSERT_EQ(err.size(), 1);
+  EXPECT_TRUE(err[0].startsWith(QStringLiteral("dravin-mac-panel")));
 }
 
 TEST_F(DebugLaunchTest, TheProbeOfAMissingApplicationPrintsOneLineAndExits1) {

@@ -17,6 +17,7 @@
 #include "core/notebook/StoredReading.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
+#include "platform/defaults/DeveloperSwitches.h"
 #include "platform/activation/fake/FakeActivationPolicy.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/loginitem/fake/FakeLoginItem.h"
@@ -122,7 +123,11 @@ class CountingReading : public OpenReading {
 
 class Shell {
  public:
-  explicit Shell(bool trayAvailable = false, bool withCards = true) {
+  // `arguments`: the developer switches on the command line, after the
+  // program's name; `switchesBuiltIn` false stands for a release build.
+  explicit Shell(bool trayAvailable = false, bool withCards = true, const QStringList& arguments = {},
+                 bool switchesBuiltIn = true)
+      : switches(services.defaults, QStringList{QStringLiteral("dravin")} + arguments, switchesBuiltIn) {
     QString error;
     store = services.openStore(dir.path(QStringLiteral("Notebook.store")), &error);
     login.journal = &journal;
@@ -137,6 +142,7 @@ class Shell {
         .review = due,
         .bubble = bubble,
         .developerHooks = hooks,
+        .switches = switches,
         .keyMonitor = keyMonitor,
         .accessibility = accessibility,
         .clipboard = clipboard,
@@ -184,6 +190,7 @@ class Shell {
   JournalDue due{journal};
   JournalBubble bubble{journal};
   JournalHooks hooks{journal};
+  DeveloperSwitches switches;
   FakeKeyMonitor keyMonitor;
   FakeAccessibility accessibility;
   FakeClipboard clipboard;

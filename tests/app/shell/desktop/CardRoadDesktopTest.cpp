@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "platform/defaults/Defaults.h"
 #include "support/ApiServer.h"
 #include "support/DesktopTarget.h"
+#include "support/DravinProcess.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
 
@@ -32,15 +32,6 @@ quint64 cardWindow() {
   const QByteArray found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                     QStringLiteral("^Dravin card$")});
   return found.split('\n').first().trimmed().toULongLong();
-}
-
-QRect geometryOf(quint64 window) {
-  const QString out = QString::fromUtf8(xdotool({QStringLiteral("getwindowgeometry"), QString::number(window)}));
-  const QRegularExpressionMatch position = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(out);
-  const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
-  if (!position.hasMatch() || !size.hasMatch()) return {};
-  return QRect(position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
-               size.captured(2).toInt());
 }
 
 // A learner of English with Spanish meanings runs Dravin, reads in another
@@ -96,7 +87,7 @@ class CardRoadDesktopTest : public ::testing::TestWithParam<const char*> {
 
   // Points at the target window and presses Ctrl+C twice.
   quint64 doubleCopy() {
-    const QRect window = geometryOf(target->window());
+    const QRect window = test::windowGeometry(target->window());
     pointer = window.topLeft() + QPoint(60, 60);
     xdotool({QStringLiteral("mousemove"), QString::number(pointer.x()), QString::number(pointer.y())});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c"), QStringLiteral("ctrl+c")});
@@ -116,7 +107,7 @@ TEST_P(CardRoadDesktopTest, ADoubleCopyShowsTheCardReturnSavesAndEscapeGoesBack)
   const quint64 card = doubleCopy();
   ASSERT_NE(card, 0u) << "no card appeared";
   EXPECT_TRUE(test::waitUntil([&] { return focusedWindow() == card; })) << "the card has the keyboard";
-  const QRect placed = geometryOf(card);
+  const QRect placed = test::windowGeometry(card);
   EXPECT_LT((placed.topLeft() - pointer).manhattanLength(), 120) << "the card opens beside the pointer";
 
   // The card translates with apertium and keeps the translation with the
@@ -172,7 +163,7 @@ TEST_P(CardRoadDesktopTest, ADoubleCopyShowsTheCardReturnSavesAndEscapeGoesBack)
 TEST_P(CardRoadDesktopTest, APressOutsideTheCardClosesItAndAPressInsideDoesNot) {
   const quint64 card = doubleCopy();
   ASSERT_NE(card, 0u) << "no card appeared";
-  const QRect placed = geometryOf(card);
+  const QRect placed = test::windowGeometry(card);
   // Inside the card itself (the window has room for the shadow around it).
   const QPoint inside = placed.center();
   xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()), QStringLiteral("click"),
@@ -180,9 +171,9 @@ TEST_P(CardRoadDesktopTest, APressOutsideTheCardClosesItAndAPressInsideDoesNot) 
   // Return after the press saves on the same card, which then shows its
   // saved body: the card outlived the press.
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  EXPECT_TRUE(test::waitUntil([&] { return cardWindow() == card && geometryOf(card).size() != placed.size(); }))
+  EXPECT_TRUE(test::waitUntil([&] { return cardWindow() == card && test::windowGeometry(card).size() != placed.size(); }))
       << "a press inside keeps the card";
-  const QPoint outside = geometryOf(card).bottomRight() + QPoint(150, 150);
+  const QPoint outside = test::windowGeometry(card).bottomRight() + QPoint(150, 150);
   xdotool({QStringLiteral("mousemove"), QString::number(outside.x()), QString::number(outside.y()),
            QStringLiteral("click"), QStringLiteral("1")});
   EXPECT_TRUE(test::waitUntil([] { return cardWindow() == 0; })) << "a press outside closes the card";

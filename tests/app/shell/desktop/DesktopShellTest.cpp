@@ -5,72 +5,29 @@
 #include <gtest/gtest.h>
 
 #include "support/DesktopTarget.h"
+#include "support/DravinProcess.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/TempDir.h"
 
 namespace dravin {
 namespace {
 
+using test::DravinProcess;
 using test::StatusNotifierWatcher;
 using test::waitUntil;
 
-// `dravin` in a home of its own: its own notebook, defaults, autostart
-// folder and one-instance socket, on this test's display and bus.
-class Dravin {
- public:
-  explicit Dravin(const test::TempDir& home) {
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert(QStringLiteral("HOME"), home.path());
-    env_.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
-    env_.insert(QStringLiteral("XDG_DATA_HOME"), home.path(QStringLiteral("data")));
-    env_.insert(QStringLiteral("XDG_CACHE_HOME"), home.path(QStringLiteral("cache")));
-    env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path(QStringLiteral("runtime")));
-    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env_.insert(QStringLiteral("DravinBackendURL"), QString());  // no sign-in wall
-    QDir().mkpath(home.path(QStringLiteral("runtime")));
-    QFile::setPermissions(home.path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-
-  void start(QProcess& process) const {
-    process.setProcessEnvironment(env_);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(DRAVIN_EXECUTABLE), {});
-  }
-
- private:
-  QProcessEnvironment env_;
-};
-
-void stop(QProcess& process) {
-  if (process.state() == QProcess::NotRunning) return;
-  process.terminate();
-  if (!process.waitForFinished(10000)) {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-}
+const QString kProgram = QStringLiteral(DRAVIN_EXECUTABLE);
 
 // Windows titled "Dravin" mapped on the display.
-int visibleWindows() {
-  const QByteArray found = test::runTool(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^Dravin$")});
-  return static_cast<int>(found.trimmed().isEmpty() ? 0 : found.trimmed().split('\n').size());
-}
-
-void writeDefaults(const test::TempDir& home, const QByteArray& json) {
-  QDir().mkpath(home.path(QStringLiteral("config/Dravin")));
-  QFile file(home.path(QStringLiteral("config/Dravin/defaults.json")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(json);
-}
+int visibleWindows() { return static_cast<int>(test::visibleWindows(QStringLiteral("^Dravin$")).size()); }
 
 TEST(DesktopShell, TheTrayItemIsRegisteredWithItsGlyphAndTooltip) {
   StatusNotifierWatcher host;
   ASSERT_TRUE(host.isRegistered());
   test::TempDir home;
-  QProcess dravin;
-  Dravin(home).start(dravin);
+  DravinProcess app(home, kProgram);
+  QProcess& dravin = app.process();
+  app.start();
   ASSERT_TRUE(waitUntil([&] { return !host.registeredItems().isEmpty(); })) << "no tray item registered";
   const StatusNotifierWatcher::Item item = StatusNotifierWatcher::read(host.registeredItems().first());
   EXPECT_EQ(item.toolTip, QStringLiteral("Dravin"));
@@ -94,14 +51,16 @@ TEST(DesktopShell, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
   ASSERT_TRUE(host.isRegistered());
   test::TempDir home;
   // Launched before, trusted, no sign-in: it starts in the tray alone.
-  writeDefaults(home, R"({"dravin.mac.launchedBefore":{"type":"boolean","value":true}})");
-  QProcess first;
-  Dravin(home).start(first);
+  DravinProcess firstApp(home, kProgram);
+  firstApp.writeDefaults(R"({"dravin.mac.launchedBefore":{"type":"boolean","value":true}})");
+  QProcess& first = firstApp.process();
+  firstApp.start();
   ASSERT_TRUE(waitUntil([&] { return !host.registeredItems().isEmpty(); }));
   EXPECT_EQ(visibleWindows(), 0) << "tray only";
 
-  QProcess second;
-  Dravin(home).start(second);
+  DravinProcess secondApp(home, kProgram);
+  QProcess& second = secondApp.process();
+  secondApp.start();
   ASSERT_TRUE(second.waitForFinished(30000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
@@ -110,15 +69,16 @@ TEST(DesktopShell, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
   first.terminate();
   EXPECT_TRUE(first.waitForFinished(30000));
   EXPECT_EQ(first.exitCode(), 0);
-  stop(first);
+  firstApp.stop();
   test::setAccessibilityBus(false);
 }
 
 TEST(DesktopShell, WithoutATrayTheWindowOpensAndClosingItEndsTheProcess) {
   test::TempDir home;
-  writeDefaults(home, R"({"dravin.mac.launchedBefore":{"type":"boolean","value":true}})");
-  QProcess dravin;
-  Dravin(home).start(dravin);
+  DravinProcess app(home, kProgram);
+  app.writeDefaults(R"({"dravin.mac.launchedBefore":{"type":"boolean","value":true}})");
+  QProcess& dravin = app.process();
+  app.start();
   ASSERT_TRUE(waitUntil([] { return visibleWindows() == 1; })) << "never invisible";
   test::runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                             QStringLiteral("--name"), QStringLiteral("^Dravin$"),
@@ -131,7 +91,7 @@ TEST(DesktopShell, WithoutATrayTheWindowOpensAndClosingItEndsTheProcess) {
   EXPECT_TRUE(dravin.state() == QProcess::NotRunning || dravin.waitForFinished(30000))
       << "no window and no tray: the process ends";
   EXPECT_EQ(dravin.exitCode(), 0);
-  stop(dravin);
+  app.stop();
 }
 
 }  // namespace
