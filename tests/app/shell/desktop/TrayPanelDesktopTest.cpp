@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "app/traypanel/MenuPopup.h"
 #include "core/notebook/Store.h"
 #include "core/notebook/StoredReading.h"
 #include "platform/defaults/Defaults.h"
@@ -104,7 +105,7 @@ TEST_F(TrayPanelDesktopTest, AClickOnTheTrayItemOpensThePanelAndAWordTypedInItSh
   const quint64 panel = clickTrayItem(item, kClick);
   ASSERT_NE(panel, 0u) << "no panel opened";
   const QRect opened = test::windowGeometry(panel);
-  EXPECT_EQ(opened.top(), kClick.y() + 1) << "just under the pointer";
+  EXPECT_EQ(opened.top(), kClick.y() + 1 + MenuPopup::kGap) << "just under the pointer";
   EXPECT_EQ(opened.width(), 380);
   EXPECT_LE(std::abs(opened.center().x() - kClick.x()), 1) << "centred on the pointer";
   EXPECT_EQ(shown(kMainWindow), 0u) << "the panel alone";
