@@ -20,17 +20,16 @@ namespace dravin::store {
 // it, so that a member can be either.
 class OptionalText {
  public:
+  // Implicit, as std::optional's, so that assignments and arguments read alike.
   OptionalText() = default;
-  OptionalText(std::nullopt_t) {}  // NOLINT(google-explicit-constructor): as std::optional
+  OptionalText(std::nullopt_t) {}
   template <class U = QString>
     requires(std::constructible_from<QString, U &&> && !std::same_as<std::remove_cvref_t<U>, OptionalText> &&
              !std::same_as<std::remove_cvref_t<U>, std::nullopt_t> &&
              !std::same_as<std::remove_cvref_t<U>, std::optional<QString>>)
-  OptionalText(U&& text) : text_(present(QString(std::forward<U>(text)))) {}  // NOLINT(google-explicit-constructor)
-  OptionalText(const std::optional<QString>& text)  // NOLINT(google-explicit-constructor)
-      : text_(text ? present(*text) : QString()) {}
-  OptionalText(std::optional<QString>&& text)  // NOLINT(google-explicit-constructor)
-      : text_(text ? present(std::move(*text)) : QString()) {}
+  OptionalText(U&& text) : text_(present(QString(std::forward<U>(text)))) {}
+  OptionalText(const std::optional<QString>& text) : text_(text ? present(*text) : QString()) {}
+  OptionalText(std::optional<QString>&& text) : text_(text ? present(std::move(*text)) : QString()) {}
 
   OptionalText& operator=(std::nullopt_t) {
     reset();
@@ -66,10 +65,10 @@ class OptionalText {
     return text_;
   }
 
-  operator std::optional<QString>() const& {  // NOLINT(google-explicit-constructor)
+  operator std::optional<QString>() const& {
     return has_value() ? std::optional<QString>(text_) : std::nullopt;
   }
-  operator std::optional<QString>() && {  // NOLINT(google-explicit-constructor)
+  operator std::optional<QString>() && {
     return has_value() ? std::optional<QString>(std::move(text_)) : std::nullopt;
   }
 
