@@ -8,8 +8,10 @@
 // are all done, so that the places go to new words by interest, which counts
 // their captures: the first call on words just read from the file (nothing
 // else held), later calls on the same words, and beside them raw SQLite
-// counting the same captures in one grouped query. Peak memory is that of
-// reading every word and running the queue once, beside a raw SQLite
+// counting the same captures in one grouped query; and reading every word
+// from the file. Peak memory is that of reading every word and running the
+// queue once (split into what the process held before, the heap the words
+// and the queue added, and the file's pages mapped in), beside a raw SQLite
 // program reading the same columns and counts.
 #include <sqlite3.h>
 
@@ -115,9 +117,11 @@ void queueFirstCall(benchmark::State& state, int words) {
   auto& n = notebook(words, 0.0, 3);
   const Calendar calendar = Calendar::current();
   double peak = 0;
+  bench::MemorySplit before, after;
   for (auto _ : state) {
     state.PauseTiming();
     bench::resetPeakMemory();
+    before = bench::memorySplit();
     auto container = n.open();
     auto held = container->mainContext().fetch<Word>();
     state.ResumeTiming();
@@ -125,12 +129,34 @@ void queueFirstCall(benchmark::State& state, int words) {
     benchmark::DoNotOptimize(out.data());
     state.PauseTiming();
     peak = std::max(peak, bench::peakMemoryMiB());
+    after = bench::memorySplit();
     if (out.size() != 10) state.SkipWithError("the queue is short");
     held.clear();
     container.reset();
     state.ResumeTiming();
   }
   state.counters["peak_MiB"] = peak;
+  // Where the memory goes: what the process held before opening the file,
+  // and what the words and the queue added, as heap and as the file's pages.
+  state.counters["base_MiB"] = before.residentMiB;
+  state.counters["heap_MiB"] = after.heapInUseMiB - before.heapInUseMiB;
+  state.counters["file_MiB"] = after.fileMiB - before.fileMiB;
+}
+
+// Reading every word from the file, as the practice page does before its
+// first queue: the cost of SQLite's page reads (memory-mapped or copied
+// into its page cache) beside that of making the records.
+void fetchEveryWord(benchmark::State& state, int words) {
+  auto& n = notebook(words, 0.0, 3);
+  for (auto _ : state) {
+    auto container = n.open();
+    auto held = container->mainContext().fetch<Word>();
+    benchmark::DoNotOptimize(held.data());
+    state.PauseTiming();
+    held.clear();
+    container.reset();
+    state.ResumeTiming();
+  }
 }
 
 void rawGroupedCount(benchmark::State& state, int words) {
@@ -211,6 +237,10 @@ void registerAll() {
         ->Iterations(2);
     benchmark::RegisterBenchmark(("BM_ReviewQueueOfNewWords/first" + n).c_str(),
                                  [words](benchmark::State& s) { queueFirstCall(s, words); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(words >= 500'000 ? 2 : 5);
+    benchmark::RegisterBenchmark(("BM_FetchEveryWord" + n).c_str(),
+                                 [words](benchmark::State& s) { fetchEveryWord(s, words); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(words >= 500'000 ? 2 : 5);
     benchmark::RegisterBenchmark(("BM_ReviewQueueOfNewWords/again" + n).c_str(),

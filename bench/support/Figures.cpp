@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace dravin::bench {
 
@@ -25,6 +26,23 @@ double peakMemoryMiB() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   }
   return 0;
+}
+
+MemorySplit memorySplit() {
+  MemorySplit out;
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string line;
+  const auto kib = [&](const char* key, double& into) {
+    if (line.rfind(key, 0) == 0) into = std::stod(line.substr(std::char_traits<char>::length(key))) / 1024.0;
+  };
+  while (std::getline(rollup, line)) {
+    kib("Rss:", out.residentMiB);
+    kib("Anonymous:", out.anonymousMiB);
+  }
+  out.fileMiB = out.residentMiB - out.anonymousMiB;
+  const struct mallinfo2 heap = mallinfo2();
+  out.heapInUseMiB = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+  return out;
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {

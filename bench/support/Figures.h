@@ -13,6 +13,18 @@ namespace dravin::bench {
 void resetPeakMemory();
 double peakMemoryMiB();
 
+// What the process holds now, split: resident memory that is anonymous
+// (the heap and other private allocations) and that is a file's pages
+// mapped in (the libraries, a memory-mapped database), and of the heap what
+// malloc has handed out.
+struct MemorySplit {
+  double residentMiB = 0;
+  double anonymousMiB = 0;
+  double fileMiB = 0;
+  double heapInUseMiB = 0;
+};
+MemorySplit memorySplit();
+
 // One line of the ratio table printed after the run: the time of one
 // benchmark over the time of another, both by their full names.
 struct Ratio {

@@ -11,6 +11,7 @@
 
 #include "core/source/Source.h"
 #include "platform/store/Entity.h"
+#include "platform/store/OptionalText.h"
 #include "platform/store/Record.h"
 
 namespace dravin {
@@ -43,16 +44,16 @@ class Capture : public store::Record {
   QDateTime capturedAt = QDateTime::currentDateTimeUtc();
   QString rawText;
   std::optional<QByteArray> strokeThumbnail;  // an old handwriting image; kept on this computer only
-  std::optional<QString> topic;
-  std::optional<QString> externalID;  // captures brought in from outside the notebook
-  std::optional<QString> sourceSentence;
-  std::optional<QString> input;  // "desktop", "reading", "pen", or another device's label
+  store::OptionalText topic;
+  store::OptionalText externalID;  // captures brought in from outside the notebook
+  store::OptionalText sourceSentence;
+  store::OptionalText input;  // "desktop", "reading", "pen", or another device's label
   std::optional<QUuid> readingID;
-  std::optional<QString> sourceTitle;
-  std::optional<QString> sourceLink;
-  std::optional<QString> sourceApp;
+  store::OptionalText sourceTitle;
+  store::OptionalText sourceLink;
+  store::OptionalText sourceApp;
   std::optional<QUuid> syncID;               // the server row's id; absent until uploaded
-  std::optional<QString> syncedFingerprint;  // kept on this computer only
+  store::OptionalText syncedFingerprint;  // kept on this computer only
   store::ToOne<Word> word{this};
 
   // Flattens a source into the three source fields: the application, the

@@ -16,6 +16,7 @@
 #include "core/notebook/WordExtraKind.h"
 #include "core/notebook/WordReview.h"
 #include "platform/store/Entity.h"
+#include "platform/store/OptionalText.h"
 #include "platform/store/Record.h"
 
 namespace dravin {
@@ -86,14 +87,14 @@ class Word : public store::Record {
   // Stored fields (the schema's order is the one of describe()).
   QString lemma;
   WordDefinition definition;  // the dictionary's entry
-  std::optional<QString> language;
-  std::optional<QString> imageURL;
+  store::OptionalText language;
+  store::OptionalText imageURL;
   std::optional<QDateTime> imageCheckedAt;
-  std::optional<QString> importSource;
+  store::OptionalText importSource;
   int priorLapses = 0;
   std::optional<QDateTime> enrichedAt;
   WordReview review;  // the spaced-repetition card
-  std::optional<QString> syncedFingerprint;  // absent until first uploaded or applied
+  store::OptionalText syncedFingerprint;  // absent until first uploaded or applied
   // definitionStateRaw and definitionFailureRaw are private (below).
   QStringList addedMeanings;
   QStringList addedPOSs;
@@ -145,7 +146,7 @@ class Word : public store::Record {
   QList<GlossedTerm> glossed(const QStringList& terms, const QStringList& glosses, WordExtraKind kind) const;
 
   QString definitionStateRaw_ = QStringLiteral("pending");
-  std::optional<QString> definitionFailureRaw_;
+  store::OptionalText definitionFailureRaw_;
 };
 
 size_t qHash(const Word::Sense& sense, size_t seed = 0);

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "platform/store/OptionalText.h"
+
 namespace dravin {
 
 struct DictionaryEntry;
@@ -13,19 +15,19 @@ struct DictionaryEntry;
 // member is one column of the word's row. Small lists are parallel lists of
 // text (entry i of a gloss list belongs to entry i of its base list).
 struct WordDefinition {
-  std::optional<QString> pos;
-  std::optional<QString> meaning;
-  std::optional<QString> example;
-  std::optional<QString> exampleTranslation;
-  std::optional<QString> pronunciation;
-  std::optional<QString> gender;
+  store::OptionalText pos;
+  store::OptionalText meaning;
+  store::OptionalText example;
+  store::OptionalText exampleTranslation;
+  store::OptionalText pronunciation;
+  store::OptionalText gender;
   std::optional<QStringList> forms;  // kept on this computer only
   QStringList synonyms;
   QStringList wordFamily;
   QStringList wordFamilyMeanings;
   QStringList collocations;
   QStringList collocationMeanings;
-  std::optional<QString> breakdown;
+  store::OptionalText breakdown;
   QStringList similarExpressions;
   QStringList similarNuances;
 

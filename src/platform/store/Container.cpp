@@ -186,8 +186,11 @@ bool Container::open(const QString& path, QString* error) {
   }
   if (!db_.exec("PRAGMA journal_mode = WAL", &why) || !db_.exec("PRAGMA foreign_keys = ON", &why) ||
       !db_.exec("PRAGMA synchronous = NORMAL", &why) ||
-      // The notebook is read on every capture: keep its pages in memory.
-      !db_.exec("PRAGMA cache_size = -32768", &why) || !db_.exec("PRAGMA mmap_size = 268435456", &why)) {
+      // Pages are copied from the system's file cache into a small page
+      // cache of SQLite's, not mapped into the process: every mapped page a
+      // read touched stays resident (45 MiB after reading 100,000 words),
+      // while copying them reads as fast (bench_store, bench_review_queue).
+      !db_.exec("PRAGMA cache_size = -2048", &why) || !db_.exec("PRAGMA mmap_size = 0", &why)) {
     return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, why));
   }
   const qint64 version = db_.scalar("PRAGMA user_version", -1);
