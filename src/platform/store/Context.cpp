@@ -256,10 +256,6 @@ void Context::takeFingerprint(Record& record) const {
   record.fingerprinted_ = true;
 }
 
-void Record::noteTouched() {
-  if (context_ != nullptr) context_->noteTouched(*this);
-}
-
 void Context::noteTouched(Record& record) {
   if (record.touched_ || record.context_ != this) return;
   record.touched_ = true;
@@ -369,8 +365,8 @@ bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Conditi
 }
 
 std::vector<RecordPtr> Context::queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                           const std::vector<SortKey>& sort, std::optional<qint64> limit,
-                                           qint64 offset) {
+                                         const std::vector<SortKey>& sort, std::optional<qint64> limit,
+                                         qint64 offset) {
   std::string sql = selectPrefix(entity);
   std::vector<StoredValue> binds;
   appendWhere(entity, conditions, sql, binds);
@@ -386,7 +382,7 @@ std::vector<RecordPtr> Context::queryIds(const EntityInfo& entity, const std::ve
 }
 
 std::vector<RecordPtr> Context::queryRows(const EntityInfo& entity, const std::string& sql,
-                                            const std::vector<StoredValue>& binds) {
+                                          const std::vector<StoredValue>& binds) {
   Statement* st = container_.db_.prepare(sql);
   std::vector<RecordPtr> out;
   if (st == nullptr) {
@@ -443,8 +439,8 @@ RecordPtr Context::materialize(const EntityInfo& entity, Statement& row) {
 }
 
 std::vector<RecordPtr> Context::fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                               const std::vector<SortKey>& sort, std::optional<qint64> limit,
-                                               qint64 offset, const std::function<bool(const Record&)>& filter) {
+                                             const std::vector<SortKey>& sort, std::optional<qint64> limit,
+                                             qint64 offset, const std::function<bool(const Record&)>& filter) {
   queryFailed_ = false;
   for (const auto& c : conditions) {
     if (entity.column(c.field) < 0) {

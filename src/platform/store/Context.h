@@ -157,8 +157,8 @@ class Context : public QObject {
   void removeRecord(const RecordPtr& record, std::unordered_set<Record*>& visited);
 
   std::vector<RecordPtr> fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                        const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset,
-                                        const std::function<bool(const Record&)>& filter);
+                                      const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset,
+                                      const std::function<bool(const Record&)>& filter);
   qint64 countRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                       const std::function<bool(const Record&)>& filter);
   RecordPtr objectRecord(const EntityInfo& entity, qint64 id);
@@ -182,7 +182,7 @@ class Context : public QObject {
   bool pendingAffects(const EntityInfo& entity, const std::vector<Condition>& conditions,
                       const std::vector<SortKey>& sort);
   std::vector<RecordPtr> queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                    const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset);
+                                  const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset);
 
   void loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot);
   template <class T, class C>
@@ -202,7 +202,7 @@ class Context : public QObject {
   bool childrenMoved(const EntityInfo& child) const;
   // Runs a SELECT that starts with selectPrefix(entity) and gives its records.
   std::vector<RecordPtr> queryRows(const EntityInfo& entity, const std::string& sql,
-                                     const std::vector<StoredValue>& binds);
+                                   const std::vector<StoredValue>& binds);
   void link(const RecordPtr& child, const ToOneInfo& rel, const RecordPtr& parent);
   const ToOneInfo* toOneInfoFor(const Record& owner, const ToOneSlot& slot) const;
   const ToManyInfo* toManyInfoFor(const Record& owner, const ToManySlot& slot) const;

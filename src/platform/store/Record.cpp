@@ -6,6 +6,10 @@ namespace dravin::store {
 
 Record::~Record() = default;
 
+void Record::noteTouched() {
+  if (context_ != nullptr) context_->noteTouched(*this);
+}
+
 qint64 ToOneSlot::targetId() const {
   if (auto target = target_.lock()) return target->persistentId();
   return id_;
