@@ -926,10 +926,12 @@ void Context::sweep() {
 
 void Context::dropUnreferenced(std::vector<RecordPtr> candidates) {
   // The records a save looked at are clean now; those nobody else holds are
-  // forgotten (the others, read and let go of, are left to the sweep, whose
-  // cost is spread over the records read, so that a save costs what it
-  // writes). Dropping one can release the last hold on others (its to-many
+  // forgotten. The others, read and let go of, are looked at a slice at a
+  // time, in proportion to what the save wrote, and by the sweep, whose cost
+  // is spread over the records read: a save costs what it writes, never what
+  // is held. Dropping one can release the last hold on others (its to-many
   // lists): those are looked at in turn.
+  const size_t slice = 64 + 8 * candidates.size();
   for (size_t i = 0; i < candidates.size(); ++i) {
     Record* record = candidates[i].get();
     if (record->context_ != this || record->entity_ == nullptr) continue;
@@ -944,6 +946,25 @@ void Context::dropUnreferenced(std::vector<RecordPtr> candidates) {
     record->context_ = nullptr;
     l.byId.erase(it);
     candidates[i].reset();
+  }
+  for (auto& l : live_) releaseSlice(l, slice);
+}
+
+void Context::releaseSlice(Live& l, size_t buckets) {
+  std::unordered_map<qint64, RecordPtr>& map = l.byId;
+  const size_t count = map.bucket_count();
+  if (map.empty() || count == 0) return;
+  std::vector<qint64> released;
+  for (size_t k = 0; k < std::min(buckets, count); ++k) {
+    const size_t bucket = l.releaseCursor++ % count;
+    for (auto it = map.begin(bucket); it != map.end(bucket); ++it) {
+      if (releasable(it->second)) released.push_back(it->first);
+    }
+  }
+  for (qint64 id : released) {
+    auto it = map.find(id);
+    it->second->context_ = nullptr;
+    map.erase(it);
   }
 }
 

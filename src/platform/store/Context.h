@@ -150,6 +150,7 @@ class Context : public QObject {
     std::vector<RecordPtr> deleted;   // saved records waiting for their DELETE
     std::vector<Touched> touched;     // saved records that may have been written
     qint64 nextId = 1;
+    size_t releaseCursor = 0;  // the next bucket of byId a save's release slice looks at
   };
 
   void insertRecord(const RecordPtr& record, const EntityInfo* entity);
@@ -208,8 +209,9 @@ class Context : public QObject {
   const ToManyInfo* toManyInfoFor(const Record& owner, const ToManySlot& slot) const;
   Live& live(const EntityInfo& entity) { return live_[entity.order]; }
   // After a save: forget the records it wrote or found unchanged that
-  // nobody but the context holds (the others are left to the sweep).
+  // nobody but the context holds, and look at a slice of the others.
   void dropUnreferenced(std::vector<RecordPtr> candidates);
+  void releaseSlice(Live& live, size_t buckets);
   // After a successful save: no record is touched any more.
   void settleTouched();
   void sweep();

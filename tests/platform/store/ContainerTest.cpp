@@ -671,6 +671,25 @@ TEST(StoreEngine, ASaveWritesOnlyTheHeldRecordsThatChanged) {
   EXPECT_EQ(bookUpdates(*c), 2);
 }
 
+TEST(StoreEngine, RecordsReadAndLetGoOfAreReleasedByLaterSaves) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  for (int i = 0; i < 200; ++i) ctx.create<Book>();
+  auto shelf = ctx.create<Shelf>();
+  ASSERT_TRUE(ctx.save());
+  std::vector<WeakRef<Book>> letGo;
+  for (const auto& book : ctx.fetch(Fetch<Book>())) letGo.emplace_back(book);
+  auto kept = ctx.first(Fetch<Book>().where("id", Op::Equal, Value{qint64(7)}));
+  for (int i = 0; i < 20; ++i) {
+    shelf->name = QString::number(i);
+    ASSERT_TRUE(ctx.save());
+  }
+  const auto stillThere = std::count_if(letGo.begin(), letGo.end(), [](const auto& w) { return !w.expired(); });
+  EXPECT_EQ(stillThere, 1) << "only the book still held stays";
+  EXPECT_EQ(ctx.object<Book>(7), kept);
+}
+
 TEST(StoreEngine, EditsBeforeAndAfterAFailedSaveAreWrittenByTheNext) {
   test::TempDir dir;
   const QString path = dir.path("t.store");
