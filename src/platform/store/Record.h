@@ -36,14 +36,16 @@ class Ref {
   using element_type = T;
 
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: null converts like a pointer
-  Ref(std::shared_ptr<T> p) : p_(std::move(p)) {}  // NOLINT: a made record becomes a Ref
+  // Implicit, as for pointers: from null, from a record just made, and to
+  // a Ref of a base type.
+  Ref(std::nullptr_t) {}
+  Ref(std::shared_ptr<T> p) : p_(std::move(p)) {}
   template <class U>
     requires std::convertible_to<U*, T*>
-  Ref(const Ref<U>& other) : p_(other.shared()) {}  // NOLINT: like a pointer to a base
+  Ref(const Ref<U>& other) : p_(other.shared()) {}
   template <class U>
     requires std::convertible_to<U*, T*>
-  Ref(std::shared_ptr<U> p) : p_(std::move(p)) {}  // NOLINT
+  Ref(std::shared_ptr<U> p) : p_(std::move(p)) {}
 
   T* operator->() {
     touch();
@@ -69,7 +71,7 @@ class Ref {
   explicit operator bool() const { return p_ != nullptr; }
   void reset() { p_.reset(); }
   long use_count() const { return p_.use_count(); }
-  // The plain pointer, for the store and for weak references.
+  // The plain shared pointer, for the store itself: writes through it are not noted.
   const std::shared_ptr<T>& shared() const { return p_; }
 
   template <class U>
@@ -92,7 +94,7 @@ template <class T>
 class WeakRef {
  public:
   WeakRef() = default;
-  WeakRef(const Ref<T>& ref) : p_(ref.shared()) {}  // NOLINT: like std::weak_ptr
+  WeakRef(const Ref<T>& ref) : p_(ref.shared()) {}
   Ref<T> lock() const { return Ref<T>(p_.lock()); }
   bool expired() const { return p_.expired(); }
   void reset() { p_.reset(); }
