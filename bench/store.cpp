@@ -96,8 +96,11 @@ struct Notebook {
   void hold(bool all) {
     if (all && held.empty()) held = store->context().fetch<Word>();
     if (!all && !held.empty()) {
+      // A store opened afresh holds nothing (a save lets go only of what it looked at).
       held.clear();
-      store->recordLookup(QStringLiteral("let go"), std::nullopt);  // a save lets go of what nobody holds
+      store.reset();
+      store = openStore();
+      settle(*store);
     }
   }
 

@@ -148,7 +148,7 @@ std::shared_ptr<CardShown> savedWord(DefinitionState state, std::optional<QStrin
   card->model = card->scene.model(selection);
   card->model->save();
   if (const auto& saved = card->model->saved(); saved && saved->asWord()) {
-    const auto word = saved->asWord();
+    auto word = saved->asWord();
     word->lemma = QStringLiteral("run");
     word->definition.pronunciation = QStringLiteral("/rʌn/");
     word->definition.pos = QStringLiteral("verb");

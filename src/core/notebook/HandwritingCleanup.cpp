@@ -51,8 +51,9 @@ void HandwritingCleanup::runPage() {
   qint64 cleared = 0;
   for (const auto& capture : page) {
     if (!capture->strokeThumbnail) continue;
-    if (!capture->input) capture->input = QStringLiteral("pen");
-    capture->strokeThumbnail.reset();
+    Capture* cleaned = capture.edit();
+    if (!cleaned->input) cleaned->input = QStringLiteral("pen");
+    cleaned->strokeThumbnail.reset();
     ++cleared;
   }
   // A page without images changed nothing: no save to pay for.

@@ -124,33 +124,34 @@ store::Ref<Word> SmartMerge::adoptClosedUpExpression(const QString& key, store::
 
 void SmartMerge::merge(const store::Ref<Word>& source, const store::Ref<Word>& target, store::Context& context) {
   if (!source || !target || source == target) return;
-  for (const auto& capture : source->captures.all()) capture->word.set(target);
-  target->firstCapturedAt = earlier(target->firstCapturedAt, source->firstCapturedAt);
-  target->lastCapturedAt = later(target->lastCapturedAt, source->lastCapturedAt);
-  target->priorLapses += source->priorLapses;
-  if (!target->importSource) target->importSource = source->importSource;
-  adoptReviewState(*source, *target);
+  Word& into = *target.edit();
+  for (const auto& capture : source->captures.all()) capture.edit()->word.set(target);
+  into.firstCapturedAt = earlier(into.firstCapturedAt, source->firstCapturedAt);
+  into.lastCapturedAt = later(into.lastCapturedAt, source->lastCapturedAt);
+  into.priorLapses += source->priorLapses;
+  if (!into.importSource) into.importSource = source->importSource;
+  adoptReviewState(*source, into);
 
   const QList<Word::Sense> targetSenses = target->addedSenses();
   for (const auto& sense : source->addedSenses()) {
     if (targetSenses.contains(sense)) continue;
-    target->addedMeanings.append(sense.meaning);
-    target->addedPOSs.append(sense.pos.value_or(QString()));
+    into.addedMeanings.append(sense.meaning);
+    into.addedPOSs.append(sense.pos.value_or(QString()));
   }
   for (const auto& extra : source->addedExtraItems()) {
     const QString key = extra.text.trimmed().toLower();
     if (!key.isEmpty() && target->alreadyOn(extra.kind).contains(key)) continue;
-    target->addedExtras.append(extra.text);
-    target->addedExtraGlosses.append(extra.gloss.value_or(QString()));
-    target->addedExtraKinds.append(raw(extra.kind));
+    into.addedExtras.append(extra.text);
+    into.addedExtraGlosses.append(extra.gloss.value_or(QString()));
+    into.addedExtraKinds.append(raw(extra.kind));
   }
 
   if (target->definitionState() != DefinitionState::Ready && source->definitionState() == DefinitionState::Ready) {
-    target->definition = source->definition;
-    target->setDefinitionState(DefinitionState::Ready);
+    into.definition = source->definition;
+    into.setDefinitionState(DefinitionState::Ready);
   }
 
-  for (const auto& sentence : source->sentences.all()) sentence->word.set(target);
+  for (const auto& sentence : source->sentences.all()) sentence.edit()->word.set(target);
   // Nothing is left under the source, so deleting it takes nothing along.
   if (!source->lemma.isEmpty()) {
     context.insert(std::make_shared<DeletedWord>(source->lemma, QDateTime::currentDateTimeUtc()));
@@ -191,10 +192,11 @@ store::Ref<Word> SmartMerge::adoptCanonicalLemma(const QString& text, const stor
       }
     }
   }
-  word->lemma = candidate;
-  if (word->isMultiWord()) {
-    word->imageURL.reset();
-    word->imageCheckedAt.reset();
+  Word* renamed = word.edit();
+  renamed->lemma = candidate;
+  if (renamed->isMultiWord()) {
+    renamed->imageURL.reset();
+    renamed->imageCheckedAt.reset();
   }
   return word;
 }
@@ -222,7 +224,7 @@ store::Ref<Word> SmartMerge::adoptNounCapitalization(const store::Ref<Word>& wor
       return other;
     }
   }
-  word->lemma = capitalised;
+  word.edit()->lemma = capitalised;
   return word;
 }
 

@@ -104,8 +104,8 @@ store::Ref<Word> Store::wordFor(const QString& key, const CaptureLanguage& langu
 void Store::recapture(const store::Ref<Word>& word, const std::shared_ptr<Capture>& capture, const QDateTime& now) {
   context().insert(capture);
   capture->word.set(word);
-  word->lastCapturedAt = now;
-  if (services_.gradeRecapture) services_.gradeRecapture(*word, QDateTime::currentDateTimeUtc());
+  word.edit()->lastCapturedAt = now;
+  if (services_.gradeRecapture) services_.gradeRecapture(*word.edit(), QDateTime::currentDateTimeUtc());
 }
 
 store::Ref<Word> Store::newWord(const QString& key, const CaptureLanguage& language,
@@ -230,12 +230,12 @@ void Store::scrubPrivateTitles() {
     if (!source->windowTitle && !source->document) continue;
     source->windowTitle.reset();
     source->document.reset();
-    lookup->sourceData = source->toJson();
+    lookup.edit()->sourceData = source->toJson();
   }
   for (const auto& capture : ctx.fetch(store::Fetch<Capture>().where("sourceTitle", store::Op::IsNotNull))) {
     if (capture->sourceApp && Source::privateAppNames().contains(*capture->sourceApp)) {
-      capture->sourceTitle = capture->sourceApp;
-      capture->sourceLink.reset();
+      capture.edit()->sourceTitle = capture->sourceApp;
+      capture.edit()->sourceLink.reset();
     }
   }
   ctx.save();

@@ -18,6 +18,10 @@ std::string sqlName(const std::string& name) { return "\"" + name + "\""; }
 Container::Container(SaveFault* fault) : fault_(fault) {}
 
 Container::~Container() {
+  // The one full look at every held record, where nobody waits for it: an
+  // edit that missed its save (written through a pointer kept across one)
+  // is written now rather than lost.
+  if (context_) context_->saveUntrackedEdits();
   context_.reset();
   db_.close();
 }
@@ -113,7 +117,7 @@ bool Container::createSchema(QString* error) {
     info->bind(1, QString::fromStdString(e->name));
     while (info->step()) existing.insert(std::get<QString>(info->column(0)).toStdString());
     info->reset();
-    const Ref<Record> prototype = e->make();
+    const RecordPtr prototype = e->make();
     for (const auto& f : e->fields) {
       if (existing.count(f.name) != 0) continue;
       if (!db_.exec("ALTER TABLE " + sqlName(e->name) + " ADD COLUMN " + sqlName(f.name) + " " + sqlType(f.type), error)) {

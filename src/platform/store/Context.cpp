@@ -72,6 +72,7 @@ Context::~Context() {
     for (auto& [id, record] : live.byId) record->context_ = nullptr;
     for (auto& record : live.inserted) record->context_ = nullptr;
     for (auto& record : live.deleted) record->context_ = nullptr;
+    for (auto& touched : live.touched) touched.record->context_ = nullptr;
   }
 }
 
@@ -100,7 +101,7 @@ const ToManyInfo* Context::toManyInfoFor(const Record& owner, const ToManySlot& 
   return nullptr;
 }
 
-void Context::insertRecord(const Ref<Record>& record, const EntityInfo* entity) {
+void Context::insertRecord(const RecordPtr& record, const EntityInfo* entity) {
   if (!record || record->context_ == this) return;
   if (record->context_ != nullptr) {
     qCWarning(lcApp, "store: a record of another context cannot be inserted");
@@ -110,7 +111,7 @@ void Context::insertRecord(const Ref<Record>& record, const EntityInfo* entity) 
   attach(record, entity);
 }
 
-void Context::attach(const Ref<Record>& record, const EntityInfo* entity) {
+void Context::attach(const RecordPtr& record, const EntityInfo* entity) {
   Live& l = live(*entity);
   record->context_ = this;
   record->entity_ = entity;
@@ -118,6 +119,7 @@ void Context::attach(const Ref<Record>& record, const EntityInfo* entity) {
   record->deleted_ = false;
   record->saved_ = false;
   record->loadedFromStore_ = false;
+  record->touched_ = true;  // a new record is written whole: no need to note its edits
   l.byId.emplace(record->id_, record);
   l.inserted.push_back(record);
 
@@ -125,7 +127,7 @@ void Context::attach(const Ref<Record>& record, const EntityInfo* entity) {
   for (const auto& rel : entity->toManys) {
     ToManySlot& slot = rel.slot(*record);
     slot.loaded_ = true;
-    std::vector<Ref<Record>> children;
+    std::vector<RecordPtr> children;
     children.swap(slot.items_);
     for (const auto& child : children) {
       if (child->context_ == nullptr) insertRecord(child, rel.childEntity);
@@ -134,21 +136,21 @@ void Context::attach(const Ref<Record>& record, const EntityInfo* entity) {
   }
   for (const auto& rel : entity->toOnes) {
     ToOneSlot& slot = rel.slot(*record);
-    Ref<Record> target = slot.target_.lock();
+    RecordPtr target = slot.target_.lock();
     if (!target) continue;
     if (target->context_ == nullptr) insertRecord(target, rel.targetEntity);
     link(record, rel, target);
   }
 }
 
-void Context::link(const Ref<Record>& child, const ToOneInfo& rel, const Ref<Record>& parent) {
+void Context::link(const RecordPtr& child, const ToOneInfo& rel, const RecordPtr& parent) {
   ToOneSlot& slot = rel.slot(*child);
-  Ref<Record> old = slot.target_.lock();
+  RecordPtr old = slot.target_.lock();
   if (!old && slot.id_ != 0 && rel.targetEntity != nullptr) {
     auto it = live(*rel.targetEntity).byId.find(slot.id_);
     if (it != live(*rel.targetEntity).byId.end()) old = it->second;
   }
-  auto inverseOf = [&rel](const Ref<Record>& target) -> ToManySlot* {
+  auto inverseOf = [&rel](const RecordPtr& target) -> ToManySlot* {
     if (!target || target->entity_ == nullptr) return nullptr;
     for (const auto& many : target->entity_->toManys) {
       if (many.inverseInfo == &rel) return &many.slot(*target);
@@ -158,6 +160,7 @@ void Context::link(const Ref<Record>& child, const ToOneInfo& rel, const Ref<Rec
   if (old && old != parent) {
     if (ToManySlot* list = inverseOf(old); list != nullptr && list->loaded_) std::erase(list->items_, child);
   }
+  noteTouched(*child);
   slot.target_ = parent;
   slot.id_ = parent ? parent->id_ : 0;
   if (parent) {
@@ -172,20 +175,21 @@ void Context::link(const Ref<Record>& child, const ToOneInfo& rel, const Ref<Rec
 
 void Context::remove(const Ref<Record>& record) {
   std::unordered_set<Record*> visited;
-  removeRecord(record, visited);
+  removeRecord(record.shared(), visited);
 }
 
-void Context::removeRecord(const Ref<Record>& record, std::unordered_set<Record*>& visited) {
+void Context::removeRecord(const RecordPtr& record, std::unordered_set<Record*>& visited) {
   if (!record || record->context_ != this || record->deleted_ || !visited.insert(record.get()).second) return;
   const EntityInfo& entity = *record->entity_;
   for (const auto& rel : entity.toManys) {
     ToManySlot& slot = rel.slot(*record);
-    const std::vector<Ref<Record>> children = slot.records();
+    const std::vector<RecordPtr> children = slot.records();
     for (const auto& child : children) {
       if (rel.rule == DeleteRule::Cascade) {
         removeRecord(child, visited);
       } else if (rel.inverseInfo != nullptr) {
         ToOneSlot& back = rel.inverseInfo->slot(*child);
+        noteTouched(*child);
         back.target_.reset();
         back.id_ = 0;
         if (child->saved_) relinked_.insert(child.get());
@@ -196,7 +200,7 @@ void Context::removeRecord(const Ref<Record>& record, std::unordered_set<Record*
   // Leave the lists of the records this one belongs to.
   for (const auto& rel : entity.toOnes) {
     ToOneSlot& slot = rel.slot(*record);
-    Ref<Record> parent = slot.target_.lock();
+    RecordPtr parent = slot.target_.lock();
     if (!parent && slot.id_ != 0 && rel.targetEntity != nullptr) {
       // A record read from the file knows its owner by id until it is asked for it.
       auto& owners = live(*rel.targetEntity).byId;
@@ -247,31 +251,48 @@ quint64 Context::recordFingerprint(const Record& record) const {
   return print;
 }
 
-void Context::takeFingerprints(Record& record) const {
-  const EntityInfo& entity = *record.entity_;
+void Context::takeFingerprint(Record& record) const {
   record.print_ = recordFingerprint(record);
-  if (entity.printSlots > 0 && !record.columnPrints_) {
-    record.columnPrints_ = std::make_unique<quint64[]>(entity.printSlots);
-  }
-  for (size_t i = 0; i < entity.columnCount(); ++i) {
-    const int slot = entity.printSlot[i];
-    if (slot >= 0) record.columnPrints_[size_t(slot)] = columnFingerprint(record, i);
-  }
   record.fingerprinted_ = true;
 }
 
-bool Context::columnEdited(const Record& record, size_t column) const {
+void Context::noteTouched(Record& record) {
+  if (record.touched_ || record.context_ != this) return;
+  record.touched_ = true;
+  const EntityInfo& entity = *record.entity_;
+  Touched touched{record.shared_from_this(), nullptr};
+  if (entity.printSlots > 0) {
+    touched.columns = std::make_unique<quint64[]>(entity.printSlots);
+    for (size_t i = 0; i < entity.columnCount(); ++i) {
+      const int slot = entity.printSlot[i];
+      if (slot >= 0) touched.columns[size_t(slot)] = columnFingerprint(record, i);
+    }
+  }
+  live(entity).touched.push_back(std::move(touched));
+}
+
+bool Context::columnEdited(const Touched& touched, size_t column) const {
+  const Record& record = *touched.record;
   const EntityInfo& entity = *record.entity_;
   if (column >= entity.columnCount()) return false;  // the row id never changes
-  if (!record.fingerprinted_) return true;
   if (const int slot = entity.printSlot[column]; slot >= 0) {
-    return columnFingerprint(record, column) != record.columnPrints_[size_t(slot)];
+    return columnFingerprint(record, column) != touched.columns[size_t(slot)];
   }
   return edited(record);
 }
 
 bool Context::edited(const Record& record) const {
   return !record.fingerprinted_ || recordFingerprint(record) != record.print_;
+}
+
+std::vector<Record*> Context::untrackedEdits() const {
+  std::vector<Record*> out;
+  for (const auto& l : live_) {
+    for (const auto& [id, record] : l.byId) {
+      if (record->saved_ && !record->deleted_ && !record->touched_ && edited(*record)) out.push_back(record.get());
+    }
+  }
+  return out;
 }
 
 Value Context::currentValue(const Record& record, int column) const {
@@ -332,18 +353,20 @@ bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Conditi
   const auto untracked = [&](int column) { return entity.printSlot[size_t(column)] < 0; };
   const bool whole = std::any_of(columns.begin(), columns.end(), untracked);
   std::erase_if(columns, untracked);
-  for (const auto& [id, record] : l.byId) {
-    if (whole && edited(*record)) return true;
+  // Only a touched record can differ from its row.
+  for (const auto& touched : l.touched) {
+    if (touched.record->deleted_) continue;
+    if (whole && edited(*touched.record)) return true;
     for (int column : columns) {
-      if (columnEdited(*record, size_t(column))) return true;
+      if (columnEdited(touched, size_t(column))) return true;
     }
   }
   return false;
 }
 
-std::vector<Ref<Record>> Context::queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                           const std::vector<SortKey>& sort, std::optional<qint64> limit,
-                                           qint64 offset) {
+std::vector<RecordPtr> Context::queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                         const std::vector<SortKey>& sort, std::optional<qint64> limit,
+                                         qint64 offset) {
   std::string sql = selectPrefix(entity);
   std::vector<StoredValue> binds;
   appendWhere(entity, conditions, sql, binds);
@@ -358,10 +381,10 @@ std::vector<Ref<Record>> Context::queryIds(const EntityInfo& entity, const std::
   return queryRows(entity, sql, binds);
 }
 
-std::vector<Ref<Record>> Context::queryRows(const EntityInfo& entity, const std::string& sql,
-                                            const std::vector<StoredValue>& binds) {
+std::vector<RecordPtr> Context::queryRows(const EntityInfo& entity, const std::string& sql,
+                                          const std::vector<StoredValue>& binds) {
   Statement* st = container_.db_.prepare(sql);
-  std::vector<Ref<Record>> out;
+  std::vector<RecordPtr> out;
   if (st == nullptr) {
     queryFailed_ = true;
     qCWarning(lcApp, "store: fetch of %s failed: %s", entity.name.c_str(), qUtf8Printable(container_.db_.lastError()));
@@ -389,11 +412,11 @@ const std::string& Context::selectPrefix(const EntityInfo& entity) {
   return prefix;
 }
 
-Ref<Record> Context::materialize(const EntityInfo& entity, Statement& row) {
+RecordPtr Context::materialize(const EntityInfo& entity, Statement& row) {
   const qint64 id = row.columnInt(0);
   Live& l = live(entity);
   if (auto it = l.byId.find(id); it != l.byId.end()) return it->second;
-  Ref<Record> record = entity.make();
+  RecordPtr record = entity.make();
   record->context_ = this;
   record->entity_ = &entity;
   record->id_ = id;
@@ -409,15 +432,15 @@ Ref<Record> Context::materialize(const EntityInfo& entity, Statement& row) {
     const auto* target = std::get_if<qint64>(&v);
     rel.slot(*record).id_ = target ? *target : 0;
   }
-  takeFingerprints(*record);
+  takeFingerprint(*record);
   l.byId.emplace(id, record);
   if (++materializedSinceSweep_ > sweepThreshold_) sweep();
   return record;
 }
 
-std::vector<Ref<Record>> Context::fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                               const std::vector<SortKey>& sort, std::optional<qint64> limit,
-                                               qint64 offset, const std::function<bool(const Record&)>& filter) {
+std::vector<RecordPtr> Context::fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                             const std::vector<SortKey>& sort, std::optional<qint64> limit,
+                                             qint64 offset, const std::function<bool(const Record&)>& filter) {
   queryFailed_ = false;
   for (const auto& c : conditions) {
     if (entity.column(c.field) < 0) {
@@ -447,23 +470,29 @@ std::vector<Ref<Record>> Context::fetchRecords(const EntityInfo& entity, const s
   if (limit && !filter && byRowId) {
     fileLimit = offset + *limit + qint64(live(entity).deleted.size());
   }
-  std::vector<Ref<Record>> rows = queryIds(entity, conditions, sort, fileLimit, 0);
+  std::vector<RecordPtr> rows = queryIds(entity, conditions, sort, fileLimit, 0);
   if (pending) {
     // Unsaved changes: match and order the live objects themselves.
     QSet<const Record*> seen;
-    std::vector<Ref<Record>> merged;
+    std::vector<RecordPtr> merged;
     for (const auto& r : rows) {
       if (!r->deleted_ && matches(*r, conditions)) {
         merged.push_back(r);
         seen.insert(r.get());
       }
     }
-    for (const auto& [id, r] : live(entity).byId) {
-      if (!r->deleted_ && !seen.contains(r.get()) && matches(*r, conditions)) merged.push_back(r);
-    }
+    // A record the file did not give matches only if it is new or was touched.
+    const auto add = [&](const RecordPtr& r) {
+      if (!r->deleted_ && !seen.contains(r.get()) && matches(*r, conditions)) {
+        merged.push_back(r);
+        seen.insert(r.get());
+      }
+    };
+    for (const auto& r : live(entity).inserted) add(r);
+    for (const auto& touched : live(entity).touched) add(touched.record);
     std::vector<int> sortColumns;
     for (const auto& s : sort) sortColumns.push_back(entity.column(s.field));
-    std::stable_sort(merged.begin(), merged.end(), [&](const Ref<Record>& a, const Ref<Record>& b) {
+    std::stable_sort(merged.begin(), merged.end(), [&](const RecordPtr& a, const RecordPtr& b) {
       for (size_t i = 0; i < sort.size(); ++i) {
         const FieldType type = entity.columnType(size_t(sortColumns[i]));
         const int cmp = compareStored(toStored(type, currentValue(*a, sortColumns[i])),
@@ -474,7 +503,7 @@ std::vector<Ref<Record>> Context::fetchRecords(const EntityInfo& entity, const s
     });
     rows.swap(merged);
   }
-  std::vector<Ref<Record>> out;
+  std::vector<RecordPtr> out;
   qint64 skipped = 0;
   for (const auto& r : rows) {
     if (filter && !filter(*r)) continue;
@@ -519,7 +548,7 @@ qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Conditi
   return queryFailed_ ? 0 : n;
 }
 
-Ref<Record> Context::objectRecord(const EntityInfo& entity, qint64 id) {
+RecordPtr Context::objectRecord(const EntityInfo& entity, qint64 id) {
   Live& l = live(entity);
   if (auto it = l.byId.find(id); it != l.byId.end()) return it->second->deleted_ ? nullptr : it->second;
   auto rows = queryIds(entity, {Condition{"id", Op::Equal, Value{id}, {}}}, {}, std::nullopt, 0);
@@ -531,23 +560,23 @@ void Context::loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot)
   slot.items_.clear();
   if (rel.childEntity == nullptr || rel.inverseInfo == nullptr) return;
   const EntityInfo& child = *rel.childEntity;
-  std::vector<Ref<Record>> items;
+  std::vector<RecordPtr> items;
   if (owner.saved_) {
     items = queryIds(child, {Condition{rel.inverse, Op::Equal, Value{owner.id_}, {}}}, {}, std::nullopt, 0);
   }
-  auto pointsHere = [&](const Ref<Record>& r) {
+  auto pointsHere = [&](const RecordPtr& r) {
     return !r->deleted_ && rel.inverseInfo->slot(*r).targetId() == owner.id_;
   };
-  std::erase_if(items, [&](const Ref<Record>& r) { return !pointsHere(r); });
+  std::erase_if(items, [&](const RecordPtr& r) { return !pointsHere(r); });
   for (const auto& r : live(child).inserted) {
     if (pointsHere(r)) items.push_back(r);
   }
   for (Record* moved : relinked_) {
     if (moved->entity_ != &child) continue;
-    Ref<Record> r = moved->shared_from_this();
+    RecordPtr r = moved->shared_from_this();
     if (pointsHere(r) && std::find(items.begin(), items.end(), r) == items.end()) items.push_back(r);
   }
-  std::sort(items.begin(), items.end(), [](const Ref<Record>& a, const Ref<Record>& b) { return a->id_ < b->id_; });
+  std::sort(items.begin(), items.end(), [](const RecordPtr& a, const RecordPtr& b) { return a->id_ < b->id_; });
   slot.items_ = std::move(items);
 }
 
@@ -608,9 +637,9 @@ void Context::loadRelatedRecords(const std::vector<const Record*>& owners, const
   }
   sql += " ORDER BY \"id\" ASC";
   // Each child goes to the owner it points at now, which an unsaved move may have changed.
-  std::unordered_map<qint64, std::vector<Ref<Record>>> byOwner;
+  std::unordered_map<qint64, std::vector<RecordPtr>> byOwner;
   byOwner.reserve(pending.size());
-  const auto place = [&](const Ref<Record>& r) {
+  const auto place = [&](const RecordPtr& r) {
     if (r->deleted_) return;
     const qint64 owner = inverse.slot(*r).targetId();
     if (owner == 0) return;
@@ -630,7 +659,7 @@ void Context::loadRelatedRecords(const std::vector<const Record*>& owners, const
     auto it = byOwner.find(owner->id_);
     if (it == byOwner.end()) continue;
     std::sort(it->second.begin(), it->second.end(),
-              [](const Ref<Record>& a, const Ref<Record>& b) { return a->id_ < b->id_; });
+              [](const RecordPtr& a, const RecordPtr& b) { return a->id_ < b->id_; });
     slot.items_ = std::move(it->second);
   }
 }
@@ -699,8 +728,8 @@ bool Context::hasChanges() {
   for (const auto& entity : container_.entities()) {
     Live& l = live(*entity);
     if (!l.inserted.empty() || !l.deleted.empty()) return true;
-    for (const auto& [id, record] : l.byId) {
-      if (record->saved_ && !record->deleted_ && edited(*record)) return true;
+    for (const auto& touched : l.touched) {
+      if (touched.record->saved_ && !touched.record->deleted_ && edited(*touched.record)) return true;
     }
   }
   return false;
@@ -708,28 +737,44 @@ bool Context::hasChanges() {
 
 bool Context::save() {
   struct Write {
-    Ref<Record> record;
+    RecordPtr record;
     std::vector<StoredValue> columns;
   };
   struct EntityWrites {
     const EntityInfo* entity;
     std::vector<Write> inserts, updates;
-    std::vector<Ref<Record>> deletes;
+    std::vector<RecordPtr> deletes;
   };
+#ifndef NDEBUG
+  // Every write reaches its record through a Ref, which notes it: a record
+  // that changed unnoticed was written through a pointer kept across a save.
+  for (Record* r : untrackedEdits()) {
+    qCCritical(lcApp, "store: a %s was written without going through a Ref", r->entity_->name.c_str());
+    Q_ASSERT_X(false, "store::Context::save", "a record was written without going through a Ref");
+  }
+#endif
   std::vector<EntityWrites> plan;
   bool any = false;
+  bool touched = false;
   for (const auto& entity : container_.entities()) {
     Live& l = live(*entity);
     EntityWrites w{entity.get(), {}, {}, {}};
     for (const auto& r : l.inserted) w.inserts.push_back(Write{r, columnsOf(*r)});
-    for (const auto& [id, r] : l.byId) {
+    // Only the records reached for writing since the last save can have changed.
+    for (const auto& t : l.touched) {
+      const RecordPtr& r = t.record;
       if (r->saved_ && !r->deleted_ && edited(*r)) w.updates.push_back(Write{r, columnsOf(*r)});
     }
     w.deletes = l.deleted;
     any = any || !w.inserts.empty() || !w.updates.empty() || !w.deletes.empty();
+    touched = touched || !l.touched.empty();
     plan.push_back(std::move(w));
   }
-  if (!any) return true;
+  if (!any) {
+    // Touched records that changed nothing (or changed back) are clean again.
+    if (touched) settleTouched();
+    return true;
+  }
 
   Database& db = container_.db_;
   QString error;
@@ -803,13 +848,16 @@ bool Context::save() {
   if (!db.exec("COMMIT", &error)) return fail(error);
 
   QStringList changed;
+  std::vector<RecordPtr> written;
   for (auto& w : plan) {
     Live& l = live(*w.entity);
     for (auto& write : w.inserts) {
-      takeFingerprints(*write.record);
+      takeFingerprint(*write.record);
       write.record->saved_ = true;
+      write.record->touched_ = false;
+      written.push_back(write.record);
     }
-    for (auto& write : w.updates) takeFingerprints(*write.record);
+    for (auto& write : w.updates) takeFingerprint(*write.record);
     for (const auto& r : w.deletes) {
       r->saved_ = false;
       l.byId.erase(r->id_);
@@ -820,20 +868,44 @@ bool Context::save() {
     l.inserted.clear();
     l.deleted.clear();
   }
+  for (auto& l : live_) {
+    for (auto& t : l.touched) written.push_back(t.record);
+  }
+  settleTouched();
   relinked_.clear();
   lastError_.clear();
-  dropUnreferenced();
+  dropUnreferenced(std::move(written));
   emit saved(changed);
   return true;
 }
 
-size_t Context::release(Live& l, bool knownClean) {
+void Context::saveUntrackedEdits() {
+  const std::vector<Record*> missed = untrackedEdits();
+  if (missed.empty()) return;
+  qCWarning(lcApp, "store: %zu records were written without going through a Ref; saving them", missed.size());
+  for (Record* r : missed) noteTouched(*r);
+  save();
+}
+
+void Context::settleTouched() {
+  // Only after a commit: a failed save keeps every touched record listed.
+  for (auto& l : live_) {
+    for (auto& t : l.touched) t.record->touched_ = false;
+    l.touched.clear();
+  }
+}
+
+bool Context::releasable(const RecordPtr& record) const {
+  // Held by the context alone, saved and untouched: the file holds the same.
+  return record.use_count() == 1 && record->saved_ && !record->deleted_ && !record->touched_ &&
+         relinked_.count(record.get()) == 0;
+}
+
+size_t Context::release(Live& l) {
   size_t kept = 0;
   for (auto it = l.byId.begin(); it != l.byId.end();) {
-    Record* r = it->second.get();
-    if (it->second.use_count() == 1 && r->saved_ && !r->deleted_ &&
-        (knownClean || (!relinked_.count(r) && !edited(*r)))) {
-      r->context_ = nullptr;
+    if (releasable(it->second)) {
+      it->second->context_ = nullptr;
       it = l.byId.erase(it);
     } else {
       ++it;
@@ -852,17 +924,47 @@ void Context::sweep() {
   sweepThreshold_ = std::max<size_t>(256, liveCount);
 }
 
-void Context::dropUnreferenced() {
-  // Right after a save every record is clean. Dropping one can release the
-  // last hold on others (its to-many lists): repeat until nothing changes.
-  for (int round = 0; round < 8; ++round) {
-    size_t before = 0;
-    size_t after = 0;
-    for (auto& l : live_) {
-      before += l.byId.size();
-      after += release(l, true);
+void Context::dropUnreferenced(std::vector<RecordPtr> candidates) {
+  // The records a save looked at are clean now; those nobody else holds are
+  // forgotten. The others, read and let go of, are looked at a slice at a
+  // time, in proportion to what the save wrote, and by the sweep, whose cost
+  // is spread over the records read: a save costs what it writes, never what
+  // is held. Dropping one can release the last hold on others (its to-many
+  // lists): those are looked at in turn.
+  const size_t slice = 64 + 8 * candidates.size();
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    Record* record = candidates[i].get();
+    if (record->context_ != this || record->entity_ == nullptr) continue;
+    Live& l = live(*record->entity_);
+    auto it = l.byId.find(record->id_);
+    if (it == l.byId.end() || it->second.get() != record) continue;
+    // Two holds: the map's and the candidate list's own.
+    if (it->second.use_count() != 2 || !record->saved_ || record->deleted_ || record->touched_) continue;
+    for (const auto& rel : record->entity_->toManys) {
+      for (const auto& child : rel.slot(*record).items_) candidates.push_back(child);
     }
-    if (after == before) break;
+    record->context_ = nullptr;
+    l.byId.erase(it);
+    candidates[i].reset();
+  }
+  for (auto& l : live_) releaseSlice(l, slice);
+}
+
+void Context::releaseSlice(Live& l, size_t buckets) {
+  std::unordered_map<qint64, RecordPtr>& map = l.byId;
+  const size_t count = map.bucket_count();
+  if (map.empty() || count == 0) return;
+  std::vector<qint64> released;
+  for (size_t k = 0; k < std::min(buckets, count); ++k) {
+    const size_t bucket = l.releaseCursor++ % count;
+    for (auto it = map.begin(bucket); it != map.end(bucket); ++it) {
+      if (releasable(it->second)) released.push_back(it->first);
+    }
+  }
+  for (qint64 id : released) {
+    auto it = map.find(id);
+    it->second->context_ = nullptr;
+    map.erase(it);
   }
 }
 

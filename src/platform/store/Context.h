@@ -35,8 +35,12 @@ class Context : public QObject {
   // Adds a new record (and the new records it is related to).
   template <class T>
   Ref<T> insert(Ref<T> record) {
-    insertRecord(record, &entityOf<T>());
+    insertRecord(record.shared(), &entityOf<T>());
     return record;
+  }
+  template <class T>
+  Ref<T> insert(std::shared_ptr<T> record) {
+    return insert(Ref<T>(std::move(record)));
   }
   // Makes, inserts and returns a default record of type T.
   template <class T>
@@ -56,7 +60,7 @@ class Context : public QObject {
     auto records = fetchRecords(entityOf<T>(), fetch.conditions, fetch.sort, fetch.limitCount, fetch.offsetCount, filter);
     std::vector<Ref<T>> out;
     out.reserve(records.size());
-    for (auto& r : records) out.push_back(std::static_pointer_cast<T>(r));
+    for (auto& r : records) out.push_back(Ref<T>(std::static_pointer_cast<T>(r)));
     return out;
   }
 
@@ -100,13 +104,16 @@ class Context : public QObject {
   // The record with this id, or null.
   template <class T>
   Ref<T> object(qint64 id) {
-    return std::static_pointer_cast<T>(objectRecord(entityOf<T>(), id));
+    return Ref<T>(std::static_pointer_cast<T>(objectRecord(entityOf<T>(), id)));
   }
 
   // Writes every pending change in one transaction. False when it failed
   // (the changes stay pending; the error is logged and in lastError()).
   bool save();
   bool hasChanges();
+  // Writes the held records that changed without being noted (see Ref);
+  // looks at every held record, so it runs when the store closes.
+  void saveUntrackedEdits();
   QString lastError() const { return lastError_; }
   // True when the last fetch, first or count failed in SQLite (its result
   // was then empty or zero), as opposed to finding nothing.
@@ -124,44 +131,59 @@ class Context : public QObject {
 
  private:
   friend class Container;
+  friend class Record;
   friend class ToOneSlot;
   friend class ToManySlot;
 
   explicit Context(Container& container);
 
+  // A saved record reached for writing since the last save, with the
+  // fingerprints of the columns fetches match on as they were then (the
+  // record was still as stored when first reached).
+  struct Touched {
+    RecordPtr record;
+    std::unique_ptr<quint64[]> columns;
+  };
   struct Live {
-    std::unordered_map<qint64, Ref<Record>> byId;
-    std::vector<Ref<Record>> inserted;  // not yet saved, in insertion order
-    std::vector<Ref<Record>> deleted;   // saved records waiting for their DELETE
+    std::unordered_map<qint64, RecordPtr> byId;
+    std::vector<RecordPtr> inserted;  // not yet saved, in insertion order
+    std::vector<RecordPtr> deleted;   // saved records waiting for their DELETE
+    std::vector<Touched> touched;     // saved records that may have been written
     qint64 nextId = 1;
+    size_t releaseCursor = 0;  // the next bucket of byId a save's release slice looks at
   };
 
-  void insertRecord(const Ref<Record>& record, const EntityInfo* entity);
-  void attach(const Ref<Record>& record, const EntityInfo* entity);
-  void removeRecord(const Ref<Record>& record, std::unordered_set<Record*>& visited);
+  void insertRecord(const RecordPtr& record, const EntityInfo* entity);
+  void attach(const RecordPtr& record, const EntityInfo* entity);
+  void removeRecord(const RecordPtr& record, std::unordered_set<Record*>& visited);
 
-  std::vector<Ref<Record>> fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                        const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset,
-                                        const std::function<bool(const Record&)>& filter);
+  std::vector<RecordPtr> fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                      const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset,
+                                      const std::function<bool(const Record&)>& filter);
   qint64 countRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                       const std::function<bool(const Record&)>& filter);
-  Ref<Record> objectRecord(const EntityInfo& entity, qint64 id);
+  RecordPtr objectRecord(const EntityInfo& entity, qint64 id);
 
   // Row -> the live object for that row (existing objects keep their unsaved values).
-  Ref<Record> materialize(const EntityInfo& entity, Statement& row);
+  RecordPtr materialize(const EntityInfo& entity, Statement& row);
   std::vector<StoredValue> columnsOf(const Record& record) const;
-  // Change tracking: fingerprints of what a record held at the last load or save.
+  // Change tracking: a record about to be written joins its type's touched
+  // list (once until the next save); fingerprints tell which really changed.
+  void noteTouched(Record& record);
   quint64 columnFingerprint(const Record& record, size_t column) const;
   quint64 recordFingerprint(const Record& record) const;
-  void takeFingerprints(Record& record) const;
-  bool columnEdited(const Record& record, size_t column) const;
+  void takeFingerprint(Record& record) const;
+  bool columnEdited(const Touched& touched, size_t column) const;
   bool edited(const Record& record) const;
+  // Every held saved record that changed without being touched: none, when
+  // every write went through a Ref. Costs a fingerprint of each held record.
+  std::vector<Record*> untrackedEdits() const;
   bool matches(const Record& record, const std::vector<Condition>& conditions) const;
   Value currentValue(const Record& record, int column) const;
   bool pendingAffects(const EntityInfo& entity, const std::vector<Condition>& conditions,
                       const std::vector<SortKey>& sort);
-  std::vector<Ref<Record>> queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                    const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset);
+  std::vector<RecordPtr> queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                  const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset);
 
   void loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot);
   template <class T, class C>
@@ -180,20 +202,25 @@ class Context : public QObject {
   // Whether a child of `child` was inserted, deleted or moved to another owner since the last save.
   bool childrenMoved(const EntityInfo& child) const;
   // Runs a SELECT that starts with selectPrefix(entity) and gives its records.
-  std::vector<Ref<Record>> queryRows(const EntityInfo& entity, const std::string& sql,
-                                     const std::vector<StoredValue>& binds);
-  void link(const Ref<Record>& child, const ToOneInfo& rel, const Ref<Record>& parent);
+  std::vector<RecordPtr> queryRows(const EntityInfo& entity, const std::string& sql,
+                                   const std::vector<StoredValue>& binds);
+  void link(const RecordPtr& child, const ToOneInfo& rel, const RecordPtr& parent);
   const ToOneInfo* toOneInfoFor(const Record& owner, const ToOneSlot& slot) const;
   const ToManyInfo* toManyInfoFor(const Record& owner, const ToManySlot& slot) const;
   Live& live(const EntityInfo& entity) { return live_[entity.order]; }
-  // After a save: forget clean records that nobody but the context holds.
-  void dropUnreferenced();
+  // After a save: forget the records it wrote or found unchanged that
+  // nobody but the context holds, and look at a slice of the others.
+  void dropUnreferenced(std::vector<RecordPtr> candidates);
+  void releaseSlice(Live& live, size_t buckets);
+  // After a successful save: no record is touched any more.
+  void settleTouched();
   void sweep();
   // "SELECT id, <every column> FROM <table>", built once per type.
   const std::string& selectPrefix(const EntityInfo& entity);
   // Forgets the records of `live` that nobody else holds and that have no
   // unsaved change; gives how many stay.
-  size_t release(Live& live, bool knownClean = false);
+  size_t release(Live& live);
+  bool releasable(const RecordPtr& record) const;
 
   Container& container_;
   std::vector<Live> live_;

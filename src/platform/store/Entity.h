@@ -50,7 +50,7 @@ struct ToManyInfo {
 struct EntityInfo {
   std::string name;  // the table
   std::type_index type;
-  std::function<Ref<Record>()> make;
+  std::function<RecordPtr()> make;
   std::vector<FieldInfo> fields;
   std::vector<ToOneInfo> toOnes;
   std::vector<ToManyInfo> toManys;

@@ -6,24 +6,28 @@ namespace dravin::store {
 
 Record::~Record() = default;
 
+void Record::noteTouched() {
+  if (context_ != nullptr) context_->noteTouched(*this);
+}
+
 qint64 ToOneSlot::targetId() const {
   if (auto target = target_.lock()) return target->persistentId();
   return id_;
 }
 
-Ref<Record> ToOneSlot::targetRecord() const {
+RecordPtr ToOneSlot::targetRecord() const {
   if (auto target = target_.lock()) {
     return target->isDeleted() ? nullptr : target;
   }
   if (id_ == 0 || owner_->context_ == nullptr) return nullptr;
   const ToOneInfo* info = owner_->context_->toOneInfoFor(*owner_, *this);
   if (info == nullptr || info->targetEntity == nullptr) return nullptr;
-  Ref<Record> target = owner_->context_->objectRecord(*info->targetEntity, id_);
+  RecordPtr target = owner_->context_->objectRecord(*info->targetEntity, id_);
   target_ = target;
   return target;
 }
 
-void ToOneSlot::setRecord(const Ref<Record>& target) {
+void ToOneSlot::setRecord(const RecordPtr& target) {
   Context* context = owner_->context_ ? owner_->context_ : (target ? target->context_ : nullptr);
   if (context == nullptr) {
     // Neither side is stored yet: the link is completed when one is inserted.
@@ -31,14 +35,14 @@ void ToOneSlot::setRecord(const Ref<Record>& target) {
     id_ = 0;
     return;
   }
-  Ref<Record> owner = owner_->shared_from_this();
+  RecordPtr owner = owner_->shared_from_this();
   if (owner_->context_ == nullptr) context->insertRecord(owner, nullptr);
   if (target && target->context_ == nullptr) context->insertRecord(target, nullptr);
   const ToOneInfo* info = context->toOneInfoFor(*owner_, *this);
   if (info != nullptr) context->link(owner, *info, target);
 }
 
-const std::vector<Ref<Record>>& ToManySlot::records() const {
+const std::vector<RecordPtr>& ToManySlot::records() const {
   if (!loaded_ && owner_->context_ != nullptr && owner_->loadedFromStore_) {
     const ToManyInfo* info = owner_->context_->toManyInfoFor(*owner_, *this);
     if (info != nullptr) owner_->context_->loadToMany(*owner_, *info, const_cast<ToManySlot&>(*this));
@@ -46,7 +50,7 @@ const std::vector<Ref<Record>>& ToManySlot::records() const {
   return items_;
 }
 
-void ToManySlot::appendRecord(const Ref<Record>& child) {
+void ToManySlot::appendRecord(const RecordPtr& child) {
   if (!child) return;
   Context* context = owner_->context_ ? owner_->context_ : child->context_;
   if (context == nullptr) {
@@ -57,14 +61,14 @@ void ToManySlot::appendRecord(const Ref<Record>& child) {
     items_.push_back(child);
     return;
   }
-  Ref<Record> owner = owner_->shared_from_this();
+  RecordPtr owner = owner_->shared_from_this();
   if (owner_->context_ == nullptr) context->insertRecord(owner, nullptr);
   if (child->context_ == nullptr) context->insertRecord(child, nullptr);
   const ToManyInfo* info = context->toManyInfoFor(*owner_, *this);
   if (info != nullptr && info->inverseInfo != nullptr) context->link(child, *info->inverseInfo, owner);
 }
 
-void ToManySlot::removeRecord(const Ref<Record>& child) {
+void ToManySlot::removeRecord(const RecordPtr& child) {
   if (!child) return;
   Context* context = owner_->context_;
   if (context == nullptr || child->context_ != context) {

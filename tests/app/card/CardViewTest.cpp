@@ -229,7 +229,7 @@ TEST_F(CardViewTest, AnswersOpenOnlyWebLinks) {
 TEST_F(CardViewTest, TheSavedWordFollowsItsDefinition) {
   CardView& v = card(QStringLiteral("house"));
   model->save();
-  const auto word = model->saved()->asWord();
+  auto word = model->saved()->asWord();
   ASSERT_TRUE(word);
   auto* entry = v.savedItem()->findChild<WordEntry*>();
   ASSERT_NE(entry, nullptr);

@@ -289,7 +289,7 @@ TEST_F(StoreTest, ACachedTranslationKeepsItsLanguagesAcrossReopeningAndOldRowsMa
   store->recordLookup(QStringLiteral("house"), std::nullopt);
   store->setTranslation(QStringLiteral("casa"), QStringLiteral(" House "), QStringLiteral("en"), QStringLiteral("es"));
   // A row cached before the languages were kept: a translation and no codes.
-  const Ref<Lookup> old = store->recordLookup(QStringLiteral("home"), std::nullopt);
+  Ref<Lookup> old = store->recordLookup(QStringLiteral("home"), std::nullopt);
   old->translation = QStringLiteral("hogar");
   store->context().save();
   store->setTranslation(QStringLiteral("nowhere"), QStringLiteral("never looked up"), QStringLiteral("en"),
@@ -360,7 +360,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
   ASSERT_TRUE(source);
   EXPECT_FALSE(source->windowTitle);
   EXPECT_EQ(source->web, QUrl(QStringLiteral("https://t.me/x")));
-  const auto capture = store->context().first(Fetch<Capture>());
+  auto capture = store->context().first(Fetch<Capture>());
   EXPECT_EQ(capture->sourceTitle, QStringLiteral("Telegram Desktop"));
   EXPECT_FALSE(capture->sourceLink);
 

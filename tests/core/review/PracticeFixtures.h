@@ -38,7 +38,7 @@ inline store::Ref<Capture> captureOf(const store::Ref<Word>& word, const QString
                                      std::optional<QUuid> readingID = std::nullopt) {
   auto capture = std::make_shared<Capture>(rawText, when, std::nullopt, std::nullopt, std::nullopt, std::move(sentence),
                                            QStringLiteral("desktop"), readingID);
-  word->captures.append(capture);
+  word.edit()->captures.append(capture);
   return capture;
 }
 

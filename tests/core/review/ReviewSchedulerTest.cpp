@@ -46,7 +46,7 @@ class ReviewSchedulerTest : public ::testing::Test {
       auto c = std::make_shared<Capture>(w->lemma, w->lastCapturedAt, std::nullopt,
                                          i < written ? std::nullopt : std::optional<QString>(QStringLiteral("import")),
                                          std::nullopt, std::nullopt, QStringLiteral("desktop"), std::nullopt);
-      w->captures.append(c);
+      w.edit()->captures.append(c);
     }
   }
 

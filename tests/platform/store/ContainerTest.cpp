@@ -283,7 +283,7 @@ TEST(StoreEngine, ChildrenMovedAwayInTheSameSaveSurviveTheirOldOwnersDeletion) {
     a->books.append(std::make_shared<Book>());
     a->books.append(std::make_shared<Book>());
     ASSERT_TRUE(ctx.save());
-    for (const auto& book : a->books.all()) book->shelf.set(b);
+    for (auto& book : a->books.all()) book->shelf.set(b);
     ctx.remove(a);
     ASSERT_TRUE(ctx.save());
   }
@@ -337,7 +337,7 @@ TEST(StoreEngine, RecordsNobodyHoldsAreReleasedAndReloaded) {
     id = b->persistentId();
     ASSERT_TRUE(ctx.save());
   }
-  std::weak_ptr<Book> weak = ctx.object<Book>(id);
+  WeakRef<Book> weak = ctx.object<Book>(id);
   ASSERT_TRUE(ctx.save());  // nothing to write; the object stays until a save releases it
   auto b = ctx.object<Book>(id);
   ASSERT_TRUE(b);
@@ -558,7 +558,7 @@ TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNoth
       auto& ctx = container->mainContext();
       auto home = ctx.create<Shelf>();
       auto other = ctx.create<Shelf>();
-      auto book = std::make_shared<Book>();
+      Ref<Book> book = std::make_shared<Book>();
       book->tags = {QStringLiteral("a"), QStringLiteral("b")};
       home->books.append(book);
       ASSERT_TRUE(ctx.save());
@@ -577,13 +577,191 @@ TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNoth
   }
 }
 
+// How many UPDATEs of Book rows the file has seen since the trigger was made.
+qint64 bookUpdates(Container& c) { return c.database().scalar("SELECT COUNT(*) FROM \"BookUpdates\"", -1); }
+
+void countBookUpdates(Container& c) {
+  ASSERT_TRUE(c.database().exec("CREATE TABLE \"BookUpdates\" (\"book\" INTEGER)"));
+  ASSERT_TRUE(c.database().exec("CREATE TRIGGER \"countBookUpdates\" AFTER UPDATE ON \"Book\" BEGIN "
+                                "INSERT INTO \"BookUpdates\" VALUES (new.\"id\"); END"));
+}
+
+TEST(StoreEngine, AnEditThroughEveryKindOfAccessIsSaved) {
+  struct Case {
+    const char* name;
+    std::function<void(Context&, const Ref<Book>&, const Ref<Shelf>&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"arrow of a copy", [](Context&, Ref<Book> b, auto&) { b->pages = 9; }},
+      {"star of a copy", [](Context&, Ref<Book> b, auto&) { (*b).pages = 9; }},
+      {"pointer of a copy", [](Context&, Ref<Book> b, auto&) { b.get()->pages = 9; }},
+      {"edit of a const hold", [](Context&, const Ref<Book>& b, auto&) { b.edit()->pages = 9; }},
+      {"a reference kept until the save",
+       [](Context&, Ref<Book> b, auto&) {
+         Book& kept = *b;
+         kept.title = QStringLiteral("first");
+         kept.pages = 9;
+       }},
+      {"fetched again", [](Context& ctx, auto&, auto&) { ctx.first(Fetch<Book>())->pages = 9; }},
+      {"by id", [](Context& ctx, const Ref<Book>& b, auto&) { ctx.object<Book>(b->persistentId())->pages = 9; }},
+      {"through the owner's list", [](Context&, auto&, const Ref<Shelf>& s) { s->books.all().front()->pages = 9; }},
+      {"through another record's link",
+       [](Context& ctx, auto&, const Ref<Shelf>& s) {
+         auto other = ctx.create<Book>();
+         other->shelf.set(s);
+         ctx.first(Fetch<Book>().where("id", Op::Equal, Value{qint64(1)}))->shelf->name = QStringLiteral("x");
+         s.edit()->books.all().front()->pages = 9;
+       }},
+      {"a copy captured by a callback",
+       [](Context&, const Ref<Book>& b, auto&) {
+         auto later = [kept = Ref<Book>(b)]() mutable { kept->pages = 9; };
+         later();
+       }},
+      {"a weak hold", [](Context&, const Ref<Book>& b, auto&) { WeakRef<Book>(b).lock()->pages = 9; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const QString path = dir.path("t.store");
+    {
+      auto container = openLibrary(path);
+      auto& ctx = container->mainContext();
+      auto shelf = ctx.create<Shelf>();
+      Ref<Book> book = ctx.create<Book>();
+      book->shelf.set(shelf);
+      ASSERT_TRUE(ctx.save());
+      const Ref<Book>& readOnly = book;
+      c.edit(ctx, readOnly, shelf);
+      EXPECT_TRUE(ctx.hasChanges());
+      ASSERT_TRUE(ctx.save());
+      EXPECT_FALSE(ctx.hasChanges());
+    }
+    auto again = openLibrary(path);
+    auto book = again->mainContext().first(Fetch<Book>().orderBy("id"));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->pages, 9);
+  }
+}
+
+TEST(StoreEngine, ASaveWritesOnlyTheHeldRecordsThatChanged) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  for (int i = 0; i < 100; ++i) ctx.create<Book>()->pages = i;
+  ASSERT_TRUE(ctx.save());
+  countBookUpdates(*c);
+  const auto held = ctx.fetch(Fetch<Book>().orderBy("id"));
+  ASSERT_EQ(held.size(), 100u);
+  qint64 total = 0;
+  for (const auto& book : held) total += book->pages;  // read through const holds: nothing noted
+  EXPECT_EQ(total, 4950);
+  auto copy = held[10];
+  copy->pages = held[10]->pages;  // touched, changed to what it was
+  auto edited = held[20];
+  edited->title = QStringLiteral("edited");
+  ASSERT_TRUE(ctx.save());
+  EXPECT_EQ(bookUpdates(*c), 1);
+  EXPECT_EQ(c->database().scalar("SELECT \"book\" FROM \"BookUpdates\"", -1), edited->persistentId());
+
+  // A save that finds nothing changed writes nothing, and the next edit is noted afresh.
+  ASSERT_TRUE(ctx.save());
+  EXPECT_EQ(bookUpdates(*c), 1);
+  edited->title = QStringLiteral("again");
+  ASSERT_TRUE(ctx.save());
+  EXPECT_EQ(bookUpdates(*c), 2);
+}
+
+TEST(StoreEngine, RecordsReadAndLetGoOfAreReleasedByLaterSaves) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  for (int i = 0; i < 200; ++i) ctx.create<Book>();
+  auto shelf = ctx.create<Shelf>();
+  ASSERT_TRUE(ctx.save());
+  std::vector<WeakRef<Book>> letGo;
+  for (const auto& book : ctx.fetch(Fetch<Book>())) letGo.emplace_back(book);
+  auto kept = ctx.first(Fetch<Book>().where("id", Op::Equal, Value{qint64(7)}));
+  for (int i = 0; i < 20; ++i) {
+    shelf->name = QString::number(i);
+    ASSERT_TRUE(ctx.save());
+  }
+  const auto stillThere = std::count_if(letGo.begin(), letGo.end(), [](const auto& w) { return !w.expired(); });
+  EXPECT_EQ(stillThere, 1) << "only the book still held stays";
+  EXPECT_EQ(ctx.object<Book>(7), kept);
+}
+
+TEST(StoreEngine, EditsBeforeAndAfterAFailedSaveAreWrittenByTheNext) {
+  test::TempDir dir;
+  const QString path = dir.path("t.store");
+  FailingSaves faults;
+  {
+    auto c = openLibrary(path, 0, &faults);
+    auto& ctx = c->mainContext();
+    auto book = ctx.create<Book>();
+    ASSERT_TRUE(ctx.save());
+    Book* kept = book.get();  // good for writing until the next successful save
+    kept->title = QStringLiteral("before the failure");
+    faults.failNext(1);
+    EXPECT_FALSE(ctx.save());
+    kept->pages = 12;  // still noted: the failed save kept the record pending
+    auto other = ctx.first(Fetch<Book>());
+    other->edition = 3;
+    EXPECT_TRUE(ctx.save());
+    EXPECT_FALSE(ctx.hasChanges());
+  }
+  auto again = openLibrary(path);
+  auto book = again->mainContext().first(Fetch<Book>());
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->title, QStringLiteral("before the failure"));
+  EXPECT_EQ(book->pages, 12);
+  EXPECT_EQ(book->edition, 3);
+}
+
+TEST(StoreEngine, AFetchSeesEditsOfTouchedRecordsMadeAfterTheyWereNoted) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  for (int i = 0; i < 300; ++i) ctx.create<Book>()->title = QStringLiteral("Book %1").arg(i);
+  ASSERT_TRUE(ctx.save());
+  auto held = ctx.fetch(Fetch<Book>().orderBy("id"));
+  Book* kept = held[42].get();  // noted now, written below
+  EXPECT_EQ(ctx.count(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("book 42"))), 1);
+  kept->title = QStringLiteral("Moved");
+  kept->pages = 7;
+  EXPECT_EQ(ctx.first(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("moved"))), held[42]);
+  EXPECT_EQ(ctx.count(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("book 42"))), 0);
+  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("pages", Order::Descending)), held[42]);
+  ASSERT_TRUE(ctx.save());
+  // Noted afresh after the save: the next edit is seen as well.
+  held[42]->title = QStringLiteral("Back");
+  EXPECT_EQ(ctx.first(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("back"))), held[42]);
+  EXPECT_TRUE(ctx.fetch(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("moved"))).empty());
+}
+
+TEST(StoreEngine, AnEditThatMissedItsSaveIsWrittenWhenTheStoreCloses) {
+  test::TempDir dir;
+  const QString path = dir.path("t.store");
+  {
+    auto c = openLibrary(path);
+    auto& ctx = c->mainContext();
+    auto book = ctx.create<Book>();
+    Book* kept = book.get();
+    ASSERT_TRUE(ctx.save());
+    kept->title = QStringLiteral("written through a pointer kept across the save");
+  }
+  auto again = openLibrary(path);
+  auto book = again->mainContext().first(Fetch<Book>());
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->title, QStringLiteral("written through a pointer kept across the save"));
+}
+
 TEST(StoreEngine, AnUnsavedEditIsMatchedByAFetchWhileManyRecordsAreHeld) {
   test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
   for (int i = 0; i < 1000; ++i) ctx.create<Book>()->title = QStringLiteral("Book %1").arg(i);
   ASSERT_TRUE(ctx.save());
-  const auto held = ctx.fetch(Fetch<Book>().orderBy("id"));
+  auto held = ctx.fetch(Fetch<Book>().orderBy("id"));
   held[500]->title = QStringLiteral("  Renamed ");
   auto found = ctx.fetch(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("renamed")));
   ASSERT_EQ(found.size(), 1u);
