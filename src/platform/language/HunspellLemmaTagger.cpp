@@ -19,6 +19,7 @@ struct Analysis {
   std::string stem;
   bool byAffix = false;
   std::string flags;  // of the affix rules taken
+  bool byPrefix = false;  // a prefix morpheme stands before the stem
 };
 
 Analysis parse(const std::string& analysis) {
@@ -29,6 +30,9 @@ Analysis parse(const std::string& analysis) {
     size_t end = analysis.find(' ', i);
     if (end == std::string::npos) end = analysis.size();
     const std::string_view field(analysis.data() + i, end - i);
+    // Hunspell writes a prefix it removed as a bare field before the stem
+    // ("in st:inteligible", "des st:carga").
+    if (out.stem.empty() && !field.empty() && field.find(':') == std::string_view::npos) out.byPrefix = true;
     if (field.starts_with("st:") && out.stem.empty()) out.stem = std::string(field.substr(3));
     if (field.starts_with("fl:")) {
       out.byAffix = true;
@@ -95,6 +99,28 @@ bool inflects(const Analysis& reading, const QString& stem, const QString& base)
   if (stem.size() < kEnglishLeastStem) return false;
   return std::all_of(reading.flags.begin(), reading.flags.end(),
                      [](char f) { return kEnglishInflectingFlags.find(f) != std::string_view::npos; });
+}
+
+// The es_ES dictionary's affix rules also derive words of another class
+// from a stem: nouns in "-ción", "-dura", "-aje", "-miento", "-ión", "-idad",
+// "-ía", "-ez", "-ismo", "-cia", adjectives in "-ble", diminutives and
+// augmentatives ("casilla" from "casa"). A lemma keeps its word's class, so
+// a reading through one of these rules is no lemma ("aplicación" is not a
+// form of "aplicar"); its other rules inflect (plural, gender, conjugation,
+// clitics).
+struct DerivingFlags {
+  std::string_view language;
+  std::string_view flags;
+};
+constexpr DerivingFlags kDerivingFlags[] = {{"es", "ABCFHJKLMNOPQTU"}};
+
+bool derives(const Analysis& reading, const QString& base) {
+  for (const DerivingFlags& d : kDerivingFlags) {
+    if (base != QLatin1String(d.language.data(), qsizetype(d.language.size()))) continue;
+    return std::any_of(reading.flags.begin(), reading.flags.end(),
+                       [&](char f) { return d.flags.find(f) != std::string_view::npos; });
+  }
+  return false;
 }
 
 // The languages whose lemmas we have measured on real text; other
@@ -187,7 +213,9 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
     Analysis r = parse(a);
     if (r.stem.empty()) continue;
     const QString stem = dictionary->decode(r.stem);
-    if (!keepsBeginning(folded, stem) || !inflects(r, stem, baseCode(language))) continue;
+    if (r.byPrefix || !keepsBeginning(folded, stem) || !inflects(r, stem, baseCode(language)) || derives(r, baseCode(language))) {
+      continue;
+    }
     readings.push_back(std::move(r));
   }
   // Bare stems come without their rules: English takes none of them.
