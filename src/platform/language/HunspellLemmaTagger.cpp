@@ -30,9 +30,11 @@ Analysis parse(const std::string& analysis) {
     size_t end = analysis.find(' ', i);
     if (end == std::string::npos) end = analysis.size();
     const std::string_view field(analysis.data() + i, end - i);
-    // Hunspell writes a prefix it removed as a bare field before the stem
-    // ("in st:inteligible", "des st:carga").
-    if (out.stem.empty() && !field.empty() && field.find(':') == std::string_view::npos) out.byPrefix = true;
+    // Hunspell writes a prefix it removed before the stem, as the prefix
+    // itself or as its rule's flag ("re st:built", "fl:K st:gram").
+    if (out.stem.empty() && !field.empty() && (field.find(':') == std::string_view::npos || field.starts_with("fl:"))) {
+      out.byPrefix = true;
+    }
     if (field.starts_with("st:") && out.stem.empty()) out.stem = std::string(field.substr(3));
     if (field.starts_with("fl:")) {
       out.byAffix = true;
@@ -213,7 +215,7 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
     Analysis r = parse(a);
     if (r.stem.empty()) continue;
     const QString stem = dictionary->decode(r.stem);
-    if (r.byPrefix || !keepsBeginning(folded, stem) || !inflects(r, stem, baseCode(language)) || derives(r, baseCode(language))) {
+    if (r.byPrefix || !inflects(r, stem, baseCode(language)) || derives(r, baseCode(language))) {
       continue;
     }
     readings.push_back(std::move(r));

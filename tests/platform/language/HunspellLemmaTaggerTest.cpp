@@ -153,6 +153,7 @@ TEST(HunspellLemmaTagger, DerivedWordsAndWordsOfTheirOwnKeepTheirForm) {
   const LemmaCase inflected[] = {
       {"hablaba", "es", "hablar"}, {"comió", "es", "comer"},  {"rojas", "es", "rojo"},
       {"casas", "es", "casa"},     {"descarga", "es", "descargar"}, {"hizo", "es", "hacer"},
+      {"tiene", "es", "tener"},    {"vuelve", "es", "volver"},  {"mueve", "es", "mover"},
       {"sont", "fr", "être"},      {"faisons", "fr", "faire"}, {"chevaux", "fr", "cheval"},
   };
   expectLemmas(tagger, inflected, std::size(inflected));
