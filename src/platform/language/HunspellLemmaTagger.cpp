@@ -103,18 +103,19 @@ bool inflects(const Analysis& reading, const QString& stem, const QString& base)
                      [](char f) { return kEnglishInflectingFlags.find(f) != std::string_view::npos; });
 }
 
-// The es_ES dictionary's affix rules also derive words of another class
-// from a stem: nouns in "-ción", "-dura", "-aje", "-miento", "-ión", "-idad",
-// "-ía", "-ez", "-ismo", "-cia", adjectives in "-ble", diminutives and
-// augmentatives ("casilla" from "casa"). A lemma keeps its word's class, so
-// a reading through one of these rules is no lemma ("aplicación" is not a
-// form of "aplicar"); its other rules inflect (plural, gender, conjugation,
-// clitics).
+// Spelling dictionaries' affix rules also derive new words from a stem. The
+// es_ES ones: nouns in "-ción", "-dura", "-aje", "-miento", "-ión",
+// "-idad", "-ía", "-ez", "-ismo", "-cia", adjectives in "-ble",
+// diminutives and augmentatives ("casilla" from "casa"); its other rules
+// inflect (plural, gender, conjugation, clitics). The de_DE ones: "-bar",
+// "-ung", "-tlich" and "-chen". A lemma keeps its word's class, so a
+// reading through one of these rules is no lemma ("aplicación" is not a
+// form of "aplicar", nor "Einstellungen" of "einstellen").
 struct DerivingFlags {
   std::string_view language;
   std::string_view flags;
 };
-constexpr DerivingFlags kDerivingFlags[] = {{"es", "ABCFHJKLMNOPQTU"}};
+constexpr DerivingFlags kDerivingFlags[] = {{"es", "ABCFHJKLMNOPQTU"}, {"de", "BJLM"}};
 
 bool derives(const Analysis& reading, const QString& base) {
   for (const DerivingFlags& d : kDerivingFlags) {
@@ -123,6 +124,53 @@ bool derives(const Analysis& reading, const QString& base) {
                        [&](char f) { return d.flags.find(f) != std::string_view::npos; });
   }
   return false;
+}
+
+// A reading through the es_ES dictionary's plural rule alone ("S"): where a
+// word is also a verb form ("acciones" of "accionar"), its noun is far the
+// more likely reading.
+constexpr char kSpanishPluralFlag = 'S';
+
+bool pluralOnly(const Analysis& reading, const QString& base) {
+  return base == QLatin1String("es") && reading.flags == std::string(1, kSpanishPluralFlag);
+}
+
+// The es_ES plural endings and the singular endings they replace, longest
+// first ("aplicaciones" of "aplicación", "luces" of "luz").
+struct PluralEnding {
+  std::string_view plural;
+  std::string_view singular;
+};
+constexpr PluralEnding kSpanishPluralEndings[] = {
+    {"ones", "ón"}, {"anes", "án"}, {"enes", "én"}, {"ines", "ín"}, {"unes", "ún"},
+    {"ces", "z"},   {"es", ""},     {"s", ""},
+};
+
+QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The singular of a plural the dictionary derives ("aplicaciones" read as
+// "aplicar" by the rules for "-ción" and the plural): the word with its
+// plural ending undone, when the dictionary reads that by the same stem and
+// rules without the plural.
+std::optional<QString> derivedSingular(SpellingDictionaries::Dictionary& dictionary, const QString& folded,
+                                       const Analysis& plural) {
+  if (!plural.flags.ends_with(kSpanishPluralFlag)) return std::nullopt;
+  const std::string singularFlags = plural.flags.substr(0, plural.flags.size() - 1);
+  for (const PluralEnding& e : kSpanishPluralEndings) {
+    const QString ending = fromUtf8(e.plural);
+    if (!folded.endsWith(ending)) continue;
+    const QString singular = folded.chopped(ending.size()) + fromUtf8(e.singular);
+    std::vector<std::string> analyses;
+    {
+      std::lock_guard lock(dictionary.use);
+      analyses = dictionary.hunspell->analyze(dictionary.encode(singular));
+    }
+    for (const std::string& a : analyses) {
+      const Analysis r = parse(a);
+      if (!r.byPrefix && r.stem == plural.stem && r.flags == singularFlags) return singular;
+    }
+  }
+  return std::nullopt;
 }
 
 // The languages whose lemmas we have measured on real text; other
@@ -210,18 +258,23 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
   }
 
   const QString folded = word.toCaseFolded();
+  const QString base = baseCode(language);
   std::vector<Analysis> readings;
   for (const std::string& a : analyses) {
     Analysis r = parse(a);
-    if (r.stem.empty()) continue;
+    if (r.stem.empty() || r.byPrefix) continue;
     const QString stem = dictionary->decode(r.stem);
-    if (r.byPrefix || !inflects(r, stem, baseCode(language)) || derives(r, baseCode(language))) {
+    if (!derives(r, base)) {
+      if (inflects(r, stem, base)) readings.push_back(std::move(r));
       continue;
     }
-    readings.push_back(std::move(r));
+    // A derived word is its own lemma, but its plural is still a form of it.
+    if (auto singular = derivedSingular(*dictionary, folded, r)) {
+      readings.push_back({dictionary->encode(*singular), true, std::string(1, kSpanishPluralFlag)});
+    }
   }
   // Bare stems come without their rules: English takes none of them.
-  if (baseCode(language) != QLatin1String("en")) {
+  if (base != QLatin1String("en")) {
     for (const std::string& s : stems) {
       if (keepsBeginning(folded, dictionary->decode(s))) readings.push_back({s, true, {}});
     }
@@ -243,6 +296,7 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
   // Otherwise a stem the affix rules reached, preferring one that begins in
   // the word's case: German nouns keep their capital ("Häuser" gives "Haus").
   std::vector<QString> derived;
+  std::stable_partition(readings.begin(), readings.end(), [&](const Analysis& r) { return pluralOnly(r, base); });
   for (const Analysis& r : readings) {
     const QString stem = dictionary->decode(r.stem);
     if (stem.toCaseFolded() != folded) derived.push_back(stem);

@@ -150,7 +150,16 @@ TEST(HunspellLemmaTagger, DerivedWordsAndWordsOfTheirOwnKeepTheirForm) {
     EXPECT_EQ(tagger.lemma(word, QLatin1String(c.language)).value_or(word.toLower()), QString::fromUtf8(c.lemma))
         << c.word << " in " << c.language;
   }
+  // Derived, so never merged into their stems
+  const LemmaCase derived[] = {{"Einstellungen", "de", "einstellen"}, {"aplicaciones", "es", "aplicar"}};
+  for (const auto& c : derived) {
+    EXPECT_NE(tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language)), QString::fromUtf8(c.lemma)) << c.word;
+  }
   const LemmaCase inflected[] = {
+      // the plural of a derived word is still a form of it
+      {"aplicaciones", "es", "aplicación"}, {"Disponibles", "es", "disponible"}, {"iteraciones", "es", "iteración"},
+      // a plural noun rather than the verb form of the same spelling
+      {"acciones", "es", "acción"},         {"Versiones", "es", "versión"},
       {"hablaba", "es", "hablar"}, {"comió", "es", "comer"},  {"rojas", "es", "rojo"},
       {"casas", "es", "casa"},     {"descarga", "es", "descargar"}, {"hizo", "es", "hacer"},
       {"tiene", "es", "tener"},    {"vuelve", "es", "volver"},  {"mueve", "es", "mover"},
