@@ -20,6 +20,7 @@ struct Analysis {
   bool byAffix = false;
   std::string flags;  // of the affix rules taken
   bool byPrefix = false;  // a prefix morpheme stands before the stem
+  bool verb = false;  // the French dictionary's verb classes ("po:v1_it_q__a")
 };
 
 Analysis parse(const std::string& analysis) {
@@ -35,6 +36,7 @@ Analysis parse(const std::string& analysis) {
     if (out.stem.empty() && !field.empty() && (field.find(':') == std::string_view::npos || field.starts_with("fl:"))) {
       out.byPrefix = true;
     }
+    if (field.starts_with("po:v") && field.size() > 4 && field[4] >= '0' && field[4] <= '9') out.verb = true;
     if (field.starts_with("st:") && out.stem.empty()) out.stem = std::string(field.substr(3));
     if (field.starts_with("fl:")) {
       out.byAffix = true;
@@ -126,12 +128,14 @@ bool derives(const Analysis& reading, const QString& base) {
   return false;
 }
 
-// A reading through the es_ES dictionary's plural rule alone ("S"): where a
-// word is also a verb form ("acciones" of "accionar"), its noun is far the
-// more likely reading.
+// The es_ES dictionary's plural rule.
 constexpr char kSpanishPluralFlag = 'S';
 
-bool pluralOnly(const Analysis& reading, const QString& base) {
+// Of several readings, a Spanish plural noun ("acciones" as "acción", not
+// "accionar"), or a French noun or adjective ("active" as "actif", not
+// "activer"): where one spelling is both, the verb form is the rarer.
+bool preferred(const Analysis& reading, const QString& base) {
+  if (base == QLatin1String("fr")) return !reading.verb;
   return base == QLatin1String("es") && reading.flags == std::string(1, kSpanishPluralFlag);
 }
 
@@ -296,7 +300,7 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
   // Otherwise a stem the affix rules reached, preferring one that begins in
   // the word's case: German nouns keep their capital ("Häuser" gives "Haus").
   std::vector<QString> derived;
-  std::stable_partition(readings.begin(), readings.end(), [&](const Analysis& r) { return pluralOnly(r, base); });
+  std::stable_partition(readings.begin(), readings.end(), [&](const Analysis& r) { return preferred(r, base); });
   for (const Analysis& r : readings) {
     const QString stem = dictionary->decode(r.stem);
     if (stem.toCaseFolded() != folded) derived.push_back(stem);

@@ -160,6 +160,8 @@ TEST(HunspellLemmaTagger, DerivedWordsAndWordsOfTheirOwnKeepTheirForm) {
       {"aplicaciones", "es", "aplicación"}, {"Disponibles", "es", "disponible"}, {"iteraciones", "es", "iteración"},
       // a plural noun rather than the verb form of the same spelling
       {"acciones", "es", "acción"},         {"Versiones", "es", "versión"},
+      // an adjective rather than the verb form of the same spelling
+      {"active", "fr", "actif"},            {"positives", "fr", "positif"},
       {"hablaba", "es", "hablar"}, {"comió", "es", "comer"},  {"rojas", "es", "rojo"},
       {"casas", "es", "casa"},     {"descarga", "es", "descargar"}, {"hizo", "es", "hacer"},
       {"tiene", "es", "tener"},    {"vuelve", "es", "volver"},  {"mueve", "es", "mover"},
