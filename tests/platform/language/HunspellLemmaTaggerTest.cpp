@@ -165,6 +165,7 @@ TEST(HunspellLemmaTagger, DerivedWordsAndWordsOfTheirOwnKeepTheirForm) {
       {"hablaba", "es", "hablar"}, {"comió", "es", "comer"},  {"rojas", "es", "rojo"},
       {"casas", "es", "casa"},     {"descarga", "es", "descargar"}, {"hizo", "es", "hacer"},
       {"tiene", "es", "tener"},    {"vuelve", "es", "volver"},  {"mueve", "es", "mover"},
+      {"pudo", "es", "poder"},     {"estaba", "es", "estar"},  {"Será", "es", "ser"},
       {"sont", "fr", "être"},      {"faisons", "fr", "faire"}, {"chevaux", "fr", "cheval"},
   };
   expectLemmas(tagger, inflected, std::size(inflected));
