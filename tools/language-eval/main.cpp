@@ -350,11 +350,19 @@ LemmaFigures lemmas(const Learner& learner, const QStringList& words, const QHas
     // met, or as anything at all when the analyser reads it as an irregular
     // form ("better", "led"). A participle WordNet lists as an adjective is
     // a form of its verb, irregular ("made", "broken") or not.
+    //
+    // A form read as its own lemma and, with the very same tags, as a form of
+    // another ("informations": the plural of "information" and a plural noun
+    // "informations", both a feminine plural noun) is one the analyser
+    // cannot judge: neither reading counts it as a word of its own.
     const bool verbForm = std::any_of(rs.begin(), rs.end(), isVerbReading);
     bool listed = false;
     for (const Reading& r : rs) {
       const bool participle = verbForm && r.tags.value(0) == QLatin1String("adj");
-      listed = listed || (r.lemma.toLower() == lower && !r.tags.contains(QLatin1String("np")) && !participle);
+      const bool split = std::any_of(rs.begin(), rs.end(), [&](const Reading& o) {
+        return o.tags == r.tags && o.lemma.toLower() != r.lemma.toLower();
+      });
+      listed = listed || (r.lemma.toLower() == lower && !r.tags.contains(QLatin1String("np")) && !participle && !split);
     }
     // An "-ing" form the analyser reads only as a word of its own, while it
     // knows none of the verb's other forms, is read so for want of the verb

@@ -19,6 +19,8 @@ struct Analysis {
   std::string stem;
   bool byAffix = false;
   std::string flags;  // of the affix rules taken
+  bool byPrefix = false;  // a prefix morpheme stands before the stem
+  bool verb = false;  // the French dictionary's verb classes ("po:v1_it_q__a")
 };
 
 Analysis parse(const std::string& analysis) {
@@ -29,6 +31,12 @@ Analysis parse(const std::string& analysis) {
     size_t end = analysis.find(' ', i);
     if (end == std::string::npos) end = analysis.size();
     const std::string_view field(analysis.data() + i, end - i);
+    // Hunspell writes a prefix it removed before the stem, as the prefix
+    // itself or as its rule's flag ("re st:built", "fl:K st:gram").
+    if (out.stem.empty() && !field.empty() && (field.find(':') == std::string_view::npos || field.starts_with("fl:"))) {
+      out.byPrefix = true;
+    }
+    if (field.starts_with("po:v") && field.size() > 4 && field[4] >= '0' && field[4] <= '9') out.verb = true;
     if (field.starts_with("st:") && out.stem.empty()) out.stem = std::string(field.substr(3));
     if (field.starts_with("fl:")) {
       out.byAffix = true;
@@ -95,6 +103,78 @@ bool inflects(const Analysis& reading, const QString& stem, const QString& base)
   if (stem.size() < kEnglishLeastStem) return false;
   return std::all_of(reading.flags.begin(), reading.flags.end(),
                      [](char f) { return kEnglishInflectingFlags.find(f) != std::string_view::npos; });
+}
+
+// Spelling dictionaries' affix rules also derive new words from a stem. The
+// es_ES ones: nouns in "-ción", "-dura", "-aje", "-miento", "-ión",
+// "-idad", "-ía", "-ez", "-ismo", "-cia", adjectives in "-ble",
+// diminutives and augmentatives ("casilla" from "casa"); its other rules
+// inflect (plural, gender, conjugation, clitics). The de_DE ones: "-bar",
+// "-ung", "-tlich" and "-chen". A lemma keeps its word's class, so a
+// reading through one of these rules is no lemma ("aplicación" is not a
+// form of "aplicar", nor "Einstellungen" of "einstellen").
+struct DerivingFlags {
+  std::string_view language;
+  std::string_view flags;
+};
+constexpr DerivingFlags kDerivingFlags[] = {{"es", "ABCFHJKLMNOPQTU"}, {"de", "BJLM"}};
+
+bool derives(const Analysis& reading, const QString& base) {
+  for (const DerivingFlags& d : kDerivingFlags) {
+    if (base != QLatin1String(d.language.data(), qsizetype(d.language.size()))) continue;
+    return std::any_of(reading.flags.begin(), reading.flags.end(),
+                       [&](char f) { return d.flags.find(f) != std::string_view::npos; });
+  }
+  return false;
+}
+
+// The es_ES dictionary's plural rule.
+constexpr char kSpanishPluralFlag = 'S';
+
+// Of several readings, a Spanish plural noun ("acciones" as "acción", not
+// "accionar"), or a French noun or adjective ("active" as "actif", not
+// "activer"): where one spelling is both, the verb form is the rarer.
+bool preferred(const Analysis& reading, const QString& base) {
+  if (base == QLatin1String("fr")) return !reading.verb;
+  return base == QLatin1String("es") && reading.flags == std::string(1, kSpanishPluralFlag);
+}
+
+// The es_ES plural endings and the singular endings they replace, longest
+// first ("aplicaciones" of "aplicación", "luces" of "luz").
+struct PluralEnding {
+  std::string_view plural;
+  std::string_view singular;
+};
+constexpr PluralEnding kSpanishPluralEndings[] = {
+    {"ones", "ón"}, {"anes", "án"}, {"enes", "én"}, {"ines", "ín"}, {"unes", "ún"},
+    {"ces", "z"},   {"es", ""},     {"s", ""},
+};
+
+QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The singular of a plural the dictionary derives ("aplicaciones" read as
+// "aplicar" by the rules for "-ción" and the plural): the word with its
+// plural ending undone, when the dictionary reads that by the same stem and
+// rules without the plural.
+std::optional<QString> derivedSingular(SpellingDictionaries::Dictionary& dictionary, const QString& folded,
+                                       const Analysis& plural) {
+  if (!plural.flags.ends_with(kSpanishPluralFlag)) return std::nullopt;
+  const std::string singularFlags = plural.flags.substr(0, plural.flags.size() - 1);
+  for (const PluralEnding& e : kSpanishPluralEndings) {
+    const QString ending = fromUtf8(e.plural);
+    if (!folded.endsWith(ending)) continue;
+    const QString singular = folded.chopped(ending.size()) + fromUtf8(e.singular);
+    std::vector<std::string> analyses;
+    {
+      std::lock_guard lock(dictionary.use);
+      analyses = dictionary.hunspell->analyze(dictionary.encode(singular));
+    }
+    for (const std::string& a : analyses) {
+      const Analysis r = parse(a);
+      if (!r.byPrefix && r.stem == plural.stem && r.flags == singularFlags) return singular;
+    }
+  }
+  return std::nullopt;
 }
 
 // The languages whose lemmas we have measured on real text; other
@@ -182,16 +262,23 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
   }
 
   const QString folded = word.toCaseFolded();
+  const QString base = baseCode(language);
   std::vector<Analysis> readings;
   for (const std::string& a : analyses) {
     Analysis r = parse(a);
-    if (r.stem.empty()) continue;
+    if (r.stem.empty() || r.byPrefix) continue;
     const QString stem = dictionary->decode(r.stem);
-    if (!keepsBeginning(folded, stem) || !inflects(r, stem, baseCode(language))) continue;
-    readings.push_back(std::move(r));
+    if (!derives(r, base)) {
+      if (inflects(r, stem, base)) readings.push_back(std::move(r));
+      continue;
+    }
+    // A derived word is its own lemma, but its plural is still a form of it.
+    if (auto singular = derivedSingular(*dictionary, folded, r)) {
+      readings.push_back({dictionary->encode(*singular), true, std::string(1, kSpanishPluralFlag)});
+    }
   }
   // Bare stems come without their rules: English takes none of them.
-  if (baseCode(language) != QLatin1String("en")) {
+  if (base != QLatin1String("en")) {
     for (const std::string& s : stems) {
       if (keepsBeginning(folded, dictionary->decode(s))) readings.push_back({s, true, {}});
     }
@@ -213,6 +300,7 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
   // Otherwise a stem the affix rules reached, preferring one that begins in
   // the word's case: German nouns keep their capital ("Häuser" gives "Haus").
   std::vector<QString> derived;
+  std::stable_partition(readings.begin(), readings.end(), [&](const Analysis& r) { return preferred(r, base); });
   for (const Analysis& r : readings) {
     const QString stem = dictionary->decode(r.stem);
     if (stem.toCaseFolded() != folded) derived.push_back(stem);

@@ -21,10 +21,12 @@ namespace dravin {
 //   ("mapping", "media"); Hunspell only for words WordNet does not know
 //   (function words, new coinages).
 // - Others (German, Spanish, French): Hunspell's analysis. A spelling
-//   dictionary is no lemmatiser, so its readings are filtered: a stem that
-//   drops the word's beginning is a prefix reading and never taken
-//   ("propiedades" is no form of "piedad"); a word listed as it stands
-//   keeps its form.
+//   dictionary is no lemmatiser, so its readings are filtered: a reading
+//   that removes a prefix is never taken ("propiedades" is no form of
+//   "piedad"), nor one through a rule that derives a word of another class
+//   ("aplicación" is no form of "aplicar"; its plural "aplicaciones" still
+//   is one of "aplicación"); a word listed as it stands keeps its form; of
+//   other readings a plural noun or an adjective wins over a verb form.
 //
 // Each dictionary is loaded once, on first use, and kept for the life of the
 // dictionaries; loading takes a tenth of a second, a lemma a few microseconds.

@@ -11,7 +11,7 @@ namespace dravin {
 // verbs, suppletive forms and irregular plurals of the languages whose
 // dictionaries we install (English, German, Spanish, French). Forms that are
 // also words of another kind or of their own ("saw", "left", "led",
-// "better", "thought", "people", "vino", "été") are left out, so that the
+// "better", "thought", "people", "vino", "hecho", "fait", "est", "été") are left out, so that the
 // dictionary keeps them as they are.
 class IrregularForms {
  public:

@@ -77,7 +77,7 @@ TEST(HunspellLemmaTagger, NeverTakesALemmaThatDropsAPrefix) {
   // Hunspell's readings of these drop a prefix; whatever else is left, that one is never taken.
   const LemmaCase prefixReadings[] = {
       {"verwendeten", "de", "wenden"}, {"propiedades", "es", "piedad"}, {"atributos", "es", "tributo"},
-      {"Conmuta", "es", "muta"},
+      {"Conmuta", "es", "muta"},       {"ininteligible", "es", "inteligible"}, {"descarga", "es", "carga"},
   };
   for (const auto& c : prefixReadings) {
     EXPECT_NE(tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language)), QString::fromUtf8(c.lemma))
@@ -126,6 +126,49 @@ TEST(HunspellLemmaTagger, AFormThatIsAWordOfItsOwnKeepsItsForm) {
   for (const auto& c : neverMerged) {
     EXPECT_NE(tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language)), QString::fromUtf8(c.lemma)) << c.word;
   }
+}
+
+// A lemma keeps its word's class: a noun or adjective the spelling
+// dictionary derives from a verb or another noun is filed as it stands
+// (under its own form when no lemma is given), while the dictionary's
+// inflecting rules still apply.
+TEST(HunspellLemmaTagger, DerivedWordsAndWordsOfTheirOwnKeepTheirForm) {
+  const test::LanguageParts parts;
+  const HunspellLemmaTagger& tagger = parts.lemmaTagger;
+  const LemmaCase kept[] = {
+      // derived by "-ción", "-ble", "-ía", diminutive "-illa", "-aje"
+      {"aplicación", "es", "aplicación"}, {"Autenticación", "es", "autenticación"},
+      {"disponible", "es", "disponible"}, {"ejecutable", "es", "ejecutable"},
+      {"galería", "es", "galería"},       {"casilla", "es", "casilla"},
+      {"montaje", "es", "montaje"},
+      // irregular forms that are nouns of their own
+      {"hecho", "es", "hecho"},           {"puesto", "es", "puesto"},
+      {"fait", "fr", "fait"},             {"Est", "fr", "est"},
+  };
+  for (const auto& c : kept) {
+    const QString word = QString::fromUtf8(c.word);
+    EXPECT_EQ(tagger.lemma(word, QLatin1String(c.language)).value_or(word.toLower()), QString::fromUtf8(c.lemma))
+        << c.word << " in " << c.language;
+  }
+  // Derived, so never merged into their stems
+  const LemmaCase derived[] = {{"Einstellungen", "de", "einstellen"}, {"aplicaciones", "es", "aplicar"}};
+  for (const auto& c : derived) {
+    EXPECT_NE(tagger.lemma(QString::fromUtf8(c.word), QLatin1String(c.language)), QString::fromUtf8(c.lemma)) << c.word;
+  }
+  const LemmaCase inflected[] = {
+      // the plural of a derived word is still a form of it
+      {"aplicaciones", "es", "aplicación"}, {"Disponibles", "es", "disponible"}, {"iteraciones", "es", "iteración"},
+      // a plural noun rather than the verb form of the same spelling
+      {"acciones", "es", "acción"},         {"Versiones", "es", "versión"},
+      // an adjective rather than the verb form of the same spelling
+      {"active", "fr", "actif"},            {"positives", "fr", "positif"},
+      {"hablaba", "es", "hablar"}, {"comió", "es", "comer"},  {"rojas", "es", "rojo"},
+      {"casas", "es", "casa"},     {"descarga", "es", "descargar"}, {"hizo", "es", "hacer"},
+      {"tiene", "es", "tener"},    {"vuelve", "es", "volver"},  {"mueve", "es", "mover"},
+      {"pudo", "es", "poder"},     {"estaba", "es", "estar"},  {"Será", "es", "ser"},
+      {"sont", "fr", "être"},      {"faisons", "fr", "faire"}, {"chevaux", "fr", "cheval"},
+  };
+  expectLemmas(tagger, inflected, std::size(inflected));
 }
 
 // Gerunds and plurals that are nouns of their own, told from the forms of
