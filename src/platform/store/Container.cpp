@@ -13,6 +13,11 @@ namespace {
 
 std::string sqlName(const std::string& name) { return "\"" + name + "\""; }
 
+// The log's size at which its pages are copied into the file (SQLite's own
+// default): large enough that copying is rare, small enough that reading
+// through the log stays cheap.
+constexpr int kCheckpointPages = 1000;
+
 }  // namespace
 
 Container::Container(SaveFault* fault) : fault_(fault) {}
@@ -23,6 +28,9 @@ Container::~Container() {
   // is written now rather than lost.
   if (context_) context_->saveUntrackedEdits();
   context_.reset();
+  db_.onWalCommit(nullptr);
+  checkpointer_.stop();
+  // The last connection to close copies what is left of the log.
   db_.close();
 }
 
@@ -220,6 +228,13 @@ bool Container::open(const QString& path, QString* error) {
   if (!db_.exec("PRAGMA user_version = " + std::to_string(schemaVersion()), &why) || !db_.exec("COMMIT", &why)) {
     db_.exec("ROLLBACK");
     return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
+  }
+  // Saves on the GUI thread never copy the log into the file: a thread of
+  // the store's own does. Without it SQLite's own checkpoints stay on.
+  if (checkpointer_.start(path, kCheckpointPages, &why)) {
+    db_.onWalCommit([this](int pages) { checkpointer_.walGrew(pages); });
+  } else {
+    qCWarning(lcApp, "store: checkpoints stay with the saves: %s", qUtf8Printable(why));
   }
   path_ = path;
   context_.reset(new Context(*this));

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/store/Checkpointer.h"
 #include "platform/store/Context.h"
 #include "platform/store/Entity.h"
 #include "platform/store/SaveFault.h"
@@ -54,6 +55,8 @@ class Container {
 
   Context& mainContext() { return *context_; }
   Database& database() { return db_; }
+  // Copies the write-ahead log into the file off the GUI thread.
+  Checkpointer& checkpointer() { return checkpointer_; }
   const std::vector<std::unique_ptr<EntityInfo>>& entities() const { return entities_; }
   const EntityInfo* entityFor(std::type_index type) const;
 
@@ -65,6 +68,7 @@ class Container {
 
   QString path_;
   Database db_;
+  Checkpointer checkpointer_;
   std::vector<std::unique_ptr<EntityInfo>> entities_;
   std::vector<Migration> migrations_;
   std::unique_ptr<Context> context_;

@@ -87,6 +87,7 @@ bool Database::open(const QString& path, QString* error) {
 
 void Database::close() {
   statements_.clear();
+  walGrew_ = nullptr;
   if (db_ != nullptr) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -158,6 +159,22 @@ void Database::leaveFileAsIs() {
   // Closing the last connection would otherwise copy the write-ahead log
   // into the file.
   if (db_ != nullptr) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+void Database::onWalCommit(std::function<void(int pages)> grew) {
+  walGrew_ = std::move(grew);
+  if (db_ == nullptr) return;
+  if (!walGrew_) {
+    sqlite3_wal_hook(db_, nullptr, nullptr);
+    return;
+  }
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        static_cast<Database*>(self)->walGrew_(pages);
+        return SQLITE_OK;
+      },
+      this);
 }
 
 QString Database::lastError() const {

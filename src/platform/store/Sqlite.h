@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <string>
@@ -67,6 +68,11 @@ class Database {
   // Until closed, nothing this connection does at its close writes into the
   // file (no checkpoint of the write-ahead log).
   void leaveFileAsIs();
+  // Calls `grew` after each commit with the pages then in the write-ahead
+  // log, in place of SQLite's own checkpoint after a commit: whoever is
+  // called copies the log into the file. An empty function stops the calls
+  // (and leaves the log to the last close).
+  void onWalCommit(std::function<void(int pages)> grew);
 
   QString lastError() const;
   sqlite3* handle() const { return db_; }
@@ -75,6 +81,7 @@ class Database {
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   QString prepareError_;
+  std::function<void(int)> walGrew_;
 };
 
 }  // namespace dravin::store

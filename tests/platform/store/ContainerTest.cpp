@@ -474,8 +474,13 @@ TEST(StoreEngine, AFileInRollbackJournalModeThatIsDamagedKeepsItsJournalMode) {
       c->mainContext().insert(book);
     }
     ASSERT_TRUE(c->mainContext().save());
-    ASSERT_TRUE(c->database().exec("PRAGMA journal_mode = DELETE"));
     pageSize = c->database().scalar("PRAGMA page_size");
+  }
+  {
+    // Left WAL mode by the file's only connection.
+    Database db;
+    ASSERT_TRUE(db.open(path, nullptr));
+    ASSERT_TRUE(db.exec("PRAGMA journal_mode = DELETE"));
   }
   damagePage(path, 10, pageSize);
   const QByteArray damaged = fileBytes(path);
