@@ -214,7 +214,6 @@ void AppDelegate::openLibrary(const std::optional<Saved>& saved, bool keepSelect
     parts_.activation.set(Policy::Regular);
     parts_.activation.activate();
     bringForward(*libraryWindow_);
-    emit libraryShown();
     return;
   }
   // Each side the developer gives (above 0); a number past the largest

@@ -157,10 +157,6 @@ class AppDelegate : public QObject {
   // window gained the focus from outside the application).
   int activations() const { return activations_; }
 
- signals:
-  // The main window came forward (opened in front).
-  void libraryShown();
-
  private:
   struct Reader {
     std::unique_ptr<ShellWindow> window;

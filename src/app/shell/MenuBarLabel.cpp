@@ -10,9 +10,6 @@ MenuBarLabel::MenuBarLabel(DueSource& signal, Show show, QObject* parent) : QObj
   redraw(signal.due());
 }
 
-void MenuBarLabel::redraw(bool due) {
-  lit_ = due;
-  show_(MenuBarGlyph::icon(due));
-}
+void MenuBarLabel::redraw(bool due) { show_(MenuBarGlyph::icon(due)); }
 
 }  // namespace dravin

@@ -20,13 +20,10 @@ class MenuBarLabel : public QObject {
   // Shows the current picture at once.
   MenuBarLabel(DueSource& signal, Show show, QObject* parent = nullptr);
 
-  bool lit() const { return lit_; }
-
  private:
   void redraw(bool due);
 
   Show show_;
-  bool lit_ = false;
 };
 
 }  // namespace dravin

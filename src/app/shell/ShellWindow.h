@@ -23,8 +23,6 @@ class ShellWindow : public QMainWindow {
  public:
   ShellWindow(const ShellCommands& commands, QWidget* parent = nullptr);
 
-  bool isMinimised() const { return isMinimized(); }
-
  signals:
   // The window is closing (its close was accepted).
   void willClose();

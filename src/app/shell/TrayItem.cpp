@@ -26,6 +26,5 @@ TrayItem::~TrayItem() {
 
 void TrayItem::setIcon(const QIcon& icon) { icon_.setIcon(icon); }
 void TrayItem::show() { icon_.show(); }
-bool TrayItem::isVisible() const { return icon_.isVisible(); }
 
 }  // namespace dravin

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
-class QAction;
 class QMenu;
 
 namespace dravin {
@@ -21,7 +20,6 @@ class TrayItem : public QObject {
 
   void setIcon(const QIcon& icon);
   void show();
-  bool isVisible() const;
   QSystemTrayIcon& systemIcon() { return icon_; }
 
  signals:

@@ -10,23 +10,18 @@ class ActivationPolicy {
   enum class Policy { Regular, Accessory };
 
   virtual ~ActivationPolicy() = default;
-  virtual Policy policy() const = 0;
   virtual void set(Policy policy) = 0;
   // Brings the application forward; the shell then raises its window.
   virtual void activate() = 0;
 };
 
 // Linux has no application-wide policy: a shown window has its taskbar
-// entry, and the tray item stays in every state. The policy is kept so the
-// shell's decisions stay the same on every desktop.
+// entry, and the tray item stays in every state. The shell still says which
+// policy it wants, so its decisions stay the same on every desktop.
 class DesktopActivationPolicy : public ActivationPolicy {
  public:
-  Policy policy() const override { return policy_; }
-  void set(Policy policy) override { policy_ = policy; }
+  void set(Policy) override {}
   void activate() override {}
-
- private:
-  Policy policy_ = Policy::Regular;
 };
 
 }  // namespace dravin

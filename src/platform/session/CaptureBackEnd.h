@@ -50,9 +50,6 @@ class CaptureBackEnd {
   // GNOME's keybinding, which is added only with the learner's consent;
   // none where the shortcut needs no consent.
   CaptureKeybinding* keybinding() { return keybinding_.get(); }
-  // Whether Ctrl+C twice is seen in every application here (on GNOME only
-  // XWayland windows' presses are).
-  bool seesEveryCopy() const { return road_ != CaptureRoad::WaylandGnome; }
 
  private:
   CaptureRoad road_;

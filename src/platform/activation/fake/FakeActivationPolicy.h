@@ -11,15 +11,12 @@ class FakeActivationPolicy : public ActivationPolicy {
  public:
   Policy current = Policy::Regular;
   QStringList* journal = nullptr;  // "regular", "accessory", "activate"
-  int activations = 0;
 
-  Policy policy() const override { return current; }
   void set(Policy policy) override {
     current = policy;
     if (journal) journal->append(policy == Policy::Regular ? QStringLiteral("regular") : QStringLiteral("accessory"));
   }
   void activate() override {
-    ++activations;
     if (journal) journal->append(QStringLiteral("activate"));
   }
 };
