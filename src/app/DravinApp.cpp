@@ -26,6 +26,14 @@
 #include "platform/logging/Log.h"
 
 namespace dravin {
+namespace {
+
+// A shortcut as the desktop's key layers take it.
+BoundKey boundKey(const Shortcut& shortcut) {
+  return BoundKey{shortcut.keyCode, static_cast<quint32>(shortcut.modifiers), shortcut.display};
+}
+
+}  // namespace
 
 DravinApp::DravinApp()
     : instance_(SingleInstance::defaultFolder()),
@@ -33,10 +41,9 @@ DravinApp::DravinApp()
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       languageRecogniser_(spellingDictionaries_),
       lemmaTagger_(spellingDictionaries_, wordNet_),
-      captureRoad_(captureRoad(SessionEnvironment::current())),
-      capture_(captureRoad_, sentKeys_, QCoreApplication::applicationFilePath()),
-      accessibility_(captureRoad_ == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
-                                                      : AtspiAccessibility::Windows::Wayland),
+      capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
+      accessibility_(capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
+                                                         : AtspiAccessibility::Windows::Wayland),
       loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
       updater_(QUrl(AppConfig::releasesURL())),
       accountToken_(tokenItem_),
@@ -81,7 +88,7 @@ void DravinApp::bindShortcut(const Shortcut& shortcut) {
     binding->unbind();
     return;
   }
-  binding->bind(BoundKey{shortcut.keyCode, static_cast<quint32>(shortcut.modifiers), shortcut.display});
+  binding->bind(boundKey(shortcut));
 }
 
 DravinApp::~DravinApp() {
@@ -222,10 +229,9 @@ int DravinApp::run() {
 std::optional<SettingsWindow::DesktopShortcut> DravinApp::desktopShortcut() {
   CaptureKeybinding* keybinding = capture_.keybinding();
   if (keybinding == nullptr) return std::nullopt;
-  const auto key = [](const Shortcut& s) { return BoundKey{s.keyCode, static_cast<quint32>(s.modifiers), s.display}; };
   return SettingsWindow::DesktopShortcut{
-      .isAdded = [keybinding, key](const Shortcut& s) { return keybinding->isAdded(key(s)); },
-      .add = [keybinding, key](const Shortcut& s) { return keybinding->add(key(s)); },
+      .isAdded = [keybinding](const Shortcut& s) { return keybinding->isAdded(boundKey(s)); },
+      .add = [keybinding](const Shortcut& s) { return keybinding->add(boundKey(s)); },
   };
 }
 

@@ -114,8 +114,7 @@ class DravinApp {
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;
   SentKeys sentKeys_;
-  CaptureRoad captureRoad_;
-  // The session's key monitor, clipboard and desktop shortcut.
+  // The session's capture road: its key monitor, clipboard and desktop shortcut.
   CaptureBackEnd capture_;
   AtspiAccessibility accessibility_;
   PocketSphinxRecognition speechRecognition_;
