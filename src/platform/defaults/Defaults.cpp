@@ -99,10 +99,29 @@ std::optional<QDateTime> readDate(const QJsonValue& json) {
   return InternetTime::read(json.toString());
 }
 
+std::optional<QString> readText(const QJsonValue& json) {
+  if (!json.isString()) return std::nullopt;
+  return json.toString();
+}
+
+// An array whose every item reads with `read`; one item that does not
+// makes the whole list unreadable.
+template <class T>
+std::optional<QVariant> readList(const QJsonValue& json, std::optional<T> (*read)(const QJsonValue&)) {
+  if (!json.isArray()) return std::nullopt;
+  QList<T> items;
+  for (const auto& item : json.toArray()) {
+    std::optional<T> value = read(item);
+    if (!value) return std::nullopt;
+    items << std::move(*value);
+  }
+  return QVariant::fromValue(items);
+}
+
 std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
   switch (type) {
     case Defaults::Type::Text:
-      if (json.isString()) return QVariant(json.toString());
+      if (const auto text = readText(json)) return QVariant(*text);
       break;
     case Defaults::Type::Integer:
       if (const auto n = readInteger(json)) return QVariant(*n);
@@ -120,37 +139,11 @@ std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
       if (const auto date = readDate(json)) return QVariant(*date);
       break;
     case Defaults::Type::TextList:
-      if (json.isArray()) {
-        QStringList list;
-        for (const auto& item : json.toArray()) {
-          if (!item.isString()) return std::nullopt;
-          list << item.toString();
-        }
-        return QVariant(list);
-      }
-      break;
+      return readList(json, readText);
     case Defaults::Type::IntegerList:
-      if (json.isArray()) {
-        QList<qint64> numbers;
-        for (const auto& item : json.toArray()) {
-          const auto n = readInteger(item);
-          if (!n) return std::nullopt;
-          numbers << *n;
-        }
-        return QVariant::fromValue(numbers);
-      }
-      break;
+      return readList(json, readInteger);
     case Defaults::Type::DateList:
-      if (json.isArray()) {
-        QList<QDateTime> dates;
-        for (const auto& item : json.toArray()) {
-          const auto date = readDate(item);
-          if (!date) return std::nullopt;
-          dates << *date;
-        }
-        return QVariant::fromValue(dates);
-      }
-      break;
+      return readList(json, readDate);
   }
   return std::nullopt;
 }
