@@ -31,15 +31,6 @@ void PlainReading::endSection() {
   dwellMs_ = 0;
 }
 
-QString PlainReading::text(const StoredReading& reading) {
-  QStringList lines{reading.title, QString()};
-  for (const StoredSection& section : reading.sections) {
-    if (section.heading) lines << *section.heading << QString();
-    for (const QString& paragraph : section.paragraphs) lines << paragraph << QString();
-  }
-  return lines.join(QLatin1Char('\n')).trimmed();
-}
-
 QWidget* PlainReading::makeView(QWidget* parent) {
   auto* view = new QTextBrowser(parent);
   view->setObjectName(QStringLiteral("readerText"));

@@ -27,9 +27,6 @@ class PlainReading : public OpenReading {
 
   // Milliseconds the text was on screen in the current section.
   qint64 dwellMs() const;
-  // The reading's text as the view shows it: the title, then each
-  // section's heading and paragraphs, a blank line between them.
-  static QString text(const StoredReading& reading);
 
  private:
   store::Ref<StoredReading> reading_;

@@ -8,18 +8,28 @@
 namespace dravin {
 namespace {
 
-store::Ref<StoredReading> story() {
+store::Ref<StoredReading> story(const QString& title = QStringLiteral("Un día"),
+                                const QString& opening = QStringLiteral("El sol sale.")) {
   const QList<StoredSection> sections{
-      StoredSection{QStringLiteral("Morning"), 2, {QStringLiteral("El sol sale."), QStringLiteral("Hace frío.")}},
+      StoredSection{QStringLiteral("Morning"), 2, {opening, QStringLiteral("Hace frío.")}},
       StoredSection{std::nullopt, 1, {QStringLiteral("Fin.")}},
   };
-  return std::make_shared<StoredReading>(QUuid::createUuid(), QStringLiteral("Un día"), QStringLiteral("text"),
-                                         QStringLiteral("Pasted"), std::nullopt, std::nullopt, sections, 3);
+  return std::make_shared<StoredReading>(QUuid::createUuid(), title, QStringLiteral("text"), QStringLiteral("Pasted"),
+                                         std::nullopt, std::nullopt, sections, 3);
+}
+
+QString shownText(const store::Ref<StoredReading>& reading) {
+  Defaults defaults;
+  PlainReading model(reading, defaults);
+  QWidget parent;
+  return static_cast<QTextBrowser*>(model.makeView(&parent))->toPlainText();
 }
 
 TEST(PlainReading, ShowsTheTitleAndEverySectionAsText) {
-  EXPECT_EQ(PlainReading::text(*story()),
-            QStringLiteral("Un día\n\nMorning\n\nEl sol sale.\n\nHace frío.\n\nFin."));
+  EXPECT_EQ(shownText(story()), QStringLiteral("Un día\nMorning\nEl sol sale.\nHace frío.\nFin."));
+  // A page's text is never taken for markup.
+  const auto marked = story(QStringLiteral("<b>Un</b> día"), QStringLiteral("<img src=x> & <i>sol</i>"));
+  EXPECT_EQ(shownText(marked), QStringLiteral("<b>Un</b> día\nMorning\n<img src=x> & <i>sol</i>\nHace frío.\nFin."));
 }
 
 TEST(PlainReading, TheTextSizeFollowsTheLearnersStep) {
