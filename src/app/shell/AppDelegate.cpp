@@ -95,7 +95,7 @@ void AppDelegate::makeTray() {
     showUpdateCheck();
   });
   connect(tray_.get(), &TrayItem::settingsRequested, this, &AppDelegate::showSettings);
-  connect(tray_.get(), &TrayItem::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  connect(tray_.get(), &TrayItem::quitRequested, this, &AppDelegate::quit);
   tray_->show();
 }
 
@@ -192,7 +192,7 @@ ShellCommands AppDelegate::commands() {
           [this] {
             showUpdateCheck();
           },
-      .quit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); },
+      .quit = [this] { quit(); },
   };
 }
 
@@ -346,8 +346,10 @@ void AppDelegate::quitWhenInvisible() {
   const bool settingsShown = settings_ && settings_->isVisible();
   if (libraryShown || settingsShown || !readers_.isEmpty()) return;
   qCInfo(lcApp, "no tray and no window left: quitting");
-  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  quit();
 }
+
+void AppDelegate::quit() { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }
 
 void AppDelegate::showUpdateCheck() {
   parts_.activation.activate();

@@ -133,6 +133,9 @@ class AppDelegate : public QObject {
   void showSettings();
   // "Check for Updates…": the updater, and its line when it shows nothing itself.
   void showUpdateCheck();
+  // "Quit Dravin": the application quits on the next turn of the event
+  // loop, once the menu or the panel that asked has finished its work.
+  void quit();
   // Opens the tray panel's popup on a tray click, with the tray icon's
   // geometry when the tray gives one; until it is set, clicking the tray
   // item opens the main window.

@@ -1,7 +1,5 @@
 #include "app/shell/ShellRoutes.h"
 
-#include <QCoreApplication>
-
 #include <array>
 
 #include "app/shell/AppDelegate.h"
@@ -64,7 +62,7 @@ void ShellRoutes::openSettings() { shell_.showSettings(); }
 
 void ShellRoutes::checkForUpdates() { shell_.showUpdateCheck(); }
 
-void ShellRoutes::quit() { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }
+void ShellRoutes::quit() { shell_.quit(); }
 
 void ShellRoutes::openLibrary(bool behind) { shell_.openLibrary(std::nullopt, true, behind); }
 
