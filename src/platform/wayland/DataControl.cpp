@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,48 @@ const zwlr_data_control_source_v1_listener kSourceListener = {onSourceSend, onSo
 
 void onOfferFormat(void* data, zwlr_data_control_offer_v1* offer, const char* format) {
   static_cast<DataControl*>(data)->formatOffered(offer, format);
+}
+
+// Writes `bytes` into a reader's pipe from the GUI thread. A reader that
+// closes its end early makes the write fail instead of ending this process:
+// SIGPIPE is held back on this thread while writing, and one the write
+// raised is taken back. A reader that stops reading for kReceiveLimitMs is
+// given up on, so the GUI thread never waits on another client for long.
+void writeToReader(int fd, const QByteArray& bytes) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+
+  bool broken = false;
+  qsizetype written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+    if (n > 0) {
+      written += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      const int ready = poll(&p, 1, kReceiveLimitMs);
+      if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
+    }
+    broken = n < 0 && errno == EPIPE;
+    break;
+  }
+  if (written < bytes.size()) qCWarning(lcApp, "data control: a reader of our clipboard took only part of it");
+
+  if (broken && !pendingBefore) {
+    const timespec none{0, 0};
+    sigtimedwait(&pipeSignal, nullptr, &none);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace
@@ -233,13 +276,7 @@ void DataControl::send(zwlr_data_control_source_v1* source, const char* format, 
     const QString wanted = QString::fromUtf8(format);
     for (const auto& [f, bytes] : owned_) {
       if (f != wanted) continue;
-      qsizetype written = 0;
-      while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += n;
-      }
+      writeToReader(fd, bytes);
       break;
     }
   }

@@ -388,14 +388,15 @@ QList<Application> AtspiAccessibility::busApplications() {
 std::optional<Application> AtspiAccessibility::activeFrame() {
   if (!connect()) return std::nullopt;
   // The window the last activation named, while it stays active; else the
-  // one window on the bus that says it is.
-  GObjectRef<AtspiAccessible> active;
+  // one window on the bus that says it is. The bus's applications are
+  // listed once: each costs calls into its process.
+  qint64 pid = 0;
   if (state_->lastActivated && hasState(state_->lastActivated.p, ATSPI_STATE_ACTIVE)) {
-    active = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(state_->lastActivated.p)));
+    pid = pidOf(state_->lastActivated.p);
   }
-  qint64 pid = active ? pidOf(active.p) : 0;
+  const QList<Application> apps = busApplications();
   if (pid == 0) {
-    for (const Application& app : busApplications()) {
+    for (const Application& app : apps) {
       auto root = applicationOf(app.pid);
       if (!root) continue;
       GError* error = nullptr;
@@ -411,7 +412,7 @@ std::optional<Application> AtspiAccessibility::activeFrame() {
     }
   }
   if (pid == 0) return std::nullopt;
-  for (Application app : busApplications()) {
+  for (Application app : apps) {
     if (app.pid != pid) continue;
     addX11(app, windows_->active());
     return app;

@@ -154,5 +154,27 @@ TEST_F(SourceReaderKWinTest, AClipboardPutBackIsServedByteForByteAndIsNoCopy) {
   EXPECT_TRUE(fires.empty());
 }
 
+TEST_F(SourceReaderKWinTest, AReaderThatLeavesEarlyEndsNothingAndTheClipboardIsStillServed) {
+  // Far more than a pipe holds: the reader is gone long before all of it is written.
+  const QByteArray large(8 << 20, 'x');
+  clipboard->restore(ClipboardSnapshot{{{QStringLiteral("text/plain"), QByteArray("the learner's own clipboard")},
+                                        {QStringLiteral("application/x-dravin-large"), large}}});
+  QProcess leaving;
+  leaving.setProcessEnvironment(kwin->clientEnvironment());
+  leaving.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("wl-paste --no-newline --type application/x-dravin-large | head -c 1 >/dev/null")});
+  ASSERT_TRUE(leaving.waitForStarted(10000));
+  ASSERT_TRUE(test::waitUntil([&] { return leaving.state() == QProcess::NotRunning; }));
+
+  QProcess paste;
+  paste.setProcessEnvironment(kwin->clientEnvironment());
+  paste.start(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline"), QStringLiteral("--type"),
+                                           QStringLiteral("text/plain")});
+  ASSERT_TRUE(paste.waitForStarted(10000));
+  ASSERT_TRUE(test::waitUntil([&] { return paste.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(paste.readAllStandardOutput(), QByteArray("the learner's own clipboard"));
+}
+
 }  // namespace
 }  // namespace dravin
