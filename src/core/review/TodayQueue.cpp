@@ -59,14 +59,6 @@ bool fits(const QString& sentence, int fewest, int most) {
 
 bool isStarted(const StoredReading& reading) { return reading.sectionIndex > 0 || reading.isFinished(); }
 
-// The sections read so far: all when finished, else the first
-// max(sectionIndex, 1), at most all.
-QList<StoredSection> sectionsRead(const StoredReading& reading) {
-  if (reading.isFinished()) return reading.sections;
-  const qsizetype count = std::min<qsizetype>(std::max(reading.sectionIndex, 1), reading.sections.size());
-  return reading.sections.mid(0, count);
-}
-
 std::optional<QString> topicOf(const ReviewItem& item) {
   switch (item.kind()) {
     case ReviewItem::Kind::ExplainIdea:
