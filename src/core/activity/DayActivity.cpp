@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/card/CardTexts.h"
 #include "core/notebook/Capture.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/Word.h"
@@ -90,10 +91,7 @@ std::optional<QUrl> copiedLink(const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return std::nullopt;
   const QUrl url(trimmed, QUrl::StrictMode);
-  if (!url.isValid()) return std::nullopt;
-  const QString scheme = url.scheme().toLower();
-  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
-  if (url.host().isEmpty()) return std::nullopt;
+  if (!CardTexts::opensAsLink(url)) return std::nullopt;
   return url;
 }
 

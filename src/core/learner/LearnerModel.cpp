@@ -1,5 +1,7 @@
 #include "core/learner/LearnerModel.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,8 +83,6 @@ store::Ref<LearnerEvidence> Observation::record() const {
   e->exploration = exploration;
   return e;
 }
-
-const QSet<QString>& retiredProducers() { return kRetired; }
 
 bool isRetired(const LearnerEvidence& record) { return kRetired.contains(record.producer); }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -57,8 +56,7 @@ struct Observation {
   store::Ref<LearnerEvidence> record() const;
 };
 
-// Producers whose records every read of the model ignores.
-const QSet<QString>& retiredProducers();
+// Whether the record's producer is retired: every read of the model ignores it.
 bool isRetired(const LearnerEvidence& record);
 
 // The records of one skill and language in the context, newest first,

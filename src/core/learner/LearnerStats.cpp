@@ -4,15 +4,16 @@
 
 #include "core/language/LearnerLanguage.h"
 #include "core/notebook/Word.h"
+#include "platform/srs/SpacedRepetition.h"
 
 namespace dravin::LearnerStats {
 namespace {
 
 constexpr double kMasteredStability = 21;
 // The scheduler's card states as the word stores them.
-constexpr int kNew = 0;
-constexpr int kReview = 2;
-constexpr int kRelearning = 3;
+constexpr int kNew = raw(CardState::New);
+constexpr int kReview = raw(CardState::Review);
+constexpr int kRelearning = raw(CardState::Relearning);
 
 }  // namespace
 

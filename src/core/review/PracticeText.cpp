@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
+#include "core/notebook/StoredReading.h"
 #include "core/notebook/Word.h"
 
 namespace dravin {
@@ -51,6 +54,12 @@ QString practiceDetail(const Word& word) {
     return Word::Sense{pos.isEmpty() ? std::nullopt : std::optional<QString>(pos), word.addedMeanings[i], true}.line();
   }
   return word.definition.meaning.value_or(QString());
+}
+
+QList<StoredSection> sectionsRead(const StoredReading& reading) {
+  if (reading.isFinished()) return reading.sections;
+  const qsizetype count = std::min<qsizetype>(std::max(reading.sectionIndex, 1), reading.sections.size());
+  return reading.sections.mid(0, count);
 }
 
 }  // namespace dravin

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "core/notebook/StoredSection.h"
 #include "core/text/JoinedSentences.h"
 
 namespace dravin {
 
+class StoredReading;
 class Word;
 
 // The class of a saved text for practice: a single word, a phrase or a
@@ -26,5 +29,9 @@ QString practiceSource(const Word& word);
 QString practiceSentence(const Word& word);
 // The word's short gloss: the line of its first sense, else its meaning, else "".
 QString practiceDetail(const Word& word);
+
+// The sections of a reading read so far: all when finished, else the first
+// max(sectionIndex, 1), at most all.
+QList<StoredSection> sectionsRead(const StoredReading& reading);
 
 }  // namespace dravin

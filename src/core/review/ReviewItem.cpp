@@ -35,8 +35,6 @@ const KindRow& row(ReviewItem::Kind kind) { return kKinds[size_t(kind)]; }
 
 QString upperId(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
-ReviewFamily familyOf(ReviewItem::Kind kind) { return row(kind).family; }
-
 ReviewItem ReviewItem::about(Kind kind, store::Ref<Word> word) {
   ReviewItem item(kind);
   item.word_ = std::move(word);

@@ -89,9 +89,6 @@ class ReviewItem {
   BuildSentence sentence_;
 };
 
-// The family of each kind: the one table every place uses.
-ReviewFamily familyOf(ReviewItem::Kind kind);
-
 // A record id as stored in keys: 36 characters, upper-case hexadecimal.
 QString upperId(const QUuid& id);
 

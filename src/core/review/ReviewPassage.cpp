@@ -15,11 +15,8 @@ namespace dravin {
 std::optional<QString> ReviewPassage::pick(const StoredReading& reading, store::Context& context, const QDateTime& now,
                                            const Calendar& calendar) {
   const QString language = reading.languageRaw.value_or(QStringLiteral("en"));
-  const qsizetype count =
-      reading.isFinished() ? reading.sections.size()
-                           : std::min<qsizetype>(std::max(reading.sectionIndex, 1), reading.sections.size());
   QStringList long_;
-  for (const auto& section : reading.sections.mid(0, count)) {
+  for (const auto& section : sectionsRead(reading)) {
     for (const QString& paragraph : section.paragraphs) {
       if (LearnerLanguage::wordCount(paragraph, language) >= kFewestWords) long_.append(paragraph);
     }

@@ -7,6 +7,7 @@
 #include "core/notebook/StoredReading.h"
 #include "core/notebook/StoredReflection.h"
 #include "core/notebook/Word.h"
+#include "core/review/PracticeText.h"
 #include "core/review/ReviewScheduler.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/logging/Log.h"
@@ -104,11 +105,8 @@ bool ReviewRules::reviewedToday(const QDateTime& now) const {
 }
 
 QString ReviewRules::readText(const StoredReading& reading) {
-  const qsizetype count =
-      reading.isFinished() ? reading.sections.size() : std::min<qsizetype>(reading.sectionIndex, reading.sections.size());
   QStringList paragraphs;
-  const auto read = reading.sections.mid(0, std::max<qsizetype>(count, 1));
-  for (const auto& section : read) paragraphs += section.paragraphs;
+  for (const auto& section : sectionsRead(reading)) paragraphs += section.paragraphs;
   return paragraphs.join(QStringLiteral("\n\n"));
 }
 

@@ -48,7 +48,8 @@ bool isLanguageGap(const StoredAsk& ask) {
 // Sentences of the notebook's languages only: never one written without
 // spaces (tiles need words), nor one in the learner's own language.
 bool passesLanguage(const QString& language, const QString& native) {
-  return !LearnerLanguage::isUnspaced(language) && TodayQueue::base(language) != TodayQueue::base(native);
+  return !LearnerLanguage::isUnspaced(language) &&
+         LearnerLanguage::baseCode(language).toLower() != LearnerLanguage::baseCode(native).toLower();
 }
 
 bool fits(const QString& sentence, int fewest, int most) {
@@ -58,14 +59,6 @@ bool fits(const QString& sentence, int fewest, int most) {
 }
 
 bool isStarted(const StoredReading& reading) { return reading.sectionIndex > 0 || reading.isFinished(); }
-
-// The sections read so far: all when finished, else the first
-// max(sectionIndex, 1), at most all.
-QList<StoredSection> sectionsRead(const StoredReading& reading) {
-  if (reading.isFinished()) return reading.sections;
-  const qsizetype count = std::min<qsizetype>(std::max(reading.sectionIndex, 1), reading.sections.size());
-  return reading.sections.mid(0, count);
-}
 
 std::optional<QString> topicOf(const ReviewItem& item) {
   switch (item.kind()) {
@@ -121,8 +114,6 @@ std::optional<ReviewItem> listenItem(const store::Ref<StoredReading>& reading, c
 }
 
 }  // namespace
-
-QString TodayQueue::base(const QString& code) { return code.section(QLatin1Char('-'), 0, 0).toLower(); }
 
 TodayQueue::Schedule::Schedule(const std::vector<store::Ref<ReviewTrack>>& list, const QDateTime& now,
                                const Calendar& calendar) {

@@ -91,9 +91,6 @@ struct TodayQueue {
     const QString& native;
   };
   static std::optional<BuildSentence> translateItem(const TranslateInput& input);
-
-  // The practice base of a code: before the first "-", lower-cased.
-  static QString base(const QString& code);
 };
 
 // The first range of `pattern` in `text`, ignoring case and diacritics, as
