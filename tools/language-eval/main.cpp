@@ -137,18 +137,13 @@ QStringList sample(const Learner& learner, const QStringList& texts, int bucket,
 // of both languages by their spelling dictionaries ("Side" in Norwegian and
 // English) and it can be written in both: such a text is equally either.
 bool equallyBoth(const Learner& learner, const QString& text, const QString& a, const QString& b) {
-  static const QRegularExpression word(QStringLiteral("\\p{L}+(?:['’]\\p{L}+)*"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
   const auto first = learner.dictionaries().forLanguage(a);
   const auto second = learner.dictionaries().forLanguage(b);
   if (!first || !second) return false;
   if (!learner.recogniser().fits(text, a) || !learner.recogniser().fits(text, b)) return false;
-  int words = 0;
-  for (auto it = word.globalMatch(text); it.hasNext(); ++words) {
-    const QString w = it.next().captured();
-    if (!first->accepts(w) || !second->accepts(w)) return false;
-  }
-  return words > 0;
+  const QStringList words = wordsIn(text);
+  return !words.isEmpty() &&
+         std::all_of(words.begin(), words.end(), [&](const QString& w) { return first->accepts(w) && second->accepts(w); });
 }
 
 bool isLatin(const QString& code) {
