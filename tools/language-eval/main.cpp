@@ -43,10 +43,7 @@
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/SmartMerge.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/language/Cld2LanguageRecogniser.h"
-#include "platform/language/HunspellLemmaTagger.h"
-#include "platform/language/SpellingDictionaries.h"
-#include "platform/language/WordNetLemmas.h"
+#include "support/LanguageParts.h"
 
 namespace dravin::eval {
 namespace {
@@ -103,19 +100,16 @@ class Learner {
     defaults_.setText(QString::fromLatin1(LearnerLanguage::kDefinitionKey), meaning);
   }
   const Language& language() const { return language_; }
-  const SpellingDictionaries& dictionaries() const { return spellingDictionaries_; }
-  const LanguageRecogniser& recogniser() const { return recogniser_; }
+  const SpellingDictionaries& dictionaries() const { return parts_.spellingDictionaries; }
+  const LanguageRecogniser& recogniser() const { return parts_.recogniser; }
   const LemmaLanguages& lemmas() const { return lemmaLanguages_; }
 
  private:
   Defaults defaults_;
-  SpellingDictionaries spellingDictionaries_;
-  WordNetLemmas wordNet_;
-  Cld2LanguageRecogniser recogniser_{spellingDictionaries_};
-  HunspellLemmaTagger lemmaTagger_{spellingDictionaries_, wordNet_};
+  test::LanguageParts parts_;
   LearnerLanguage learnerLanguage_{defaults_};
-  Language language_{learnerLanguage_, recogniser_};
-  LemmaLanguages lemmaLanguages_{lemmaTagger_};
+  Language language_{learnerLanguage_, parts_.recogniser};
+  LemmaLanguages lemmaLanguages_{parts_.lemmaTagger};
 };
 
 bool sameLanguage(const QString& detected, const QString& expected) {
