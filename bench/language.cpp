@@ -127,38 +127,34 @@ void BM_RawCld2Sentence(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCld2Sentence)->Unit(benchmark::kMicrosecond);
 
-void BM_LemmaWarm(benchmark::State& state) {
+// One lemma over and over, after `first` has loaded the language's data.
+void warmLemma(benchmark::State& state, const QString& language, const QString& first, const QString& word) {
   const Lemmas lemmas;
   const HunspellLemmaTagger& tagger = lemmas.tagger;
-  tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US"));  // loads the dictionary
-  for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US")));
+  tagger.lemma(first, language);
+  for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(word, language));
+}
+
+void BM_LemmaWarm(benchmark::State& state) {
+  warmLemma(state, QStringLiteral("en-US"), QStringLiteral("walked"), QStringLiteral("walked"));
 }
 BENCHMARK(BM_LemmaWarm)->Unit(benchmark::kMicrosecond);
 
 // An English form WordNet finds only after its rules fail (Hunspell's turn).
 void BM_LemmaWarmUnknownToWordNet(benchmark::State& state) {
-  const Lemmas lemmas;
-  const HunspellLemmaTagger& tagger = lemmas.tagger;
-  tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US"));
-  for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("emails"), QStringLiteral("en-US")));
+  warmLemma(state, QStringLiteral("en-US"), QStringLiteral("walked"), QStringLiteral("emails"));
 }
 BENCHMARK(BM_LemmaWarmUnknownToWordNet)->Unit(benchmark::kMicrosecond);
 
 // An "-ing" form whose entry in the spelling dictionary is looked at for a
 // noun of its own, and is none ("scrolling" gives "scroll").
 void BM_LemmaWarmCheckedAsNoun(benchmark::State& state) {
-  const Lemmas lemmas;
-  const HunspellLemmaTagger& tagger = lemmas.tagger;
-  tagger.lemma(QStringLiteral("walked"), QStringLiteral("en-US"));
-  for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("scrolling"), QStringLiteral("en-US")));
+  warmLemma(state, QStringLiteral("en-US"), QStringLiteral("walked"), QStringLiteral("scrolling"));
 }
 BENCHMARK(BM_LemmaWarmCheckedAsNoun)->Unit(benchmark::kMicrosecond);
 
 void BM_LemmaWarmSpanish(benchmark::State& state) {
-  const Lemmas lemmas;
-  const HunspellLemmaTagger& tagger = lemmas.tagger;
-  tagger.lemma(QStringLiteral("hablaba"), QStringLiteral("es-ES"));
-  for (auto _ : state) benchmark::DoNotOptimize(tagger.lemma(QStringLiteral("propiedades"), QStringLiteral("es-ES")));
+  warmLemma(state, QStringLiteral("es-ES"), QStringLiteral("hablaba"), QStringLiteral("propiedades"));
 }
 BENCHMARK(BM_LemmaWarmSpanish)->Unit(benchmark::kMicrosecond);
 

@@ -31,16 +31,21 @@ QString stringAt(const QByteArray& data, quint32 table, quint32 index, bool swap
   return QString::fromUtf8(first);
 }
 
-// The text's words (runs of letters, apostrophes inside), case folded.
 QStringList foldedWords(const QString& text) {
-  static const QRegularExpression word(QStringLiteral("\\p{L}+(?:['’]\\p{L}+)*"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
-  QStringList out;
-  for (auto it = word.globalMatch(text); it.hasNext();) out << it.next().captured().toCaseFolded();
-  return out;
+  QStringList words = wordsIn(text);
+  for (QString& w : words) w = w.toCaseFolded();
+  return words;
 }
 
 }  // namespace
+
+QStringList wordsIn(const QString& text) {
+  static const QRegularExpression word(QStringLiteral("\\p{L}+(?:['’]\\p{L}+)*"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+  QStringList out;
+  for (auto it = word.globalMatch(text); it.hasNext();) out << it.next().captured();
+  return out;
+}
 
 bool onlyWordsOf(const QString& translation, const QString& original) {
   const QStringList words = foldedWords(translation);

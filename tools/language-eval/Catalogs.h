@@ -23,6 +23,10 @@ std::vector<Message> readCatalog(const QString& path);
 // worth reading is left.
 QString readable(const QString& message);
 
+// The words of a text: runs of letters, apostrophes inside ("don't"); a
+// hyphen parts two words.
+QStringList wordsIn(const QString& text);
+
 // Whether every word of a translation is a word of its original (compared
 // case-folded): the translator kept the English ("Format" for "_Format").
 bool onlyWordsOf(const QString& translation, const QString& original);

@@ -43,10 +43,7 @@
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/SmartMerge.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/language/Cld2LanguageRecogniser.h"
-#include "platform/language/HunspellLemmaTagger.h"
-#include "platform/language/SpellingDictionaries.h"
-#include "platform/language/WordNetLemmas.h"
+#include "support/LanguageParts.h"
 
 namespace dravin::eval {
 namespace {
@@ -103,19 +100,16 @@ class Learner {
     defaults_.setText(QString::fromLatin1(LearnerLanguage::kDefinitionKey), meaning);
   }
   const Language& language() const { return language_; }
-  const SpellingDictionaries& dictionaries() const { return spellingDictionaries_; }
-  const LanguageRecogniser& recogniser() const { return recogniser_; }
+  const SpellingDictionaries& dictionaries() const { return parts_.spellingDictionaries; }
+  const LanguageRecogniser& recogniser() const { return parts_.recogniser; }
   const LemmaLanguages& lemmas() const { return lemmaLanguages_; }
 
  private:
   Defaults defaults_;
-  SpellingDictionaries spellingDictionaries_;
-  WordNetLemmas wordNet_;
-  Cld2LanguageRecogniser recogniser_{spellingDictionaries_};
-  HunspellLemmaTagger lemmaTagger_{spellingDictionaries_, wordNet_};
+  test::LanguageParts parts_;
   LearnerLanguage learnerLanguage_{defaults_};
-  Language language_{learnerLanguage_, recogniser_};
-  LemmaLanguages lemmaLanguages_{lemmaTagger_};
+  Language language_{learnerLanguage_, parts_.recogniser};
+  LemmaLanguages lemmaLanguages_{parts_.lemmaTagger};
 };
 
 bool sameLanguage(const QString& detected, const QString& expected) {
@@ -137,18 +131,13 @@ QStringList sample(const Learner& learner, const QStringList& texts, int bucket,
 // of both languages by their spelling dictionaries ("Side" in Norwegian and
 // English) and it can be written in both: such a text is equally either.
 bool equallyBoth(const Learner& learner, const QString& text, const QString& a, const QString& b) {
-  static const QRegularExpression word(QStringLiteral("\\p{L}+(?:['’]\\p{L}+)*"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
   const auto first = learner.dictionaries().forLanguage(a);
   const auto second = learner.dictionaries().forLanguage(b);
   if (!first || !second) return false;
   if (!learner.recogniser().fits(text, a) || !learner.recogniser().fits(text, b)) return false;
-  int words = 0;
-  for (auto it = word.globalMatch(text); it.hasNext(); ++words) {
-    const QString w = it.next().captured();
-    if (!first->accepts(w) || !second->accepts(w)) return false;
-  }
-  return words > 0;
+  const QStringList words = wordsIn(text);
+  return !words.isEmpty() &&
+         std::all_of(words.begin(), words.end(), [&](const QString& w) { return first->accepts(w) && second->accepts(w); });
 }
 
 bool isLatin(const QString& code) {

@@ -1,7 +1,6 @@
 #include "core/language/CaptureLanguage.h"
 
 #include <QCollator>
-#include <QHash>
 #include <QLocale>
 
 #include <algorithm>

@@ -164,12 +164,7 @@ std::optional<QString> derivedSingular(SpellingDictionaries::Dictionary& diction
     const QString ending = fromUtf8(e.plural);
     if (!folded.endsWith(ending)) continue;
     const QString singular = folded.chopped(ending.size()) + fromUtf8(e.singular);
-    std::vector<std::string> analyses;
-    {
-      std::lock_guard lock(dictionary.use);
-      analyses = dictionary.hunspell->analyze(dictionary.encode(singular));
-    }
-    for (const std::string& a : analyses) {
+    for (const std::string& a : dictionary.analyses(singular)) {
       const Analysis r = parse(a);
       if (!r.byPrefix && r.stem == plural.stem && r.flags == singularFlags) return singular;
     }
@@ -233,13 +228,8 @@ bool HunspellLemmaTagger::listedAsNoun(const QString& word, const QString& langu
   // noun for the "Fed" the dictionary lists.
   const QString lower = word.toLower();
   for (const NounEnding& e : kEnglishNounEndings) {
-    std::vector<std::string> analyses;
-    {
-      std::lock_guard lock(dictionary->use);
-      const QString form = word + QLatin1String(e.ending.data(), qsizetype(e.ending.size()));
-      analyses = dictionary->hunspell->analyze(dictionary->encode(form));
-    }
-    for (const std::string& a : analyses) {
+    const QString form = word + QLatin1String(e.ending.data(), qsizetype(e.ending.size()));
+    for (const std::string& a : dictionary->analyses(form)) {
       const Analysis r = parse(a);
       const QString stem = dictionary->decode(r.stem);
       if (r.flags.find(e.flag) != std::string::npos && (stem == lower || stem == word)) return true;

@@ -65,6 +65,12 @@ bool SpellingDictionaries::Dictionary::accepts(const QString& word) {
   return hunspell->spell(encode(word));
 }
 
+std::vector<std::string> SpellingDictionaries::Dictionary::analyses(const QString& word) {
+  if (!ready()) return {};
+  std::lock_guard lock(use);
+  return hunspell->analyze(encode(word));
+}
+
 SpellingDictionaries::SpellingDictionaries(QStringList folders) : folders_(std::move(folders)) {}
 
 QStringList SpellingDictionaries::defaultFolders() {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Hunspell;
 
@@ -43,6 +44,9 @@ class SpellingDictionaries {
     QString decode(const std::string& bytes) const;
     // Whether the dictionary accepts the word as it is written.
     bool accepts(const QString& word);
+    // Hunspell's analyses of the word as it is written (the stems reached
+    // and the affix rules taken); none when the files cannot be read.
+    std::vector<std::string> analyses(const QString& word);
 
    private:
     bool isUtf8() const;

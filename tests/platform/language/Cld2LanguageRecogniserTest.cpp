@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/language/SpellingDictionaries.h"
 
 namespace dravin {
@@ -60,9 +62,10 @@ struct ConstrainedCase {
 };
 
 // Each case's text read with its first language at 0.7 and its second at
-// 0.3: the expected answer with a probability above `least`, or none.
+// 0.3: the expected answer with a probability above `least` (without it, a
+// certain answer: probability 1), or none.
 template <size_t N>
-void expectConstrained(const ConstrainedCase (&cases)[N], double least) {
+void expectConstrained(const ConstrainedCase (&cases)[N], std::optional<double> least = std::nullopt) {
   const SpellingDictionaries dictionaries;
   const Cld2LanguageRecogniser recogniser(dictionaries);
   for (const auto& c : cases) {
@@ -74,7 +77,11 @@ void expectConstrained(const ConstrainedCase (&cases)[N], double least) {
     }
     ASSERT_TRUE(answer) << c.why;
     EXPECT_EQ(answer->language, QLatin1String(c.expected)) << c.why;
-    EXPECT_GT(answer->probability, least) << c.why;
+    if (least) {
+      EXPECT_GT(answer->probability, *least) << c.why;
+    } else {
+      EXPECT_DOUBLE_EQ(answer->probability, 1.0) << c.why;
+    }
   }
 }
 
@@ -180,7 +187,7 @@ TEST(Cld2LanguageRecogniser, EveryScriptCountsApart) {
       {"สวัสดี", "en", "th", "th", "Thai is not Latin"},
       {"γεια", "en", "el", "el", "Greek is not Latin"},
   };
-  expectConstrained(cases, 0.99);  // the one language left is certain
+  expectConstrained(cases);  // the one language left is certain
 }
 
 TEST(Cld2LanguageRecogniser, TellsWhetherATextCanBeWrittenInALanguage) {
