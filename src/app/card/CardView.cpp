@@ -576,7 +576,7 @@ QWidget* CardView::sentenceBody(QWidget* parent) {
   auto* buttons = row(8);
   buttons->addWidget(askButtonFor(body));
   buttons->addStretch(1);
-  buttons->addWidget(model_.alreadySaved() ? savedAlready(body) : saveButtonFor(QStringLiteral("Save sentence"), body));
+  buttons->addWidget(saveButtonFor(QStringLiteral("Save sentence"), body));
   column->addLayout(buttons);
   return body;
 }
@@ -620,7 +620,6 @@ QWidget* CardView::askBody(QWidget* parent) {
   conversation_->viewport()->setAutoFillBackground(false);
   conversation_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto* turns = new QWidget;
-  turns->setAutoFillBackground(false);
   turnsColumn_ = new QVBoxLayout(turns);
   turnsColumn_->setContentsMargins(0, 0, 0, 0);
   turnsColumn_->setSpacing(kRowSpacing);
