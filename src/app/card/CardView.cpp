@@ -167,7 +167,7 @@ class AnswerText : public QTextBrowser {
     all.mergeBlockFormat(spaced);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-      if (CardView::opensLink(url)) QDesktopServices::openUrl(url);
+      if (CardTexts::opensAsLink(url)) QDesktopServices::openUrl(url);
     });
   }
 
@@ -281,8 +281,6 @@ CardView::Body CardView::bodyFor(CardModel::Mode mode, Kind kind) {
 int CardView::widthFor(CardModel::Mode mode, Kind kind) {
   return mode == CardModel::Mode::Ask || kind == Kind::Sentence ? 460 : 380;
 }
-
-bool CardView::opensLink(const QUrl& url) { return CardTexts::opensAsLink(url); }
 
 CardView::CardView(CardModel& model, Services services, std::function<void()> close, bool inlineCard, QWidget* parent)
     : QWidget(parent), model_(model), services_(services), close_(std::move(close)), inline_(inlineCard) {

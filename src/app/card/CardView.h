@@ -79,9 +79,6 @@ class CardView : public QWidget {
   QWidget* suggestions() const { return suggestions_; }
   QWidget* savedItem() const { return savedItem_; }
 
-  // Whether an answer's link may be opened (http and https only).
-  static bool opensLink(const QUrl& url);
-
  signals:
   // The body, its size or what it shows changed.
   void contentChanged();

@@ -220,12 +220,6 @@ TEST_F(CardViewTest, AResumedConversationShowsItsTurnsAndTheChips) {
   EXPECT_LE(v.conversation()->height(), CardView::kConversationHeight);
 }
 
-TEST_F(CardViewTest, AnswersOpenOnlyWebLinks) {
-  EXPECT_TRUE(CardView::opensLink(QUrl(QStringLiteral("https://example.org"))));
-  EXPECT_FALSE(CardView::opensLink(QUrl(QStringLiteral("file:///etc/passwd"))));
-  EXPECT_FALSE(CardView::opensLink(QUrl(QStringLiteral("javascript:alert(1)"))));
-}
-
 TEST_F(CardViewTest, TheSavedWordFollowsItsDefinition) {
   CardView& v = card(QStringLiteral("house"));
   model->save();
