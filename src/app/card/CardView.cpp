@@ -328,10 +328,10 @@ CardView::CardView(CardModel& model, Services services, std::function<void()> cl
 CardView::~CardView() = default;
 
 void CardView::clearPieces() {
-  title_ = translationText_ = translationNote_ = languageNote_ = sourceText_ = countText_ = refusal_ = nullptr;
+  title_ = translationText_ = sourceText_ = countText_ = refusal_ = nullptr;
   nudge_ = suggestions_ = savedItem_ = nullptr;
   save_ = library_ = ask_ = nullptr;
-  listen_ = closeButton_ = send_ = nullptr;
+  listen_ = send_ = nullptr;
   field_ = nullptr;
   conversation_ = nullptr;
   turnsColumn_ = nullptr;
@@ -400,7 +400,6 @@ QAbstractButton* CardView::closeButtonFor(QWidget* parent) {
   auto* button = new SymbolButton(QStringLiteral("xmark"), 12, Palette::inkMuted(), Qt::transparent, 32,
                                   QStringLiteral("Close"), parent);
   connect(button, &QAbstractButton::clicked, this, [this] { close_(); });
-  closeButton_ = button;
   return button;
 }
 
@@ -455,8 +454,7 @@ QWidget* CardView::translationBlock(qreal size, QWidget* parent) {
   if (model_.languageNote()) {
     auto* noteRow = row(6);
     noteRow->addWidget(new SymbolMark(QStringLiteral("info.circle"), 12, Palette::inkMuted(), block), 0, Qt::AlignTop);
-    languageNote_ = plainLabel(*model_.languageNote(), Typography::sans(12), Palette::inkMuted(), block);
-    noteRow->addWidget(languageNote_, 1);
+    noteRow->addWidget(plainLabel(*model_.languageNote(), Typography::sans(12), Palette::inkMuted(), block), 1);
     column->addLayout(noteRow);
     column->addSpacing(4);
   }
@@ -466,8 +464,7 @@ QWidget* CardView::translationBlock(qreal size, QWidget* parent) {
     column->addWidget(translationText_);
     column->addWidget(plainLabel(QStringLiteral("On-device translation"), Typography::sans(12), Palette::inkMuted(), block));
   } else if (model_.translationNote()) {
-    translationNote_ = plainLabel(*model_.translationNote(), Typography::sans(14), Palette::inkSoft(), block);
-    column->addWidget(translationNote_);
+    column->addWidget(plainLabel(*model_.translationNote(), Typography::sans(14), Palette::inkSoft(), block));
   } else {
     column->addWidget(spinnerRow(QStringLiteral("Translating"), block));
   }
