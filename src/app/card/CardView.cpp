@@ -303,8 +303,9 @@ CardView::CardView(CardModel& model, Services services, std::function<void()> cl
     elevation->setRadius(kRadius);
   }
 
+  // A change of mode is announced as a change of the saved item too (what
+  // the card offers for a saved text follows the mode): that one rebuilds.
   const auto refresh = [this] { rebuild(); };
-  connect(&model_, &CardModel::modeChanged, this, refresh);
   connect(&model_, &CardModel::translationChanged, this, refresh);
   connect(&model_, &CardModel::translationNoteChanged, this, refresh);
   connect(&model_, &CardModel::languageNoteChanged, this, refresh);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -126,8 +127,10 @@ TEST_F(CardViewTest, TheListenButtonIsHiddenWithoutAVoice) {
 
 TEST_F(CardViewTest, ReturnSavesAndShowsTheSavedBody) {
   CardView& v = card(QStringLiteral("house"));
+  QSignalSpy built(&v, &CardView::contentChanged);
   QTest::keyClick(&v, Qt::Key_Return);
   EXPECT_EQ(v.body(), CardView::Body::Saved);
+  EXPECT_EQ(built.count(), 1) << "the saved body is built once";
   ASSERT_NE(v.savedItem(), nullptr);
   EXPECT_TRUE(model->saved().has_value());
   // Return in the saved body opens the item in the library and closes.
