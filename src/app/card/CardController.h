@@ -67,7 +67,6 @@ class CardController : public QObject, public CardPresenter {
   CardPanel* panel() const { return panel_.get(); }
   CardView* view() const { return view_; }
   CardModel* model() const { return model_; }
-  QPointF anchor() const { return anchor_; }
   // Where the card opens: the pointer's position, unless a test sets one.
   std::function<QPointF()> pointer;
 

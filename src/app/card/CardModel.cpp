@@ -122,12 +122,17 @@ void CardModel::save() {
   }
   if (!saved_) onSave();
   saved_ = item;
-  emit savedChanged();
   if (refusal_) {
     refusal_.reset();
     emit refusalChanged();
   }
-  setMode(Mode::Saved);
+  // Entering the saved mode announces the item with the mode; already in
+  // it, only the item is new.
+  if (mode_ == Mode::Saved) {
+    emit savedChanged();
+  } else {
+    setMode(Mode::Saved);
+  }
 }
 
 void CardModel::setPageNudgeDismissed(bool dismissed) {

@@ -130,6 +130,7 @@ class CardModel : public QObject {
   static constexpr const char* kAskFailure = "Couldn't get an answer. Check your connection and try again.";
 
  signals:
+  // Always followed by savedChanged: alreadySaved follows the mode.
   void modeChanged();
   void pageNudgeChanged();
   void translationChanged();

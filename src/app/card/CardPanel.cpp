@@ -15,9 +15,8 @@ CardPanel::CardPanel(QWidget* parent)
 }
 
 void CardPanel::setCard(QWidget* card) {
-  card_ = card;
-  card_->setParent(this);
-  layout()->addWidget(card_);
+  card->setParent(this);
+  layout()->addWidget(card);
 }
 
 QRect CardPanel::cardGeometry() const {

@@ -19,7 +19,6 @@ class CardPanel : public QWidget {
 
   // Hosts the card (the panel takes it as its child).
   void setCard(QWidget* card);
-  QWidget* card() const { return card_; }
   // The card's rectangle on the screen, in logical pixels.
   QRect cardGeometry() const;
 
@@ -28,9 +27,6 @@ class CardPanel : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-
- private:
-  QWidget* card_ = nullptr;
 };
 
 }  // namespace dravin

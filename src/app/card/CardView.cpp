@@ -167,7 +167,7 @@ class AnswerText : public QTextBrowser {
     all.mergeBlockFormat(spaced);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-      if (CardView::opensLink(url)) QDesktopServices::openUrl(url);
+      if (CardTexts::opensAsLink(url)) QDesktopServices::openUrl(url);
     });
   }
 
@@ -282,8 +282,6 @@ int CardView::widthFor(CardModel::Mode mode, Kind kind) {
   return mode == CardModel::Mode::Ask || kind == Kind::Sentence ? 460 : 380;
 }
 
-bool CardView::opensLink(const QUrl& url) { return CardTexts::opensAsLink(url); }
-
 CardView::CardView(CardModel& model, Services services, std::function<void()> close, bool inlineCard, QWidget* parent)
     : QWidget(parent), model_(model), services_(services), close_(std::move(close)), inline_(inlineCard) {
   setAttribute(Qt::WA_TranslucentBackground);
@@ -305,8 +303,9 @@ CardView::CardView(CardModel& model, Services services, std::function<void()> cl
     elevation->setRadius(kRadius);
   }
 
+  // A change of mode is announced as a change of the saved item too (what
+  // the card offers for a saved text follows the mode): that one rebuilds.
   const auto refresh = [this] { rebuild(); };
-  connect(&model_, &CardModel::modeChanged, this, refresh);
   connect(&model_, &CardModel::translationChanged, this, refresh);
   connect(&model_, &CardModel::translationNoteChanged, this, refresh);
   connect(&model_, &CardModel::languageNoteChanged, this, refresh);
@@ -330,10 +329,10 @@ CardView::CardView(CardModel& model, Services services, std::function<void()> cl
 CardView::~CardView() = default;
 
 void CardView::clearPieces() {
-  title_ = translationText_ = translationNote_ = languageNote_ = sourceText_ = countText_ = refusal_ = nullptr;
+  title_ = translationText_ = sourceText_ = countText_ = refusal_ = nullptr;
   nudge_ = suggestions_ = savedItem_ = nullptr;
   save_ = library_ = ask_ = nullptr;
-  listen_ = closeButton_ = send_ = nullptr;
+  listen_ = send_ = nullptr;
   field_ = nullptr;
   conversation_ = nullptr;
   turnsColumn_ = nullptr;
@@ -402,7 +401,6 @@ QAbstractButton* CardView::closeButtonFor(QWidget* parent) {
   auto* button = new SymbolButton(QStringLiteral("xmark"), 12, Palette::inkMuted(), Qt::transparent, 32,
                                   QStringLiteral("Close"), parent);
   connect(button, &QAbstractButton::clicked, this, [this] { close_(); });
-  closeButton_ = button;
   return button;
 }
 
@@ -457,8 +455,7 @@ QWidget* CardView::translationBlock(qreal size, QWidget* parent) {
   if (model_.languageNote()) {
     auto* noteRow = row(6);
     noteRow->addWidget(new SymbolMark(QStringLiteral("info.circle"), 12, Palette::inkMuted(), block), 0, Qt::AlignTop);
-    languageNote_ = plainLabel(*model_.languageNote(), Typography::sans(12), Palette::inkMuted(), block);
-    noteRow->addWidget(languageNote_, 1);
+    noteRow->addWidget(plainLabel(*model_.languageNote(), Typography::sans(12), Palette::inkMuted(), block), 1);
     column->addLayout(noteRow);
     column->addSpacing(4);
   }
@@ -468,8 +465,7 @@ QWidget* CardView::translationBlock(qreal size, QWidget* parent) {
     column->addWidget(translationText_);
     column->addWidget(plainLabel(QStringLiteral("On-device translation"), Typography::sans(12), Palette::inkMuted(), block));
   } else if (model_.translationNote()) {
-    translationNote_ = plainLabel(*model_.translationNote(), Typography::sans(14), Palette::inkSoft(), block);
-    column->addWidget(translationNote_);
+    column->addWidget(plainLabel(*model_.translationNote(), Typography::sans(14), Palette::inkSoft(), block));
   } else {
     column->addWidget(spinnerRow(QStringLiteral("Translating"), block));
   }
@@ -576,7 +572,7 @@ QWidget* CardView::sentenceBody(QWidget* parent) {
   auto* buttons = row(8);
   buttons->addWidget(askButtonFor(body));
   buttons->addStretch(1);
-  buttons->addWidget(model_.alreadySaved() ? savedAlready(body) : saveButtonFor(QStringLiteral("Save sentence"), body));
+  buttons->addWidget(saveButtonFor(QStringLiteral("Save sentence"), body));
   column->addLayout(buttons);
   return body;
 }
@@ -620,7 +616,6 @@ QWidget* CardView::askBody(QWidget* parent) {
   conversation_->viewport()->setAutoFillBackground(false);
   conversation_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto* turns = new QWidget;
-  turns->setAutoFillBackground(false);
   turnsColumn_ = new QVBoxLayout(turns);
   turnsColumn_->setContentsMargins(0, 0, 0, 0);
   turnsColumn_->setSpacing(kRowSpacing);

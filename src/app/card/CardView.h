@@ -62,25 +62,18 @@ class CardView : public QWidget {
   // The pieces of the body on show, for tests; null when it has none.
   QLabel* titleLabel() const { return title_; }
   QLabel* translationLabel() const { return translationText_; }
-  QLabel* translationNoteLabel() const { return translationNote_; }
-  QLabel* languageNoteLabel() const { return languageNote_; }
   QLabel* sourceLabel() const { return sourceText_; }
   QLabel* countLabel() const { return countText_; }
   QLabel* refusalLabel() const { return refusal_; }
   QWidget* pageNudge() const { return nudge_; }
   PillButton* saveButton() const { return save_; }
   PillButton* libraryButton() const { return library_; }
-  PillButton* askButton() const { return ask_; }
   QAbstractButton* listenButton() const { return listen_; }
-  QAbstractButton* closeButton() const { return closeButton_; }
   QLineEdit* askField() const { return field_; }
   QAbstractButton* sendButton() const { return send_; }
   QScrollArea* conversation() const { return conversation_; }
   QWidget* suggestions() const { return suggestions_; }
   QWidget* savedItem() const { return savedItem_; }
-
-  // Whether an answer's link may be opened (http and https only).
-  static bool opensLink(const QUrl& url);
 
  signals:
   // The body, its size or what it shows changed.
@@ -128,8 +121,6 @@ class CardView : public QWidget {
 
   QLabel* title_ = nullptr;
   QLabel* translationText_ = nullptr;
-  QLabel* translationNote_ = nullptr;
-  QLabel* languageNote_ = nullptr;
   QLabel* sourceText_ = nullptr;
   QLabel* countText_ = nullptr;
   QLabel* refusal_ = nullptr;
@@ -138,7 +129,6 @@ class CardView : public QWidget {
   PillButton* library_ = nullptr;
   PillButton* ask_ = nullptr;
   QAbstractButton* listen_ = nullptr;
-  QAbstractButton* closeButton_ = nullptr;
   QLineEdit* field_ = nullptr;
   QAbstractButton* send_ = nullptr;
   QScrollArea* conversation_ = nullptr;

@@ -34,10 +34,8 @@ class WordEntry : public QWidget {
 
   // The pieces, for tests.
   QLabel* lemmaLabel() const { return lemma_; }
-  QLabel* metaLabel() const { return meta_; }
   QLabel* meaningLabel() const { return meaning_; }
   QWidget* spinner() const { return spinner_; }
-  QLabel* exampleLabel() const { return example_; }
 
  private:
   void refresh();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -126,8 +127,10 @@ TEST_F(CardViewTest, TheListenButtonIsHiddenWithoutAVoice) {
 
 TEST_F(CardViewTest, ReturnSavesAndShowsTheSavedBody) {
   CardView& v = card(QStringLiteral("house"));
+  QSignalSpy built(&v, &CardView::contentChanged);
   QTest::keyClick(&v, Qt::Key_Return);
   EXPECT_EQ(v.body(), CardView::Body::Saved);
+  EXPECT_EQ(built.count(), 1) << "the saved body is built once";
   ASSERT_NE(v.savedItem(), nullptr);
   EXPECT_TRUE(model->saved().has_value());
   // Return in the saved body opens the item in the library and closes.
@@ -218,12 +221,6 @@ TEST_F(CardViewTest, AResumedConversationShowsItsTurnsAndTheChips) {
   ASSERT_NE(v.suggestions(), nullptr);
   EXPECT_EQ(v.suggestions()->findChildren<PillButton*>().size(), 4);
   EXPECT_LE(v.conversation()->height(), CardView::kConversationHeight);
-}
-
-TEST_F(CardViewTest, AnswersOpenOnlyWebLinks) {
-  EXPECT_TRUE(CardView::opensLink(QUrl(QStringLiteral("https://example.org"))));
-  EXPECT_FALSE(CardView::opensLink(QUrl(QStringLiteral("file:///etc/passwd"))));
-  EXPECT_FALSE(CardView::opensLink(QUrl(QStringLiteral("javascript:alert(1)"))));
 }
 
 TEST_F(CardViewTest, TheSavedWordFollowsItsDefinition) {

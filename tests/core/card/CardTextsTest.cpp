@@ -149,9 +149,9 @@ TEST(CardTexts, TheMeaningRowFollowsTheDefinitionState) {
 
 TEST(CardTexts, OnlyWebLinksOpen) {
   const std::vector<std::pair<const char*, bool>> cases = {
-      {"http://example.org/a", true},         {"https://example.org/a", true}, {"HTTPS://example.org", true},
-      {"file:///etc/passwd", false},          {"javascript:alert(1)", false},  {"dravin://open/word", false},
-      {"mailto:someone@example.org", false},  {"https://", false},
+      {"http://example.org/a", true},        {"https://example.org/a", true}, {"HTTPS://example.org", true},
+      {"https://example.org", true},         {"file:///etc/passwd", false},   {"javascript:alert(1)", false},
+      {"dravin://open/word", false},         {"mailto:someone@example.org", false}, {"https://", false},
   };
   for (const auto& [url, opens] : cases) EXPECT_EQ(opensAsLink(QUrl(QString::fromLatin1(url))), opens) << url;
 }

@@ -40,18 +40,10 @@ QCoro::Task<std::optional<QStringList>> ApertiumEngine::installedModes() {
 }
 
 QCoro::Task<TranslationStatus> ApertiumEngine::status(QString source, QString target) {
-  const std::vector<ApertiumMode> modes = ApertiumPairs::modes(source, target);
-  for (const ApertiumMode& mode : modes) {
-    if (pipeline(mode.name) != nullptr) co_return TranslationStatus::Installed;
-  }
-  const std::optional<QStringList> installed = co_await installedModes();
-  for (const ApertiumMode& mode : modes) {
-    if (installed && installed->contains(mode.name)) co_return TranslationStatus::Installed;
-  }
-  for (const ApertiumMode& mode : modes) {
-    if (!mode.package.isEmpty()) co_return TranslationStatus::Supported;
-  }
-  co_return TranslationStatus::Unsupported;
+  // A pair whose modes cannot be listed counts as not installed.
+  QString why;
+  if (co_await modeFor(source, target, &why)) co_return TranslationStatus::Installed;
+  co_return package(source, target) ? TranslationStatus::Supported : TranslationStatus::Unsupported;
 }
 
 QCoro::Task<QStringList> ApertiumEngine::supportedLanguages() { co_return ApertiumPairs::languages(); }
