@@ -247,9 +247,10 @@ TEST_F(DictionaryServiceTest, AReplyOverTheLimitIsRefusedBeforeItIsDecoded) {
 }
 
 TEST_F(DictionaryServiceTest, AStreamedReplyWithoutALengthIsStoppedAtTheLimit) {
-  test::HttpServer streaming;
+  // Declared before the server, whose thread reads them until it stops.
   std::atomic<int> chunksSent{0};
   const std::string chunk(64 * 1024, ' ');
+  test::HttpServer streaming;
   streaming.raw().Post("/v1/define", [&](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
       // 64 MiB at most, in 64 KiB chunks: far past the limit, and a bound should the client read on.
