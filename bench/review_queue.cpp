@@ -89,10 +89,12 @@ struct Notebook {
 
 std::unique_ptr<Notebook> gNotebook;
 
-Notebook& notebook(int words, double reviewsDue, int captures) {
+// The notebook of `words` words with three captures each whose reviews are
+// all done; one at a time, the benchmarks of a size run together.
+Notebook& notebook(int words) {
   if (!gNotebook || gNotebook->words != words) {
     gNotebook.reset();
-    gNotebook = std::make_unique<Notebook>(words, reviewsDue, captures);
+    gNotebook = std::make_unique<Notebook>(words, 0.0, 3);
   }
   return *gNotebook;
 }
@@ -114,7 +116,7 @@ void queueAgain(benchmark::State& state, Notebook& n) {
 
 // The first call after the words were read from the file; reading them is not timed.
 void queueFirstCall(benchmark::State& state, int words) {
-  auto& n = notebook(words, 0.0, 3);
+  auto& n = notebook(words);
   const Calendar calendar = Calendar::current();
   double peak = 0;
   bench::MemorySplit before, after;
@@ -144,10 +146,10 @@ void queueFirstCall(benchmark::State& state, int words) {
 }
 
 // Reading every word from the file, as the practice page does before its
-// first queue: the cost of SQLite's page reads (memory-mapped or copied
-// into its page cache) beside that of making the records.
+// first queue: the cost of SQLite's page reads beside that of making the
+// records.
 void fetchEveryWord(benchmark::State& state, int words) {
-  auto& n = notebook(words, 0.0, 3);
+  auto& n = notebook(words);
   for (auto _ : state) {
     auto container = n.open();
     auto held = container->mainContext().fetch<Word>();
@@ -160,7 +162,7 @@ void fetchEveryWord(benchmark::State& state, int words) {
 }
 
 void rawGroupedCount(benchmark::State& state, int words) {
-  auto& n = notebook(words, 0.0, 3);
+  auto& n = notebook(words);
   auto container = n.open();
   sqlite3* db = container->database().handle();
   sqlite3_stmt* st = nullptr;
@@ -179,7 +181,7 @@ void rawGroupedCount(benchmark::State& state, int words) {
 // What the queue reads of every word, and the counts, by raw SQLite into
 // plain values: the memory the same work takes at the least.
 void rawQueueReads(benchmark::State& state, int words) {
-  auto& n = notebook(words, 0.0, 3);
+  auto& n = notebook(words);
   struct Row {
     qint64 id, due, first, last, lastReview;
     int state, lapses;
@@ -244,7 +246,7 @@ void registerAll() {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(words >= 500'000 ? 2 : 5);
     benchmark::RegisterBenchmark(("BM_ReviewQueueOfNewWords/again" + n).c_str(),
-                                 [words](benchmark::State& s) { queueAgain(s, notebook(words, 0.0, 3)); })
+                                 [words](benchmark::State& s) { queueAgain(s, notebook(words)); })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_RawSqliteGroupedCount" + n).c_str(),
                                  [words](benchmark::State& s) { rawGroupedCount(s, words); })

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace dravin {
 
@@ -35,8 +36,12 @@ class JsonFields {
   template <std::integral T = qint64>
   T integer(const char* key) {
     constexpr qint64 kExact = qint64(1) << 53;
-    constexpr qint64 min = std::max<qint64>(qint64(std::numeric_limits<T>::min()), -kExact);
-    constexpr qint64 max = std::min<qint64>(qint64(std::numeric_limits<T>::max()), kExact);
+    // Compared as numbers, not cast first: a 64-bit unsigned maximum cast
+    // to qint64 would be -1 and refuse every value.
+    constexpr T lowest = std::numeric_limits<T>::min();
+    constexpr T highest = std::numeric_limits<T>::max();
+    constexpr qint64 min = std::cmp_less(lowest, -kExact) ? -kExact : qint64(lowest);
+    constexpr qint64 max = std::cmp_greater(highest, kExact) ? kExact : qint64(highest);
     return static_cast<T>(integer(key, min, max));
   }
   bool boolean(const char* key);

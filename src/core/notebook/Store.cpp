@@ -41,13 +41,15 @@ std::unique_ptr<Store> Store::open(const QString& path, Services services, QStri
 }
 
 Store::Store(std::unique_ptr<store::Container> container, Services services)
-    : container_(std::move(container)), services_(std::move(services)), defaults_(services_.defaults) {
+    : container_(std::move(container)), services_(std::move(services)) {
   connect(&context(), &store::Context::saved, this, &Store::changed);
 }
 
 Store::~Store() = default;
 
-void Store::startHandwritingCleanup() { handwriting_ = Capture::retireHandwritingImages(context(), defaults_); }
+void Store::startHandwritingCleanup() {
+  handwriting_ = Capture::retireHandwritingImages(context(), services_.defaults);
+}
 
 bool Store::handwritingCleanupRunning() const { return handwriting_ && handwriting_->isRunning(); }
 
@@ -218,7 +220,7 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
 }
 
 void Store::scrubPrivateTitles() {
-  if (defaults_.boolean(kPrivateTitlesScrubbedKey).value_or(false)) return;
+  if (services_.defaults.boolean(kPrivateTitlesScrubbedKey).value_or(false)) return;
   store::Context& ctx = context();
   for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
     if (!lookup->sourceData) continue;
@@ -239,17 +241,17 @@ void Store::scrubPrivateTitles() {
     }
   }
   ctx.save();
-  defaults_.setBoolean(kPrivateTitlesScrubbedKey, true);
+  services_.defaults.setBoolean(kPrivateTitlesScrubbedKey, true);
 }
 
 void Store::dropInvisibleLookups() {
-  if (defaults_.boolean(kInvisibleLookupsDroppedKey).value_or(false)) return;
+  if (services_.defaults.boolean(kInvisibleLookupsDroppedKey).value_or(false)) return;
   store::Context& ctx = context();
   for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
     if (!visibleText(lookup->text)) ctx.remove(lookup);
   }
   ctx.save();
-  defaults_.setBoolean(kInvisibleLookupsDroppedKey, true);
+  services_.defaults.setBoolean(kInvisibleLookupsDroppedKey, true);
 }
 
 }  // namespace dravin

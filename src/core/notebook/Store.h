@@ -130,7 +130,6 @@ class Store : public QObject {
 
   std::unique_ptr<store::Container> container_;
   Services services_;
-  Defaults& defaults_;
   bool definesNewWords_ = true;
   // Last, so that it stops before the context it works on goes.
   std::unique_ptr<HandwritingCleanup> handwriting_;

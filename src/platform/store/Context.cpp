@@ -596,9 +596,15 @@ QString idArray(const std::vector<qint64>& ids) {
   return out;
 }
 
-// When the owners are a good part of their table, one pass over the child
-// table's index costs less than looking each owner up.
-bool wholeTable(size_t owners, qint64 nextId) { return qint64(owners) * 4 > nextId; }
+// The condition on a child's owner column that picks the children of `ids`
+// (owners of a table whose next id is `nextId`). When the owners are a good
+// part of their table, one pass over the child table's index costs less
+// than looking each owner up.
+std::string ownersCondition(const std::vector<qint64>& ids, qint64 nextId, std::vector<StoredValue>& binds) {
+  if (qint64(ids.size()) * 4 > nextId) return " IS NOT NULL";
+  binds.push_back(idArray(ids));
+  return " IN (SELECT value FROM json_each(?))";
+}
 
 }  // namespace
 
@@ -629,12 +635,7 @@ void Context::loadRelatedRecords(const std::vector<const Record*>& owners, const
   const ToOneInfo& inverse = *rel.inverseInfo;
   std::string sql = selectPrefix(child) + " WHERE " + sqlName(rel.inverse);
   std::vector<StoredValue> binds;
-  if (wholeTable(ids.size(), live(*pending.front()->entity_).nextId)) {
-    sql += " IS NOT NULL";
-  } else {
-    sql += " IN (SELECT value FROM json_each(?))";
-    binds.push_back(idArray(ids));
-  }
+  sql += ownersCondition(ids, live(*pending.front()->entity_).nextId, binds);
   sql += " ORDER BY \"id\" ASC";
   // Each child goes to the owner it points at now, which an unsaved move may have changed.
   std::unordered_map<qint64, std::vector<RecordPtr>> byOwner;
@@ -695,12 +696,7 @@ std::vector<qint64> Context::countRelatedRecords(const std::vector<const Record*
   std::string sql = "SELECT " + sqlName(rel.inverse) + ", COUNT(*) FROM " + sqlName(child.name) + " WHERE " +
                     sqlName(rel.inverse);
   std::vector<StoredValue> binds;
-  if (wholeTable(ids.size(), live(*owners[asked.front()]->entity_).nextId)) {
-    sql += " IS NOT NULL";
-  } else {
-    sql += " IN (SELECT value FROM json_each(?))";
-    binds.push_back(idArray(ids));
-  }
+  sql += ownersCondition(ids, live(*owners[asked.front()]->entity_).nextId, binds);
   sql += " GROUP BY " + sqlName(rel.inverse);
   Statement* st = container_.db_.prepare(sql);
   if (st == nullptr) {

@@ -33,6 +33,11 @@ TEST(JsonFields, IntegersOutsideTheirFieldsRangeAreRefused) {
   EXPECT_EQ(integerOf<std::uint8_t>(R"({"n":-1})"), std::nullopt);
   EXPECT_EQ(integerOf<unsigned>(R"({"n":-1})"), std::nullopt) << "no negative number wraps into an unsigned field";
   EXPECT_EQ(integerOf<unsigned>(R"({"n":4294967295})"), 4294967295u);
+  // A 64-bit unsigned field takes the whole numbers a JSON number holds exactly.
+  EXPECT_EQ(integerOf<quint64>(R"({"n":0})"), 0u);
+  EXPECT_EQ(integerOf<quint64>(R"({"n":9007199254740992})"), quint64(9007199254740992));
+  EXPECT_EQ(integerOf<quint64>(R"({"n":9007199254740994})"), std::nullopt);
+  EXPECT_EQ(integerOf<quint64>(R"({"n":-1})"), std::nullopt);
 
   // A JSON number is an exact whole number up to 2^53 only.
   EXPECT_EQ(integerOf<qint64>(R"({"n":9007199254740992})"), qint64(9007199254740992));

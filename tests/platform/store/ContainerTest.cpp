@@ -86,11 +86,17 @@ class Note : public Record {
   static void describe(Entity<Note>& e) { e.field("text", &Note::text).toOne("shelf", &Note::shelf); }
 };
 
-std::unique_ptr<Container> openLibrary(const QString& path, int migrations = 0, SaveFault* fault = nullptr) {
+// The library's types in a container not yet opened.
+std::unique_ptr<Container> unopenedLibrary(SaveFault* fault = nullptr) {
   auto c = std::make_unique<Container>(fault);
   c->registerType<Shelf>();
   c->registerType<Book>();
   c->registerType<Note>();
+  return c;
+}
+
+std::unique_ptr<Container> openLibrary(const QString& path, int migrations = 0, SaveFault* fault = nullptr) {
+  auto c = unopenedLibrary(fault);
   for (int i = 0; i < migrations; ++i) c->addMigration([](Database&, QString*) { return true; });
   QString error;
   EXPECT_TRUE(c->open(path, &error)) << error.toStdString();
@@ -355,10 +361,7 @@ TEST(StoreEngine, MigrationsRunInOrderAndAddedColumnsGetTheirDefault) {
     ASSERT_TRUE(db.exec("INSERT INTO \"Book\" (\"id\", \"title\") VALUES (7, 'old')"));
   }
   std::vector<int> ran;
-  auto c = std::make_unique<Container>();
-  c->registerType<Shelf>();
-  c->registerType<Book>();
-  c->registerType<Note>();
+  auto c = unopenedLibrary();
   c->addMigration([&](Database& db, QString*) {
     ran.push_back(1);
     return db.exec("UPDATE \"Book\" SET \"pages\" = 100");
@@ -383,13 +386,10 @@ TEST(StoreEngine, AFileFromANewerVersionIsRefused) {
   test::TempDir dir;
   const QString path = dir.path("t.store");
   { openLibrary(path, 3); }
-  Container c;
-  c.registerType<Shelf>();
-  c.registerType<Book>();
-  c.registerType<Note>();
-  c.addMigration([](Database&, QString*) { return true; });
+  auto c = unopenedLibrary();
+  c->addMigration([](Database&, QString*) { return true; });
   QString error;
-  EXPECT_FALSE(c.open(path, &error));
+  EXPECT_FALSE(c->open(path, &error));
   EXPECT_TRUE(error.contains(QStringLiteral("newer version"))) << error.toStdString();
 }
 
@@ -401,22 +401,10 @@ TEST(StoreEngine, AFileThatIsNotAStoreIsRefusedWithItsReason) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
   }
-  Container c;
-  c.registerType<Shelf>();
-  c.registerType<Book>();
-  c.registerType<Note>();
+  auto c = unopenedLibrary();
   QString error;
-  EXPECT_FALSE(c.open(path, &error));
+  EXPECT_FALSE(c->open(path, &error));
   EXPECT_FALSE(error.isEmpty());
-}
-
-// The library's types in a container not yet opened.
-std::unique_ptr<Container> unopenedLibrary() {
-  auto c = std::make_unique<Container>();
-  c->registerType<Shelf>();
-  c->registerType<Book>();
-  c->registerType<Note>();
-  return c;
 }
 
 // Overwrites one page of the file with bytes that are no b-tree page.
