@@ -1,17 +1,23 @@
-# Sourced by scripts/test and scripts/bench: a private X display (Xvfb on a
-# free display number), stopped on exit. The private session D-Bus comes from
-# running the command under `dbus-run-session`. Nothing here touches the
-# learner's own desktop session.
+# Sourced by scripts/test and scripts/bench: a private X display, stopped on
+# exit. Xvfb picks a free display number itself and writes it to a pipe
+# (-displayfd), so parallel runs never race for one number. The private
+# session D-Bus comes from running the command under `dbus-run-session`.
+# Nothing here touches the learner's own desktop session.
 
 start_display() {
-  local n=90
-  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >"/tmp/dravin-xvfb-${n}.log" 2>&1 &
+  local fifo
+  fifo=$(mktemp -u /tmp/dravin-displayfd.XXXXXX)
+  mkfifo "$fifo"
+  exec {DRAVIN_DISPLAY_FD}<>"$fifo"
+  rm -f "$fifo"
+  Xvfb -displayfd "${DRAVIN_DISPLAY_FD}" -screen 0 1280x1024x24 -nolisten tcp >/tmp/dravin-xvfb-$$.log 2>&1 &
   DRAVIN_XVFB_PID=$!
-  for _ in $(seq 1 200); do
-    [ -e "/tmp/.X11-unix/X${n}" ] && break
-    sleep 0.05
-  done
+  local n=""
+  if ! read -r -t 20 n <&"${DRAVIN_DISPLAY_FD}" || [ -z "$n" ]; then
+    echo "session: Xvfb did not start within 20 s (see /tmp/dravin-xvfb-$$.log)" >&2
+    exit 1
+  fi
+  exec {DRAVIN_DISPLAY_FD}<&-
   export DISPLAY=":${n}"
   unset WAYLAND_DISPLAY
   trap stop_display EXIT
