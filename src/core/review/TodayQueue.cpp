@@ -21,6 +21,7 @@
 #include "core/review/ListenMaterial.h"
 #include "core/review/PracticeText.h"
 #include "core/review/ReviewScheduler.h"
+#include "core/text/Sentences.h"
 
 namespace dravin {
 
