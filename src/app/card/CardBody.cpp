@@ -121,4 +121,14 @@ QWidget* CardBody::sourceRow() {
   return holder;
 }
 
+void CardBody::addActions(const QString& saveTitle) {
+  column_->addWidget(card::divider(this));
+  if (QWidget* refusal = refusalLine()) column_->addWidget(refusal);
+  auto* buttons = card::row(8);
+  buttons->addWidget(askButton());
+  buttons->addStretch(1);
+  buttons->addWidget(saveButton(saveTitle));
+  column_->addLayout(buttons);
+}
+
 }  // namespace dravin

@@ -81,21 +81,25 @@ class CardBody : public QWidget {
 
   QAbstractButton* listenButton();
   QAbstractButton* closeButton();
-  PillButton* askButton();
-  // The save button with its title, or "In your Library" when the text is saved already.
-  QWidget* saveButton(const QString& title);
-  // Why the text cannot be saved; none while nothing was refused.
-  QWidget* refusalLine();
   // The language note, then the translation at `size` (or its note, or a spinner).
   QWidget* translationBlock(qreal size);
   // The source's badge and line, and how often the text was looked up.
   QWidget* sourceRow();
+  // The end of a first view: the hairline, the refusal line, then "Ask
+  // Dravin" and the save button titled `saveTitle`.
+  void addActions(const QString& saveTitle);
 
   const Context& context_;
   CardModel& model_;
   Pieces pieces_;
 
  private:
+  PillButton* askButton();
+  // The save button with its title, or "In your Library" when the text is saved already.
+  QWidget* saveButton(const QString& title);
+  // Why the text cannot be saved; none while nothing was refused.
+  QWidget* refusalLine();
+
   QVBoxLayout* column_;
 };
 

@@ -1,23 +1,10 @@
 #pragma once
 
-#include <QWidget>
-
-#include <functional>
-
 #include "app/card/CardBody.h"
-#include "app/card/CardModel.h"
 #include "app/card/Conversation.h"
-#include "core/notebook/Kind.h"
-
-class QAbstractButton;
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace dravin {
 
-class PillButton;
 class Spring;
 
 // The view of one word card over its model: the white rounded card behind

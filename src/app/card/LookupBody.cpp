@@ -25,13 +25,7 @@ LookupBody::LookupBody(const Context& context, QWidget* parent) : CardBody(conte
   column->addLayout(header);
   column->addWidget(translationBlock(20));
   column->addWidget(sourceRow());
-  column->addWidget(card::divider(this));
-  if (QWidget* refusal = refusalLine()) column->addWidget(refusal);
-  auto* buttons = card::row(8);
-  buttons->addWidget(askButton());
-  buttons->addStretch(1);
-  buttons->addWidget(saveButton(QStringLiteral("Save")));
-  column->addLayout(buttons);
+  addActions(QStringLiteral("Save"));
   if (QWidget* nudge = pageNudge()) column->addWidget(nudge);
 }
 

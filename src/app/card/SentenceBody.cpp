@@ -7,7 +7,6 @@
 #include "app/card/CardPieces.h"
 #include "app/card/WordEntry.h"
 #include "app/widgets/Palette.h"
-#include "app/widgets/PillButton.h"
 #include "app/widgets/Typography.h"
 #include "core/card/CardTexts.h"
 
@@ -30,13 +29,7 @@ SentenceBody::SentenceBody(const Context& context, QWidget* parent) : CardBody(c
   header->addWidget(closeButton(), 0, Qt::AlignVCenter);
   column->addLayout(header);
   column->addWidget(translationBlock(16));
-  column->addWidget(card::divider(this));
-  if (QWidget* refusal = refusalLine()) column->addWidget(refusal);
-  auto* buttons = card::row(8);
-  buttons->addWidget(askButton());
-  buttons->addStretch(1);
-  buttons->addWidget(saveButton(QStringLiteral("Save sentence")));
-  column->addLayout(buttons);
+  addActions(QStringLiteral("Save sentence"));
 }
 
 }  // namespace dravin
