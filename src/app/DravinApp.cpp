@@ -232,6 +232,7 @@ std::optional<SettingsWindow::DesktopShortcut> DravinApp::desktopShortcut() {
   return SettingsWindow::DesktopShortcut{
       .isAdded = [keybinding](const Shortcut& s) { return keybinding->isAdded(boundKey(s)); },
       .add = [keybinding](const Shortcut& s) { return keybinding->add(boundKey(s)); },
+      .needed = [this] { return capture_.needsKeybinding(); },
   };
 }
 

@@ -56,6 +56,7 @@
 #include "platform/updates/ReleasesPageUpdater.h"
 #include "platform/speech/qt/QtSpeechEngine.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
+#include "platform/logging/LoopWatch.h"
 #include "platform/windowfocus/x11/X11WindowFocus.h"
 
 namespace dravin {
@@ -104,6 +105,8 @@ class DravinApp {
   // Platform layers.
   SingleInstance instance_;
   TerminationRequests termination_;
+  // The event loop's holds, logged when its debug output is asked for.
+  LoopWatch loopWatch_;
   Defaults defaults_;
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;

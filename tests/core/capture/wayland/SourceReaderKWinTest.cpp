@@ -1,5 +1,6 @@
 #include "core/capture/SourceReader.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/keymonitor/wayland/CopyOfferMonitor.h"
 #include "platform/wayland/DataControl.h"
 #include "support/DesktopTarget.h"
+#include "support/TempDir.h"
 #include "support/WaylandSession.h"
 
 namespace dravin {
@@ -135,6 +137,44 @@ TEST_F(SourceReaderKWinTest, NativeWaylandWindowsAreReadThroughTheAccessibilityB
     expectTheSelectionAndItsSource(QCoro::waitFor(reader->read(true)), *t, title);
     EXPECT_EQ(clipboard->changeCount(), changes) << "the clipboard is not touched";
   }
+}
+
+// KDE's save dialog (a Qt 5 program): Qt 5 reports the focus on the
+// file name's editable combo box, which has no text; its field has.
+TEST_F(SourceReaderKWinTest, KdesSaveDialogsFileNameIsReadFromItsComboBoxsField) {
+  const QString program = QStringLiteral("/usr/bin/kdialog");
+  if (!QFile::exists(program)) GTEST_SKIP() << "kdialog is not installed";
+  test::TempDir dir;
+  QProcessEnvironment env = kwin->clientEnvironment();
+  env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  auto dialog = test::DesktopTarget::application(
+      program, {QStringLiteral("--getsavefilename"), dir.path(QStringLiteral("Reading notes.txt"))}, env);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(inFront(*dialog));
+  const auto selection = QCoro::waitFor(reader->read(true));
+  ASSERT_TRUE(selection.has_value());
+  EXPECT_FALSE(selection->text.isEmpty());
+  EXPECT_TRUE(QStringLiteral("Reading notes.txt").startsWith(selection->text)) << selection->text.toStdString();
+  EXPECT_EQ(selection->paragraph, QStringLiteral("Reading notes.txt")) << "the field's text is around the selection";
+}
+
+// A WebKitGTK page whose word the learner double-clicked: the page's
+// selection is announced by its paragraph, and nothing reports the focus.
+TEST_F(SourceReaderKWinTest, AWebKitPageWithNothingFocusedIsReadFromItsSelectedParagraph) {
+  auto page = test::DesktopTarget::webWayland({QStringLiteral("--title"), QStringLiteral("A page of the reader"),
+                                               QStringLiteral("--text"), kParagraph, QStringLiteral("--select"),
+                                               QStringLiteral("brown"), QStringLiteral("--name"), QStringLiteral("WebReader")},
+                                              kwin->clientEnvironment());
+  ASSERT_TRUE(page && page->waitStarted());
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto app = accessibility.frontmost();
+    return app && app->pid == page->pid();
+  }));
+  const auto selection = QCoro::waitFor(reader->read(true));
+  ASSERT_TRUE(selection.has_value());
+  EXPECT_EQ(selection->text, QStringLiteral("brown"));
+  EXPECT_EQ(selection->sentence, kSentence);
+  EXPECT_EQ(selection->paragraph, kParagraph);
 }
 
 TEST_F(SourceReaderKWinTest, AClipboardPutBackIsServedByteForByteAndIsNoCopy) {
