@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 
 #include "app/shell/DueSource.h"
 #include "app/shell/Notifications.h"
@@ -177,6 +178,9 @@ class DravinApp {
   std::unique_ptr<MenuPanelModel> panelModel_;
   std::unique_ptr<MenuPopup> panelPopup_;
   std::unique_ptr<DebugLaunch> debugLaunch_;
+  // Loads the language detection's dictionaries beside the GUI thread at
+  // the start; joined before anything it uses goes.
+  std::thread languageWarmUp_;
 };
 
 }  // namespace dravin

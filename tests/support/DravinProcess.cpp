@@ -55,10 +55,10 @@ qsizetype DravinProcess::waitForLog(const QByteArray& line, qsizetype from, int 
   return at < 0 ? -1 : at + line.size();
 }
 
-int DravinProcess::longestLoopGap(qsizetype from) {
+int DravinProcess::longestLoopGap(qsizetype from, qsizetype to) {
   const QRegularExpression gap(QStringLiteral("event loop: gap (\\d+) ms"));
   int longest = 0;
-  for (auto it = gap.globalMatch(QString::fromUtf8(log().mid(from))); it.hasNext();) {
+  for (auto it = gap.globalMatch(QString::fromUtf8(log().mid(from, to < 0 ? -1 : to - from))); it.hasNext();) {
     longest = std::max(longest, it.next().captured(1).toInt());
   }
   return longest;

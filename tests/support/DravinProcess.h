@@ -44,7 +44,7 @@ class DravinProcess {
   // N ms", with "kr.kavrosil.dravin.eventloop.debug=true" in its
   // QT_LOGGING_RULES); 0 when none was logged (every gap was shorter than
   // the watch logs).
-  int longestLoopGap(qsizetype from = 0);
+  int longestLoopGap(qsizetype from = 0, qsizetype to = -1);
 
   void start(const QStringList& arguments = {});
   // Terminates it (then kills it when it does not end).

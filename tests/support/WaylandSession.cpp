@@ -91,6 +91,7 @@ void runOnWayland(DravinProcess& dravin, const QProcessEnvironment& client, cons
   dravin.setEnvironment(QStringLiteral("DISPLAY"), QString());
   dravin.setEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
   dravin.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kr.kavrosil.dravin.eventloop.debug=true"));
+  dravin.setEnvironment(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("[%{time process}] %{message}"));
   dravin.keepLog();
 }
 

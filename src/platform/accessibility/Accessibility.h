@@ -90,9 +90,9 @@ class Accessibility {
   virtual void runOnBus(std::function<void()> work) = 0;
 
   // Whether the desktop's accessibility bus is switched on, the learner's
-  // permission for reading other applications. After the first answer it
-  // answers at once with the last one it had, and asks again in the
-  // background.
+  // permission for reading other applications. Only the first call may
+  // wait long (it may start the bus's launcher); later ones that get no
+  // quick answer keep the last one.
   virtual bool isBusEnabled() = 0;
 
   // Starts listening to the accessibility bus for focus and activations, so

@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QFile>
 #include <QQueue>
@@ -28,6 +26,8 @@ namespace {
 // Calls into a hung application give up after this long. They run on the
 // bus thread; the capture waits for them, the GUI thread does not.
 constexpr int kCallTimeoutMs = 1000;
+// The longest a call made on the GUI thread waits (the bus launcher's switch).
+constexpr int kQuickCallMs = 100;
 // An application that has just come on the bus may take longer to answer
 // its first calls.
 constexpr int kStartAllowanceMs = 3000;
@@ -407,33 +407,14 @@ std::optional<bool> AtspiAccessibility::askBusEnabled(int limitMs) {
 }
 
 bool AtspiAccessibility::isBusEnabled() {
+  // The first answer may start the bus launcher and is waited for; after
+  // it the launcher runs and answers at once, and one slow to answer keeps
+  // the last answer rather than hold up the caller.
   const int known = busEnabled_.load();
-  if (known < 0 || bus_->here()) {
-    // The first answer is waited for (it may start the bus launcher); the
-    // bus thread may always wait.
-    const bool on = askBusEnabled(kCallTimeoutMs).value_or(false);
-    busEnabled_.store(on ? 1 : 0);
-    return on;
-  }
-  refreshBusEnabled();
-  return known == 1;
-}
-
-void AtspiAccessibility::refreshBusEnabled() {
-  if (asking_.exchange(true)) return;
-  QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
-  get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get, kCallTimeoutMs), &answers_);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &answers_, [this](QDBusPendingCallWatcher* w) {
-    const QDBusPendingReply<QDBusVariant> reply = *w;
-    // No answer keeps the last one: a launcher that is slow once has not
-    // switched the bus off.
-    if (reply.isValid()) busEnabled_.store(reply.value().variant().toBool() ? 1 : 0);
-    asking_.store(false);
-    w->deleteLater();
-  });
+  const std::optional<bool> on = askBusEnabled(known < 0 || bus_->here() ? kCallTimeoutMs : kQuickCallMs);
+  if (!on) return known == 1;
+  busEnabled_.store(*on ? 1 : 0);
+  return *on;
 }
 
 bool AtspiAccessibility::start() {

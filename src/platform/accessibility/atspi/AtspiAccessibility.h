@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QObject>
-
 #include <atomic>
 #include <memory>
 
@@ -69,7 +67,6 @@ class AtspiAccessibility : public Accessibility {
 
   // Asks the bus launcher whether the bus is on, waiting for its answer.
   static std::optional<bool> askBusEnabled(int limitMs);
-  void refreshBusEnabled();
 
   Windows road_;
   std::shared_ptr<Bus> bus_;
@@ -77,8 +74,6 @@ class AtspiAccessibility : public Accessibility {
   std::unique_ptr<State> state_;
   // The launcher's last answer: -1 before the first.
   std::atomic<int> busEnabled_{-1};
-  std::atomic<bool> asking_{false};
-  QObject answers_;  // where the launcher's answers arrive, on the thread that made us
 };
 
 }  // namespace dravin

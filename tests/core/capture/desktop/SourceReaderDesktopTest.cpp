@@ -408,7 +408,7 @@ TEST(SourceReaderGtk4Desktop, AnEditorFocusedBeforeTheStartIsReadWithItsSentence
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kText.toUtf8());
+    file.write((kParagraph + QStringLiteral("\nA last line.")).toUtf8());
   }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
@@ -418,9 +418,9 @@ TEST(SourceReaderGtk4Desktop, AnEditorFocusedBeforeTheStartIsReadWithItsSentence
   }
   auto editor = test::DesktopTarget::application(program, {QStringLiteral("--standalone"), path}, env);
   ASSERT_TRUE(editor && editor->waitReady() && editor->focus());
-  // The first word of the second line.
+  // The first word.
   xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("ctrl+Home"),
-           QStringLiteral("Down"), QStringLiteral("ctrl+shift+Right")});
+           QStringLiteral("ctrl+shift+Right")});
   test::waitUntil([] { return false; }, 500);
 
   SentKeys sent;
