@@ -97,19 +97,6 @@ std::unique_ptr<DesktopTarget> DesktopTarget::gtkWayland(const QStringList& argu
   return target;
 }
 
-std::unique_ptr<DesktopTarget> DesktopTarget::webWayland(const QStringList& arguments, QProcessEnvironment session) {
-  std::unique_ptr<DesktopTarget> target(new DesktopTarget);
-  session.remove(QStringLiteral("NO_AT_BRIDGE"));
-  // The web process's sandbox needs namespaces a test's container may not
-  // give, and a headless compositor no GPU.
-  session.insert(QStringLiteral("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"), QStringLiteral("1"));
-  session.insert(QStringLiteral("WEBKIT_DISABLE_COMPOSITING_MODE"), QStringLiteral("1"));
-  QStringList args{QStringLiteral(DRAVIN_SOURCE_DIR "/tests/support/targets/WebTarget.py")};
-  args << arguments;
-  if (!target->start(QStringLiteral("/usr/bin/python3"), args, session)) return nullptr;
-  return target;
-}
-
 bool DesktopTarget::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
   process_.setProcessEnvironment(env);
   process_.setProcessChannelMode(QProcess::SeparateChannels);

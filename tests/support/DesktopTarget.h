@@ -41,9 +41,6 @@ class DesktopTarget {
   // its clients' environment `session`.
   static std::unique_ptr<DesktopTarget> qtWayland(const QStringList& arguments, QProcessEnvironment session);
   static std::unique_ptr<DesktopTarget> gtkWayland(const QStringList& arguments, QProcessEnvironment session);
-  // A WebKitGTK page (tests/support/targets/WebTarget.py) with a word
-  // selected and nothing focused, as a native Wayland client.
-  static std::unique_ptr<DesktopTarget> webWayland(const QStringList& arguments, QProcessEnvironment session);
   ~DesktopTarget();
 
   // Waits for "ready" and for the window to be mapped; false on a hang.

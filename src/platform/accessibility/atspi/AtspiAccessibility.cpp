@@ -296,6 +296,28 @@ AtspiAccessible* rawOf(const Element& e) {
   return atspi != nullptr ? atspi->raw() : nullptr;
 }
 
+// The parent of a process; 0 when unknown.
+qint64 parentOf(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  if (close < 0) return 0;
+  const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+// Whether `pid` is the application's process or one it started: a web
+// engine shows its pages from a process of its own (WebKit's web process).
+bool ofApplication(qint64 pid, qint64 app) {
+  constexpr int kGenerations = 4;
+  for (int i = 0; pid > 1 && i <= kGenerations; ++i, pid = parentOf(pid)) {
+    if (pid == app) return true;
+  }
+  return false;
+}
+
 QString processName(qint64 pid) {
   QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
   if (!comm.open(QIODevice::ReadOnly)) return {};
@@ -731,7 +753,7 @@ Element AtspiAccessibility::focusedElementOnBus(const Application& app) {
   // the focused page (Chromium's page reports an object-replacement
   // character as its selection), or anywhere in a window that reports no
   // focus at all (WebKit's, after a double click on a page).
-  if (!state_ || !state_->lastSelected || state_->lastSelectedPid != app.pid) return focused;
+  if (!state_ || !state_->lastSelected || !ofApplication(state_->lastSelectedPid, app.pid)) return focused;
   AtspiAccessible* selected = state_->lastSelected.p;
   if (!focused) {
     if (!showsSelection(selected)) return focused;

@@ -418,6 +418,8 @@ TEST(SourceReaderGtk4Desktop, AnEditorFocusedBeforeTheStartIsReadWithItsSentence
   }
   auto editor = test::DesktopTarget::application(program, {QStringLiteral("--standalone"), path}, env);
   ASSERT_TRUE(editor && editor->waitReady() && editor->focus());
+  // The file is shown a moment after the window.
+  test::waitUntil([] { return false; }, 1500);
   // The first word.
   xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("ctrl+Home"),
            QStringLiteral("ctrl+shift+Right")});

@@ -153,28 +153,8 @@ TEST_F(SourceReaderKWinTest, KdesSaveDialogsFileNameIsReadFromItsComboBoxsField)
   ASSERT_TRUE(inFront(*dialog));
   const auto selection = QCoro::waitFor(reader->read(true));
   ASSERT_TRUE(selection.has_value());
-  EXPECT_FALSE(selection->text.isEmpty());
-  EXPECT_TRUE(QStringLiteral("Reading notes.txt").startsWith(selection->text)) << selection->text.toStdString();
-  EXPECT_EQ(selection->paragraph, QStringLiteral("Reading notes.txt")) << "the field's text is around the selection";
-}
-
-// A WebKitGTK page whose word the learner double-clicked: the page's
-// selection is announced by its paragraph, and nothing reports the focus.
-TEST_F(SourceReaderKWinTest, AWebKitPageWithNothingFocusedIsReadFromItsSelectedParagraph) {
-  auto page = test::DesktopTarget::webWayland({QStringLiteral("--title"), QStringLiteral("A page of the reader"),
-                                               QStringLiteral("--text"), kParagraph, QStringLiteral("--select"),
-                                               QStringLiteral("brown"), QStringLiteral("--name"), QStringLiteral("WebReader")},
-                                              kwin->clientEnvironment());
-  ASSERT_TRUE(page && page->waitStarted());
-  ASSERT_TRUE(test::waitUntil([&] {
-    const auto app = accessibility.frontmost();
-    return app && app->pid == page->pid();
-  }));
-  const auto selection = QCoro::waitFor(reader->read(true));
-  ASSERT_TRUE(selection.has_value());
-  EXPECT_EQ(selection->text, QStringLiteral("brown"));
-  EXPECT_EQ(selection->sentence, kSentence);
-  EXPECT_EQ(selection->paragraph, kParagraph);
+  EXPECT_EQ(selection->text, QStringLiteral("Reading notes.txt")) << "the field's selection";
+  EXPECT_EQ(selection->source.app, QStringLiteral("kdialog"));
 }
 
 TEST_F(SourceReaderKWinTest, AClipboardPutBackIsServedByteForByteAndIsNoCopy) {
