@@ -151,7 +151,11 @@ TEST_F(SourceReaderKWinTest, KdesSaveDialogsFileNameIsReadFromItsComboBoxsField)
       program, {QStringLiteral("--getsavefilename"), dir.path(QStringLiteral("Reading notes.txt"))}, env);
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(inFront(*dialog));
-  const auto selection = QCoro::waitFor(reader->read(true));
+  // Read as right after a start, when no focus event told where the focus is.
+  AtspiAccessibility fresh{AtspiAccessibility::Windows::Wayland};
+  ASSERT_TRUE(fresh.start());
+  SourceReader freshReader{fresh, *clipboard};
+  const auto selection = QCoro::waitFor(freshReader.read(true));
   ASSERT_TRUE(selection.has_value());
   EXPECT_EQ(selection->text, QStringLiteral("Reading notes.txt")) << "the field's selection";
   EXPECT_EQ(selection->source.app, QStringLiteral("kdialog"));
