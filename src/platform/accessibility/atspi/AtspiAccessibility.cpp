@@ -29,7 +29,8 @@ constexpr int kCallTimeoutMs = 1000;
 // The longest a call made on the GUI thread waits (the bus launcher's switch).
 constexpr int kQuickCallMs = 100;
 // An application that has just come on the bus may take longer to answer
-// its first calls.
+// its first calls; one that does not answer at all (a hung process) holds
+// up the capture no longer than this.
 constexpr int kStartAllowanceMs = 3000;
 // Bound on the steps from a selected paragraph up to its page.
 constexpr int kSelectionClimb = 12;
@@ -574,6 +575,11 @@ std::optional<Application> AtspiAccessibility::activeFrame() {
   // kept).
   qint64 pid = 0;
   if (state_->lastActivated && hasState(state_->lastActivated.p, ATSPI_STATE_ACTIVE)) pid = state_->lastActivatedPid;
+  // The keyboard's element tells too (a window activated before we
+  // listened): asking every application instead waits for any that hangs.
+  if (pid == 0 && state_->lastFocused && hasState(state_->lastFocused.p, ATSPI_STATE_FOCUSED)) {
+    pid = state_->lastFocusedPid;
+  }
   if (pid != 0) return applicationOf(pid, QString());
   for (const Application& app : busApplications()) {
     auto root = rootOf(app.pid);
