@@ -442,8 +442,8 @@ bool AtspiAccessibility::isBusEnabled() {
 
 bool AtspiAccessibility::start() {
   if (!isBusEnabled()) return false;
-  bus_->post([this] { connect(); });
-  return true;
+  // Waited for, once: the listeners must hear the very next focus change.
+  return bus_->call([this] { return connect(); });
 }
 
 bool AtspiAccessibility::connect() {

@@ -67,7 +67,9 @@ TEST(CardRoadGnomeShell, TheKeybindingsCommandShowsTheCardWhileTheLoopRunsAndThe
   test::runOnWayland(app, shell->clientEnvironment(), QStringLiteral("GNOME"));
   app.start();
   ASSERT_GE(app.waitForLog("key monitor installed"), 0) << app.log().toStdString();
-  test::waitUntil([] { return false; }, 1000);
+  // The start's own work (the main window's first frames, the desktop
+  // portal's answer) is over a few seconds later: from then on it is idle.
+  test::waitUntil([] { return false; }, 3000);
   const qsizetype idle = app.log().size();
 
   // The keybinding's command, as GNOME's settings keep it.

@@ -54,8 +54,9 @@ TEST(CardRoadKWin, ADoubleCopyShowsTheCardWhileTheLoopRunsAndTheApplicationKeeps
   test::runOnWayland(app, kwin->clientEnvironment(), QStringLiteral("KDE"));
   app.start();
   ASSERT_GE(app.waitForLog("key monitor installed"), 0) << app.log().toStdString();
-  // Started: from here it is idle or capturing.
-  test::waitUntil([] { return false; }, 1000);
+  // The start's own work (the main window's first frames, the desktop
+  // portal's answer) is over a few seconds later: from then on it is idle.
+  test::waitUntil([] { return false; }, 3000);
   const qsizetype idle = app.log().size();
 
   AtspiAccessibility accessibility{AtspiAccessibility::Windows::Wayland};
