@@ -86,7 +86,7 @@ int Language::wordsOf(const QString& text, int enough) const {
   return count;
 }
 
-QString Language::detect(const QString& text) const {
+QString Language::detect(const QString& text, const std::optional<QString>& sentence) const {
   const LanguageRecogniser& recogniser = recogniser_;
   const QString learning = learningCode();
   const QString meaning = meaningCode();
@@ -102,7 +102,10 @@ QString Language::detect(const QString& text) const {
     const bool closeToLearner = open && open->language != learningNL && open->language != meaningNL &&
                                 (recogniser.confuses(open->language, learningNL) ||
                                  recogniser.confuses(open->language, meaningNL));
-    if (open && open->probability >= kLeastOpenProbability && !closeToLearner) return open->language;
+    if (open && open->probability >= kLeastOpenProbability && !closeToLearner) {
+      if (std::optional<QString> weighed = weighedWithTheLearnersLanguages(text, *open)) return *weighed;
+      return open->language;
+    }
   }
 
   // A text that neither language can be written in is neither language:
@@ -116,10 +119,46 @@ QString Language::detect(const QString& text) const {
 
   const auto two = recogniser.dominantLanguage(
       text, {{learningNL, kLearningHintWeight}, {meaningNL, kMeaningHintWeight}});
-  if (!two || two->probability <= kTwoLanguageProbability) return learning;
-  if (two->language == learningNL) return learning;
-  if (two->language == meaningNL) return meaning;
+  if (two && two->probability > kTwoLanguageProbability && !two->wordsTie) {
+    if (two->language == learningNL) return learning;
+    if (two->language == meaningNL) return meaning;
+  }
+  // The text alone does not decide (a word both dictionaries accept, or
+  // neither): the sentence it was taken from does, when it is in one of the
+  // learner's languages; else the learning language wins the tie.
+  if (sentence && !sentence->trimmed().isEmpty() && *sentence != text) {
+    const QString key = LearnerLanguage::key(detect(*sentence, std::nullopt));
+    if (key == LearnerLanguage::key(learning)) return learning;
+    if (key == LearnerLanguage::key(meaning)) return meaning;
+  }
   return learning;
+}
+
+std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& text,
+                                                                 const LanguageRecogniser::Hypothesis& open) const {
+  const QString learning = learningCode();
+  const QString meaning = meaningCode();
+  const QString learningNL = nlLanguage(learning);
+  const QString meaningNL = nlLanguage(meaning);
+  if (learningNL == meaningNL) return std::nullopt;
+  // CLD2's tables read short sentences of Romance languages as English with
+  // great confidence ("Imprime solo las dependencias importantes"): where a
+  // learner's language other than the answer has most of the words in its
+  // dictionary, the words are weighed between the learner's languages (and
+  // the answer, when it is neither) before the answer stands.
+  bool plausible = false;
+  for (const QString& candidate : {learningNL, meaningNL}) {
+    if (candidate == open.language) continue;
+    plausible = plausible || recogniser_.wordsAccepted(text, candidate).value_or(0) >= kPlausibleShare;
+  }
+  if (!plausible) return std::nullopt;
+  std::vector<LanguageRecogniser::Hint> hints{{learningNL, kLearningHintWeight}, {meaningNL, kMeaningHintWeight}};
+  if (open.language != learningNL && open.language != meaningNL) hints.push_back({open.language, kLearningHintWeight});
+  const auto weighed = recogniser_.dominantLanguage(text, hints);
+  if (!weighed || weighed->wordsTie || weighed->probability <= kTwoLanguageProbability) return std::nullopt;
+  if (weighed->language == learningNL) return learning;
+  if (weighed->language == meaningNL) return meaning;
+  return weighed->language;
 }
 
 bool Language::isForeign(const QString& code) const {
@@ -127,8 +166,8 @@ bool Language::isForeign(const QString& code) const {
   return key != LearnerLanguage::key(learningCode()) && key != LearnerLanguage::key(meaningCode());
 }
 
-Language::Direction Language::direction(const QString& text) const {
-  const QString detected = detect(text);
+Language::Direction Language::direction(const QString& text, const std::optional<QString>& sentence) const {
+  const QString detected = detect(text, sentence);
   const QString learning = learningCode();
   const QString meaning = meaningCode();
   if (detected.left(2) == meaning.left(2) && learning.left(2) != meaning.left(2)) return {meaning, learning};

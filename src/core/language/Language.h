@@ -5,10 +5,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+
+#include "platform/language/LanguageRecogniser.h"
 
 namespace dravin {
 
-class LanguageRecogniser;
 class LearnerLanguage;
 
 // What language a text is in and which way to translate it, biased towards
@@ -40,12 +42,18 @@ class Language {
   static constexpr double kLearningHintWeight = 0.7;
   static constexpr double kMeaningHintWeight = 0.3;
   static constexpr double kTwoLanguageProbability = 0.5;  // must be exceeded
+  // The share of a confidently read text's words that a learner's language
+  // must have in its dictionary before the words are weighed (inclusive).
+  static constexpr double kPlausibleShare = 0.5;
 
   // The language of a text: "zh-Hans" or "zh-Hant" for Chinese, else a
   // recogniser code ("de") or one of the learner's two codes as written.
   // A text of one to three words is only ever the learning or the meaning
-  // language, unless neither can be written in its letters.
-  QString detect(const QString& text) const;
+  // language, unless neither can be written in its letters. When the text
+  // alone does not tell the two apart (a word both spelling dictionaries
+  // accept, or neither), the sentence it was captured in decides, and
+  // without one (or with one in neither language) the learning language.
+  QString detect(const QString& text, const std::optional<QString>& sentence = std::nullopt) const;
   // The words of a text by Unicode word boundaries, so that Chinese, Japanese
   // and Thai, written without spaces, count their words too.
   int wordsOf(const QString& text) const;
@@ -56,8 +64,8 @@ class Language {
   bool isForeign(const QString& code) const;
   // The languages to translate a text from and into: a text in the meaning
   // language goes into the learning language, anything else into the
-  // meaning language.
-  Direction direction(const QString& text) const;
+  // meaning language. The text's language is decided as `detect` does.
+  Direction direction(const QString& text, const std::optional<QString>& sentence = std::nullopt) const;
   // The meaning language to assume when none is chosen, from the system's
   // first preferred language: one of `choices`, else "ko".
   static QString defaultMeaning();
@@ -76,6 +84,10 @@ class Language {
   static QString nlLanguage(const QString& code);
 
  private:
+  // The learner's language a confident open answer gives way to, if any.
+  std::optional<QString> weighedWithTheLearnersLanguages(const QString& text,
+                                                         const LanguageRecogniser::Hypothesis& open) const;
+
   // ICU's word boundaries, made once with the service.
   struct WordBreaks;
 

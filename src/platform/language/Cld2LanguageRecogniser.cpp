@@ -400,7 +400,19 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
     }
   }
   if (winner == nullptr || sum <= 0) return std::nullopt;
-  return Hypothesis{winner->language, best / sum};
+  const bool tie = !spelling.empty() && std::all_of(ownWords.begin(), ownWords.end(),
+                                                    [&](double own) { return own == ownWords.front(); });
+  return Hypothesis{winner->language, best / sum, tie};
+}
+
+std::optional<double> Cld2LanguageRecogniser::wordsAccepted(const QString& text, const QString& language) const {
+  const QStringList words = lettersWords(text, kWordsChecked);
+  if (words.isEmpty()) return std::nullopt;
+  const auto dictionary = dictionaries_.forLanguage(language);
+  if (!dictionary || !dictionary->ready()) return std::nullopt;
+  int accepted = 0;
+  for (const QString& word : words) accepted += dictionary->accepts(word) ? 1 : 0;
+  return double(accepted) / double(words.size());
 }
 
 }  // namespace dravin
