@@ -51,7 +51,8 @@ struct Learner {
 struct Lemmas {
   SpellingDictionaries dictionaries;
   WordNetLemmas wordNet;
-  HunspellLemmaTagger tagger{dictionaries, wordNet};
+  ApertiumAnalysers analysers;
+  HunspellLemmaTagger tagger{dictionaries, wordNet, analysers};
 };
 
 void detect(benchmark::State& state, const QString& text, const QString& meaning = QStringLiteral("ko")) {

@@ -202,3 +202,27 @@ std::vector<ApertiumAnalyser::Reading> ApertiumAnalyser::parse(const QString& un
 }
 
 }  // namespace dravin
+
+namespace dravin {
+
+std::vector<ApertiumAnalysers::Installed> ApertiumAnalysers::debian() {
+  return {
+      {QStringLiteral("es"), QStringLiteral("/usr/share/apertium/apertium-eng-spa/spa-eng.automorf.bin")},
+      {QStringLiteral("fr"), QStringLiteral("/usr/share/apertium/apertium-fr-es/fr-es.automorf.bin")},
+  };
+}
+
+ApertiumAnalysers::ApertiumAnalysers(const std::vector<Installed>& analysers, std::chrono::milliseconds timeout) {
+  for (const Installed& a : analysers) analysers_.emplace_back(a.language, std::make_unique<ApertiumAnalyser>(a.automorf, timeout));
+}
+
+ApertiumAnalysers::~ApertiumAnalysers() = default;
+
+const ApertiumAnalyser* ApertiumAnalysers::forLanguage(const QString& baseCode) const {
+  for (const auto& [language, analyser] : analysers_) {
+    if (language == baseCode && analyser->installed()) return analyser.get();
+  }
+  return nullptr;
+}
+
+}  // namespace dravin

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -66,6 +67,32 @@ class ApertiumAnalyser {
   mutable pid_t child_ = -1;
   mutable int socket_ = -1;
   mutable bool failed_ = false;  // could not be started: never tried again
+};
+
+}  // namespace dravin
+
+namespace dravin {
+
+// The analysers the lemma tagger reads Spanish and French words with, by
+// base language code, each started on its first word.
+class ApertiumAnalysers {
+ public:
+  struct Installed {
+    QString language;  // base code
+    QString automorf;
+  };
+  // Debian's: Spanish from apertium-eng-spa, French from apertium-fr-es.
+  static std::vector<Installed> debian();
+
+  explicit ApertiumAnalysers(const std::vector<Installed>& analysers = debian(),
+                             std::chrono::milliseconds timeout = std::chrono::milliseconds(500));
+  ~ApertiumAnalysers();
+
+  // The analyser of a base code whose file is installed, or nullptr.
+  const ApertiumAnalyser* forLanguage(const QString& baseCode) const;
+
+ private:
+  std::vector<std::pair<QString, std::unique_ptr<ApertiumAnalyser>>> analysers_;
 };
 
 }  // namespace dravin

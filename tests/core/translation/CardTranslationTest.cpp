@@ -24,7 +24,7 @@ class CardTranslationTest : public ::testing::Test {
     notebook.store->recordLookup(german, std::nullopt);
   }
   TranslationResult run(const QString& text) {
-    const TranslationPlan plan = notebook.translation->plan(text, Kind::Word, false, false);
+    const TranslationPlan plan = notebook.translation->plan(text, std::nullopt, Kind::Word, false, false);
     return QCoro::waitFor(notebook.translation->run(text, plan.direction, plan.foreign));
   }
   void status(const QString& source, Status status) {

@@ -247,7 +247,8 @@ TEST(HunspellLemmaTagger, OffersNothingWithoutDictionaries) {
   test::TempDir empty;
   const SpellingDictionaries none({empty.path()});
   const WordNetLemmas wordNet;
-  const HunspellLemmaTagger tagger(none, wordNet);
+  const ApertiumAnalysers analysers;
+  const HunspellLemmaTagger tagger(none, wordNet, analysers);
   EXPECT_FALSE(tagger.offersLemmas(QStringLiteral("en-US")));
   EXPECT_FALSE(tagger.lemma(QStringLiteral("went"), QStringLiteral("en-US")));
 }
