@@ -8,6 +8,8 @@
 //
 //   language-eval [--limit N]     at most N texts per language and length (1000)
 //   language-eval --lemma-misses  the lemma figures alone, with every miss listed
+//   language-eval --learner-words CODE  the learner measure of one language ("de-DE") alone,
+//                                 every word listed with the language and key it is filed under
 //   language-eval --misses CODE [--learner LEARNING/MEANING] [--short]
 //                                 the texts of 4+ words (of 1-3 with --short) in a measured language ("es-ES")
 //                                 named wrongly, with the answer, for a learner of that
@@ -37,6 +39,7 @@
 
 #include "Analyser.h"
 #include "Catalogs.h"
+#include "Learner.h"
 #include "core/language/CaptureLanguage.h"
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
@@ -504,6 +507,128 @@ void lemmaSection(Learner& learner, qsizetype examples) {
   out.flush();
 }
 
+// What a learner's capture is filed under: the language detected for the
+// word in its sentence, and the key the notebook gives it there.
+struct Filed {
+  QString language;
+  QString key;
+};
+
+Filed capture(const Learner& learner, const QString& word, const std::optional<QString>& sentence) {
+  const QString detected = learner.language().detect(word, sentence);
+  const CaptureLanguage language = CaptureLanguage::matching(detected).value_or(CaptureLanguage(QStringLiteral("en-US")));
+  return {detected, lemmaOf(learner, word, language)};
+}
+
+struct LearnerMeasured {
+  const char* code;
+  const char* folder;  // of the translations
+  const char* analyser;  // the language's own: Apertium's, or none (its dictionary)
+  const char* list;  // the hand-checked forms, under tests/data/lemmas
+};
+constexpr LearnerMeasured kLearners[] = {
+    {"en-US", "", kEnglishAnalyser, "en.tsv"},
+    {"es-ES", "es", kSpanishAnalyser, "es.tsv"},
+    {"fr-FR", "fr", kFrenchAnalyser, "fr.tsv"},
+    {"de-DE", "de", nullptr, "de.tsv"},
+};
+constexpr qsizetype kLearnerSentences = 50;  // of manual pages, and as many of catalogs
+
+// Every word of real sentences in the learning language captured alone with
+// its sentence by a learner of that language who reads in English; then the
+// hand-checked forms' keys.
+void learnerSection(Learner& learner, const QString& only, bool dump, qsizetype examples) {
+  out << "Learner captures: every word of real sentences in the learning language (manual pages and catalogs), "
+         "captured alone with its sentence, meanings in English\n";
+  out << "language  words  filed elsewhere  own words (analyser)  own words filed under it | hand-checked keys: all  non-nouns  nouns  lemma alone\n";
+  for (const LearnerMeasured& m : kLearners) {
+    if (!only.isEmpty() && only != QLatin1String(m.code)) continue;
+    const CaptureLanguage language{QLatin1String(m.code)};
+    learner.set(language.code(), QStringLiteral("en"));
+    const QStringList sentences = sentencesOf(QLatin1String(m.folder), kLearnerSentences);
+    struct Word {
+      QString word;
+      QString sentence;
+    };
+    std::vector<Word> words;
+    QStringList distinct;
+    for (const QString& s : sentences) {
+      for (const QString& w : wordsIn(s)) {
+        if (w.size() < 2) continue;  // single letters aside
+        words.push_back({w, s});
+        distinct << w;
+      }
+    }
+    distinct.removeDuplicates();
+    QHash<QString, QList<Reading>> readings;
+    if (m.analyser != nullptr) {
+      QString e;
+      readings = analyse(QLatin1String(m.analyser), distinct, &e);
+      if (!e.isEmpty()) out << "language-eval: " << e << '\n';
+    }
+    const auto own = learner.dictionaries().forLanguage(language.baseCode());
+    const auto isOwn = [&](const QString& w) {
+      if (m.analyser != nullptr) return !readings.value(w).isEmpty();
+      return own && own->accepts(w);
+    };
+    Tally elsewhere, ownFiled;
+    QStringList misfiled;
+    for (const Word& w : words) {
+      const Filed f = capture(learner, w.word, w.sentence);
+      const bool right = sameLanguage(f.language, language.storedCode());
+      elsewhere.add(!right);
+      if (isOwn(w.word)) {
+        ownFiled.add(right);
+        if (!right && misfiled.size() < examples) misfiled << w.word + QStringLiteral("→") + f.language;
+      }
+      if (dump) out << w.word << '\t' << f.language << '\t' << f.key << '\t' << w.sentence << '\n';
+    }
+    // The hand-checked forms, each captured with the first sentence holding it.
+    QString error;
+    const std::vector<CheckedForm> checked =
+        checkedForms(QStringLiteral(DRAVIN_SOURCE_DIR "/tests/data/lemmas/") + QLatin1String(m.list), &error);
+    Tally all, nonNouns, nouns, alone;
+    QStringList wrong;
+    for (const CheckedForm& c : checked) {
+      std::optional<QString> sentence;
+      for (const Word& w : words) {
+        if (w.word == c.form) {
+          sentence = w.sentence;
+          break;
+        }
+      }
+      const Filed f = capture(learner, c.form, sentence);
+      const bool ok = f.key == c.lemma.toLower();
+      all.add(ok);
+      (c.wordClass == QLatin1String("noun") ? nouns : nonNouns).add(ok);
+      alone.add(lemmaOf(learner, c.form, language) == c.lemma.toLower());
+      if (!ok && wrong.size() < examples) wrong << c.form + QStringLiteral("→") + f.key + QStringLiteral(" (") + c.lemma + ')';
+    }
+    out << QString::asprintf("%-8s %6d", m.code, elsewhere.all) << "  " << percent(elsewhere) << "        "
+        << QString::asprintf("%6d", ownFiled.all) << "             " << percent(ownFiled) << "     | "
+        << percent(all) << " (" << all.all << ")  " << percent(nonNouns) << " (" << nonNouns.all << ")  "
+        << percent(nouns) << " (" << nouns.all << ")  " << percent(alone) << '\n';
+    if (!error.isEmpty()) out << "language-eval: " << error << '\n';
+    if (!misfiled.isEmpty()) out << "         own words filed elsewhere: " << misfiled.join(QStringLiteral(", ")) << '\n';
+    if (!wrong.isEmpty()) out << "         keys wrong: " << wrong.join(QStringLiteral(", ")) << '\n';
+    // A lemma that is no word of the dictionary is never a key.
+    if (own) {
+      QStringList nonWords;
+      for (const QString& w : distinct) {
+        const QString key = lemmaOf(learner, w, language);
+        if (key == w.toLower()) continue;
+        const QString capital = key.left(1).toUpper() + key.mid(1);
+        if (!own->accepts(key) && !own->accepts(capital)) nonWords << w + QStringLiteral("→") + key;
+      }
+      out << "         keys that are no word of the dictionary: " << nonWords.size();
+      if (!nonWords.isEmpty()) out << " (" << nonWords.mid(0, examples).join(QStringLiteral(", ")) << ')';
+      out << '\n';
+    }
+  }
+  out << '\n';
+  out.flush();
+}
+
 void misses(Learner& learner, const QString& code, const QString& learnerLanguages, bool short_, int limit) {
   for (const Measured& m : kMeasured) {
     if (code != QLatin1String(m.code)) continue;
@@ -534,6 +659,8 @@ int main(int argc, char** argv) {
   QString learnerLanguages;
   bool shortTexts = false;
   bool lemmaMisses = false;
+  QString learnerOnly;
+  bool learnerDump = false;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args.at(i) == QLatin1String("--limit") && i + 1 < args.size()) {
@@ -549,10 +676,13 @@ int main(int argc, char** argv) {
       learnerLanguages = args.at(++i);
     } else if (args.at(i) == QLatin1String("--lemma-misses")) {
       lemmaMisses = true;
+    } else if (args.at(i) == QLatin1String("--learner-words") && i + 1 < args.size()) {
+      learnerOnly = args.at(++i);
+      learnerDump = true;
     } else if (args.at(i) == QLatin1String("--short")) {
       shortTexts = true;
     } else {
-      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--lemma-misses] [--misses CODE [--learner LEARNING/MEANING] [--short]])\n",
+      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--lemma-misses] [--learner-words CODE] [--misses CODE [--learner LEARNING/MEANING] [--short]])\n",
                    qPrintable(args.at(i)));
       return 2;
     }
@@ -562,6 +692,10 @@ int main(int argc, char** argv) {
     dravin::eval::lemmaSection(learner, std::numeric_limits<qsizetype>::max());
     return 0;
   }
+  if (learnerDump) {
+    dravin::eval::learnerSection(learner, learnerOnly, true, std::numeric_limits<qsizetype>::max());
+    return 0;
+  }
   if (!missesOf.isEmpty()) {
     dravin::eval::misses(learner, missesOf, learnerLanguages, shortTexts, limit);
     return 0;
@@ -569,5 +703,6 @@ int main(int argc, char** argv) {
   dravin::eval::detection(learner, limit);
   dravin::eval::defaultSettings(learner, limit);
   dravin::eval::lemmaSection(learner, 12);
+  dravin::eval::learnerSection(learner, QString(), false, 12);
   return 0;
 }
