@@ -611,16 +611,16 @@ void learnerSection(Learner& learner, const QString& only, bool dump, qsizetype 
     if (!error.isEmpty()) out << "language-eval: " << error << '\n';
     if (!misfiled.isEmpty()) out << "         own words filed elsewhere: " << misfiled.join(QStringLiteral(", ")) << '\n';
     if (!wrong.isEmpty()) out << "         keys wrong: " << wrong.join(QStringLiteral(", ")) << '\n';
-    // A lemma that is no word of the dictionary is never a key.
+    // A word of the dictionary never gets a key that is none.
     if (own) {
       QStringList nonWords;
       for (const QString& w : distinct) {
         const QString key = lemmaOf(learner, w, language);
-        if (key == w.toLower()) continue;
+        if (key == w.toLower() || !own->accepts(w)) continue;
         const QString capital = key.left(1).toUpper() + key.mid(1);
         if (!own->accepts(key) && !own->accepts(capital)) nonWords << w + QStringLiteral("→") + key;
       }
-      out << "         keys that are no word of the dictionary: " << nonWords.size();
+      out << "         keys that are no word of the dictionary, of its words: " << nonWords.size();
       if (!nonWords.isEmpty()) out << " (" << nonWords.mid(0, examples).join(QStringLiteral(", ")) << ')';
       out << '\n';
     }

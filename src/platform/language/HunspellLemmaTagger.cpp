@@ -3,6 +3,7 @@
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -377,8 +378,9 @@ std::optional<QString> HunspellLemmaTagger::lemma(const QString& word, const QSt
   }
   const std::optional<QString> lemma = lemmaOfWord(written, language);
   if (!lemma || lemma->compare(written, Qt::CaseInsensitive) == 0) return lemma;
-  // A lemma that is no word of the dictionary is never given.
-  if (!accepts(*lemma, language)) return std::nullopt;
+  // A word of the dictionary never gets a lemma that is none ("elija" is no
+  // form of an "elijar"); a word it does not know may ("canonicalized").
+  if (!accepts(*lemma, language) && accepts(written, language)) return std::nullopt;
   return lemma;
 }
 
@@ -401,12 +403,13 @@ std::optional<QString> HunspellLemmaTagger::lemmaOfWord(const QString& word, con
       return lemmaOfWord(word.mid(apostrophe + 1), language);
     }
   }
+  if (auto irregular = IrregularForms::lemma(base, word)) return irregular;
   if (base == QLatin1String("es") || base == QLatin1String("fr")) {
     if (auto analysed = analysedLemma(word, base)) return analysed;
   }
-  if (auto irregular = IrregularForms::lemma(base, word)) return irregular;
   if (base == QLatin1String("de")) {
     if (auto verb = germanVerbLemma(word)) return verb;
+    if (auto adjective = germanComparative(word)) return adjective;
   }
   if (base == QLatin1String("en")) {
     if (auto lemma = english_.lemma(word)) {
@@ -420,7 +423,7 @@ std::optional<QString> HunspellLemmaTagger::lemmaOfWord(const QString& word, con
       }
       return lemma;
     }
-    if (auto plural = englishPluralOfAnUnknownNoun(word, language)) return plural;
+    if (auto plural = englishFormOfAnUnknownWord(word, language)) return plural;
   }
   return spellingLemma(word, language);
 }
@@ -431,6 +434,14 @@ std::optional<QString> HunspellLemmaTagger::analysedLemma(const QString& word, c
   const std::optional<std::vector<ApertiumAnalyser::Reading>> readings = analyser->readings(word);
   if (!readings || readings->empty()) return std::nullopt;
   const QString lower = word.toLower();
+  // The auxiliaries and modals come first, their participles too: "est" is
+  // "être" far more often than the east, "doit" "devoir", "sido" "ser".
+  for (const ApertiumAnalyser::Reading& r : *readings) {
+    const QString first = r.tags.value(0);
+    if (first == QLatin1String("vbser") || first == QLatin1String("vbhaver") || first == QLatin1String("vbmod")) {
+      return r.lemma.toLower();
+    }
+  }
   // A function word or a name keeps its form, as does a form that is a
   // lemma of its own: "la" is no form of "el" for a learner, "mesa" no
   // form of "mesar".
@@ -461,6 +472,14 @@ std::optional<QString> HunspellLemmaTagger::germanVerbLemma(const QString& word)
   // accepts it only with its capital.
   if (lower.size() < 3 || !dictionary || !dictionary->ready() || !dictionary->accepts(lower)) return std::nullopt;
   const auto listedVerb = [&](const QString& infinitive) { return dictionary->accepts(infinitive); };
+  // A separable verb's infinitive with "zu" ("anzugeben": "angeben").
+  for (std::string_view s : kSeparablePrefixes) {
+    const QString prefix = fromView(s) + QStringLiteral("zu");
+    if (lower.startsWith(prefix) && lower.endsWith(QLatin1Char('n')) && lower.size() > prefix.size() + 3) {
+      const QString infinitive = fromView(s) + lower.mid(prefix.size());
+      if (listedVerb(infinitive)) return infinitive;
+    }
+  }
   // A strong verb's form, with or without a prefix: the longest form found
   // at the word's end whose prefix makes a verb the dictionary lists. A
   // participle without its "ge-" is one only after an inseparable prefix
@@ -524,17 +543,56 @@ std::optional<QString> HunspellLemmaTagger::germanVerbLemma(const QString& word)
   return std::nullopt;
 }
 
-std::optional<QString> HunspellLemmaTagger::englishPluralOfAnUnknownNoun(const QString& word,
+std::optional<QString> HunspellLemmaTagger::germanComparative(const QString& word) const {
+  const QString lower = word.toLower();
+  const std::shared_ptr<SpellingDictionaries::Dictionary> dictionary = dictionaries_.forLanguage(QStringLiteral("de"));
+  if (!dictionary || !dictionary->ready() || !dictionary->accepts(lower)) return std::nullopt;
+  QString comparative = lower;
+  for (const char* ending : {"en", "em", "es", "e"}) {
+    if (comparative.endsWith(QLatin1String("er") + QLatin1String(ending))) {
+      comparative.chop(qsizetype(std::strlen(ending)));
+      break;
+    }
+  }
+  if (!comparative.endsWith(QLatin1String("er")) || comparative.size() < 5) return std::nullopt;
+  const QString stem = comparative.chopped(2);
+  // Only an adjective that compares has a comparative: its superlative
+  // shows it ("kürzeste"; "aber" is no comparative of "ab").
+  if (!dictionary->accepts(stem + QStringLiteral("ste")) && !dictionary->accepts(stem + QStringLiteral("este"))) {
+    return std::nullopt;
+  }
+  // The comparative's umlaut is no part of the adjective ("kürzer": "kurz").
+  QString plain = stem;
+  for (QChar& c : plain) {
+    if (c == QChar(0xE4)) c = QLatin1Char('a');
+    else if (c == QChar(0xF6)) c = QLatin1Char('o');
+    else if (c == QChar(0xFC)) c = QLatin1Char('u');
+  }
+  if (plain != stem && dictionary->accepts(plain)) return plain;
+  if (dictionary->accepts(stem)) return stem;
+  return std::nullopt;
+}
+
+std::optional<QString> HunspellLemmaTagger::englishFormOfAnUnknownWord(const QString& word,
                                                                        const QString& language) const {
   // A plural of a word neither WordNet nor the dictionary knows, ending as
   // English nouns of agents and things do ("delimiters", "installers").
   static constexpr std::string_view kNounEndings[] = {"er", "or", "ion", "ment", "ist", "ant", "ent", "ure", "ance", "ence"};
   const QString lower = word.toLower();
+  if (accepts(lower, language)) return std::nullopt;
+  // The past and participle of such a verb ("canonicalized").
+  for (const char* ending : {"ized", "ised"}) {
+    if (lower.endsWith(QLatin1String(ending)) && lower.size() > 6) return lower.chopped(1);
+  }
   if (!lower.endsWith(QLatin1Char('s')) || lower.endsWith(QLatin1String("ss")) || accepts(lower, language)) {
     return std::nullopt;
   }
   const QString singular = lower.chopped(1);
   if (singular.size() < 4) return std::nullopt;
+  // A verb in "-ize" or "-ise" no dictionary knows ("canonicalizes").
+  for (const char* ending : {"izes", "ises"}) {
+    if (lower.endsWith(QLatin1String(ending))) return singular;
+  }
   for (std::string_view e : kNounEndings) {
     if (singular.endsWith(fromView(e))) return singular;
   }

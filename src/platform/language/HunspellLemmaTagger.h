@@ -25,7 +25,8 @@ namespace dravin {
 //   which knows each form's lemma and word class. A function word
 //   (article, pronoun, preposition, conjunction, adverb, numeral) and a
 //   name keep their form ("la", "de"), as does a form that is a lemma of its
-//   own ("mesa", not "mesar"); of other readings a noun comes before an
+//   own ("mesa", not "mesar"), after the auxiliaries and modals, which come
+//   first ("est": "être", "sido": "ser"); of other readings a noun comes before an
 //   adjective and both before a verb form; adjectives and participles go to
 //   the masculine singular ("nuevas": "nuevo", "basadas": "basado",
 //   "lancée": "lancé"), other verb forms to the infinitive ("estuvieran":
@@ -45,8 +46,8 @@ namespace dravin {
 //   is one of "aplicación"); a word listed as it stands keeps its form; of
 //   other readings a plural noun or an adjective wins over a verb form.
 //
-// A lemma the language's dictionary does not accept is no word, and is
-// never given ("elija" is no form of an "elijar").
+// A word the language's dictionary accepts never gets a lemma it does not
+// ("elija" is no form of an "elijar").
 //
 // Each dictionary is loaded once, on first use, and kept for the life of the
 // dictionaries; loading takes a tenth of a second, a lemma a few microseconds.
@@ -78,8 +79,11 @@ class HunspellLemmaTagger : public LemmaTagger {
   // German forms the dictionary lists without their lemma: strong verbs'
   // forms and participles ("hält", "gespeichert").
   std::optional<QString> germanVerbLemma(const QString& word) const;
-  // An English plural of a noun no dictionary knows ("delimiters").
-  std::optional<QString> englishPluralOfAnUnknownNoun(const QString& word, const QString& language) const;
+  // A German comparative's adjective ("kürzere": "kurz").
+  std::optional<QString> germanComparative(const QString& word) const;
+  // An English plural of a noun, or a form of a verb in "-ize", that no
+  // dictionary knows ("delimiters", "canonicalized").
+  std::optional<QString> englishFormOfAnUnknownWord(const QString& word, const QString& language) const;
   // Whether the language's dictionary accepts the word.
   bool accepts(const QString& word, const QString& language) const;
   // Whether the language's spelling dictionary lists the word as it stands
