@@ -408,6 +408,19 @@ void printLemmas(const char* name, const LemmaFigures& f) {
   if (!f.mergeExamples.isEmpty()) out << "         merged: " << f.mergeExamples.join(QStringLiteral(", ")) << '\n';
 }
 
+// What a learner's capture is filed under: the language detected for the
+// word in its sentence, and the key the notebook gives it there.
+struct Filed {
+  QString language;
+  QString key;
+};
+
+Filed capture(const Learner& learner, const QString& word, const std::optional<QString>& sentence) {
+  const QString detected = learner.language().detect(word, sentence);
+  const CaptureLanguage language = CaptureLanguage::matching(detected).value_or(CaptureLanguage(QStringLiteral("en-US")));
+  return {detected, lemmaOf(learner, word, language)};
+}
+
 constexpr const char* kEnglishAnalyser = "/usr/share/apertium/apertium-eng-spa/eng-spa.automorf.bin";
 constexpr const char* kSpanishAnalyser = "/usr/share/apertium/apertium-eng-spa/spa-eng.automorf.bin";
 constexpr const char* kFrenchAnalyser = "/usr/share/apertium/apertium-fr-es/fr-es.automorf.bin";
@@ -471,7 +484,16 @@ void lemmaSection(Learner& learner, qsizetype examples) {
     const char* folder;
     const char* analyser;
   } others[] = {{"es", "es-ES", "es", kSpanishAnalyser}, {"fr", "fr-FR", "fr", kFrenchAnalyser}};
+  // Apertium's analysers are the Spanish and French back end: measured
+  // against themselves they would only agree, and they file participles
+  // under the infinitive where the notebook files them under the masculine
+  // singular. Their keys are measured on the hand-checked forms (the learner
+  // measure below); here only with --lemma-misses, for the record.
   for (const auto& o : others) {
+    if (examples < std::numeric_limits<qsizetype>::max()) {
+      out << o.name << "       measured on the hand-checked forms below (Apertium's analyser is its back end)\n";
+      continue;
+    }
     const QStringList words = wordsOf(textsOf(QLatin1String(o.folder), false));
     QString e;
     const auto readings = analyse(QLatin1String(o.analyser), words, &e);
@@ -484,11 +506,22 @@ void lemmaSection(Learner& learner, qsizetype examples) {
   }
 
   // An English inflected word captured by a learner of German, French or
-  // Spanish: it must be filed as English, under its English lemma.
+  // Spanish: it must be filed as English, under its English lemma. Alone, a
+  // word both dictionaries accept ("options") is the learning language's;
+  // with its sentence (the first English message of six words or more that
+  // holds it), the sentence decides.
+  QHash<QString, QString> sentenceOf;
+  for (const QString& t : textsOf(QStringLiteral("de"), true)) {
+    const QStringList ws = wordsIn(t);
+    if (ws.size() < 6) continue;
+    for (const QString& w : ws) {
+      if (!sentenceOf.contains(w)) sentenceOf.insert(w, t);
+    }
+  }
   out << "English inflected words captured by learners of another language (meanings in English):\n";
   for (const char* code : {"de-DE", "fr-FR", "es-ES"}) {
     learner.set(QLatin1String(code), QStringLiteral("en"));
-    Tally language, both;
+    Tally language, both, withSentence, withSentenceBoth;
     for (const QString& w : englishWords) {
       const QList<Reading> rs = englishReadings.value(w);
       if (rs.isEmpty() || english.wordNet.tagged.contains(w.toLower())) continue;
@@ -499,25 +532,19 @@ void lemmaSection(Learner& learner, qsizetype examples) {
       language.add(english);
       const std::optional<CaptureLanguage> filed = CaptureLanguage::matching(detected);
       both.add(english && filed && sameLemma(lemmaOf(learner, w, *filed), *gold));
+      if (const auto s = sentenceOf.constFind(w); s != sentenceOf.constEnd()) {
+        const Filed f = capture(learner, w, *s);
+        const bool inEnglish = f.language == QLatin1String("en");
+        withSentence.add(inEnglish);
+        withSentenceBoth.add(inEnglish && sameLemma(f.key, *gold));
+      }
     }
-    out << "  " << QString::asprintf("%-6s", code) << " language " << percent(language) << "  language and lemma "
-        << percent(both) << " (" << language.all << ")\n";
+    out << "  " << QString::asprintf("%-6s", code) << " alone: language " << percent(language) << "  language and lemma "
+        << percent(both) << " (" << language.all << ")   with its sentence: language " << percent(withSentence)
+        << "  language and lemma " << percent(withSentenceBoth) << " (" << withSentence.all << ")\n";
   }
   out << '\n';
   out.flush();
-}
-
-// What a learner's capture is filed under: the language detected for the
-// word in its sentence, and the key the notebook gives it there.
-struct Filed {
-  QString language;
-  QString key;
-};
-
-Filed capture(const Learner& learner, const QString& word, const std::optional<QString>& sentence) {
-  const QString detected = learner.language().detect(word, sentence);
-  const CaptureLanguage language = CaptureLanguage::matching(detected).value_or(CaptureLanguage(QStringLiteral("en-US")));
-  return {detected, lemmaOf(learner, word, language)};
 }
 
 struct LearnerMeasured {

@@ -123,9 +123,10 @@ QString Language::detect(const QString& text, const std::optional<QString>& sent
     if (two->language == learningNL) return learning;
     if (two->language == meaningNL) return meaning;
   }
-  // The text alone does not decide (a word both dictionaries accept, or
-  // neither): the sentence it was taken from does, when it is in one of the
-  // learner's languages; else the learning language wins the tie.
+  // The text's words do not decide (a word both dictionaries accept, or
+  // neither; CLD2 reads too few words to tell, and falls back to English):
+  // the sentence it was taken from does, when it is in one of the learner's
+  // languages; else the learning language wins the tie.
   if (sentence && !sentence->trimmed().isEmpty() && *sentence != text) {
     const QString key = LearnerLanguage::key(detect(*sentence, std::nullopt));
     if (key == LearnerLanguage::key(learning)) return learning;
@@ -154,8 +155,10 @@ std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& 
   if (!plausible) return std::nullopt;
   std::vector<LanguageRecogniser::Hint> hints{{learningNL, kLearningHintWeight}, {meaningNL, kMeaningHintWeight}};
   if (open.language != learningNL && open.language != meaningNL) hints.push_back({open.language, kLearningHintWeight});
+  // The language with the most weight wins: of three, it may have less than
+  // half of it (Swedish against Norwegian and English).
   const auto weighed = recogniser_.dominantLanguage(text, hints);
-  if (!weighed || weighed->wordsTie || weighed->probability <= kTwoLanguageProbability) return std::nullopt;
+  if (!weighed || weighed->wordsTie) return std::nullopt;
   if (weighed->language == learningNL) return learning;
   if (weighed->language == meaningNL) return meaning;
   return weighed->language;

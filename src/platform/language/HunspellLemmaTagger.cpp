@@ -434,20 +434,20 @@ std::optional<QString> HunspellLemmaTagger::analysedLemma(const QString& word, c
   const std::optional<std::vector<ApertiumAnalyser::Reading>> readings = analyser->readings(word);
   if (!readings || readings->empty()) return std::nullopt;
   const QString lower = word.toLower();
-  // The auxiliaries and modals come first, their participles too: "est" is
-  // "être" far more often than the east, "doit" "devoir", "sido" "ser".
-  for (const ApertiumAnalyser::Reading& r : *readings) {
-    const QString first = r.tags.value(0);
-    if (first == QLatin1String("vbser") || first == QLatin1String("vbhaver") || first == QLatin1String("vbmod")) {
-      return r.lemma.toLower();
-    }
-  }
   // A function word or a name keeps its form, as does a form that is a
   // lemma of its own: "la" is no form of "el" for a learner, "mesa" no
   // form of "mesar".
   for (const ApertiumAnalyser::Reading& r : *readings) {
     if (inflectingClass(r) == Inflecting::None) return lower;
     if (r.lemma.toLower() == lower && !r.joined) return lower;
+  }
+  // Then the auxiliaries and modals, their participles too ("sido": "ser",
+  // "pu": "pouvoir").
+  for (const ApertiumAnalyser::Reading& r : *readings) {
+    const QString first = r.tags.value(0);
+    if (first == QLatin1String("vbser") || first == QLatin1String("vbhaver") || first == QLatin1String("vbmod")) {
+      return r.lemma.toLower();
+    }
   }
   // Then a noun, an adjective, a verb form.
   for (const Inflecting wanted : {Inflecting::Noun, Inflecting::Adjective, Inflecting::Verb}) {
@@ -496,6 +496,12 @@ std::optional<QString> HunspellLemmaTagger::germanVerbLemma(const QString& word)
     }
     for (const auto& [form, inseparable] : forms) {
       if (form.size() <= longest || !lower.endsWith(form)) continue;
+      // A participle that compares is an adjective of its own ("bekannt",
+      // "gelegen"), as its superlative shows.
+      if (form.endsWith(participle.mid(2)) && (dictionary->accepts(lower + QStringLiteral("ste")) ||
+                                               dictionary->accepts(lower + QStringLiteral("este")))) {
+        continue;
+      }
       const QString prefix = lower.chopped(form.size());
       if (inseparable && std::none_of(std::begin(kInseparablePrefixes), std::end(kInseparablePrefixes),
                                       [&](std::string_view p) { return prefix.endsWith(fromView(p)); })) {
@@ -579,19 +585,16 @@ std::optional<QString> HunspellLemmaTagger::englishFormOfAnUnknownWord(const QSt
   // English nouns of agents and things do ("delimiters", "installers").
   static constexpr std::string_view kNounEndings[] = {"er", "or", "ion", "ment", "ist", "ant", "ent", "ure", "ance", "ence"};
   const QString lower = word.toLower();
-  if (accepts(lower, language)) return std::nullopt;
   // The past and participle of such a verb ("canonicalized").
   for (const char* ending : {"ized", "ised"}) {
-    if (lower.endsWith(QLatin1String(ending)) && lower.size() > 6) return lower.chopped(1);
+    if (lower.endsWith(QLatin1String(ending)) && lower.size() > 6 && !accepts(lower, language)) return lower.chopped(1);
   }
-  if (!lower.endsWith(QLatin1Char('s')) || lower.endsWith(QLatin1String("ss")) || accepts(lower, language)) {
-    return std::nullopt;
-  }
+  if (!lower.endsWith(QLatin1Char('s')) || lower.endsWith(QLatin1String("ss"))) return std::nullopt;
   const QString singular = lower.chopped(1);
   if (singular.size() < 4) return std::nullopt;
   // A verb in "-ize" or "-ise" no dictionary knows ("canonicalizes").
   for (const char* ending : {"izes", "ises"}) {
-    if (lower.endsWith(QLatin1String(ending))) return singular;
+    if (lower.endsWith(QLatin1String(ending)) && !accepts(lower, language)) return singular;
   }
   for (std::string_view e : kNounEndings) {
     if (singular.endsWith(fromView(e))) return singular;
@@ -663,7 +666,10 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
     if (stem == word) return stem;
     if (!asListed && stem.toCaseFolded() == folded) asListed = stem;
   }
-  if (asListed) return asListed;
+  // A German word with its capital is a noun: "Quellen" is the plural of
+  // "Quelle", not the verb "quellen" that the dictionary lists.
+  const bool nounOfAVerbsSpelling = base == QLatin1String("de") && asListed && startsUpper(word) && !startsUpper(*asListed);
+  if (asListed && !nounOfAVerbsSpelling) return asListed;
 
   // Otherwise a stem the affix rules reached, preferring one that begins in
   // the word's case: German nouns keep their capital ("Häuser" gives "Haus").

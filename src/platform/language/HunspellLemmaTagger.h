@@ -25,8 +25,8 @@ namespace dravin {
 //   which knows each form's lemma and word class. A function word
 //   (article, pronoun, preposition, conjunction, adverb, numeral) and a
 //   name keep their form ("la", "de"), as does a form that is a lemma of its
-//   own ("mesa", not "mesar"), after the auxiliaries and modals, which come
-//   first ("est": "être", "sido": "ser"); of other readings a noun comes before an
+//   own ("mesa", not "mesar"; "fait", "été"); then an auxiliary or modal
+//   ("sido": "ser", "pu": "pouvoir"); of other readings a noun comes before an
 //   adjective and both before a verb form; adjectives and participles go to
 //   the masculine singular ("nuevas": "nuevo", "basadas": "basado",
 //   "lancée": "lancé"), other verb forms to the infinitive ("estuvieran":

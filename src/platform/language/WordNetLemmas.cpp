@@ -22,6 +22,15 @@ constexpr Detachment kNounRules[] = {{"s", ""},    {"ses", "s"},  {"xes", "x"}, 
 constexpr Detachment kVerbRules[] = {{"s", ""},  {"ies", "y"}, {"es", "e"},  {"es", ""},  {"ied", "y"},
                                      {"ed", "e"}, {"ed", ""},   {"ing", "e"}, {"ing", ""}};
 
+// English spells a whole "-es" after a hissing sound or an "o" ("attaches",
+// "goes"); elsewhere it is "-e" with "-s" ("nodes" is no form of "nod").
+bool takesWholeEs(const std::string& stem) {
+  for (const char* end : {"s", "x", "z", "ch", "sh", "o"}) {
+    if (stem.ends_with(end)) return true;
+  }
+  return false;
+}
+
 // A final consonant doubled before "-ed" and "-ing" ("dragging", "starred").
 bool doubledBefore(const std::string& w, std::string_view ending) {
   if (!w.ends_with(ending) || w.size() < ending.size() + 3) return false;
@@ -210,6 +219,7 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
       const Detachment& d = rules[i];
       if (!w.ends_with(d.ending) || w.size() <= d.ending.size() + 1) continue;
       std::string base = w.substr(0, w.size() - d.ending.size());
+      if (c == Verb && d.ending == "es" && d.replacement.empty() && !takesWholeEs(base)) continue;
       base.append(d.replacement);
       const auto entry = index.find(base);
       // A rule never leaves fewer than three letters: "its" is no plural of "it".
@@ -257,7 +267,8 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
     // participle of is a word of its own ("sophisticated", not a form of
     // "sophisticate"); a participle met less often gives its verb
     // ("configured", "hidden").
-    if (const auto adjective = t.index[Adjective].find(w); adjective != t.index[Adjective].end()) {
+    if (const auto adjective = t.index[Adjective].find(w);
+        w.ends_with("ed") && adjective != t.index[Adjective].end()) {
       const auto verb = t.index[Verb].find(chosen.toStdString());
       const int verbTimes = verb == t.index[Verb].end() ? 0 : verb->second.timesTagged;
       if (adjective->second.timesTagged > verbTimes) return word.toLower();
