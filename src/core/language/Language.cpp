@@ -154,7 +154,9 @@ std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& 
   }
   if (!plausible) return std::nullopt;
   std::vector<LanguageRecogniser::Hint> hints{{learningNL, kLearningHintWeight}, {meaningNL, kMeaningHintWeight}};
-  if (open.language != learningNL && open.language != meaningNL) hints.push_back({open.language, kLearningHintWeight});
+  // The open answer, when it is neither, weighs between the two: CLD2's
+  // reading, which chose it, is a quarter of every language's evidence.
+  if (open.language != learningNL && open.language != meaningNL) hints.push_back({open.language, kOpenAnswerHintWeight});
   // The language with the most weight wins: of three, it may have less than
   // half of it (Swedish against Norwegian and English).
   const auto weighed = recogniser_.dominantLanguage(text, hints);

@@ -41,6 +41,9 @@ class Language {
   static constexpr double kLeastOpenProbability = 0.85;  // inclusive
   static constexpr double kLearningHintWeight = 0.7;
   static constexpr double kMeaningHintWeight = 0.3;
+  // The weight of a confident open answer in neither of the learner's
+  // languages, when the words are weighed against it.
+  static constexpr double kOpenAnswerHintWeight = 0.5;
   static constexpr double kTwoLanguageProbability = 0.5;  // must be exceeded
   // The share of a confidently read text's words that a learner's language
   // must have in its dictionary before the words are weighed (inclusive).
