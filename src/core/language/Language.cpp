@@ -141,7 +141,7 @@ std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& 
   const QString meaning = meaningCode();
   const QString learningNL = nlLanguage(learning);
   const QString meaningNL = nlLanguage(meaning);
-  if (learningNL == meaningNL) return std::nullopt;
+  if (learningNL == meaningNL || wordsOf(text, kLeastWordsOpenAlone) >= kLeastWordsOpenAlone) return std::nullopt;
   // CLD2's tables read short sentences of Romance languages as English with
   // great confidence ("Imprime solo las dependencias importantes"): where a
   // learner's language other than the answer has most of the words in its

@@ -66,8 +66,9 @@ void waitFor(pid_t child) {
 
 }  // namespace
 
-ApertiumAnalyser::ApertiumAnalyser(QString automorf, std::chrono::milliseconds timeout, QString program)
-    : automorf_(std::move(automorf)), timeout_(timeout), program_(std::move(program)) {}
+ApertiumAnalyser::ApertiumAnalyser(QString automorf, std::chrono::milliseconds timeout, QString program,
+                                   qsizetype remembered)
+    : automorf_(std::move(automorf)), timeout_(timeout), program_(std::move(program)), remembered_(remembered) {}
 
 ApertiumAnalyser::~ApertiumAnalyser() {
   const std::lock_guard lock(use_);
@@ -120,6 +121,7 @@ void ApertiumAnalyser::stopLocked() const {
 std::optional<std::vector<ApertiumAnalyser::Reading>> ApertiumAnalyser::readings(const QString& word) const {
   if (word.isEmpty() || word.contains(QLatin1Char('\0'))) return std::vector<Reading>{};
   const std::lock_guard lock(use_);
+  if (const auto known = answers_.constFind(word); known != answers_.constEnd()) return known.value();
   if (!startLocked()) return std::nullopt;
   QByteArray request = escaped(word).toUtf8();
   request.append('\0');
@@ -158,8 +160,12 @@ std::optional<std::vector<ApertiumAnalyser::Reading>> ApertiumAnalyser::readings
   }
   answer.chop(1);
   const QStringList units = unitsOf(QString::fromUtf8(answer));
-  if (units.size() != 1) return std::vector<Reading>{};
-  return parse(units.first());
+  std::vector<Reading> readings = units.size() == 1 ? parse(units.first()) : std::vector<Reading>{};
+  if (remembered_ > 0) {
+    if (answers_.size() >= remembered_) answers_.clear();
+    answers_.insert(word, readings);
+  }
+  return readings;
 }
 
 std::vector<ApertiumAnalyser::Reading> ApertiumAnalyser::parse(const QString& unit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,8 @@ namespace dravin {
 // list (never through a shell) and talks over a socket pair, so that a
 // program that went away gives an error, not a signal.
 //
-// Safe to use from any thread: one word at a time is analysed.
+// Safe to use from any thread: one word at a time is analysed. The last few
+// thousand answers are kept.
 class ApertiumAnalyser {
  public:
   // One reading of a word: its lemma as the analyser writes it and its tags
@@ -37,8 +39,13 @@ class ApertiumAnalyser {
     bool operator==(const Reading&) const = default;
   };
 
+  // The analyses of the last `remembered` words asked for are kept (a word
+  // captured again, or read in the card and then saved, costs no round
+  // trip); 0 keeps none.
+  static constexpr qsizetype kRemembered = 4096;
+
   explicit ApertiumAnalyser(QString automorf, std::chrono::milliseconds timeout = std::chrono::milliseconds(500),
-                            QString program = QStringLiteral("lt-proc"));
+                            QString program = QStringLiteral("lt-proc"), qsizetype remembered = kRemembered);
   ~ApertiumAnalyser();
   ApertiumAnalyser(const ApertiumAnalyser&) = delete;
   ApertiumAnalyser& operator=(const ApertiumAnalyser&) = delete;
@@ -63,7 +70,10 @@ class ApertiumAnalyser {
   QString automorf_;
   std::chrono::milliseconds timeout_;
   QString program_;
+  qsizetype remembered_;
   mutable std::mutex use_;
+  // Answers kept, by word; emptied when full.
+  mutable QHash<QString, std::vector<Reading>> answers_;
   mutable pid_t child_ = -1;
   mutable int socket_ = -1;
   mutable bool failed_ = false;  // could not be started: never tried again

@@ -1,5 +1,7 @@
 #include "platform/language/HunspellLemmaTagger.h"
 
+#include <QHash>
+
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
@@ -340,6 +342,39 @@ QStringList strongForms(const StrongVerb& v) {
   return forms;
 }
 
+// Every form of the strong verbs, by its last two letters, made once: a
+// word's candidates are the forms it ends with.
+struct StrongForm {
+  QString form;
+  QString infinitive;
+  bool inseparable = false;  // a participle without "ge-": only after an inseparable prefix
+  bool participle = false;
+};
+
+std::vector<StrongForm> strongFormsByEnd(const QString& word) {
+  static const QHash<QString, std::vector<StrongForm>> byEnd = [] {
+    QHash<QString, std::vector<StrongForm>> table;
+    for (const StrongVerb& v : kGermanStrongVerbs) {
+      const QString infinitive = fromView(v.infinitive);
+      const QString participle = fromView(v.participle);
+      std::vector<StrongForm> forms;
+      for (const QString& form : strongForms(v)) forms.push_back({form, infinitive, false, form.startsWith(participle)});
+      if (participle.startsWith(QLatin1String("ge"))) {
+        for (const char* ending : {"", "e", "en", "em", "er", "es"}) {
+          forms.push_back({participle.mid(2) + QLatin1String(ending), infinitive, true, true});
+        }
+      }
+      for (StrongForm& f : forms) table[f.form.right(2)].push_back(std::move(f));
+    }
+    return table;
+  }();
+  std::vector<StrongForm> out;
+  for (const StrongForm& f : byEnd.value(word.right(2))) {
+    if (word.endsWith(f.form)) out.push_back(f);
+  }
+  return out;
+}
+
 // The German adjective endings a participle takes when it qualifies a noun
 // ("gespeicherten", "installierte").
 constexpr std::string_view kGermanAdjectiveEndings[] = {"en", "em", "er", "es", "e"};
@@ -486,32 +521,23 @@ std::optional<QString> HunspellLemmaTagger::germanVerbLemma(const QString& word)
   // ("verstanden", "bekommen").
   std::optional<QString> found;
   qsizetype longest = 0;
-  for (const StrongVerb& v : kGermanStrongVerbs) {
-    const QString infinitive = fromView(v.infinitive);
-    const QString participle = fromView(v.participle);
-    std::vector<std::pair<QString, bool>> forms;  // and whether it needs an inseparable prefix
-    for (const QString& form : strongForms(v)) forms.emplace_back(form, false);
-    if (participle.startsWith(QLatin1String("ge"))) {
-      for (const char* ending : {"", "e", "en", "em", "er", "es"}) forms.emplace_back(participle.mid(2) + QLatin1String(ending), true);
-    }
-    for (const auto& [form, inseparable] : forms) {
-      if (form.size() <= longest || !lower.endsWith(form)) continue;
-      // A participle that compares is an adjective of its own ("bekannt",
-      // "gelegen"), as its superlative shows.
-      if (form.endsWith(participle.mid(2)) && (dictionary->accepts(lower + QStringLiteral("ste")) ||
-                                               dictionary->accepts(lower + QStringLiteral("este")))) {
-        continue;
-      }
-      const QString prefix = lower.chopped(form.size());
-      if (inseparable && std::none_of(std::begin(kInseparablePrefixes), std::end(kInseparablePrefixes),
+  for (const StrongForm& f : strongFormsByEnd(lower)) {
+    if (f.form.size() <= longest) continue;
+    const QString prefix = lower.chopped(f.form.size());
+    if (f.inseparable && std::none_of(std::begin(kInseparablePrefixes), std::end(kInseparablePrefixes),
                                       [&](std::string_view p) { return prefix.endsWith(fromView(p)); })) {
-        continue;
-      }
-      const QString candidate = prefix + infinitive;
-      if (prefix.isEmpty() || (prefix.size() >= 2 && listedVerb(candidate))) {
-        found = candidate;
-        longest = form.size();
-      }
+      continue;
+    }
+    // A participle that compares is an adjective of its own ("bekannt",
+    // "gelegen"), as its superlative shows.
+    if (f.participle &&
+        (dictionary->accepts(lower + QStringLiteral("ste")) || dictionary->accepts(lower + QStringLiteral("este")))) {
+      continue;
+    }
+    const QString candidate = prefix + f.infinitive;
+    if (prefix.isEmpty() || (prefix.size() >= 2 && listedVerb(candidate))) {
+      found = candidate;
+      longest = f.form.size();
     }
   }
   if (found) return found;
