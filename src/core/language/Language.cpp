@@ -141,7 +141,12 @@ std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& 
   const QString meaning = meaningCode();
   const QString learningNL = nlLanguage(learning);
   const QString meaningNL = nlLanguage(meaning);
-  if (learningNL == meaningNL || wordsOf(text, kLeastWordsOpenAlone) >= kLeastWordsOpenAlone) return std::nullopt;
+  if (learningNL == meaningNL) return std::nullopt;
+  // A longer text CLD2 reads as a third language is that language; one it
+  // reads as one of the learner's may still be the other (a Spanish
+  // sentence with a few English names taken for English).
+  const bool foreign = open.language != learningNL && open.language != meaningNL;
+  if (foreign && wordsOf(text, kLeastWordsOpenAlone) >= kLeastWordsOpenAlone) return std::nullopt;
   // CLD2's tables read short sentences of Romance languages as English with
   // great confidence ("Imprime solo las dependencias importantes"): where a
   // learner's language other than the answer has most of the words in its
@@ -156,7 +161,7 @@ std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& 
   std::vector<LanguageRecogniser::Hint> hints{{learningNL, kLearningHintWeight}, {meaningNL, kMeaningHintWeight}};
   // The open answer, when it is neither, weighs between the two: CLD2's
   // reading, which chose it, is a quarter of every language's evidence.
-  if (open.language != learningNL && open.language != meaningNL) hints.push_back({open.language, kOpenAnswerHintWeight});
+  if (foreign) hints.push_back({open.language, kOpenAnswerHintWeight});
   // The language with the most weight wins: of three, it may have less than
   // half of it (Swedish against Norwegian and English).
   const auto weighed = recogniser_.dominantLanguage(text, hints);

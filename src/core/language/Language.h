@@ -45,8 +45,8 @@ class Language {
   // languages, when the words are weighed against it.
   static constexpr double kOpenAnswerHintWeight = 0.5;
   static constexpr double kTwoLanguageProbability = 0.5;  // must be exceeded
-  // A confident open answer of this many words or more stands alone: CLD2
-  // misreads shorter ones (their words are weighed first).
+  // A confident open answer in neither of the learner's languages stands
+  // alone from this many words on: CLD2 misreads shorter texts.
   static constexpr int kLeastWordsOpenAlone = 8;
   // The share of a confidently read text's words that a learner's language
   // must have in its dictionary before the words are weighed (inclusive).
