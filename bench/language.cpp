@@ -182,6 +182,26 @@ void BM_CaptureSpanishWordWithItsSentence(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureSpanishWordWithItsSentence)->Unit(benchmark::kMicrosecond);
 
+// A capture's first reading of its sentence: every capture of the loop is
+// taken from another sentence, so that none is read before.
+void BM_CaptureTiedWordFromANewSentence(benchmark::State& state) {
+  Learner learner(QStringLiteral("en"));
+  learner.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("es-ES"));
+  const Lemmas lemmas;
+  const QString sentences[] = {
+      QStringLiteral("El tamaño actual de la ventana se muestra en la barra de título."),
+      QStringLiteral("La versión actual del paquete no incluye las traducciones nuevas."),
+  };
+  learner.language.detect(QStringLiteral("actual"), sentences[0]);
+  lemmas.tagger.lemma(QStringLiteral("actual"), QStringLiteral("es-ES"));
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(learner.language.detect(QStringLiteral("actual"), sentences[i++ % 2]));
+    benchmark::DoNotOptimize(lemmas.tagger.lemma(QStringLiteral("actual"), QStringLiteral("es-ES")));
+  }
+}
+BENCHMARK(BM_CaptureTiedWordFromANewSentence)->Unit(benchmark::kMicrosecond);
+
 void BM_CaptureTiedWordWithItsSentence(benchmark::State& state) {
   captureWithItsSentence(state, QStringLiteral("actual"),
                          QStringLiteral("El tamaño actual de la ventana se muestra en la barra de título."));

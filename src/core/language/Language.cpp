@@ -56,8 +56,22 @@ struct Language::WordBreaks {
   std::unique_ptr<icu::BreakIterator> iterator;  // null when ICU has no word rules
 };
 
+// The last sentence read for a capture and its language, for the learner's
+// two languages then: one capture asks for it several times (the card's
+// direction, its translation, the notebook's language).
+struct Language::LastSentence {
+  std::mutex use;
+  QString sentence;
+  QString learning;
+  QString meaning;
+  QString language;
+};
+
 Language::Language(const LearnerLanguage& learner, const LanguageRecogniser& recogniser)
-    : learner_(learner), recogniser_(recogniser), words_(std::make_unique<WordBreaks>()) {}
+    : learner_(learner),
+      recogniser_(recogniser),
+      words_(std::make_unique<WordBreaks>()),
+      lastSentence_(std::make_unique<LastSentence>()) {}
 
 Language::~Language() = default;
 
@@ -128,7 +142,7 @@ QString Language::detect(const QString& text, const std::optional<QString>& sent
   // the sentence it was taken from does, when it is in one of the learner's
   // languages; else the learning language wins the tie.
   if (sentence && !sentence->trimmed().isEmpty() && *sentence != text) {
-    const QString key = LearnerLanguage::key(detect(*sentence, std::nullopt));
+    const QString key = LearnerLanguage::key(sentenceLanguage(*sentence, learning, meaning));
     if (key == LearnerLanguage::key(learning)) return learning;
     if (key == LearnerLanguage::key(meaning)) return meaning;
   }
@@ -142,11 +156,11 @@ std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& 
   const QString learningNL = nlLanguage(learning);
   const QString meaningNL = nlLanguage(meaning);
   if (learningNL == meaningNL) return std::nullopt;
-  // A longer text CLD2 reads as a third language is that language; one it
-  // reads as one of the learner's may still be the other (a Spanish
+  // A longer text stands as CLD2 reads it, unless it reads the meaning
+  // language, which its tables favour when that is English (a Spanish
   // sentence with a few English names taken for English).
   const bool foreign = open.language != learningNL && open.language != meaningNL;
-  if (foreign && wordsOf(text, kLeastWordsOpenAlone) >= kLeastWordsOpenAlone) return std::nullopt;
+  if (open.language != meaningNL && wordsOf(text, kLeastWordsOpenAlone) >= kLeastWordsOpenAlone) return std::nullopt;
   // CLD2's tables read short sentences of Romance languages as English with
   // great confidence ("Imprime solo las dependencias importantes"): where a
   // learner's language other than the answer has most of the words in its
@@ -155,7 +169,7 @@ std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& 
   bool plausible = false;
   for (const QString& candidate : {learningNL, meaningNL}) {
     if (candidate == open.language) continue;
-    plausible = plausible || recogniser_.wordsAccepted(text, candidate).value_or(0) >= kPlausibleShare;
+    plausible = plausible || recogniser_.holdsWords(text, candidate, kPlausibleShare);
   }
   if (!plausible) return std::nullopt;
   std::vector<LanguageRecogniser::Hint> hints{{learningNL, kLearningHintWeight}, {meaningNL, kMeaningHintWeight}};
@@ -169,6 +183,22 @@ std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& 
   if (weighed->language == learningNL) return learning;
   if (weighed->language == meaningNL) return meaning;
   return weighed->language;
+}
+
+QString Language::sentenceLanguage(const QString& sentence, const QString& learning, const QString& meaning) const {
+  {
+    const std::lock_guard lock(lastSentence_->use);
+    const LastSentence& last = *lastSentence_;
+    if (last.sentence == sentence && last.learning == learning && last.meaning == meaning) return last.language;
+  }
+  const QString language = detect(sentence, std::nullopt);
+  const std::lock_guard lock(lastSentence_->use);
+  LastSentence& last = *lastSentence_;
+  last.sentence = sentence;
+  last.learning = learning;
+  last.meaning = meaning;
+  last.language = language;
+  return language;
 }
 
 bool Language::isForeign(const QString& code) const {

@@ -17,7 +17,8 @@ class LearnerLanguage;
 // the learner's two languages: the learning code (the learning language's
 // stored code, "en" or "zh-Hant") and the meaning code (what is stored under
 // "dravin.definitionLanguage", used as it stands, else `defaultMeaning`).
-// Both are read at every call; nothing is kept between calls.
+// Both are read at every call; only the last capture sentence's language is
+// kept, with the two languages it was read for.
 class Language {
  public:
   Language(const LearnerLanguage& learner, const LanguageRecogniser& recogniser);
@@ -45,8 +46,8 @@ class Language {
   // languages, when the words are weighed against it.
   static constexpr double kOpenAnswerHintWeight = 0.5;
   static constexpr double kTwoLanguageProbability = 0.5;  // must be exceeded
-  // A confident open answer in neither of the learner's languages stands
-  // alone from this many words on: CLD2 misreads shorter texts.
+  // A confident open answer other than the meaning language stands alone
+  // from this many words on: CLD2 misreads shorter texts.
   static constexpr int kLeastWordsOpenAlone = 8;
   // The share of a confidently read text's words that a learner's language
   // must have in its dictionary before the words are weighed (inclusive).
@@ -94,12 +95,18 @@ class Language {
   std::optional<QString> weighedWithTheLearnersLanguages(const QString& text,
                                                          const LanguageRecogniser::Hypothesis& open) const;
 
+  // The language of the sentence a short text was captured in, for these
+  // two languages of the learner's.
+  QString sentenceLanguage(const QString& sentence, const QString& learning, const QString& meaning) const;
+
   // ICU's word boundaries, made once with the service.
   struct WordBreaks;
+  struct LastSentence;
 
   const LearnerLanguage& learner_;
   const LanguageRecogniser& recogniser_;
   std::unique_ptr<WordBreaks> words_;
+  std::unique_ptr<LastSentence> lastSentence_;
 };
 
 }  // namespace dravin

@@ -405,14 +405,21 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
   return Hypothesis{winner->language, best / sum, tie};
 }
 
-std::optional<double> Cld2LanguageRecogniser::wordsAccepted(const QString& text, const QString& language) const {
+bool Cld2LanguageRecogniser::holdsWords(const QString& text, const QString& language, double share) const {
   const QStringList words = lettersWords(text, kWordsChecked);
-  if (words.isEmpty()) return std::nullopt;
+  if (words.isEmpty()) return false;
   const auto dictionary = dictionaries_.forLanguage(language);
-  if (!dictionary || !dictionary->ready()) return std::nullopt;
+  if (!dictionary || !dictionary->ready()) return false;
+  // A word another language's dictionary lacks costs Hunspell a few
+  // microseconds: stop as soon as the answer is known.
+  const double needed = share * double(words.size());
   int accepted = 0;
-  for (const QString& word : words) accepted += dictionary->accepts(word) ? 1 : 0;
-  return double(accepted) / double(words.size());
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    accepted += dictionary->accepts(words.at(i)) ? 1 : 0;
+    if (accepted >= needed) return true;
+    if (accepted + (words.size() - i - 1) < needed) return false;
+  }
+  return false;
 }
 
 }  // namespace dravin

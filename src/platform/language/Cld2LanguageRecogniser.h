@@ -59,7 +59,7 @@ class Cld2LanguageRecogniser : public LanguageRecogniser {
 
   std::optional<Hypothesis> dominantLanguage(const QString& text) const override;
   std::optional<Hypothesis> dominantLanguage(const QString& text, const std::vector<Hint>& allowed) const override;
-  std::optional<double> wordsAccepted(const QString& text, const QString& language) const override;
+  bool holdsWords(const QString& text, const QString& language, double share) const override;
   bool fits(const QString& text, const QString& language) const override;
   bool confuses(const QString& language, const QString& other) const override;
 

@@ -39,10 +39,10 @@ class LanguageRecogniser {
   // hint weight; nothing when the text speaks for none of them.
   virtual std::optional<Hypothesis> dominantLanguage(const QString& text, const std::vector<Hint>& allowed) const = 0;
 
-  // The share of the text's words (its first few) that the language's
-  // spelling dictionary accepts; nothing when the language has none or the
-  // text has no words.
-  virtual std::optional<double> wordsAccepted(const QString& text, const QString& language) const = 0;
+  // Whether the language's spelling dictionary accepts at least `share` of
+  // the text's words (its first few); false when the language has none or
+  // the text has no words.
+  virtual bool holdsWords(const QString& text, const QString& language, double share) const = 0;
 
   // Whether most of the text's letters can be written in the language (a
   // text without letters fits every language).

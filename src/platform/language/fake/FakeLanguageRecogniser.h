@@ -52,10 +52,9 @@ class FakeLanguageRecogniser : public LanguageRecogniser {
     return it.value();
   }
 
-  std::optional<double> wordsAccepted(const QString& text, const QString& language) const override {
+  bool holdsWords(const QString& text, const QString& language, double share) const override {
     const auto it = accepted_.constFind(text + QLatin1Char('\t') + language);
-    if (it == accepted_.constEnd()) return std::nullopt;
-    return it.value();
+    return it != accepted_.constEnd() && it.value() >= share;
   }
   bool fits(const QString& text, const QString& language) const override {
     return !ruledOut_.contains(text + QLatin1Char('\t') + language);
