@@ -23,6 +23,7 @@
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/language/ApertiumAnalyser.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
@@ -37,8 +38,8 @@ using namespace dravin;
 // language.
 struct Learner {
   explicit Learner(const QString& meaning = QStringLiteral("ko")) {
-    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, meaning);
+    defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    defaults.set(DefaultsKeys::definitionLanguage, meaning);
   }
   Defaults defaults;
   LearnerLanguage learnerLanguage{defaults};
@@ -79,7 +80,7 @@ BENCHMARK(BM_DetectWordBetweenTwoLatinLanguages)->Unit(benchmark::kMicrosecond);
 // dictionaries (loaded before the loop).
 void BM_DetectEnglishWordForALearnerOfGerman(benchmark::State& state) {
   Learner learner(QStringLiteral("en"));
-  learner.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("de-DE"));
+  learner.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("de-DE"));
   learner.language.detect(QStringLiteral("house"));
   for (auto _ : state) benchmark::DoNotOptimize(learner.language.detect(QStringLiteral("houses")));
 }
@@ -91,7 +92,7 @@ BENCHMARK(BM_DetectEnglishWordForALearnerOfGerman)->Unit(benchmark::kMicrosecond
 // the Indonesian dictionary.
 void detectForLearnerOf(benchmark::State& state, const QString& capture, const QString& text) {
   Learner learner(QStringLiteral("en"));
-  learner.defaults.setText(LearnerLanguage::kCaptureKey, capture);
+  learner.defaults.set(DefaultsKeys::captureLanguage, capture);
   learner.language.detect(text);
   for (auto _ : state) benchmark::DoNotOptimize(learner.language.detect(text));
 }
@@ -167,7 +168,7 @@ BENCHMARK(BM_LemmaWarmSpanish)->Unit(benchmark::kMicrosecond);
 // analysis read back each time.
 void captureWithItsSentence(benchmark::State& state, const QString& word, const QString& sentence) {
   Learner learner(QStringLiteral("en"));
-  learner.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("es-ES"));
+  learner.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("es-ES"));
   const Lemmas lemmas;
   learner.language.detect(word, sentence);
   lemmas.tagger.lemma(word, QStringLiteral("es-ES"));
@@ -186,7 +187,7 @@ BENCHMARK(BM_CaptureSpanishWordWithItsSentence)->Unit(benchmark::kMicrosecond);
 // taken from another sentence, so that none is read before.
 void BM_CaptureTiedWordFromANewSentence(benchmark::State& state) {
   Learner learner(QStringLiteral("en"));
-  learner.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("es-ES"));
+  learner.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("es-ES"));
   const Lemmas lemmas;
   const QString sentences[] = {
       QStringLiteral("El tamaño actual de la ventana se muestra en la barra de título."),
