@@ -172,6 +172,10 @@ void recordLookup(benchmark::State& state, int words) {
 void saveNewWord(benchmark::State& state, int words, bool held) {
   auto& n = notebook(words);
   n.hold(held);
+  // The first save of the process loads the lemma tagger's dictionaries:
+  // done before timing, so that each size measures saving alone.
+  n.store->save(QStringLiteral("warmup") + letters(gFresh++), std::nullopt, std::nullopt, QStringLiteral("A sentence."),
+                std::nullopt);
   for (auto _ : state) {
     auto result = n.store->save(QStringLiteral("fresh") + letters(gFresh++), std::nullopt, std::nullopt,
                                 QStringLiteral("A sentence."), std::nullopt);
