@@ -1,4 +1,4 @@
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +18,7 @@
 #include "core/notebook/NotebookSchema.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/Word.h"
+#include "core/notebookstore/HandwritingCleanup.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
 #include "support/ApiServer.h"
@@ -132,7 +133,7 @@ TEST_F(StoreTest, ASavedWordGetsItsCaptureOneEventOneSyncAndThenItsDefinition) {
 TEST_F(StoreTest, OpeningLeavesTheHandwritingCleanUpToTheEventLoop) {
   ASSERT_EQ(save(QStringLiteral("apple")).kind, Store::SaveResult::Case::Word);
   ASSERT_TRUE(store->container().database().exec("UPDATE \"Capture\" SET \"strokeThumbnail\" = x'01'"));
-  defaults.remove(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey));
+  defaults.remove(QString::fromLatin1(HandwritingCleanup::kHandwritingImagesRetiredKey));
   store.reset();
   QString error;
   store = services.openStore(dir.path("Dravin/Notebook.store"), &error);
@@ -142,7 +143,7 @@ TEST_F(StoreTest, OpeningLeavesTheHandwritingCleanUpToTheEventLoop) {
   EXPECT_EQ(store->container().database().scalar(withImage), 1) << "opening reads no page";
   ASSERT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
   EXPECT_EQ(store->container().database().scalar(withImage), 0);
-  EXPECT_TRUE(defaults.boolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey)).value_or(false));
+  EXPECT_TRUE(defaults.boolean(QString::fromLatin1(HandwritingCleanup::kHandwritingImagesRetiredKey)).value_or(false));
 }
 
 TEST_F(StoreTest, RefusedTextsLeaveNoTrace) {
@@ -290,7 +291,7 @@ TEST_F(StoreTest, ACachedTranslationKeepsItsLanguagesAcrossReopeningAndOldRowsMa
   store->setTranslation(QStringLiteral("casa"), QStringLiteral(" House "), QStringLiteral("en"), QStringLiteral("es"));
   // A row cached before the languages were kept: a translation and no codes.
   Ref<Lookup> old = store->recordLookup(QStringLiteral("home"), std::nullopt);
-  old->translation = QStringLiteral("hogar");
+  old.edit()->translation = QStringLiteral("hogar");
   store->context().save();
   store->setTranslation(QStringLiteral("nowhere"), QStringLiteral("never looked up"), QStringLiteral("en"),
                         QStringLiteral("es"));
@@ -347,7 +348,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
     capture->sourceApp = QStringLiteral("Telegram Desktop");
     capture->sourceTitle = QStringLiteral("Anna — secret plans");
     capture->sourceLink = QStringLiteral("https://t.me/x");
-    word->captures.append(capture);
+    word.edit()->captures.append(capture);
     ASSERT_TRUE(ctx.save());
   }
   defaults.remove(Store::kPrivateTitlesScrubbedKey);
@@ -365,7 +366,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
   EXPECT_FALSE(capture->sourceLink);
 
   // A second opening changes nothing, even for records that would qualify.
-  capture->sourceTitle = QStringLiteral("Anna again");
+  capture.edit()->sourceTitle = QStringLiteral("Anna again");
   store->context().insert(std::make_shared<Lookup>(QStringLiteral("\u2060"), std::nullopt));
   store->context().save();
   reopen();

@@ -1,4 +1,4 @@
-#include "core/notebook/HandwritingCleanup.h"
+#include "core/notebookstore/HandwritingCleanup.h"
 
 #include "core/notebook/Capture.h"
 #include "platform/defaults/Defaults.h"
@@ -13,7 +13,7 @@ constexpr qint64 kPage = 200;
 // position is kept every this many pages (5,000 captures).
 constexpr qint64 kPagesPerPosition = 25;
 
-QString flagKey() { return QString::fromLatin1(Capture::kHandwritingImagesRetiredKey); }
+QString flagKey() { return QString::fromLatin1(HandwritingCleanup::kHandwritingImagesRetiredKey); }
 QString positionKey() { return QString::fromLatin1(HandwritingCleanup::kPositionKey); }
 
 }  // namespace
@@ -26,6 +26,13 @@ HandwritingCleanup::HandwritingCleanup(store::Context& context, Defaults& defaul
 }
 
 HandwritingCleanup::~HandwritingCleanup() = default;
+
+std::unique_ptr<HandwritingCleanup> HandwritingCleanup::started(store::Context& context, Defaults& defaults,
+                                                                std::FILE* out) {
+  auto pass = std::make_unique<HandwritingCleanup>(context, defaults, out);
+  pass->start();
+  return pass;
+}
 
 void HandwritingCleanup::start() {
   if (running_) return;
@@ -45,15 +52,19 @@ void HandwritingCleanup::runPage() {
     positionRead_ = true;
   }
   const auto page = context_.fetch(
-      store::Fetch<Capture>().where("id", store::Op::Greater, store::Value{position_}).orderBy("id").limit(kPage));
+      store::Fetch<Capture>()
+          .where(&Capture::persistentId, store::Op::Greater, store::Value{position_})
+          .orderBy(&Capture::persistentId)
+          .limit(kPage));
   // Captures that cannot be read are not known to be clean: try again next launch.
   if (context_.lastQueryFailed()) return stop();
   qint64 cleared = 0;
   for (const auto& capture : page) {
     if (!capture->strokeThumbnail) continue;
-    Capture* cleaned = capture.edit();
-    if (!cleaned->input) cleaned->input = QStringLiteral("pen");
-    cleaned->strokeThumbnail.reset();
+    capture.edit([](Capture& cleaned) {
+      if (!cleaned.input) cleaned.input = QStringLiteral("pen");
+      cleaned.strokeThumbnail.reset();
+    });
     ++cleared;
   }
   // A page without images changed nothing: no save to pay for.
