@@ -32,11 +32,6 @@ class HandwritingCleanup : public QObject {
   Q_OBJECT
 
  public:
-  // The user-defaults flag set once the handwriting images are gone.
-  static constexpr const char* kHandwritingImagesRetiredKey = "dravin.handwritingImagesRetired";
-  // The last capture row of the pages done, while a pass is unfinished.
-  static constexpr const char* kPositionKey = "dravin.handwritingImagesRetired.position";
-
   // A pass, started: it runs while the result lives.
   static std::unique_ptr<HandwritingCleanup> started(store::Context& context, Defaults& defaults,
                                                      std::FILE* out = stdout);

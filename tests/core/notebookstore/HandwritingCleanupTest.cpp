@@ -12,6 +12,7 @@
 #include "core/notebook/NotebookStore.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/store/Context.h"
 
 namespace dravin {
@@ -50,9 +51,7 @@ class RetireHandwritingImages : public ::testing::Test {
     if (pass.isRunning()) loop.exec();
   }
 
-  bool done() const {
-    return defaults.boolean(QString::fromLatin1(HandwritingCleanup::kHandwritingImagesRetiredKey)).value_or(false);
-  }
+  bool done() const { return defaults.stored(DefaultsKeys::handwritingImagesRetired).value_or(false); }
   qint64 withImages() {
     return store.context().count(store::Fetch<Capture>().where(&Capture::strokeThumbnail, store::Op::IsNotNull));
   }
@@ -90,7 +89,7 @@ TEST_F(RetireHandwritingImages, WithoutCapturesOrWithoutImagesItFinishesQuietly)
   EXPECT_EQ(run(), QString());
   EXPECT_TRUE(done()) << "no captures";
 
-  defaults.remove(QString::fromLatin1(HandwritingCleanup::kHandwritingImagesRetiredKey));
+  defaults.remove(DefaultsKeys::handwritingImagesRetired);
   fill(400, {});
   EXPECT_EQ(run(), QString());
   EXPECT_TRUE(done());
@@ -98,7 +97,7 @@ TEST_F(RetireHandwritingImages, WithoutCapturesOrWithoutImagesItFinishesQuietly)
 
 TEST_F(RetireHandwritingImages, DoesNothingOnceFinished) {
   fill(2, {0, 1});
-  defaults.setBoolean(QString::fromLatin1(HandwritingCleanup::kHandwritingImagesRetiredKey), true);
+  defaults.set(DefaultsKeys::handwritingImagesRetired, true);
   EXPECT_EQ(run(), QString());
   EXPECT_EQ(withImages(), 2);
 }
@@ -127,7 +126,7 @@ TEST_F(RetireHandwritingImages, CapturesThatCannotBeCountedAreNotMarkedClean) {
 
 TEST_F(RetireHandwritingImages, AnInterruptedPassResumesAfterThePositionItKept) {
   fill(6000, {10, 5990});
-  const QString position = QString::fromLatin1(HandwritingCleanup::kPositionKey);
+  const QString position = DefaultsKeys::handwritingImagesPosition.name;
   {
     std::FILE* out = std::tmpfile();
     auto pass = HandwritingCleanup::started(store.context(), defaults, out);
