@@ -35,20 +35,29 @@ Owned& owned() {
 }
 
 bool startDisplay() {
-  int n = 90;
-  while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-    ++n;
-  }
+  // Xvfb picks a free display number itself and writes it to its output,
+  // so that copies started at once never race for one number.
   auto p = std::make_unique<QProcess>();
   p->setProgram(QStringLiteral("Xvfb"));
-  p->setArguments({QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+  p->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p->start();
   if (!p->waitForStarted(5000)) {
     gError = QStringLiteral("Xvfb did not start: %1").arg(p->errorString());
     return false;
   }
-  for (int i = 0; i < 200 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) QThread::msleep(25);
+  QByteArray number;
+  for (int i = 0; i < 200 && !number.contains('\n') && p->state() == QProcess::Running; ++i) {
+    p->waitForReadyRead(100);
+    number += p->readAllStandardOutput();
+  }
+  bool ok = false;
+  const int n = number.trimmed().toInt(&ok);
+  if (!ok) {
+    gError = QStringLiteral("Xvfb named no display within 20 s");
+    return false;
+  }
   qputenv("DISPLAY", QStringLiteral(":%1").arg(n).toUtf8());
   owned().xvfb = std::move(p);
   return true;
