@@ -15,6 +15,7 @@
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "support/ApiServer.h"
 #include "support/LoopbackNetwork.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -61,7 +62,7 @@ class DictionaryServiceTest : public ::testing::Test {
 
   static APIResult<DictionaryEntry> define(DictionaryService& service, const char* word, const char* source = "en",
                                            const char* target = "ko") {
-    return QCoro::waitFor(service.define(QString::fromUtf8(word), QLatin1String(source), QLatin1String(target)));
+    return test::waitFor(service.define(QString::fromUtf8(word), QLatin1String(source), QLatin1String(target)));
   }
 
   FakeNetworkReachability reachability{true};
@@ -186,7 +187,7 @@ TEST_F(DictionaryServiceTest, ATimeOutIsATimeOutEvenWithoutAConnection) {
   server.failNext(delayed(1500));
   QNetworkRequest idle(server.url(QStringLiteral("v1/define")));
   idle.setTransferTimeout(150);
-  const auto stalled = QCoro::waitFor(DravinAPI::send({idle, "POST", "{}", std::chrono::milliseconds(0)},
+  const auto stalled = test::waitFor(DravinAPI::send({idle, "POST", "{}", std::chrono::milliseconds(0)},
                                                       network, reachability, QUrl()));
   ASSERT_TRUE(stalled.failed());
   ASSERT_TRUE(stalled.error().transportError());
@@ -194,7 +195,7 @@ TEST_F(DictionaryServiceTest, ATimeOutIsATimeOutEvenWithoutAConnection) {
 
   server.failNext(delayed(1500));
   const QNetworkRequest whole(server.url(QStringLiteral("v1/define")));
-  const auto late = QCoro::waitFor(DravinAPI::send({whole, "POST", "{}", std::chrono::milliseconds(150)},
+  const auto late = test::waitFor(DravinAPI::send({whole, "POST", "{}", std::chrono::milliseconds(150)},
                                                    network, reachability, QUrl()));
   ASSERT_TRUE(late.failed());
   ASSERT_TRUE(late.error().transportError());
@@ -204,7 +205,7 @@ TEST_F(DictionaryServiceTest, ATimeOutIsATimeOutEvenWithoutAConnection) {
 TEST_F(DictionaryServiceTest, SendReturnsEveryStatusAsItCame) {
   server.failNext(failing(503, R"({"code":"maintenance"})"));
   QNetworkRequest request(server.url(QStringLiteral("v1/define")));
-  const auto sent = QCoro::waitFor(DravinAPI::send({request, "POST", "{}", std::chrono::milliseconds(0)},
+  const auto sent = test::waitFor(DravinAPI::send({request, "POST", "{}", std::chrono::milliseconds(0)},
                                                    network, reachability, QUrl()));
   ASSERT_TRUE(sent.ok());
   EXPECT_EQ(sent.value().httpStatus, 503);

@@ -6,6 +6,7 @@
 
 #include "core/notebook/Lookup.h"
 #include "support/CardNotebook.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -25,7 +26,7 @@ class CardTranslationTest : public ::testing::Test {
   }
   TranslationResult run(const QString& text) {
     const TranslationPlan plan = notebook.translation->plan(text, Kind::Word, false, false);
-    return QCoro::waitFor(notebook.translation->run(text, plan.direction, plan.foreign));
+    return test::waitFor(notebook.translation->run(text, plan.direction, plan.foreign));
   }
   void status(const QString& source, Status status) {
     notebook.engine.statuses.insert({source, QStringLiteral("ko")}, status);

@@ -14,6 +14,7 @@
 #include "platform/keymonitor/wayland/CopyOfferMonitor.h"
 #include "platform/wayland/DataControl.h"
 #include "support/DesktopTarget.h"
+#include "support/Wait.h"
 #include "support/WaylandSession.h"
 
 namespace dravin {
@@ -113,7 +114,7 @@ TEST_F(SourceReaderKWinTest, ADoubleCopyReadsTheWordWithItsApplicationTitleSente
     ASSERT_TRUE(target->command("copy", "copied"));
     ASSERT_TRUE(firesReach(1));
     EXPECT_TRUE(fires[0].copied);
-    const auto selection = QCoro::waitFor(reader->read(!fires[0].copied, std::nullopt, fires[0].pairStart));
+    const auto selection = test::waitFor(reader->read(!fires[0].copied, std::nullopt, fires[0].pairStart));
     expectTheSelectionAndItsSource(selection, *t, title);
 
     // Nothing was taken from the application: its copy is on the clipboard.
@@ -132,7 +133,7 @@ TEST_F(SourceReaderKWinTest, NativeWaylandWindowsAreReadThroughTheAccessibilityB
     const quint64 changes = clipboard->changeCount();
     // As after a one-press shortcut: a copy of our own would be allowed,
     // and none is needed.
-    expectTheSelectionAndItsSource(QCoro::waitFor(reader->read(true)), *t, title);
+    expectTheSelectionAndItsSource(test::waitFor(reader->read(true)), *t, title);
     EXPECT_EQ(clipboard->changeCount(), changes) << "the clipboard is not touched";
   }
 }
