@@ -10,11 +10,28 @@ namespace dravin::test {
 // The system's language parts as the application makes them: the spelling
 // dictionaries and WordNet's lemmas once, and the recogniser and the lemma
 // tagger over them.
-struct LanguageParts {
-  SpellingDictionaries spellingDictionaries;
-  WordNetLemmas wordNet;
-  Cld2LanguageRecogniser recogniser{spellingDictionaries};
-  HunspellLemmaTagger lemmaTagger{spellingDictionaries, wordNet};
+//
+// Loading them takes seconds (many more under the sanitizers) and nothing
+// changes them once loaded: every LanguageParts of a process reads the one
+// set, made on first use and kept until the process ends. Fixtures that
+// share it stay independent, since none can write to it.
+class LanguageParts {
+  struct Loaded {
+    SpellingDictionaries spellingDictionaries;
+    WordNetLemmas wordNet;
+    Cld2LanguageRecogniser recogniser{spellingDictionaries};
+    HunspellLemmaTagger lemmaTagger{spellingDictionaries, wordNet};
+  };
+  static const Loaded& shared() {
+    static const Loaded loaded;
+    return loaded;
+  }
+
+ public:
+  const SpellingDictionaries& spellingDictionaries = shared().spellingDictionaries;
+  const WordNetLemmas& wordNet = shared().wordNet;
+  const Cld2LanguageRecogniser& recogniser = shared().recogniser;
+  const HunspellLemmaTagger& lemmaTagger = shared().lemmaTagger;
 };
 
 }  // namespace dravin::test
