@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "support/BusServices.h"
 #include "support/TempDir.h"
 
 namespace dravin::test {
@@ -33,7 +34,8 @@ QProcessEnvironment waylandClientEnvironment(const TempDir& dir, const QString& 
 // A headless KWin (kwin_wayland --virtual) of our own, in a runtime folder
 // of its own, for the capture road's Wayland tests. While it runs, this
 // process's WAYLAND_DISPLAY and XDG_RUNTIME_DIR point at it (our Wayland
-// layers read them); the ones it had come back when it ends.
+// layers read them); the ones it had come back when it ends, and so do the
+// session bus's activation environment and the services it started.
 class KWinSession {
  public:
   // Nothing, with the reason in `why`, when this machine cannot run it
@@ -43,10 +45,13 @@ class KWinSession {
 
   // The environment of a native Wayland client of this compositor.
   QProcessEnvironment clientEnvironment() const;
+  // What the session bus starts while the compositor runs, ended with it.
+  BusServices& busServices() { return busServices_; }
 
  private:
   KWinSession() = default;
 
+  BusServices busServices_;  // first made, last gone
   TempDir dir_;
   QProcess kwin_;
   QString socket_;
@@ -81,6 +86,7 @@ class GnomeShellSession {
 
   QString remoteDesktop_;
 
+  BusServices busServices_;  // what the session bus starts for the shell; first made, last gone
   TempDir dir_;
   QProcess systemBus_;
   QProcess shell_;
