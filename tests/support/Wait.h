@@ -10,6 +10,7 @@
 #include <source_location>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace dravin::test {
 
@@ -30,36 +31,27 @@ namespace detail {
 template <class T>
 T waitFor(QCoro::Task<T> task, std::chrono::milliseconds limit = kTaskLimit,
           std::source_location where = std::source_location::current()) {
+  using Result = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+  std::optional<Result> result;
   QEventLoop loop;
-  bool done = false;
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, [limit, where] { detail::taskDidNotFinish(limit, where); });
-  if constexpr (std::is_void_v<T>) {
-    auto run = [&]() -> QCoro::Task<> {
+  auto run = [&]() -> QCoro::Task<> {
+    if constexpr (std::is_void_v<T>) {
       co_await std::move(task);
-      done = true;
-      loop.quit();
-    };
-    auto running = run();
-    if (!done) {
-      deadline.start(limit);
-      loop.exec();
-    }
-  } else {
-    std::optional<T> result;
-    auto run = [&]() -> QCoro::Task<> {
+      result.emplace();
+    } else {
       result.emplace(co_await std::move(task));
-      done = true;
-      loop.quit();
-    };
-    auto running = run();
-    if (!done) {
-      deadline.start(limit);
-      loop.exec();
     }
-    return std::move(*result);
+    loop.quit();
+  };
+  auto running = run();
+  if (!result) {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [limit, where] { detail::taskDidNotFinish(limit, where); });
+    deadline.start(limit);
+    loop.exec();
   }
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
 }  // namespace dravin::test
