@@ -62,7 +62,11 @@ bool BusServices::updateActivationEnvironment(const QMap<QString, QString>& vari
   return QDBusConnection::sessionBus().call(update, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
 }
 
-BusServices::~BusServices() {
+BusServices::~BusServices() { end(); }
+
+void BusServices::end() {
+  if (ended_) return;
+  ended_ = true;
   if (!changed_.isEmpty()) {
     // A variable the bus did not have comes back empty, which the services
     // read as unset.

@@ -27,11 +27,14 @@ class BusServices {
   // Sets these variables in the environment of the services the bus starts
   // from now on; false when the bus refused.
   bool updateActivationEnvironment(const QMap<QString, QString>& variables);
+  // Puts back and ends now what going would (once).
+  void end();
 
  private:
   QSet<uint> before_;  // the processes on the bus when this was made
   QProcessEnvironment environment_;
   QSet<QString> changed_;
+  bool ended_ = false;
 };
 
 }  // namespace dravin::test

@@ -113,7 +113,12 @@ std::unique_ptr<KWinSession> KWinSession::start(QString* why) {
   return session;
 }
 
-KWinSession::~KWinSession() { stop(kwin_); }
+KWinSession::~KWinSession() {
+  // The portals go while they still have their compositor and before its
+  // folder, where the document portal keeps a mount.
+  busServices_.end();
+  stop(kwin_);
+}
 
 QProcessEnvironment KWinSession::clientEnvironment() const { return waylandClientEnvironment(dir_, socket_); }
 
@@ -224,6 +229,7 @@ QString GnomeShellSession::systemBusAddress() const {
 }
 
 GnomeShellSession::~GnomeShellSession() {
+  busServices_.end();
   stop(shell_);
   stop(systemBus_);
 }

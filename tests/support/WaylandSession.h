@@ -51,7 +51,7 @@ class KWinSession {
  private:
   KWinSession() = default;
 
-  BusServices busServices_;  // first made, last gone
+  BusServices busServices_;  // made before the compositor starts, ended before it stops
   TempDir dir_;
   QProcess kwin_;
   QString socket_;
@@ -86,7 +86,7 @@ class GnomeShellSession {
 
   QString remoteDesktop_;
 
-  BusServices busServices_;  // what the session bus starts for the shell; first made, last gone
+  BusServices busServices_;  // what the session bus starts for the shell, ended before it stops
   TempDir dir_;
   QProcess systemBus_;
   QProcess shell_;
