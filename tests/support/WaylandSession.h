@@ -31,6 +31,14 @@ class PointedEnvironment {
 // runtime folder and socket, and settings, data and caches in that folder.
 QProcessEnvironment waylandClientEnvironment(const TempDir& dir, const QString& socket);
 
+class DravinProcess;
+
+// Sets `dravin` up as a native client of the compositor whose clients'
+// environment is `client`, in a session of `desktop` ("KDE", "GNOME"): its
+// own tree on the accessibility bus, its event loop's gaps and everything
+// it writes kept for the test.
+void runOnWayland(DravinProcess& dravin, const QProcessEnvironment& client, const QString& desktop);
+
 // A headless KWin (kwin_wayland --virtual) of our own, in a runtime folder
 // of its own, for the capture road's Wayland tests. While it runs, this
 // process's WAYLAND_DISPLAY and XDG_RUNTIME_DIR point at it (our Wayland
@@ -69,6 +77,8 @@ class GnomeShellSession {
   ~GnomeShellSession();
 
   QProcessEnvironment clientEnvironment() const;
+  // What the session bus starts while the shell runs, ended with it.
+  BusServices& busServices() { return busServices_; }
   // The system bus the shell uses.
   QString systemBusAddress() const;
 
