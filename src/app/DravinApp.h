@@ -25,7 +25,7 @@
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/learner/LevelUp.h"
 #include "core/practice/ApplicationState.h"
 #include "core/practice/PracticeQueue.h"
@@ -115,6 +115,7 @@ class DravinApp {
   SecretServiceKeychainItem tokenItem_;
   SpellingDictionaries spellingDictionaries_;  // read by the recogniser and the tagger
   WordNetLemmas wordNet_;
+  ApertiumAnalysers lemmaAnalysers_;  // Spanish and French lemmas, each started on its first word
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;
   SentKeys sentKeys_;
