@@ -76,6 +76,11 @@ bool DravinAPI::followsRedirect(const QUrl& from, const QUrl& to, const QUrl& fa
 
 QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAccessManager& session,
                                                  const NetworkReachability& reachability) {
+  return send(std::move(request), session, reachability, fallbackURL());
+}
+
+QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAccessManager& session,
+                                                 const NetworkReachability& reachability, QUrl redirectHost) {
   const QUrl first = request.request.url();
   // Redirects are ours to judge, one by one.
   request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -137,7 +142,7 @@ QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAcc
       if (isRedirect && redirects < kMaxRedirects) {
         // Against the address we asked for: a relative target stays on it.
         const QUrl next = request.request.url().resolved(target);
-        if (followsRedirect(first, next)) {
+        if (followsRedirect(first, next, redirectHost)) {
           request.request.setUrl(next);
           // See Other, and Moved or Found after a POST, go on as a GET
           // without the body; 307 and 308 repeat the request as it was.

@@ -86,6 +86,11 @@ class DravinAPI {
   // the one time limit; any other redirect is the answer.
   static QCoro::Task<APIResult<APIReply>> send(APIRequest request, QNetworkAccessManager& session,
                                                const NetworkReachability& reachability);
+  // The same transfer for another server: a redirect is followed only to the
+  // same scheme and to the request's own host or `redirectHost`'s (none
+  // when it is empty).
+  static QCoro::Task<APIResult<APIReply>> send(APIRequest request, QNetworkAccessManager& session,
+                                               const NetworkReachability& reachability, QUrl redirectHost);
 
   // Whether a redirect from `from` (the first address of the request) to
   // `to` stays with the API server: the same scheme, and the same host or
