@@ -39,6 +39,7 @@ DravinApp::DravinApp()
     : instance_(SingleInstance::defaultFolder()),
       defaults_(Defaults::defaultFilePath()),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
+      sessionItem_(secretService_, QString::fromLatin1(SessionStore::kAccount)),
       languageRecogniser_(spellingDictionaries_),
       lemmaTagger_(spellingDictionaries_, wordNet_),
       capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
@@ -48,6 +49,7 @@ DravinApp::DravinApp()
       updater_(QUrl(AppConfig::releasesURL())),
       accountToken_(tokenItem_),
       analytics_(defaults_, accountToken_, network_),
+      accountSettings_(defaults_),
       learnerLanguage_(defaults_),
       language_(learnerLanguage_, languageRecogniser_),
       lemmaLanguages_(lemmaTagger_),
@@ -60,7 +62,8 @@ DravinApp::DravinApp()
       sourceReader_(accessibility_, capture_.clipboard()),
       connectivity_(reachability_, clock_),
       motion_(defaults_),
-      account_(defaults_, sync_, AppConfig::hasBackend()),
+      account_(Account::Parts{defaults_, analytics_, accountToken_, browser_, sync_, accountSettings_},
+               AuthService::makeClient(network_, reachability_, sessionItem_)),
       developerHooks_(std::make_unique<NoDeveloperHooks>()),
       switches_(defaults_, QCoreApplication::arguments()) {
   // Nothing above reads the application's name: the files it finds are in

@@ -34,6 +34,7 @@
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
 #include "core/speech/Speaker.h"
+#include "core/sync/AccountSettings.h"
 #include "core/sync/SyncRequester.h"
 #include "core/translation/CardTranslation.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
@@ -42,6 +43,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/session/TerminationRequests.h"
 #include "platform/defaults/DeveloperSwitches.h"
+#include "platform/browser/desktop/DesktopBrowser.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
@@ -109,6 +111,8 @@ class DravinApp {
   SystemNetworkReachability reachability_;
   SecretService secretService_;
   SecretServiceKeychainItem tokenItem_;
+  SecretServiceKeychainItem sessionItem_;  // the backend's session
+  DesktopBrowser browser_;
   SpellingDictionaries spellingDictionaries_;  // read by the recogniser and the tagger
   WordNetLemmas wordNet_;
   Cld2LanguageRecogniser languageRecogniser_;
@@ -130,6 +134,7 @@ class DravinApp {
   AccountToken accountToken_;
   Analytics analytics_;
   NoSync sync_;
+  AccountSettings accountSettings_;
   LearnerLanguage learnerLanguage_;
   Language language_;
   LemmaLanguages lemmaLanguages_;

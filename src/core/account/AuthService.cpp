@@ -13,7 +13,7 @@
 #include "core/account/Analytics.h"
 #include "core/backend/Pkce.h"
 #include "platform/browser/Browser.h"
-#include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -66,7 +66,7 @@ AuthService::AuthService(Parts parts, std::unique_ptr<BackendClient> client)
       browser_(parts.browser),
       client_(std::move(client)),
       signInTimeout_(parts.signInTimeout) {
-  defaults_.remove(QString::fromLatin1(kLegacySignInKey));
+  defaults_.remove(DefaultsKeys::legacyNeedsSignIn);
   if (client_ && client_->session()) userID_ = client_->session()->user.id;
   // With nobody signed in this resets the identity at every start.
   analytics_.syncIdentity(userID_);

@@ -43,7 +43,6 @@ class AuthService : public QObject {
  public:
   static constexpr const char* kCallbackScheme = "dravin-mac";
   static constexpr const char* kRedirect = "dravin-mac://auth-callback";
-  static constexpr const char* kLegacySignInKey = "dravin.needsSignIn";
   // The browser has this long to come back; then the sign-in is cancelled.
   static constexpr std::chrono::minutes kSignInTimeout{10};
   // A callback longer than this is no callback of ours.

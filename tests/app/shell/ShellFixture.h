@@ -183,7 +183,7 @@ class Shell {
   std::unique_ptr<Store> store;
   QStringList journal;
   JournalSync sync{journal};
-  Account account{services.defaults, sync, false};
+  Account account{services.accountParts(sync), nullptr};
   FakeUpdater updater;
   FakeLoginItem login;
   FakeActivationPolicy activation;

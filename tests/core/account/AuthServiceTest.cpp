@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/browser/fake/FakeBrowser.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/keychain/fake/MemoryKeychainItem.h"
 #include "support/BackendDouble.h"
 #include "support/Services.h"
@@ -60,7 +61,7 @@ class AuthServiceTest : public ::testing::Test {
   void SetUp() override {
     if (!backend.error().isEmpty()) GTEST_SKIP() << "PostgreSQL cannot run here: " << backend.error().toStdString();
     backend.trust();
-    services.defaults.setBoolean(QString::fromLatin1(AuthService::kLegacySignInKey), true);
+    services.defaults.set(DefaultsKeys::legacyNeedsSignIn, true);
     start();
   }
 
@@ -94,7 +95,7 @@ class AuthServiceTest : public ::testing::Test {
 };
 
 TEST_F(AuthServiceTest, SignsInThroughTheBrowserAndRegistersTheInstallation) {
-  EXPECT_FALSE(services.defaults.contains(QString::fromLatin1(AuthService::kLegacySignInKey)));
+  EXPECT_FALSE(services.defaults.contains(DefaultsKeys::legacyNeedsSignIn));
   QSignalSpy changes(auth.get(), &AuthService::userIDChanged);
   auto task = auth->signInWithBrowser();
   EXPECT_TRUE(auth->isSigningIn());

@@ -1,4 +1,5 @@
 #include "core/backend/BackendSettings.h"
+#include "platform/config/AppConfig.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -62,6 +63,21 @@ TEST(BackendSettings, OnlyAnHttpsAddressIsTaken) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(BackendSettings::from(QString::fromLatin1(c.url), key).has_value(), c.taken);
   }
+}
+
+TEST(BackendSettings, TheConfigurationNeedsBothTheAddressAndThePublicKey) {
+  const QString key = token({{"role", "anon"}});
+  qputenv(AppConfig::kBackendURL, "https://abc.backend.example");
+  qputenv(AppConfig::kBackendKey, "");
+  EXPECT_FALSE(BackendSettings::fromConfiguration());
+  qputenv(AppConfig::kBackendKey, key.toUtf8());
+  const auto settings = BackendSettings::fromConfiguration();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->url, QUrl(QStringLiteral("https://abc.backend.example")));
+  EXPECT_EQ(settings->key, key);
+  qunsetenv(AppConfig::kBackendURL);
+  EXPECT_FALSE(BackendSettings::fromConfiguration());
+  qunsetenv(AppConfig::kBackendKey);
 }
 
 }  // namespace
