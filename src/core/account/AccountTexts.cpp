@@ -21,12 +21,11 @@ QString relativeTime(const QDateTime& then, const QDateTime& now) {
   if (days < 1) return counted(seconds / 3600, "hour");
   if (days == 1) return QStringLiteral("yesterday");
   if (days < 7) return counted(days, "day");
-  if (days < 14) return QStringLiteral("last week");
-  if (days < 30) return counted(days / 7, "week");
+  // Whole calendar months between the two days.
   const QDate from = then.toTimeZone(now.timeZone()).date();
   int months = (now.date().year() - from.year()) * 12 + now.date().month() - from.month();
   if (now.date().day() < from.day()) --months;
-  if (months < 1) return counted(days / 7, "week");
+  if (months < 1) return days < 14 ? QStringLiteral("last week") : counted(days / 7, "week");
   if (months == 1) return QStringLiteral("last month");
   if (months < 12) return counted(months, "month");
   const int years = months / 12;

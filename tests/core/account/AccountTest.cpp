@@ -12,7 +12,7 @@
 #include "platform/keychain/fake/MemoryKeychainItem.h"
 #include "support/BackendDouble.h"
 #include "support/Services.h"
-#include "support/SignInBrowser.h"
+#include "support/AccountOverDouble.h"
 
 namespace dravin {
 namespace {
@@ -98,19 +98,10 @@ TEST(Account, LeavingComesBeforeEverySignOutAndSyncRequestsGoToItsRequester) {
 class AccountLanguagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!backend.error().isEmpty()) GTEST_SKIP() << "PostgreSQL cannot run here: " << backend.error().toStdString();
-    backend.trust();
-    account = std::make_unique<Account>(
-        services.accountParts(),
-        std::make_unique<BackendClient>(BackendSettings{backend.url(), backend.anonKey()}, services.network,
-                                        services.reachability, item));
+    if (!double_.ready()) GTEST_SKIP() << "PostgreSQL cannot run here: " << backend.error().toStdString();
   }
 
-  void signIn() {
-    auto task = account->auth().signInWithBrowser();
-    ASSERT_TRUE(account->auth().handleCallback(test::followSignIn(services.network, services.browser.opened.last())));
-    ASSERT_TRUE(QCoro::waitFor(std::move(task)).ok());
-  }
+  void signIn() { ASSERT_TRUE(double_.signIn()); }
   void hold(const QString& key, const QString& value, const QString& changedAt = QStringLiteral("2025-03-14T09:26:53.589Z")) {
     const QString user = AccountToken::canonicalText(*account->auth().userID());
     backend.execute(QStringLiteral("insert into public.account_settings (user_id, key, value, changed_at) "
@@ -118,10 +109,10 @@ class AccountLanguagesTest : public ::testing::Test {
                         .arg(user, key, value, changedAt));
   }
 
-  test::BackendDouble backend;
-  test::Services services;
-  MemoryKeychainItem item{QString::fromLatin1(SessionStore::kAccount)};
-  std::unique_ptr<Account> account;
+  test::AccountOverDouble double_;
+  test::BackendDouble& backend = double_.backend;
+  test::Services& services = double_.services;
+  std::unique_ptr<Account>& account = double_.account;
 };
 
 TEST_F(AccountLanguagesTest, NotSignedInNothingIsAsked) {
