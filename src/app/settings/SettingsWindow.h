@@ -37,6 +37,9 @@ class SettingsWindow : public QWidget {
   struct DesktopShortcut {
     std::function<bool(const Shortcut&)> isAdded;
     std::function<bool(const Shortcut&)> add;  // false when the desktop refused it
+    // Whether the shortcut needs it now (none: always); the desktop's portal
+    // may watch the shortcut instead.
+    std::function<bool()> needed = {};
   };
 
   struct Parts {
