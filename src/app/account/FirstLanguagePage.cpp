@@ -49,20 +49,6 @@ class Spinner : public QWidget {
   int angle_ = 0;
 };
 
-// The pickers' rounded grey ground.
-class Ground : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(path, Palette::fill());
-  }
-};
 
 }  // namespace
 
@@ -87,7 +73,7 @@ FirstLanguagePage::FirstLanguagePage(FirstLanguageModel& model, QWidget* parent)
                                              "your readings and practice in the one you're learning."),
                               16, Palette::inkSoft(), choice_));
 
-  auto* ground = new Ground(choice_);
+  auto* ground = new FilledBox(choice_);
   ground->setMaximumWidth(360);
   auto* grid = new QGridLayout(ground);
   grid->setContentsMargins(16, 16, 16, 16);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "app/widgets/Palette.h"
@@ -54,5 +55,13 @@ QLabel* OnboardingPage::addText(const QString& text, qreal size, const QColor& c
 }
 
 void OnboardingPage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Palette::page()); }
+
+void FilledBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 12, 12);
+  painter.fillPath(path, Palette::fill());
+}
 
 }  // namespace dravin

@@ -38,4 +38,16 @@ class OnboardingPage : public QWidget {
   QVBoxLayout* column_;
 };
 
+// A rounded ground of the light grey fill that groups a page's parts (the
+// pickers, the permission's explanation).
+class FilledBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 }  // namespace dravin

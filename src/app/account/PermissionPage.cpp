@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -13,25 +11,6 @@
 #include "platform/accessibilitysettings/AccessibilitySettings.h"
 
 namespace dravin {
-namespace {
-
-// The card that says what the permission is for: a rounded grey ground.
-class Card : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(path, Palette::fill());
-  }
-};
-
-}  // namespace
-
 PermissionPage::PermissionPage(const DesktopCapture::PermissionTexts& texts, AccessibilitySettings& settings,
                                Analytics& analytics, QWidget* parent)
     : OnboardingPage(parent), settings_(settings), analytics_(analytics) {
@@ -39,7 +18,7 @@ PermissionPage::PermissionPage(const DesktopCapture::PermissionTexts& texts, Acc
   addTitle(QStringLiteral("Look up anything, anywhere."));
   addText(texts.lead, 16, Palette::inkSoft())->setObjectName(QStringLiteral("lead"));
 
-  auto* card = new Card(this);
+  auto* card = new FilledBox(this);
   auto* cardColumn = new QVBoxLayout(card);
   cardColumn->setContentsMargins(16, 16, 16, 16);
   cardColumn->setSpacing(10);

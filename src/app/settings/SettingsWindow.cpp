@@ -150,8 +150,8 @@ SettingsWindow::SettingsWindow(Parts parts, QWidget* parent)
           [this](bool on) { defaults_.set(DefaultsKeys::reviewBubble, on); });
   connect(&state_, &KeyTriggerState::trustedChanged, this, &SettingsWindow::showAccessibility);
 
-  setFixedWidth(kWidth);
-  adjustSize();
+  setMinimumWidth(kWidth);
+  resize(kWidth, sizeHint().height());
 }
 
 SettingsWindow::~SettingsWindow() = default;
