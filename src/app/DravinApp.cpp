@@ -1,27 +1,38 @@
 #include "app/DravinApp.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
-
 #include <QCursor>
-#include <QVBoxLayout>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/shell/AppDelegate.h"
-#include "platform/keybindings/CaptureKeybinding.h"
-#include "app/shell/PlainReading.h"
+#include "app/card/CardController.h"
 #include "app/settings/SettingsWindow.h"
+#include "app/shell/CaptureToCard.h"
 #include "app/shell/DebugLaunch.h"
+#include "app/shell/DueSource.h"
+#include "app/shell/Notifications.h"
+#include "app/shell/PlainReading.h"
+#include "app/shell/ReminderBubble.h"
+#include "app/shell/Shell.h"
 #include "app/shell/ShellRoutes.h"
+#include "app/shell/Tray.h"
+#include "app/shell/Windows.h"
 #include "app/traypanel/MenuPanelModel.h"
-#include "app/traypanel/MenuPanelView.h"
 #include "app/traypanel/MenuPopup.h"
+#include "core/capture/KeyTrigger.h"
 #include "core/capture/Shortcut.h"
+#include "core/learner/LevelUp.h"
+#include "core/notebook/Store.h"
+#include "core/practice/PracticeQueue.h"
+#include "core/practice/ReviewSignal.h"
+#include "core/review/ReviewRules.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
+#include "core/translation/CardTranslation.h"
 #include "platform/config/AppConfig.h"
+#include "platform/keybindings/CaptureKeybinding.h"
 #include "platform/keymonitor/ShortcutBinding.h"
 #include "platform/logging/Log.h"
 
@@ -33,7 +44,138 @@ BoundKey boundKey(const Shortcut& shortcut) {
   return BoundKey{shortcut.keyCode, static_cast<quint32>(shortcut.modifiers), shortcut.display};
 }
 
+// The settings window's consent to the desktop's keybinding, where there is one.
+std::optional<SettingsWindow::DesktopShortcut> desktopShortcut(CaptureBackEnd& capture) {
+  CaptureKeybinding* keybinding = capture.keybinding();
+  if (keybinding == nullptr) return std::nullopt;
+  return SettingsWindow::DesktopShortcut{
+      .isAdded = [keybinding](const Shortcut& s) { return keybinding->isAdded(boundKey(s)); },
+      .add = [keybinding](const Shortcut& s) { return keybinding->add(boundKey(s)); },
+  };
+}
+
+QDateTime now() { return QDateTime::currentDateTime(); }
+
 }  // namespace
+
+// What runs over the opened notebook, made in the order declared, each
+// from the ones before it and the root's services; destroyed in reverse.
+struct DravinApp::Running {
+  Running(DravinApp& app, std::unique_ptr<Store> opened);
+
+  std::unique_ptr<Store> store;
+  // The card's translation decision.
+  CardTranslation cardTranslation;
+  // Practice: its rules and queue, level rises, and whether practice is due.
+  ReviewRules reviewRules;
+  PracticeQueue practiceQueue;
+  LevelUp levelUp;
+  ReviewSignal reviewSignal;
+  PracticeDue practiceDue;
+  NoReminder reminder;
+  Notifications notifications;
+  // The word card, the windows (whose look-ups it shows and whose main
+  // window and readings it asks for) and the road from a capture to it.
+  CardController cards;
+  Windows windows;
+  CaptureToCard captureToCard;
+  KeyTrigger trigger;
+  // The tray panel over the windows' and the card's routes, and the tray
+  // whose click opens it.
+  ShellRoutes routes;
+  MenuPanelModel panelModel;
+  MenuPopup panelPopup;
+  Tray tray;
+  // The developer switches' hooks, then the start over all of it.
+  DebugLaunch debugLaunch;
+  Shell shell;
+};
+
+DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
+    : store(std::move(opened)),
+      cardTranslation(app.translationEngine_, *store, app.learnerLanguage_, app.language_),
+      reviewRules(store->context(), app.defaults_, app.streak_, app.analytics_),
+      practiceQueue(store->context(), app.defaults_, app.learnerLanguage_, app.speechRecognition_, now),
+      levelUp(store->context(), app.defaults_, app.analytics_),
+      reviewSignal(store->context(), practiceQueue, reviewRules),
+      practiceDue(reviewSignal),
+      cards(CardController::Services{*store, app.language_, app.reading_, cardTranslation, app.analytics_,
+                                     app.connectivity_, app.siteIcons_, app.speaker_, app.windowFocus_}),
+      windows(Windows::Parts{
+          .defaults = app.defaults_,
+          .switches = app.switches_,
+          .analytics = app.analytics_,
+          .account = app.account_,
+          .trust = app.keyTriggerState_,
+          .store = *store,
+          .notifications = notifications,
+          .updater = app.updater_,
+          .cards = &cards,
+          .readers = [&defaults = app.defaults_](const store::Ref<StoredReading>& reading,
+                                                 std::function<void(const std::optional<Saved>&)>) {
+            return std::make_unique<PlainReading>(reading, defaults);
+          },
+          .desktopShortcut = desktopShortcut(app.capture_),
+      }),
+      captureToCard(app.sourceReader_,
+                    CaptureToCard::Actions{
+                        .needsSignIn = [&account = app.account_] { return account.needsSignIn(); },
+                        .openMainWindow = [this] { windows.reopen(); },
+                        .showCard = [this](const Selection& selection) { cards.show(selection); },
+                    }),
+      trigger(app.capture_.keyMonitor(), app.accessibility_, app.capture_.clipboard(), app.keyTriggerState_,
+              [this](const KeyTrigger::Fire& fire) { captureToCard.lookUpSelection(fire.copied, fire.pairStart); }),
+      routes(windows, cards),
+      panelModel(*store, app.keyTriggerState_, app.capture_.clipboard(), routes, now, Calendar::current()),
+      panelPopup(panelModel, [&sites = app.siteIcons_](const QUrl& url) { return sites.icon(url); }),
+      tray(practiceDue, windows, notifications,
+           [this](std::optional<QRect> icon) { panelPopup.toggle(icon, QCursor::pos()); }),
+      debugLaunch(DebugLaunch::Parts{
+          .switches = app.switches_,
+          .routes = routes,
+          .store = *store,
+          .accessibility = app.accessibility_,
+          .sourceReader = app.sourceReader_,
+          .makeSettings = [&app] {
+            return std::make_unique<SettingsWindow>(app.keyTriggerState_, app.defaults_, app.analytics_);
+          },
+          .makePanel = [this, &sites = app.siteIcons_] {
+            return makePanelWindow(panelModel, [&sites](const QUrl& url) { return sites.icon(url); });
+          },
+      }),
+      shell(Shell::Parts{
+          .defaults = app.defaults_,
+          .account = app.account_,
+          .loginItem = app.loginItem_,
+          .review = practiceDue,
+          .bubble = reminder,
+          .developerHooks = debugLaunch,
+          .switches = app.switches_,
+          .accessibility = app.accessibility_,
+          .trust = app.keyTriggerState_,
+          .sourceReader = app.sourceReader_,
+          .trigger = trigger,
+          .windows = windows,
+          .tray = tray,
+          .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+      }) {
+  // Whether practice is due follows the records the queue reads: once after
+  // a burst of saves.
+  QObject::connect(store.get(), &Store::changed, &reviewSignal, [this](const QStringList& types) {
+    static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
+    for (const QString& type : types) {
+      if (practised.contains(type)) return reviewSignal.scheduleRefresh();
+    }
+  });
+  reviewSignal.refresh();
+  // A site's icon that arrives is drawn in the panel's groups' headings.
+  QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &MenuPanelModel::refresh);
+  panelModel.setNeedsSignIn(app.account_.needsSignIn());
+  // Another start of the application brings the main window back.
+  QObject::connect(&app.instance_, &SingleInstance::received, &windows, [this](const QByteArray& message) {
+    if (message == "reopen") windows.reopen();
+  });
+}
 
 DravinApp::DravinApp()
     : instance_(SingleInstance::defaultFolder()),
@@ -46,6 +188,7 @@ DravinApp::DravinApp()
                                                          : AtspiAccessibility::Windows::Wayland),
       loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
       updater_(QUrl(AppConfig::releasesURL())),
+      switches_(defaults_, QCoreApplication::arguments()),
       accountToken_(tokenItem_),
       analytics_(defaults_, accountToken_, network_),
       learnerLanguage_(defaults_),
@@ -59,10 +202,8 @@ DravinApp::DravinApp()
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
       sourceReader_(accessibility_, capture_.clipboard()),
       connectivity_(reachability_, clock_),
-      motion_(defaults_),
       account_(defaults_, sync_, AppConfig::hasBackend()),
-      developerHooks_(std::make_unique<NoDeveloperHooks>()),
-      switches_(defaults_, QCoreApplication::arguments()) {
+      motion_(defaults_) {
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
@@ -81,6 +222,8 @@ DravinApp::DravinApp()
                    [this](const Shortcut& shortcut) { bindShortcut(shortcut); });
 }
 
+DravinApp::~DravinApp() = default;
+
 void DravinApp::bindShortcut(const Shortcut& shortcut) {
   ShortcutBinding* binding = capture_.binding();
   if (binding == nullptr) return;
@@ -89,25 +232,6 @@ void DravinApp::bindShortcut(const Shortcut& shortcut) {
     return;
   }
   binding->bind(boundKey(shortcut));
-}
-
-DravinApp::~DravinApp() {
-  // The panel and the launch switches, the shell, then the card's road:
-  // they hold on to the services below.
-  debugLaunch_.reset();
-  panelPopup_.reset();
-  panelModel_.reset();
-  routes_.reset();
-  shell_.reset();
-  captureToCard_.reset();
-  cards_.reset();
-  review_.reset();
-  reviewSignal_.reset();
-  levelUp_.reset();
-  practiceQueue_.reset();
-  reviewRules_.reset();
-  cardTranslation_.reset();
-  store_.reset();
 }
 
 int DravinApp::run() {
@@ -122,131 +246,21 @@ int DravinApp::run() {
       break;
   }
   QString error;
-  store_ = Store::open(Store::defaultPath(),
-                       Store::Services{defaults_, learnerLanguage_, language_, lemmaLanguages_, dictionary_, sync_,
-                                       analytics_, &ReviewScheduler::recordRecapture},
-                       &error);
-  if (!store_) {
+  std::unique_ptr<Store> store =
+      Store::open(Store::defaultPath(),
+                  Store::Services{defaults_, learnerLanguage_, language_, lemmaLanguages_, dictionary_, sync_,
+                                  analytics_, &ReviewScheduler::recordRecapture},
+                  &error);
+  if (!store) {
     // The application never runs without its notebook.
     std::fprintf(stderr, "store: %s\n", qUtf8Printable(error));
     qCCritical(lcApp, "store: %s", qUtf8Printable(error));
     return EXIT_FAILURE;
   }
   streak_.seedStudyDaysIfNeeded(Calendar::current());
-  cardTranslation_ = std::make_unique<CardTranslation>(translationEngine_, *store_, learnerLanguage_, language_);
-
-  store::Context& context = store_->context();
-  reviewRules_ = std::make_unique<ReviewRules>(context, defaults_, streak_, analytics_);
-  practiceQueue_ = std::make_unique<PracticeQueue>(context, defaults_, learnerLanguage_, speechRecognition_,
-                                                   [] { return QDateTime::currentDateTime(); });
-  levelUp_ = std::make_unique<LevelUp>(context, defaults_, analytics_);
-  reviewSignal_ = std::make_unique<ReviewSignal>(context, *practiceQueue_, *reviewRules_);
-  // Whether practice is due follows the records the queue reads: once after
-  // a burst of saves.
-  QObject::connect(store_.get(), &Store::changed, reviewSignal_.get(), [signal = reviewSignal_.get()](const QStringList& types) {
-    static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
-    for (const QString& type : types) {
-      if (practised.contains(type)) return signal->scheduleRefresh();
-    }
-  });
-  reviewSignal_->refresh();
-
-  review_ = std::make_unique<PracticeDue>(*reviewSignal_);
-
-  startCardRoad();
-
-  shell_ = std::make_unique<AppDelegate>(AppDelegate::Parts{
-      .defaults = defaults_,
-      .analytics = analytics_,
-      .account = account_,
-      .updater = updater_,
-      .loginItem = loginItem_,
-      .activation = activation_,
-      .review = *review_,
-      .bubble = bubble_,
-      .developerHooks = *developerHooks_,
-      .switches = switches_,
-      .keyMonitor = capture_.keyMonitor(),
-      .accessibility = accessibility_,
-      .clipboard = capture_.clipboard(),
-      .trust = keyTriggerState_,
-      .sourceReader = sourceReader_,
-      .store = *store_,
-      .notifications = notifications_,
-      .cards = cards_.get(),
-      .readers =
-          [this](const store::Ref<StoredReading>& reading, std::function<void(const std::optional<Saved>&)>) {
-            return std::make_unique<PlainReading>(reading, defaults_);
-          },
-      .capture = [this](const KeyTrigger::Fire& fire) { captureToCard_->lookUpSelection(fire.copied, fire.pairStart); },
-      .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
-      .desktopShortcut = desktopShortcut(),
-  });
-  QObject::connect(&instance_, &SingleInstance::received, shell_.get(), [this](const QByteArray& message) {
-    if (message == "reopen") shell_->handleReopen();
-  });
-  shell_->willFinishLaunching();
-  shell_->didFinishLaunching();
-
-  // The tray panel and the developer switches, over the shell's routes; a
-  // tray click opens the panel at the icon, or at the pointer.
-  routes_ = std::make_unique<ShellRoutes>(*shell_, *cards_);
-  panelModel_ = std::make_unique<MenuPanelModel>(*store_, keyTriggerState_, capture_.clipboard(), *routes_,
-                                                 [] { return QDateTime::currentDateTime(); }, Calendar::current());
-  const auto siteIcon = [this](const QUrl& url) { return siteIcons_.icon(url); };
-  panelPopup_ = std::make_unique<MenuPopup>(*panelModel_, siteIcon);
-  // Named for screen readers and the desktop's window lists.
-  panelPopup_->setWindowTitle(QStringLiteral("Dravin panel"));
-  // A site's icon that arrives is drawn in the groups' headings.
-  QObject::connect(&siteIcons_, &SiteIcon::arrivalsChanged, panelModel_.get(), &MenuPanelModel::refresh);
-  debugLaunch_ = std::make_unique<DebugLaunch>(DebugLaunch::Parts{
-      switches_, *routes_, *store_, accessibility_, sourceReader_,
-      [this] { return std::unique_ptr<QWidget>(new SettingsWindow(keyTriggerState_, defaults_, analytics_)); },
-      [this, siteIcon] {
-        auto window = std::make_unique<QWidget>();
-        // The panel's own width, and as tall as its content as that changes.
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(new MenuPanelView(*panelModel_, siteIcon, window.get()));
-        layout->addSpacerItem(new QSpacerItem(MenuPanelView::kWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
-        panelModel_->shown();
-        return window;
-      },
-      [](const QString& line) {
-        std::printf("%s\n", qUtf8Printable(line));
-        std::fflush(stdout);
-      },
-      [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
-      [](int status) { QCoreApplication::exit(status); }});
-  shell_->setPanelOpener([this](std::optional<QRect> icon) { panelPopup_->toggle(icon, QCursor::pos()); });
-  panelModel_->setNeedsSignIn(account_.needsSignIn());
-  debugLaunch_->debugLookup();
+  running_ = std::make_unique<Running>(*this, std::move(store));
+  running_->shell.start();
   return QApplication::exec();
-}
-
-std::optional<SettingsWindow::DesktopShortcut> DravinApp::desktopShortcut() {
-  CaptureKeybinding* keybinding = capture_.keybinding();
-  if (keybinding == nullptr) return std::nullopt;
-  return SettingsWindow::DesktopShortcut{
-      .isAdded = [keybinding](const Shortcut& s) { return keybinding->isAdded(boundKey(s)); },
-      .add = [keybinding](const Shortcut& s) { return keybinding->add(boundKey(s)); },
-  };
-}
-
-void DravinApp::startCardRoad() {
-  cards_ = std::make_unique<CardController>(
-      CardController::Services{*store_, language_, reading_, *cardTranslation_, analytics_, connectivity_, siteIcons_,
-                               speaker_, windowFocus_},
-      [this](const std::optional<Saved>& saved) { shell_->openLibrary(saved, false, false); },
-      [this](const QUrl& url) { shell_->readPage(url); });
-  captureToCard_ = std::make_unique<CaptureToCard>(
-      sourceReader_, CaptureToCard::Actions{
-                         .needsSignIn = [this] { return account_.needsSignIn(); },
-                         .openMainWindow = [this] { shell_->openLibrary(std::nullopt, false, false); },
-                         .showCard = [this](const Selection& selection) { cards_->show(selection); },
-                     });
 }
 
 }  // namespace dravin

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings/ShortcutRecorder.h"
-#include "app/shell/AboutSection.h"
+#include "app/settings/AboutSection.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/PillButton.h"
 #include "core/capture/DesktopCapture.h"

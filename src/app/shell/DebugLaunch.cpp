@@ -1,7 +1,10 @@
 #include "app/shell/DebugLaunch.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <qcoro/qcorotimer.h>
 
@@ -30,6 +33,15 @@ const QString kSave = QStringLiteral("dravin-mac-save");
 DebugLaunch::DebugLaunch(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
 DebugLaunch::~DebugLaunch() = default;
+
+void DebugLaunch::printLine(const QString& line) {
+  std::printf("%s\n", qUtf8Printable(line));
+  std::fflush(stdout);
+}
+
+void DebugLaunch::printErrorLine(const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); }
+
+void DebugLaunch::exitLoop(int status) { QCoreApplication::exit(status); }
 
 DebugLaunch::Hook DebugLaunch::debugLookup() {
   const DeveloperSwitches& switches = parts_.switches;

@@ -6,7 +6,6 @@ namespace dravin {
 // at the end of the launch.
 struct StartMode {
   bool opensWindow = true;
-  bool accessory = false;  // the activation policy is set to accessory before the launch finishes
 
   bool operator==(const StartMode&) const = default;
 
@@ -19,12 +18,8 @@ struct StartMode {
     StartMode mode;
     if (launchedBefore && trusted) {
       mode.opensWindow = needsSignIn();
-      mode.accessory = !mode.opensWindow;
     }
-    if (!trayAvailable) {
-      mode.opensWindow = true;
-      mode.accessory = false;
-    }
+    if (!trayAvailable) mode.opensWindow = true;
     return mode;
   }
 };

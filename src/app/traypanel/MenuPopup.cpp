@@ -29,6 +29,8 @@ MenuPopup::MenuPopup(MenuPanelModel& model, std::function<std::optional<QImage>(
                      QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), model_(model) {
   setObjectName(QStringLiteral("menuPopup"));
+  // Named for screen readers and the desktop's window lists.
+  setWindowTitle(QStringLiteral("Dravin panel"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   // The window's height is the fit's to set, never the layout's.
@@ -67,6 +69,19 @@ void MenuPopup::toggle(const std::optional<QRect>& icon, QPoint pointer) {
 void MenuPopup::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   emit closed();
+}
+
+std::unique_ptr<QWidget> makePanelWindow(MenuPanelModel& model, std::function<std::optional<QImage>(const QUrl&)> siteIcons) {
+  auto window = std::make_unique<QWidget>();
+  // The panel's own width, and as tall as its content as that changes.
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addWidget(new MenuPanelView(model, std::move(siteIcons), window.get()));
+  layout->addSpacerItem(new QSpacerItem(MenuPanelView::kWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+  model.shown();
+  return window;
 }
 
 }  // namespace dravin

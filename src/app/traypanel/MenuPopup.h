@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace dravin {
@@ -54,5 +55,11 @@ class MenuPopup : public QWidget {
   MenuPanelView* view_;
   MenuBarWindowFit* fit_;
 };
+
+// The panel in a plain window of its own (the developer's "panel" page):
+// the panel's width, as tall as its content as that changes; the panel is
+// told it is shown.
+std::unique_ptr<QWidget> makePanelWindow(MenuPanelModel& model,
+                                         std::function<std::optional<QImage>(const QUrl&)> siteIcons);
 
 }  // namespace dravin

@@ -31,7 +31,6 @@ TEST(StartMode, FollowsLaunchedBeforeTrustAndSignIn) {
     SCOPED_TRACE(testing::Message() << "launched before " << c.launchedBefore << ", trusted " << c.trusted
                                     << ", sign-in " << c.needsSignIn);
     EXPECT_EQ(mode.opensWindow, c.opensWindow);
-    EXPECT_EQ(mode.accessory, !c.opensWindow) << "accessory only for a tray-only start";
     EXPECT_EQ(asked, c.launchedBefore && c.trusted ? 1 : 0) << "the account is asked only when it decides";
   }
 }
@@ -40,7 +39,6 @@ TEST(StartMode, WithoutATrayTheWindowAlwaysOpens) {
   for (const Case& c : kCases) {
     const StartMode mode = StartMode::decide(c.launchedBefore, c.trusted, [&] { return c.needsSignIn; }, false);
     EXPECT_TRUE(mode.opensWindow);
-    EXPECT_FALSE(mode.accessory);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/AboutSection.h"
+#include "app/settings/AboutSection.h"
 #include "platform/updates/ReleasesPageUpdater.h"
 
 namespace dravin {

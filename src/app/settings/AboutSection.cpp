@@ -1,4 +1,4 @@
-#include "app/shell/AboutSection.h"
+#include "app/settings/AboutSection.h"
 
 #include <QUrl>
 

@@ -16,141 +16,20 @@
 namespace dravin {
 namespace {
 
-using Policy = ActivationPolicy::Policy;
-using test::Shell;
-
-void settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
-// Before the launch finishes.
-
-TEST(StartModeOfALaunch, TheFirstLaunchOpensTheWindowAndIsRememberedAsLaunched) {
-  Shell shell(true);
-  AppDelegate& app = shell.launch();
-  EXPECT_TRUE(app.opensWindowAtLaunch());
-  EXPECT_TRUE(shell.services.defaults.boolean(QString::fromLatin1(AppDelegate::kLaunchedBefore)).value_or(false));
-  ASSERT_NE(app.libraryWindow(), nullptr);
-  EXPECT_TRUE(app.libraryWindow()->isVisible());
-}
-
-TEST(StartModeOfALaunch, ALaterTrustedLaunchWithoutSignInStaysInTheTray) {
-  Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  AppDelegate& app = shell.launch();
-  EXPECT_FALSE(app.opensWindowAtLaunch());
-  EXPECT_EQ(app.libraryWindow(), nullptr);
-  EXPECT_EQ(shell.activation.current, Policy::Accessory);
-}
-
-TEST(StartModeOfALaunch, WithoutATrayTheWindowOpensWhateverTheRest) {
-  Shell shell(false);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  AppDelegate& app = shell.launch();
-  EXPECT_TRUE(app.opensWindowAtLaunch());
-  EXPECT_TRUE(app.libraryWindow()->isVisible());
-  EXPECT_NE(shell.activation.current, Policy::Accessory);
-}
-
-TEST(StartModeOfALaunch, SignInNeededOpensTheWindowAndShowsTheWall) {
-  Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
-  AppDelegate& app = shell.launch();
-  EXPECT_TRUE(app.opensWindowAtLaunch());
-  EXPECT_NE(shell.activation.journal->first(), QStringLiteral("accessory"));
-  EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::SignIn);
-}
-
-// The launch.
-
-TEST(Launch, RunsItsStepsInOrder) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
-  EXPECT_EQ(shell.journal, (QStringList{"login item", "sync", "bubble start", "refresh", "regular", "activate",
-                                        "developer hooks"}));
-  EXPECT_EQ(shell.keyMonitor.installs(), 1) << "trusted: the key monitor is installed at once";
-  ASSERT_NE(app.trigger(), nullptr);
-  EXPECT_TRUE(app.trigger()->isInstalled());
-}
-
-TEST(Launch, TheLoginItemIsSwitchedOnOnceOnly) {
-  Shell shell;
-  shell.launch();
-  Shell again;
-  again.services.defaults.setBoolean(QStringLiteral("dravin.loginItem.defaulted"), true);
-  again.launch();
-  EXPECT_EQ(shell.login.enables, 1);
-  EXPECT_EQ(again.login.enables, 0) << "switched off by the learner: stays off";
-}
-
-TEST(Launch, TheKeyTriggerHandsTheCaptureToTheCaptureRoad) {
-  Shell shell;
-  shell.launch();
-  shell.keyMonitor.press(KeyEvent{KeyCodes::keyC, Modifier::Ctrl, false, 1000});
-  shell.keyMonitor.press(KeyEvent{KeyCodes::keyC, Modifier::Ctrl, false, 1200});
-  EXPECT_EQ(shell.captures, std::vector<bool>{true}) << "the double copy already copied";
-}
-
-TEST(Launch, TrustArrivingLaterIsPublishedAndPreparesTheBrowsers) {
-  Shell shell;
-  shell.accessibility.busEnabled = false;
-  shell.trust.setTrusted(false);
-  AppDelegate& app = shell.launch();
-  EXPECT_TRUE(app.trigger()->isWaitingForTrust());
-  EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::Accessibility);
-  shell.accessibility.busEnabled = true;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shell.trust.trusted(); }, 5000));
-  EXPECT_TRUE(app.trigger()->isInstalled());
-  EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::None) << "the page gives way at once";
-}
-
-TEST(Launch, TheReminderOpensPracticeInTheMainWindow) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
-  app.router().setSelected(RouterSelection::lookup(QStringLiteral("casa")));
-  ASSERT_TRUE(shell.bubble.openReview);
-  shell.bubble.openReview();
-  EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Review));
-  EXPECT_EQ(app.router().selected(), RouterSelection::lookup(QStringLiteral("casa")));
-}
-
-TEST(Launch, TheReminderSwitchShowsTheBubbleShortlyAfterInADeveloperBuildOnly) {
-  // A release build launched first, with the switch in its defaults file:
-  // its delay would end before the developer build's.
-  Shell release(false, true, {}, false);
-  release.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kBubbleSwitch), true);
-  release.launch();
-  Shell developer(false, true, {QStringLiteral("-dravin-mac-bubble"), QStringLiteral("YES")});
-  developer.launch();
-  EXPECT_FALSE(developer.journal.contains(QStringLiteral("bubble show"))) << "not at once";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return developer.journal.contains(QStringLiteral("bubble show")); }, 10000));
-  EXPECT_EQ(developer.journal.count(QStringLiteral("bubble show")), 1);
-  settle();
-  EXPECT_FALSE(release.journal.contains(QStringLiteral("bubble show")));
-}
-
-TEST(Launch, LeavingTheAccountClosesEveryReader) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
-  app.openReader(shell.reading(QStringLiteral("One")), false);
-  app.openReader(shell.reading(QStringLiteral("Two")), false);
-  shell.account.prepareToLeave();
-  EXPECT_EQ(app.readerCount(), 0);
-  ASSERT_EQ(shell.models.size(), 2u);
-}
+using test::settle;
+using test::ShellScene;
 
 // Reopening and the main window.
 
 TEST(Reopen, BringsTheMainWindowBackWithItsSelection) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   app.router().setSection(LibrarySection::of(LibrarySection::Page::Saved));
   app.router().setSelected(RouterSelection::saved(QStringLiteral("w:casa")));
   ShellWindow* window = app.libraryWindow();
   window->close();
   settle();
-  app.handleReopen();
+  app.reopen();
   EXPECT_EQ(app.libraryWindow(), window) << "the same window comes back";
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(app.router().selected(), RouterSelection::saved(QStringLiteral("w:casa")));
@@ -158,8 +37,8 @@ TEST(Reopen, BringsTheMainWindowBackWithItsSelection) {
 }
 
 TEST(MainWindow, ReadingAPageLeavesTheLinkToTheLibrary) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   app.readPage(QUrl(QStringLiteral("https://example.org/story")));
   EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Readings));
   EXPECT_FALSE(app.router().pendingLink()) << "the library took it";
@@ -167,9 +46,9 @@ TEST(MainWindow, ReadingAPageLeavesTheLinkToTheLibrary) {
 }
 
 TEST(MainWindow, ALinkWaitsBehindTheSignInWall) {
-  Shell shell;
+  ShellScene shell;
   shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
-  AppDelegate& app = shell.launch();
+  Windows& app = shell.launch();
   app.readPage(QUrl(QStringLiteral("https://example.org/story")));
   EXPECT_EQ(app.router().pendingLink(), QStringLiteral("https://example.org/story"));
   EXPECT_FALSE(app.router().newReading());
@@ -179,23 +58,23 @@ TEST(MainWindow, ALinkWaitsBehindTheSignInWall) {
 }
 
 TEST(MainWindow, NewReadingOpensTheSheetOnlyInTheLibrary) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   shell.notifications.post(QString::fromLatin1(Notifications::kNewReading));
   EXPECT_EQ(app.router().newReading(), NewReadingRequest::blank());
 
-  Shell walled;
+  ShellScene walled;
   walled.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
-  AppDelegate& behindWall = walled.launch();
+  Windows& behindWall = walled.launch();
   walled.notifications.post(QString::fromLatin1(Notifications::kNewReading));
   EXPECT_FALSE(behindWall.router().newReading()) << "a gate page ignores the command";
 }
 
-TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndLeavesThePolicy) {
-  Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  shell.services.defaults.setInteger(QString::fromLatin1(AppDelegate::kBehindWidth), 900);
-  AppDelegate& app = shell.launch();
+TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndDoesNotComeForward) {
+  ShellScene shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  shell.services.defaults.setInteger(QString::fromLatin1(Windows::kBehindWidth), 900);
+  Windows& app = shell.launch();
   shell.journal.clear();
   app.openLibrary(std::nullopt, true, true);
   EXPECT_EQ(app.libraryWindow()->width(), 900);
@@ -220,34 +99,34 @@ TEST(MainWindow, TheSizeOfTheWindowBehindComesFromTheSwitchesOfADeveloperBuildOn
        QSize(1080, 700)},
   };
   for (const Case& c : cases) {
-    Shell shell(true, true, c.arguments, c.builtIn);
-    shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-    AppDelegate& app = shell.launch();
+    ShellScene shell(true, true, c.arguments, c.builtIn);
+    shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+    Windows& app = shell.launch();
     app.openLibrary(std::nullopt, true, true);
     EXPECT_EQ(app.libraryWindow()->size(), c.expected) << c.name;
   }
   // Nor does a release build read them from the defaults file.
-  Shell release(true, true, {}, false);
-  release.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  release.services.defaults.setInteger(QString::fromLatin1(AppDelegate::kBehindWidth), 900);
-  AppDelegate& app = release.launch();
+  ShellScene release(true, true, {}, false);
+  release.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  release.services.defaults.setInteger(QString::fromLatin1(Windows::kBehindWidth), 900);
+  Windows& app = release.launch();
   app.openLibrary(std::nullopt, true, true);
   EXPECT_EQ(app.libraryWindow()->size(), QSize(1080, 700));
 }
 
 TEST(MainWindow, ItsFrameIsKeptUnderItsName) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   app.libraryWindow()->resize(1000, 650);
   app.libraryWindow()->close();
-  EXPECT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kLibraryFrame)));
+  EXPECT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(Windows::kLibraryFrame)));
 }
 
 // Readers.
 
 TEST(Readers, AnOpenReadingIsRaisedNeverDuplicated) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   const auto reading = shell.reading(QStringLiteral("Story"));
   app.openReader(reading, false);
   ShellWindow* window = app.readerWindow(reading->id);
@@ -258,8 +137,8 @@ TEST(Readers, AnOpenReadingIsRaisedNeverDuplicated) {
 }
 
 TEST(Readers, ClosingOneEndsItsSectionAndSavesTheStore) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   const auto reading = shell.reading(QStringLiteral("Story"));
   app.openReader(reading, false);
   app.readerWindow(reading->id)->close();
@@ -273,8 +152,8 @@ TEST(Readers, ClosingOneEndsItsSectionAndSavesTheStore) {
 }
 
 TEST(Readers, MinimisingAndRestoringTellsTheReaderWhetherItIsSeen) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   const auto reading = shell.reading(QStringLiteral("Story"));
   app.openReader(reading, false);
   ShellWindow* window = app.readerWindow(reading->id);
@@ -290,8 +169,8 @@ TEST(Readers, MinimisingAndRestoringTellsTheReaderWhetherItIsSeen) {
 }
 
 TEST(Readers, QuittingEndsEachOpenSectionOnceAndSaves) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   const auto one = shell.reading(QStringLiteral("One"));
   const auto two = shell.reading(QStringLiteral("Two"));
   app.openReader(one, false);
@@ -309,8 +188,8 @@ TEST(Readers, QuittingEndsEachOpenSectionOnceAndSaves) {
 }
 
 TEST(Readers, TheNextPartOpensInItsOwnWindowOnTheNextTurn) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   const auto first = shell.reading(QStringLiteral("Part 1"));
   const auto second = shell.reading(QStringLiteral("Part 2"));
   app.openReader(first, false);
@@ -322,8 +201,8 @@ TEST(Readers, TheNextPartOpensInItsOwnWindowOnTheNextTurn) {
 }
 
 TEST(Readers, TheReadersOwnCloseActionClosesItsWindow) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   const auto reading = shell.reading(QStringLiteral("Story"));
   app.openReader(reading, false);
   app.readerModel(reading->id)->closeWindow();
@@ -333,40 +212,40 @@ TEST(Readers, TheReadersOwnCloseActionClosesItsWindow) {
 }
 
 TEST(Readers, OnlyOneOpenReaderKeepsItsFrameUnderTheReadersName) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   const auto one = shell.reading(QStringLiteral("One"));
   const auto two = shell.reading(QStringLiteral("Two"));
   app.openReader(one, false);
   app.openReader(two, false);
   app.readerWindow(two->id)->close();
-  EXPECT_FALSE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kReaderFrame)))
+  EXPECT_FALSE(shell.services.defaults.bytes(QString::fromLatin1(Windows::kReaderFrame)))
       << "the second reader does not hold the name";
   app.readerWindow(one->id)->resize(900, 600);
   app.readerWindow(one->id)->close();
   settle();
-  ASSERT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kReaderFrame)));
+  ASSERT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(Windows::kReaderFrame)));
   app.openReader(two, false);
   EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(900, 600)) << "the next reader comes back at that frame";
 }
 
-// The activation policy as windows open and close.
+// What the windows left tell when one closes.
 
-struct PolicyCase {
+struct ClosingCase {
   const char* name;
-  int readers;             // readers open when the window closes
-  bool closeLibrary;       // else one reader closes
-  bool libraryOpen;        // the main window exists and is shown
+  int readers;        // readers open when the window closes
+  bool closeLibrary;  // else one reader closes
+  bool libraryOpen;   // the main window exists and is shown
   bool libraryMinimised;
-  Policy expected;
+  bool noWindowLeft;
 };
 
-class PolicyTable : public ::testing::TestWithParam<PolicyCase> {};
+class ClosingTable : public ::testing::TestWithParam<ClosingCase> {};
 
-TEST_P(PolicyTable, FollowsTheWindowsLeft) {
-  const PolicyCase& c = GetParam();
-  Shell shell(true);
-  AppDelegate& app = shell.launch();  // first launch: main window open, regular
+TEST_P(ClosingTable, TellsWhenNoWindowIsLeft) {
+  const ClosingCase& c = GetParam();
+  ShellScene shell(true);
+  Windows& app = shell.launch();  // first launch: the main window is open
   std::vector<store::Ref<StoredReading>> readings;
   for (int i = 0; i < c.readers; ++i) {
     readings.push_back(shell.reading(QStringLiteral("Reading %1").arg(i)));
@@ -378,41 +257,44 @@ TEST_P(PolicyTable, FollowsTheWindowsLeft) {
     app.libraryWindow()->showMinimized();
   }
   settle();
-  shell.activation.current = Policy::Regular;
+  QSignalSpy noWindowLeft(&app, &Windows::noWindowLeft);
   if (c.closeLibrary) {
     app.libraryWindow()->close();
   } else {
     app.readerWindow(readings.front()->id)->close();
   }
+  EXPECT_EQ(noWindowLeft.count(), 0) << "the closing window is on screen until its close returns";
   settle();
-  EXPECT_EQ(shell.activation.current, c.expected);
+  EXPECT_EQ(noWindowLeft.count(), c.noWindowLeft ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, PolicyTable,
-    ::testing::Values(
-        PolicyCase{"MainClosesWithNoReaderOpen", 0, true, true, false, Policy::Accessory},
-        PolicyCase{"MainClosesWhileAReaderIsOpen", 1, true, true, false, Policy::Regular},
-        PolicyCase{"LastReaderClosesBehindAShownMainWindow", 1, false, true, false, Policy::Regular},
-        PolicyCase{"LastReaderClosesWithTheMainWindowMinimised", 1, false, true, true, Policy::Accessory},
-        PolicyCase{"LastReaderClosesWithTheMainWindowClosed", 1, false, false, false, Policy::Accessory},
-        PolicyCase{"AReaderClosesWhileAnotherStaysOpen", 2, false, false, false, Policy::Regular}),
+    Windows, ClosingTable,
+    ::testing::Values(ClosingCase{"MainClosesWithNoReaderOpen", 0, true, true, false, true},
+                      ClosingCase{"MainClosesWhileAReaderIsOpen", 1, true, true, false, false},
+                      ClosingCase{"LastReaderClosesBehindAShownMainWindow", 1, false, true, false, false},
+                      // A minimised window keeps its taskbar entry: the way back.
+                      ClosingCase{"LastReaderClosesWithTheMainWindowMinimised", 1, false, true, true, false},
+                      ClosingCase{"LastReaderClosesWithTheMainWindowClosed", 1, false, false, false, true},
+                      ClosingCase{"AReaderClosesWhileAnotherStaysOpen", 2, false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Policy, OpeningBehindLeavesThePolicyAndReopeningMakesItRegular) {
-  Shell shell(true);
-  AppDelegate& app = shell.launch();
-  const auto reading = shell.reading(QStringLiteral("Story"));
-  shell.activation.current = Policy::Accessory;
-  app.openReader(reading, true);
-  EXPECT_EQ(shell.activation.current, Policy::Accessory);
-  app.handleReopen();
-  EXPECT_EQ(shell.activation.current, Policy::Regular);
+TEST(Closing, TheSettingsWindowCountsAsAWindowLeft) {
+  ShellScene shell(true);
+  Windows& app = shell.launch();
+  app.showSettings();
+  QSignalSpy noWindowLeft(&app, &Windows::noWindowLeft);
+  app.libraryWindow()->close();
+  settle();
+  EXPECT_EQ(noWindowLeft.count(), 0) << "the settings window is still open";
+  app.settingsWindow()->close();
+  settle();
+  EXPECT_EQ(noWindowLeft.count(), 1);
 }
 
-TEST(Policy, WithoutATrayClosingTheLastWindowQuits) {
-  Shell shell(false);
-  AppDelegate& app = shell.launch();
+TEST(Closing, WithoutATrayClosingTheLastWindowQuits) {
+  ShellScene shell(false);
+  Windows& app = shell.launch();
   QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
   QTimer guard;
   guard.setSingleShot(true);
@@ -426,21 +308,31 @@ TEST(Policy, WithoutATrayClosingTheLastWindowQuits) {
   EXPECT_TRUE(quitByShell) << "the process would have stayed without any window";
 }
 
-TEST(Policy, WithATrayClosingTheLastWindowKeepsRunning) {
-  Shell shell(true);
-  AppDelegate& app = shell.launch();
-  QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-  app.libraryWindow()->close();
-  settle();
-  EXPECT_EQ(quitting.count(), 0);
-  EXPECT_EQ(shell.activation.current, Policy::Accessory);
+TEST(Closing, WithATrayClosingTheLastWindowKeepsRunning) {
+  ShellScene shell(true);
+  Windows& app = shell.launch();
+  QSignalSpy noWindowLeft(&app, &Windows::noWindowLeft);
+  QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
+  // The shell would quit on the turn after the close: give it a few.
+  QTimer later;
+  later.setSingleShot(true);
+  bool quitByTest = false;
+  QObject::connect(&later, &QTimer::timeout, qApp, [&] {
+    quitByTest = true;
+    QCoreApplication::quit();
+  });
+  later.start(200);
+  QApplication::exec();
+  EXPECT_EQ(noWindowLeft.count(), 1);
+  EXPECT_TRUE(quitByTest) << "the shell quit with its tray item still there";
+  EXPECT_TRUE(shell.tray->item().systemIcon().isVisible()) << "the tray item is the way back";
 }
 
 // Becoming active.
 
 TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   const int syncs = shell.sync.requests;
   const int refreshes = shell.due.refreshes;
   QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint);
@@ -461,9 +353,9 @@ TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
 // The card.
 
 TEST(CaptureToCard, ATypedLookupNeedingSignInOpensTheMainWindow) {
-  Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  AppDelegate& app = shell.launch();
+  ShellScene shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  Windows& app = shell.launch();
   shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
   app.router().lookUp(QStringLiteral("casa"));
   EXPECT_TRUE(shell.cards.shown.empty());
@@ -472,8 +364,8 @@ TEST(CaptureToCard, ATypedLookupNeedingSignInOpensTheMainWindow) {
 }
 
 TEST(CaptureToCard, ATypedAddressOpensACardAsTyped) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   app.router().lookUp(QStringLiteral(" https://example.org/a "));
   ASSERT_EQ(shell.cards.shown.size(), 1u);
   const auto& shown = shell.cards.shown.front();
@@ -487,8 +379,8 @@ TEST(CaptureToCard, ATypedAddressOpensACardAsTyped) {
 }
 
 TEST(CaptureToCard, AskingAboutAWordWithoutCapturesNamesDravinWithNoContext) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   auto word = std::make_shared<Word>(QStringLiteral("casa"), QDateTime::currentDateTimeUtc());
   shell.store->context().insert(word);
   app.router().ask(word);
@@ -504,8 +396,8 @@ TEST(CaptureToCard, AskingAboutAWordWithoutCapturesNamesDravinWithNoContext) {
 }
 
 TEST(CaptureToCard, AskingDoesNotWaitForSignIn) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
   auto word = std::make_shared<Word>(QStringLiteral("casa"), QDateTime::currentDateTimeUtc());
   shell.store->context().insert(word);
@@ -513,10 +405,27 @@ TEST(CaptureToCard, AskingDoesNotWaitForSignIn) {
   EXPECT_EQ(shell.cards.shown.size(), 1u);
 }
 
+TEST(CaptureToCard, TheCardsRequestsReachTheWindows) {
+  ShellScene shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  Windows& app = shell.launch();
+  ASSERT_EQ(app.libraryWindow(), nullptr) << "a tray-only start";
+  auto word = std::make_shared<Word>(QStringLiteral("casa"), QDateTime::currentDateTimeUtc());
+  shell.store->context().insert(word);
+  emit shell.cards.libraryRequested(Saved::word(word));
+  ASSERT_NE(app.libraryWindow(), nullptr);
+  EXPECT_TRUE(app.libraryWindow()->isVisible());
+  EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Saved));
+  EXPECT_EQ(app.router().selected(), RouterSelection::saved(Saved::word(word).key()));
+  emit shell.cards.pageReadRequested(QUrl(QStringLiteral("https://example.org/page")));
+  EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Readings));
+  EXPECT_EQ(app.router().newReading(), NewReadingRequest::forLink(QStringLiteral("https://example.org/page"), true));
+}
+
 TEST(CaptureToCard, TheRoutersOtherActionsForward) {
-  Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  AppDelegate& app = shell.launch();
+  ShellScene shell(true);
+  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  Windows& app = shell.launch();
   const auto reading = shell.reading(QStringLiteral("Story"));
   app.router().openReader(reading);
   EXPECT_EQ(app.readerCount(), 1);
@@ -529,8 +438,8 @@ TEST(CaptureToCard, TheRoutersOtherActionsForward) {
 // Commands.
 
 TEST(Commands, CheckForUpdatesReachesTheOneUpdaterFromEveryPlace) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   app.showSettings();
   auto* button = app.settingsWindow()->findChild<QPushButton*>();
   ASSERT_NE(button, nullptr);
@@ -543,8 +452,8 @@ TEST(Commands, CheckForUpdatesReachesTheOneUpdaterFromEveryPlace) {
 }
 
 TEST(Commands, NewReadingIsCtrlNAndPostsTheNotice) {
-  Shell shell;
-  AppDelegate& app = shell.launch();
+  ShellScene shell;
+  Windows& app = shell.launch();
   QSignalSpy posted(&shell.notifications, &Notifications::posted);
   QAction* newReading = nullptr;
   for (QAction* action : app.libraryWindow()->findChildren<QAction*>()) {
