@@ -34,9 +34,6 @@ const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
 const QString kSecretsPath = QStringLiteral("/org/freedesktop/secrets");
 const QString kServiceInterface = QStringLiteral("org.freedesktop.Secret.Service");
 
-void forgetStaleConnection();
-
-
 // Direct questions to the Secret Service, asked only to tell the kinds of
 // failure apart. They never start the service.
 QDBusMessage askSecrets(const QString& path, const QString& interface, const QString& method,
@@ -62,20 +59,19 @@ bool secretServiceReachable() {
 // libsecret, QtKeychain's way to the Secret Service, keeps its connection
 // to the service for the life of the process: once the daemon is replaced
 // (restarted, or another store took over) every later job would fail. When
-// the service's owner on the bus has changed since the last job, that
-// connection is dropped so the next job makes a new one. Keychain thread only.
-void forgetStaleConnection() {
-  static QString lastOwner;
+// the service's owner on the bus is not the one `lastOwner` saw (the owner
+// this service's last job saw, none before its first: a connection left by
+// an earlier service may be stale), that connection is dropped so the next
+// job makes a new one; dropping none is harmless. Keychain thread only.
+void forgetStaleConnection(QString& lastOwner) {
   QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
   if (bus == nullptr) return;
   const QString owner = bus->serviceOwner(kSecretsName).value();
   if (owner.isEmpty() || owner == lastOwner) return;
-  if (!lastOwner.isEmpty()) {
-    if (void* library = ::dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
-      using Disconnect = void (*)();
-      if (auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "secret_service_disconnect"))) disconnect();
-      ::dlclose(library);
-    }
+  if (void* library = ::dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
+    using Disconnect = void (*)();
+    if (auto disconnect = reinterpret_cast<Disconnect>(::dlsym(library, "secret_service_disconnect"))) disconnect();
+    ::dlclose(library);
   }
   lastOwner = owner;
 }
@@ -162,8 +158,8 @@ SecretService::Answer SecretService::run(std::function<QKeychain::Job*()> makeJo
     if (!ensureRunning()) return {};
     QMetaObject::invokeMethod(
         context_,
-        [shared, makeJob = std::move(makeJob)] {
-          forgetStaleConnection();
+        [this, shared, makeJob = std::move(makeJob)] {
+          forgetStaleConnection(lastOwner_);
           QKeychain::Job* job = makeJob();
           job->setAutoDelete(true);
           QObject::connect(job, &QKeychain::Job::finished, [shared](QKeychain::Job* finished) {

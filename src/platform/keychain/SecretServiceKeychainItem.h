@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <mutex>
@@ -50,6 +51,8 @@ class SecretService {
   QThread* thread_ = nullptr;
   QObject* context_ = nullptr;
   bool stopped_ = false;
+  // The Secret Service's owner on the bus at the last job (worker thread only).
+  QString lastOwner_;
 };
 
 // A keychain item in the desktop's secret store, through QtKeychain (the
