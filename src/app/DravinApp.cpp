@@ -21,6 +21,7 @@
 #include "app/shell/Windows.h"
 #include "app/traypanel/MenuPanelModel.h"
 #include "app/traypanel/MenuPopup.h"
+#include "app/widgets/SourceBadge.h"
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/Shortcut.h"
 #include "core/learner/LevelUp.h"
@@ -55,6 +56,11 @@ std::optional<SettingsWindow::DesktopShortcut> desktopShortcut(CaptureBackEnd& c
 }
 
 QDateTime now() { return QDateTime::currentDateTime(); }
+
+// The site icons the panel's headings draw, as far as they arrived.
+SourceBadge::SiteIcons iconsOf(SiteIcon& sites) {
+  return [&sites](const QUrl& url) { return sites.icon(url); };
+}
 
 }  // namespace
 
@@ -127,7 +133,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
               [this](const KeyTrigger::Fire& fire) { captureToCard.lookUpSelection(fire.copied, fire.pairStart); }),
       routes(windows, cards),
       panelModel(*store, app.keyTriggerState_, app.capture_.clipboard(), routes, now, Calendar::current()),
-      panelPopup(panelModel, [&sites = app.siteIcons_](const QUrl& url) { return sites.icon(url); }),
+      panelPopup(panelModel, iconsOf(app.siteIcons_)),
       tray(practiceDue, windows, notifications,
            [this](std::optional<QRect> icon) { panelPopup.toggle(icon, QCursor::pos()); }),
       debugLaunch(DebugLaunch::Parts{
@@ -139,9 +145,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .makeSettings = [&app] {
             return std::make_unique<SettingsWindow>(app.keyTriggerState_, app.defaults_, app.analytics_);
           },
-          .makePanel = [this, &sites = app.siteIcons_] {
-            return makePanelWindow(panelModel, [&sites](const QUrl& url) { return sites.icon(url); });
-          },
+          .makePanel = [this, &sites = app.siteIcons_] { return makePanelWindow(panelModel, iconsOf(sites)); },
       }),
       shell(Shell::Parts{
           .defaults = app.defaults_,

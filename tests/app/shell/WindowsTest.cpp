@@ -292,40 +292,30 @@ TEST(Closing, TheSettingsWindowCountsAsAWindowLeft) {
   EXPECT_EQ(noWindowLeft.count(), 1);
 }
 
-TEST(Closing, WithoutATrayClosingTheLastWindowQuits) {
-  ShellScene shell(false);
-  Windows& app = shell.launch();
-  QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
-  QTimer guard;
-  guard.setSingleShot(true);
-  bool quitByShell = true;
-  QObject::connect(&guard, &QTimer::timeout, qApp, [&] {
-    quitByShell = false;
-    QCoreApplication::quit();
-  });
-  guard.start(10000);
-  QApplication::exec();
-  EXPECT_TRUE(quitByShell) << "the process would have stayed without any window";
-}
-
-TEST(Closing, WithATrayClosingTheLastWindowKeepsRunning) {
-  ShellScene shell(true);
-  Windows& app = shell.launch();
-  QSignalSpy noWindowLeft(&app, &Windows::noWindowLeft);
-  QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
-  // The shell would quit on the turn after the close: give it a few.
-  QTimer later;
-  later.setSingleShot(true);
-  bool quitByTest = false;
-  QObject::connect(&later, &QTimer::timeout, qApp, [&] {
-    quitByTest = true;
-    QCoreApplication::quit();
-  });
-  later.start(200);
-  QApplication::exec();
-  EXPECT_EQ(noWindowLeft.count(), 1);
-  EXPECT_TRUE(quitByTest) << "the shell quit with its tray item still there";
-  EXPECT_TRUE(shell.tray->item().systemIcon().isVisible()) << "the tray item is the way back";
+TEST(Closing, TheLastWindowClosingEndsTheApplicationOnlyWithoutATray) {
+  for (const bool tray : {false, true}) {
+    SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+    ShellScene shell(tray);
+    Windows& app = shell.launch();
+    QSignalSpy noWindowLeft(&app, &Windows::noWindowLeft);
+    QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
+    // The shell quits on the turn after the close: with a tray, a few turns
+    // show it does not; without one, the limit only keeps a failure short.
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool quitByShell = true;
+    QObject::connect(&limit, &QTimer::timeout, qApp, [&] {
+      quitByShell = false;
+      QCoreApplication::quit();
+    });
+    limit.start(tray ? 200 : 10000);
+    QApplication::exec();
+    EXPECT_EQ(noWindowLeft.count(), 1);
+    EXPECT_EQ(quitByShell, !tray);
+    if (tray) {
+      EXPECT_TRUE(shell.tray->item().systemIcon().isVisible()) << "the tray item is the way back";
+    }
+  }
 }
 
 // Becoming active.
