@@ -16,6 +16,7 @@
 #include "core/sync/SyncRequester.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/logging/Log.h"
 
@@ -30,8 +31,8 @@ void Shell::start() {
 
 void Shell::chooseStartMode() {
   Defaults& defaults = parts_.defaults;
-  const bool launchedBefore = defaults.boolean(QString::fromLatin1(kLaunchedBefore)).value_or(false);
-  defaults.setBoolean(QString::fromLatin1(kLaunchedBefore), true);
+  const bool launchedBefore = defaults.value(DefaultsKeys::launchedBefore);
+  defaults.set(DefaultsKeys::launchedBefore, true);
   const StartMode mode = StartMode::decide(launchedBefore, parts_.accessibility.isBusEnabled(),
                                            [this] { return parts_.account.needsSignIn(); }, parts_.trayAvailable);
   opensWindowAtLaunch_ = mode.opensWindow;
@@ -69,7 +70,7 @@ void Shell::launch() {
   });
   parts_.bubble.start();
   // 6. The developer switch shows the reminder shortly after the launch.
-  if (parts_.switches.flag(QString::fromLatin1(kBubbleSwitch))) {
+  if (parts_.switches.flag(DefaultsKeys::bubbleSwitch)) {
     QTimer::singleShot(2000, this, [this] { parts_.bubble.show(); });
   }
   // 7, 8. The practice-due signal now and every ten minutes.

@@ -48,8 +48,6 @@ class Shell : public QObject {
     bool trayAvailable;
   };
 
-  static constexpr const char* kLaunchedBefore = "dravin.mac.launchedBefore";
-  static constexpr const char* kBubbleSwitch = "dravin-mac-bubble";
   static constexpr int kRefreshSeconds = 600;
 
   explicit Shell(Parts parts, QObject* parent = nullptr);

@@ -20,6 +20,7 @@
 #include "core/notebook/Word.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/logging/Log.h"
 #include "platform/updates/Updater.h"
@@ -106,7 +107,7 @@ void Windows::makeLibraryWindow() {
   libraryWindow_->setCentralWidget(libraryView_);
   libraryWindow_->setMinimumSize(kLibraryMinimum);
   libraryWindow_->resize(kLibrarySize);
-  if (!restoreFrame(*libraryWindow_, kLibraryFrame)) centre(*libraryWindow_);
+  if (!restoreFrame(*libraryWindow_, DefaultsKeys::libraryFrame)) centre(*libraryWindow_);
   ShellWindow* window = libraryWindow_.get();
   connect(window, &ShellWindow::willClose, this, [this, window] { windowWillClose(window); });
 }
@@ -120,11 +121,12 @@ void Windows::openLibrary(const std::optional<Saved>& saved, bool keepSelection,
   }
   // Each side the developer gives (above 0); a number past the largest
   // window is held to it rather than overflowing the conversion.
-  const auto size = [this](const char* key, int current) {
-    const double n = parts_.switches.number(QString::fromLatin1(key));
+  const auto size = [this](const DefaultsKey<double>& key, int current) {
+    const double n = parts_.switches.number(key);
     return n > 0 ? static_cast<int>(std::min(n, double(QWIDGETSIZE_MAX))) : current;
   };
-  libraryWindow_->resize(size(kBehindWidth, libraryWindow_->width()), size(kBehindHeight, libraryWindow_->height()));
+  libraryWindow_->resize(size(DefaultsKeys::windowWidthSwitch, libraryWindow_->width()),
+                         size(DefaultsKeys::windowHeightSwitch, libraryWindow_->height()));
   libraryWindow_->show();
   libraryWindow_->lower();
 }
@@ -165,7 +167,7 @@ void Windows::openReader(const store::Ref<StoredReading>& reading, bool behind) 
   // One reader window at a time keeps its frame under the reader's name.
   const bool holdsFrame = readerFrameHolder_.isNull();
   if (holdsFrame) readerFrameHolder_ = reading->id;
-  if (!holdsFrame || !restoreFrame(*window, kReaderFrame)) centre(*window);
+  if (!holdsFrame || !restoreFrame(*window, DefaultsKeys::readerFrame)) centre(*window);
   OpenReading* model = entry->model.get();
   connect(window, &ShellWindow::willClose, this, [this, window] { windowWillClose(window); });
   connect(window, &ShellWindow::becameKey, model, [model] { model->setVisible(true); });
@@ -208,13 +210,13 @@ void Windows::finishReaders() {
 
 void Windows::windowWillClose(ShellWindow* window) {
   if (window == libraryWindow_.get()) {
-    saveFrame(*window, kLibraryFrame);
+    saveFrame(*window, DefaultsKeys::libraryFrame);
   } else {
     for (auto it = readers_.begin(); it != readers_.end(); ++it) {
       if ((*it)->window.get() != window) continue;
       const std::shared_ptr<Reader> entry = *it;
       if (readerFrameHolder_ == it.key()) {
-        saveFrame(*window, kReaderFrame);
+        saveFrame(*window, DefaultsKeys::readerFrame);
         readerFrameHolder_ = QUuid();
       }
       entry->model->endSection();
@@ -261,12 +263,12 @@ void Windows::showSettings() {
   bringForward(*settings_);
 }
 
-void Windows::saveFrame(ShellWindow& window, const char* key) {
-  parts_.defaults.setBytes(QString::fromLatin1(key), window.saveGeometry());
+void Windows::saveFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key) {
+  parts_.defaults.set(key, window.saveGeometry());
 }
 
-bool Windows::restoreFrame(ShellWindow& window, const char* key) {
-  const auto frame = parts_.defaults.bytes(QString::fromLatin1(key));
+bool Windows::restoreFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key) {
+  const auto frame = parts_.defaults.value(key);
   return frame && window.restoreGeometry(*frame);
 }
 

@@ -24,6 +24,8 @@ class Analytics;
 class CardPresenter;
 class Defaults;
 class DeveloperSwitches;
+template <class T>
+struct DefaultsKey;
 class KeyTriggerState;
 class LibraryView;
 class Notifications;
@@ -60,11 +62,6 @@ class Windows : public QObject {
     // the settings window's button that adds it to the keyboard settings.
     std::optional<SettingsWindow::DesktopShortcut> desktopShortcut = std::nullopt;
   };
-
-  static constexpr const char* kLibraryFrame = "DravinLibrary";
-  static constexpr const char* kReaderFrame = "DravinReader";
-  static constexpr const char* kBehindWidth = "dravin-mac-window-width";
-  static constexpr const char* kBehindHeight = "dravin-mac-window-height";
 
   explicit Windows(Parts parts, QObject* parent = nullptr);
   ~Windows() override;
@@ -127,8 +124,8 @@ class Windows : public QObject {
   void showCard(const Selection& selection, bool asking, bool savedWord);
   void focusWindowChanged(QWindow* window);
   bool isOwnWindow(QWindow* window) const;
-  void saveFrame(ShellWindow& window, const char* key);
-  bool restoreFrame(ShellWindow& window, const char* key);
+  void saveFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key);
+  bool restoreFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key);
 
   Parts parts_;
   Router router_;

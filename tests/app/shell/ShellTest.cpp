@@ -12,6 +12,7 @@
 #include "core/notebook/Word.h"
 #include "platform/keymonitor/KeyCodes.h"
 #include "app/shell/ShellFixture.h"
+#include "platform/defaults/DefaultsKeys.h"
 
 namespace dravin {
 namespace {
@@ -25,14 +26,14 @@ TEST(StartModeOfALaunch, TheFirstLaunchOpensTheWindowAndIsRememberedAsLaunched) 
   ShellScene shell(true);
   Windows& app = shell.launch();
   EXPECT_TRUE(shell.shell->opensWindowAtLaunch());
-  EXPECT_TRUE(shell.services.defaults.boolean(QString::fromLatin1(Shell::kLaunchedBefore)).value_or(false));
+  EXPECT_TRUE(shell.services.defaults.stored(DefaultsKeys::launchedBefore).value_or(false));
   ASSERT_NE(app.libraryWindow(), nullptr);
   EXPECT_TRUE(app.libraryWindow()->isVisible());
 }
 
 TEST(StartModeOfALaunch, ALaterTrustedLaunchWithoutSignInStaysInTheTray) {
   ShellScene shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   Windows& app = shell.launch();
   EXPECT_FALSE(shell.shell->opensWindowAtLaunch());
   EXPECT_EQ(app.libraryWindow(), nullptr);
@@ -40,7 +41,7 @@ TEST(StartModeOfALaunch, ALaterTrustedLaunchWithoutSignInStaysInTheTray) {
 
 TEST(StartModeOfALaunch, WithoutATrayTheWindowOpensWhateverTheRest) {
   ShellScene shell(false);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   Windows& app = shell.launch();
   EXPECT_TRUE(shell.shell->opensWindowAtLaunch());
   EXPECT_TRUE(app.libraryWindow()->isVisible());
@@ -48,8 +49,8 @@ TEST(StartModeOfALaunch, WithoutATrayTheWindowOpensWhateverTheRest) {
 
 TEST(StartModeOfALaunch, SignInNeededOpensTheWindowAndShowsTheWall) {
   ShellScene shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, true);
   Windows& app = shell.launch();
   EXPECT_TRUE(shell.shell->opensWindowAtLaunch());
   EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::SignIn);
@@ -111,7 +112,7 @@ TEST(Launch, TheReminderSwitchShowsTheBubbleShortlyAfterInADeveloperBuildOnly) {
   // A release build launched first, with the switch in its defaults file:
   // its delay would end before the developer build's.
   ShellScene release(false, true, {}, false);
-  release.services.defaults.setBoolean(QString::fromLatin1(Shell::kBubbleSwitch), true);
+  release.services.defaults.set(DefaultsKeys::bubbleSwitch, true);
   release.launch();
   ShellScene developer(false, true, {QStringLiteral("-dravin-mac-bubble"), QStringLiteral("YES")});
   developer.launch();

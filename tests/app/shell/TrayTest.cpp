@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/ShellFixture.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "app/shell/ShellWindow.h"
 #include "app/traypanel/MenuPanelModel.h"
 #include "app/traypanel/MenuPopup.h"
@@ -60,7 +61,7 @@ TEST(Tray, ItsPictureFollowsThePracticeDueSignal) {
 
 TEST(Tray, ItsMenuCommandsReachTheWindows) {
   ShellScene shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   Windows& app = shell.launch();
   ASSERT_EQ(app.libraryWindow(), nullptr) << "a tray-only start";
   QMenu* menu = shell.tray->item().systemIcon().contextMenu();

@@ -12,6 +12,7 @@
 #include "core/notebook/Word.h"
 #include "platform/keymonitor/KeyCodes.h"
 #include "app/shell/ShellFixture.h"
+#include "platform/defaults/DefaultsKeys.h"
 
 namespace dravin {
 namespace {
@@ -47,12 +48,12 @@ TEST(MainWindow, ReadingAPageLeavesTheLinkToTheLibrary) {
 
 TEST(MainWindow, ALinkWaitsBehindTheSignInWall) {
   ShellScene shell;
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, true);
   Windows& app = shell.launch();
   app.readPage(QUrl(QStringLiteral("https://example.org/story")));
   EXPECT_EQ(app.router().pendingLink(), QStringLiteral("https://example.org/story"));
   EXPECT_FALSE(app.router().newReading());
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), false);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, false);
   app.libraryView()->update();
   EXPECT_EQ(app.router().newReading(), NewReadingRequest::forLink(QStringLiteral("https://example.org/story"), true));
 }
@@ -64,7 +65,7 @@ TEST(MainWindow, NewReadingOpensTheSheetOnlyInTheLibrary) {
   EXPECT_EQ(app.router().newReading(), NewReadingRequest::blank());
 
   ShellScene walled;
-  walled.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  walled.services.defaults.set(DefaultsKeys::signInSwitch, true);
   Windows& behindWall = walled.launch();
   walled.notifications.post(QString::fromLatin1(Notifications::kNewReading));
   EXPECT_FALSE(behindWall.router().newReading()) << "a gate page ignores the command";
@@ -72,8 +73,8 @@ TEST(MainWindow, NewReadingOpensTheSheetOnlyInTheLibrary) {
 
 TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndDoesNotComeForward) {
   ShellScene shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
-  shell.services.defaults.setInteger(QString::fromLatin1(Windows::kBehindWidth), 900);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
+  shell.services.defaults.setInteger(DefaultsKeys::windowWidthSwitch.name, 900);
   Windows& app = shell.launch();
   shell.journal.clear();
   app.openLibrary(std::nullopt, true, true);
@@ -100,15 +101,15 @@ TEST(MainWindow, TheSizeOfTheWindowBehindComesFromTheSwitchesOfADeveloperBuildOn
   };
   for (const Case& c : cases) {
     ShellScene shell(true, true, c.arguments, c.builtIn);
-    shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+    shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
     Windows& app = shell.launch();
     app.openLibrary(std::nullopt, true, true);
     EXPECT_EQ(app.libraryWindow()->size(), c.expected) << c.name;
   }
   // Nor does a release build read them from the defaults file.
   ShellScene release(true, true, {}, false);
-  release.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
-  release.services.defaults.setInteger(QString::fromLatin1(Windows::kBehindWidth), 900);
+  release.services.defaults.set(DefaultsKeys::launchedBefore, true);
+  release.services.defaults.setInteger(DefaultsKeys::windowWidthSwitch.name, 900);
   Windows& app = release.launch();
   app.openLibrary(std::nullopt, true, true);
   EXPECT_EQ(app.libraryWindow()->size(), QSize(1080, 700));
@@ -119,7 +120,7 @@ TEST(MainWindow, ItsFrameIsKeptUnderItsName) {
   Windows& app = shell.launch();
   app.libraryWindow()->resize(1000, 650);
   app.libraryWindow()->close();
-  EXPECT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(Windows::kLibraryFrame)));
+  EXPECT_TRUE(shell.services.defaults.stored(DefaultsKeys::libraryFrame));
 }
 
 // Readers.
@@ -219,12 +220,12 @@ TEST(Readers, OnlyOneOpenReaderKeepsItsFrameUnderTheReadersName) {
   app.openReader(one, false);
   app.openReader(two, false);
   app.readerWindow(two->id)->close();
-  EXPECT_FALSE(shell.services.defaults.bytes(QString::fromLatin1(Windows::kReaderFrame)))
+  EXPECT_FALSE(shell.services.defaults.stored(DefaultsKeys::readerFrame))
       << "the second reader does not hold the name";
   app.readerWindow(one->id)->resize(900, 600);
   app.readerWindow(one->id)->close();
   settle();
-  ASSERT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(Windows::kReaderFrame)));
+  ASSERT_TRUE(shell.services.defaults.stored(DefaultsKeys::readerFrame));
   app.openReader(two, false);
   EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(900, 600)) << "the next reader comes back at that frame";
 }
@@ -344,9 +345,9 @@ TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
 
 TEST(CaptureToCard, ATypedLookupNeedingSignInOpensTheMainWindow) {
   ShellScene shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   Windows& app = shell.launch();
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, true);
   app.router().lookUp(QStringLiteral("casa"));
   EXPECT_TRUE(shell.cards.shown.empty());
   ASSERT_NE(app.libraryWindow(), nullptr);
@@ -388,7 +389,7 @@ TEST(CaptureToCard, AskingAboutAWordWithoutCapturesNamesDravinWithNoContext) {
 TEST(CaptureToCard, AskingDoesNotWaitForSignIn) {
   ShellScene shell;
   Windows& app = shell.launch();
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, true);
   auto word = std::make_shared<Word>(QStringLiteral("casa"), QDateTime::currentDateTimeUtc());
   shell.store->context().insert(word);
   app.router().ask(word);
@@ -397,7 +398,7 @@ TEST(CaptureToCard, AskingDoesNotWaitForSignIn) {
 
 TEST(CaptureToCard, TheCardsRequestsReachTheWindows) {
   ShellScene shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   Windows& app = shell.launch();
   ASSERT_EQ(app.libraryWindow(), nullptr) << "a tray-only start";
   auto word = std::make_shared<Word>(QStringLiteral("casa"), QDateTime::currentDateTimeUtc());
@@ -414,7 +415,7 @@ TEST(CaptureToCard, TheCardsRequestsReachTheWindows) {
 
 TEST(CaptureToCard, TheRoutersOtherActionsForward) {
   ShellScene shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Shell::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   Windows& app = shell.launch();
   const auto reading = shell.reading(QStringLiteral("Story"));
   app.router().openReader(reading);
