@@ -49,6 +49,40 @@ TEST(Layering, TheSourcesKeepEveryRule) {
   }
 }
 
+// The Linux implementations the root picks, included anywhere else, are each
+// found: the rule knows the real ones, not only the small trees' below.
+TEST(Layering, TheRootsImplementationsAreFoundAnywhereElse) {
+  SourceTree tree = layering::readTree(QStringLiteral(DRAVIN_SOURCE_DIR), {QStringLiteral("src")});
+  QString probe;
+  for (const SourceFile& file : tree) {
+    if (file.path != QLatin1String("src/app/DravinApp.h")) continue;
+    for (const QString& line : file.text.split(QLatin1Char('\n'))) {
+      if (line.startsWith(QLatin1String("#include \"platform/"))) probe += line + QLatin1Char('\n');
+    }
+  }
+  tree.append({QStringLiteral("src/core/capture/Probe.cpp"), probe});
+  QSet<QString> picked;
+  for (const Violation& v : ruleNamed(QStringLiteral("root-picks")).check(tree)) {
+    EXPECT_EQ(v.file, QStringLiteral("src/core/capture/Probe.cpp"));
+    picked.insert(v.what.section(QLatin1Char('('), -1).chopped(1));
+  }
+  for (const char* header : {"platform/network/SystemNetworkReachability.h",
+                             "platform/keychain/SecretServiceKeychainItem.h",
+                             "platform/language/Cld2LanguageRecogniser.h", "platform/language/HunspellLemmaTagger.h",
+                             "platform/accessibility/atspi/AtspiAccessibility.h",
+                             "platform/speech/PocketSphinxRecognition.h", "platform/speech/qt/QtSpeechEngine.h",
+                             "platform/loginitem/xdg/XdgAutostart.h", "platform/updates/ReleasesPageUpdater.h",
+                             "platform/translation/apertium/ApertiumEngine.h",
+                             "platform/windowfocus/x11/X11WindowFocus.h"}) {
+    EXPECT_TRUE(picked.contains(QString::fromLatin1(header))) << header;
+  }
+  // Classes of the platform that implement nothing are no choice of the root's.
+  for (const char* header : {"platform/defaults/Defaults.h", "platform/instance/SingleInstance.h",
+                             "platform/session/CaptureBackEnd.h", "platform/language/SpellingDictionaries.h"}) {
+    EXPECT_FALSE(picked.contains(QString::fromLatin1(header))) << header;
+  }
+}
+
 // Each rule, broken in a small tree of sources: the one file and line that
 // breaks it is found.
 struct Broken {
