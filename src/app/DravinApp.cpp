@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/card/CardController.h"
 #include "app/settings/SettingsWindow.h"
@@ -52,6 +53,7 @@ std::optional<SettingsWindow::DesktopShortcut> desktopShortcut(CaptureBackEnd& c
   return SettingsWindow::DesktopShortcut{
       .isAdded = [keybinding](const Shortcut& s) { return keybinding->isAdded(boundKey(s)); },
       .add = [keybinding](const Shortcut& s) { return keybinding->add(boundKey(s)); },
+      .needed = [&capture] { return capture.needsKeybinding(); },
   };
 }
 
@@ -86,6 +88,11 @@ struct DravinApp::Running {
   Windows windows;
   CaptureToCard captureToCard;
   KeyTrigger trigger;
+  // The first capture's language detection would load the spelling
+  // dictionaries of the learner's languages on the GUI thread, holding it
+  // for a good part of a second: they are loaded now, beside it (they are
+  // safe to share between threads); joined before anything it uses goes.
+  std::jthread languageWarmUp;
   // The tray panel over the windows' and the card's routes, and the tray
   // whose click opens it.
   ShellRoutes routes;
@@ -131,6 +138,12 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                     }),
       trigger(app.capture_.keyMonitor(), app.accessibility_, app.capture_.clipboard(), app.keyTriggerState_,
               [this](const KeyTrigger::Fire& fire) { captureToCard.lookUpSelection(fire.copied, fire.pairStart); }),
+      languageWarmUp([&app, languages = QStringList{app.language_.learningCode(), app.language_.meaningCode()}] {
+        for (const QString& code : languages) {
+          if (const auto dictionary = app.spellingDictionaries_.forLanguage(code)) dictionary->ready();
+        }
+        app.languageRecogniser_.dominantLanguage(QStringLiteral("word"));
+      }),
       routes(windows, cards),
       panelModel(*store, app.keyTriggerState_, app.capture_.clipboard(), routes, now, Calendar::current()),
       panelPopup(panelModel, iconsOf(app.siteIcons_)),
@@ -188,8 +201,8 @@ DravinApp::DravinApp()
       languageRecogniser_(spellingDictionaries_),
       lemmaTagger_(spellingDictionaries_, wordNet_),
       capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
-      accessibility_(capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
-                                                         : AtspiAccessibility::Windows::Wayland),
+      accessibility_(accessibilityBus_, capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
+                                                                            : AtspiAccessibility::Windows::Wayland),
       loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
       updater_(QUrl(AppConfig::releasesURL())),
       switches_(defaults_, QCoreApplication::arguments()),

@@ -32,6 +32,7 @@
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/language/SpellingDictionaries.h"
 #include "platform/language/WordNetLemmas.h"
+#include "platform/logging/LoopWatch.h"
 #include "platform/loginitem/xdg/XdgAutostart.h"
 #include "platform/network/SystemNetworkReachability.h"
 #include "platform/session/CaptureBackEnd.h"
@@ -78,6 +79,8 @@ class DravinApp {
   // Platform layers.
   SingleInstance instance_;
   TerminationRequests termination_;
+  // The event loop's holds, logged when its debug output is asked for.
+  LoopWatch loopWatch_;
   Defaults defaults_;
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;
@@ -90,6 +93,8 @@ class DravinApp {
   SentKeys sentKeys_;
   // The session's capture road: its key monitor, clipboard and desktop shortcut.
   CaptureBackEnd capture_;
+  // The one thread of the process's AT-SPI calls, and accessibility over it.
+  AccessibilityBus accessibilityBus_;
   AtspiAccessibility accessibility_;
   PocketSphinxRecognition speechRecognition_;
   GuiApplicationState applicationState_;

@@ -27,7 +27,8 @@ const Target kTargets[] = {
 class AtspiAccessibilityTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(test::setAccessibilityBus(true)); }
-  AtspiAccessibility accessibility;
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus};
 };
 
 TEST_F(AtspiAccessibilityTest, TrustFollowsTheAccessibilityBusSwitch) {
@@ -114,7 +115,7 @@ TEST_F(AtspiAccessibilityTest, TheFocusedEditorIsFoundBelowTabsThatSayTheyAreFoc
                                          QStringLiteral("brown")});
   ASSERT_TRUE(target && target->waitReady() && target->focus());
   // Started after the focus moved: no focus event was seen, the tree is searched.
-  AtspiAccessibility late;
+  AtspiAccessibility late{bus};
   std::optional<Application> app;
   ASSERT_TRUE(test::waitUntil([&] {
     app = late.frontmost();
