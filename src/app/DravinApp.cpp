@@ -20,8 +20,8 @@
 #include "app/shell/ShellRoutes.h"
 #include "app/shell/Tray.h"
 #include "app/shell/Windows.h"
-#include "app/traypanel/MenuPanelModel.h"
-#include "app/traypanel/MenuPopup.h"
+#include "app/traypanel/TrayPanelModel.h"
+#include "app/traypanel/TrayPopup.h"
 #include "app/widgets/SourceBadge.h"
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/Shortcut.h"
@@ -96,8 +96,8 @@ struct DravinApp::Running {
   // The tray panel over the windows' and the card's routes, and the tray
   // whose click opens it.
   ShellRoutes routes;
-  MenuPanelModel panelModel;
-  MenuPopup panelPopup;
+  TrayPanelModel panelModel;
+  TrayPopup panelPopup;
   Tray tray;
   // The developer switches' hooks, then the start over all of it.
   DebugLaunch debugLaunch;
@@ -119,7 +119,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .switches = app.switches_,
           .analytics = app.analytics_,
           .account = app.account_,
-          .trust = app.keyTriggerState_,
+          .triggerState = app.keyTriggerState_,
           .store = *store,
           .notifications = notifications,
           .updater = app.updater_,
@@ -163,13 +163,13 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
       shell(Shell::Parts{
           .defaults = app.defaults_,
           .account = app.account_,
-          .loginItem = app.loginItem_,
+          .autostart = app.autostart_,
           .review = practiceDue,
           .bubble = reminder,
           .developerHooks = debugLaunch,
           .switches = app.switches_,
           .accessibility = app.accessibility_,
-          .trust = app.keyTriggerState_,
+          .triggerState = app.keyTriggerState_,
           .sourceReader = app.sourceReader_,
           .trigger = trigger,
           .windows = windows,
@@ -186,7 +186,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
   });
   reviewSignal.refresh();
   // A site's icon that arrives is drawn in the panel's groups' headings.
-  QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &MenuPanelModel::refresh);
+  QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &TrayPanelModel::refresh);
   panelModel.setNeedsSignIn(app.account_.needsSignIn());
   // Another start of the application brings the main window back.
   QObject::connect(&app.instance_, &SingleInstance::received, &windows, [this](const QByteArray& message) {
@@ -203,7 +203,7 @@ DravinApp::DravinApp()
       capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
       accessibility_(accessibilityBus_, capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
                                                                             : AtspiAccessibility::Windows::Wayland),
-      loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
+      autostart_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
       updater_(QUrl(AppConfig::releasesURL())),
       switches_(defaults_, QCoreApplication::arguments()),
       accountToken_(tokenItem_),

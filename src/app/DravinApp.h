@@ -26,14 +26,14 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/instance/SingleInstance.h"
-#include "platform/keychain/SecretServiceKeychainItem.h"
+#include "platform/secrets/SecretServiceItem.h"
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/language/SpellingDictionaries.h"
 #include "platform/language/WordNetLemmas.h"
 #include "platform/logging/LoopWatch.h"
-#include "platform/loginitem/xdg/XdgAutostart.h"
+#include "platform/autostart/xdg/XdgAutostart.h"
 #include "platform/network/SystemNetworkReachability.h"
 #include "platform/session/CaptureBackEnd.h"
 #include "platform/session/TerminationRequests.h"
@@ -85,7 +85,7 @@ class DravinApp {
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;
   SecretService secretService_;
-  SecretServiceKeychainItem tokenItem_;
+  SecretServiceItem tokenItem_;
   SpellingDictionaries spellingDictionaries_;  // read by the recogniser and the tagger
   WordNetLemmas wordNet_;
   Cld2LanguageRecogniser languageRecogniser_;
@@ -98,7 +98,7 @@ class DravinApp {
   AtspiAccessibility accessibility_;
   PocketSphinxRecognition speechRecognition_;
   GuiApplicationState applicationState_;
-  XdgAutostart loginItem_;
+  XdgAutostart autostart_;
   ReleasesPageUpdater updater_;
   ApertiumEngine translationEngine_;
   X11WindowFocus windowFocus_;

@@ -67,11 +67,11 @@ TEST(Layering, TheRootsImplementationsAreFoundAnywhereElse) {
     picked.insert(v.what.section(QLatin1Char('('), -1).chopped(1));
   }
   for (const char* header : {"platform/network/SystemNetworkReachability.h",
-                             "platform/keychain/SecretServiceKeychainItem.h",
+                             "platform/secrets/SecretServiceItem.h",
                              "platform/language/Cld2LanguageRecogniser.h", "platform/language/HunspellLemmaTagger.h",
                              "platform/accessibility/atspi/AtspiAccessibility.h",
                              "platform/speech/PocketSphinxRecognition.h", "platform/speech/qt/QtSpeechEngine.h",
-                             "platform/loginitem/xdg/XdgAutostart.h", "platform/updates/ReleasesPageUpdater.h",
+                             "platform/autostart/xdg/XdgAutostart.h", "platform/updates/ReleasesPageUpdater.h",
                              "platform/translation/apertium/ApertiumEngine.h",
                              "platform/windowfocus/x11/X11WindowFocus.h"}) {
     EXPECT_TRUE(picked.contains(QString::fromLatin1(header))) << header;
@@ -118,7 +118,7 @@ const QList<Broken>& brokenTrees() {
          "#include \"app/settings/SettingsWindow.h\"\n#include \"app/shell/AboutSection.h\"\n"}},
        "src/app/settings/SettingsWindow.cpp", 2},
       {"features-apart", "a feature includes another feature",
-       {{"src/app/card/CardView.cpp", "#include \"app/widgets/Palette.h\"\n#include \"app/traypanel/MenuPanelModel.h\"\n"}},
+       {{"src/app/card/CardView.cpp", "#include \"app/widgets/Palette.h\"\n#include \"app/traypanel/TrayPanelModel.h\"\n"}},
        "src/app/card/CardView.cpp", 2},
       {"features-apart", "the shared controls include a feature",
        {{"src/app/widgets/SourceBadge.h", "#pragma once\n#include \"app/card/CardModel.h\"\n"}},
@@ -144,12 +144,12 @@ const QList<Broken>& brokenTrees() {
        "src/platform/session/Road.cpp", 2},
       {"no-cycles", "the shell and the settings include each other",
        {{"src/app/settings/SettingsWindow.cpp", "#include \"app/shell/AboutSection.h\"\n"},
-        {"src/app/shell/AppDelegate.h", "#pragma once\n#include \"app/settings/SettingsWindow.h\"\n"}},
-       "src/app/shell/AppDelegate.h", 2},
+        {"src/app/shell/Windows.h", "#pragma once\n#include \"app/settings/SettingsWindow.h\"\n"}},
+       "src/app/shell/Windows.h", 2},
       {"statics-constant", "a function-local static keeps the last owner",
-       {{"src/platform/keychain/Item.cpp",
+       {{"src/platform/secrets/Item.cpp",
          "namespace dravin {\nvoid forgetStaleConnection() {\n  static QString lastOwner;\n  lastOwner = owner();\n}\n}\n"}},
-       "src/platform/keychain/Item.cpp", 3},
+       "src/platform/secrets/Item.cpp", 3},
       {"statics-constant", "a thread-local cache of break iterators",
        {{"src/platform/language/LemmaTagger.cpp",
          "namespace {\nicu::BreakIterator* wordBreaker(const QString& language) {\n"
@@ -230,7 +230,7 @@ TEST(Layering, SoundCodeBreaksNoRule) {
       {"src/app/main.cpp", "#include \"app/DravinApp.h\"\n"},
       {"src/app/shell/Windows.h",
        "#pragma once\n#include <QObject>\n#include \"app/settings/SettingsWindow.h\"\n#include \"app/card/CardPresenter.h\"\n"
-       "#include \"app/widgets/Palette.h\"\n#include \"app/traypanel/MenuPopup.h\"\n"},
+       "#include \"app/widgets/Palette.h\"\n#include \"app/traypanel/TrayPopup.h\"\n"},
       {"src/app/gallery/Gallery.cpp", "#include \"app/settings/ShortcutRecorder.h\"\n#include \"app/widgets/Palette.h\"\n"},
       {"src/app/card/CardModel.h", "#pragma once\n#include <QObject>\n#include \"core/text/Graphemes.h\"\n"},
       {"src/app/card/CardView.h", "#pragma once\n#include <QWidget>\n#include \"app/card/CardModel.h\"\n"},

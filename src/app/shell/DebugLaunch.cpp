@@ -69,7 +69,7 @@ void DebugLaunch::show(const QString& page) {
   }
   LibraryPlace place;
   place.section = sectionNamed(page);
-  if (parts_.switches.isSet(DefaultsKeys::newSwitch)) missingPage(DefaultsKeys::newSwitch.name);  // the new-reading sheet
+  if (parts_.switches.isSet(DefaultsKeys::newSwitch)) missingPage(DefaultsKeys::newSwitch.name);  // the new-reading dialog
   if (const std::optional<QString> word = parts_.switches.text(DefaultsKeys::wordSwitch)) {
     place.selected = LibraryPlace::Selected::Saved;
     place.key = QStringLiteral("w:") + word->toLower();

@@ -71,9 +71,9 @@ QString sectionTitle(const std::optional<LibrarySection>& section) {
 
 }  // namespace
 
-LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& account, Notifications& notifications,
+LibraryView::LibraryView(Router& router, KeyTriggerState& triggerState, const Account& account, Notifications& notifications,
                          QWidget* parent)
-    : QWidget(parent), router_(router), trust_(trust), account_(account) {
+    : QWidget(parent), router_(router), triggerState_(triggerState), account_(account) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   pages_ = new QStackedWidget(this);
@@ -83,11 +83,11 @@ LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& 
   library_ = makeLibrary();
   for (QWidget* page : {signIn_, accessibility_, library_}) pages_->addWidget(page);
 
-  connect(&trust_, &KeyTriggerState::trustedChanged, this, &LibraryView::update);
+  connect(&triggerState_, &KeyTriggerState::accessibilityEnabledChanged, this, &LibraryView::update);
   connect(&router_, &Router::pendingLinkChanged, this, &LibraryView::takePendingLink);
   connect(&router_, &Router::sectionChanged, this, &LibraryView::showSectionTitle);
   connect(&notifications, &Notifications::posted, this, [this](const QString& name) {
-    // Only the library itself opens the sheet; a gate page ignores the command.
+    // Only the library itself opens the dialog; a gate page ignores the command.
     if (name == QLatin1String(Notifications::kNewReading) && gate_ == Gate::None) {
       router_.setNewReading(NewReadingRequest::blank());
     }
@@ -95,14 +95,14 @@ LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& 
   update();
 }
 
-LibraryView::Gate LibraryView::gateFor(bool needsSignIn, bool trusted) {
+LibraryView::Gate LibraryView::gateFor(bool needsSignIn, bool accessibilityEnabled) {
   if (needsSignIn) return Gate::SignIn;
-  if (!trusted) return Gate::Accessibility;
+  if (!accessibilityEnabled) return Gate::Accessibility;
   return Gate::None;
 }
 
 void LibraryView::update() {
-  gate_ = gateFor(account_.needsSignIn(), trust_.trusted());
+  gate_ = gateFor(account_.needsSignIn(), triggerState_.accessibilityEnabled());
   switch (gate_) {
     case Gate::SignIn: pages_->setCurrentWidget(signIn_); break;
     case Gate::Accessibility: pages_->setCurrentWidget(accessibility_); break;

@@ -25,13 +25,13 @@ class LibraryView : public QWidget {
  public:
   enum class Gate { SignIn, Accessibility, None };
 
-  LibraryView(Router& router, KeyTriggerState& trust, const Account& account, Notifications& notifications,
+  LibraryView(Router& router, KeyTriggerState& triggerState, const Account& account, Notifications& notifications,
               QWidget* parent = nullptr);
 
   // The first gate that applies: sign-in before accessibility. (The
   // first-language page, between the two, comes with sign-in itself: only
   // a signed-in learner is asked.)
-  static Gate gateFor(bool needsSignIn, bool trusted);
+  static Gate gateFor(bool needsSignIn, bool accessibilityEnabled);
 
   Gate gate() const { return gate_; }
   QWidget* library() const { return library_; }
@@ -47,7 +47,7 @@ class LibraryView : public QWidget {
   void showSectionTitle();
 
   Router& router_;
-  KeyTriggerState& trust_;
+  KeyTriggerState& triggerState_;
   const Account& account_;
   QStackedWidget* pages_;
   QWidget* signIn_;

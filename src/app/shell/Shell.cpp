@@ -9,7 +9,7 @@
 #include "app/shell/Tray.h"
 #include "app/shell/Windows.h"
 #include "core/account/Account.h"
-#include "core/account/LoginItemDefault.h"
+#include "core/account/AutostartDefault.h"
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
@@ -51,7 +51,7 @@ void Shell::launch() {
   const QPointer<Shell> self(this);
   Windows& windows = parts_.windows;
   // 1. Start at login, once per installation.
-  enableLoginItemByDefault(parts_.defaults, parts_.loginItem);
+  enableAutostartByDefault(parts_.defaults, parts_.autostart);
   // 2. The updater is the root's and ready; it never runs code on its own.
   // 3. A first sync run (dropped when one already runs).
   parts_.account.sync().sync();
@@ -83,7 +83,7 @@ void Shell::launch() {
   // 10. The capture shortcut, once reading other applications is permitted.
   parts_.trigger.start([self] {
     if (!self) return;
-    self->parts_.trust.setTrusted(true);
+    self->parts_.triggerState.setAccessibilityEnabled(true);
     self->parts_.sourceReader.prepareBrowsers();
   });
   // 11. Browsers build their accessibility trees.

@@ -13,7 +13,7 @@ class DeveloperSwitches;
 class DueSource;
 class KeyTrigger;
 class KeyTriggerState;
-class LoginItem;
+class Autostart;
 class ReminderBubble;
 class SourceReader;
 class Tray;
@@ -30,14 +30,14 @@ class Shell : public QObject {
   struct Parts {
     Defaults& defaults;
     Account& account;
-    LoginItem& loginItem;
+    Autostart& autostart;
     DueSource& review;
     ReminderBubble& bubble;
     DeveloperHooks& developerHooks;
     // The launch switches the start reads itself: the reminder's.
     const DeveloperSwitches& switches;
     Accessibility& accessibility;
-    KeyTriggerState& trust;
+    KeyTriggerState& triggerState;
     SourceReader& sourceReader;
     // The capture shortcut; the launch starts it.
     KeyTrigger& trigger;

@@ -14,9 +14,9 @@ struct StartMode {
   // Without a tray on this desktop the window always opens, so the
   // application is never invisible.
   template <class NeedsSignIn>
-  static StartMode decide(bool launchedBefore, bool trusted, NeedsSignIn&& needsSignIn, bool trayAvailable) {
+  static StartMode decide(bool launchedBefore, bool accessibilityEnabled, NeedsSignIn&& needsSignIn, bool trayAvailable) {
     StartMode mode;
-    if (launchedBefore && trusted) {
+    if (launchedBefore && accessibilityEnabled) {
       mode.opensWindow = needsSignIn();
     }
     if (!trayAvailable) mode.opensWindow = true;

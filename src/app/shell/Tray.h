@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/shell/MenuBarLabel.h"
+#include "app/shell/TrayLabel.h"
 #include "app/shell/TrayItem.h"
 
 namespace dravin {
@@ -40,7 +40,7 @@ class Tray : public QObject {
   Windows& windows_;
   PanelOpener openPanel_;
   TrayItem item_;
-  MenuBarLabel label_;
+  TrayLabel label_;
 };
 
 }  // namespace dravin

@@ -103,7 +103,7 @@ ShellCommands Windows::commands() {
 
 void Windows::makeLibraryWindow() {
   libraryWindow_ = std::make_unique<ShellWindow>(commands());
-  libraryView_ = new LibraryView(router_, parts_.trust, parts_.account, parts_.notifications, libraryWindow_.get());
+  libraryView_ = new LibraryView(router_, parts_.triggerState, parts_.account, parts_.notifications, libraryWindow_.get());
   libraryWindow_->setCentralWidget(libraryView_);
   libraryWindow_->setMinimumSize(kLibraryMinimum);
   libraryWindow_->resize(kLibrarySize);
@@ -170,9 +170,9 @@ void Windows::openReader(const store::Ref<StoredReading>& reading, bool behind) 
   if (!holdsFrame || !restoreFrame(*window, DefaultsKeys::readerFrame)) centre(*window);
   OpenReading* model = entry->model.get();
   connect(window, &ShellWindow::willClose, this, [this, window] { windowWillClose(window); });
-  connect(window, &ShellWindow::becameKey, model, [model] { model->setVisible(true); });
-  connect(window, &ShellWindow::deminiaturised, model, [model] { model->setVisible(true); });
-  connect(window, &ShellWindow::miniaturised, model, [model] { model->setVisible(false); });
+  connect(window, &ShellWindow::focused, model, [model] { model->setVisible(true); });
+  connect(window, &ShellWindow::restored, model, [model] { model->setVisible(true); });
+  connect(window, &ShellWindow::minimised, model, [model] { model->setVisible(false); });
   readers_.insert(reading->id, entry);
   if (behind) {
     window->show();
@@ -254,7 +254,7 @@ void Windows::showSettings() {
   if (!settings_) {
     auto* about = new AboutSection(AboutSection::versionText(AppConfig::version(), AppConfig::build()),
                                    [this] { showUpdateCheck(); });
-    settings_ = std::make_unique<SettingsWindow>(parts_.trust, parts_.defaults, parts_.analytics, about,
+    settings_ = std::make_unique<SettingsWindow>(parts_.triggerState, parts_.defaults, parts_.analytics, about,
                                                  parts_.desktopShortcut);
     connect(settings_.get(), &SettingsWindow::closed, this, [this] {
       QTimer::singleShot(0, this, &Windows::tellWhenNoWindowLeft);

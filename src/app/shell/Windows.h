@@ -50,7 +50,7 @@ class Windows : public QObject {
     const DeveloperSwitches& switches;
     Analytics& analytics;
     const Account& account;
-    KeyTriggerState& trust;
+    KeyTriggerState& triggerState;
     Store& store;
     Notifications& notifications;
     Updater& updater;

@@ -10,7 +10,7 @@ using Gate = LibraryView::Gate;
 TEST(LibraryView, TheFirstGateThatAppliesIsShown) {
   struct Case {
     bool needsSignIn;
-    bool trusted;
+    bool accessibilityEnabled;
     Gate gate;
   };
   const Case cases[] = {
@@ -20,7 +20,7 @@ TEST(LibraryView, TheFirstGateThatAppliesIsShown) {
       {false, true, Gate::None},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LibraryView::gateFor(c.needsSignIn, c.trusted), c.gate) << c.needsSignIn << c.trusted;
+    EXPECT_EQ(LibraryView::gateFor(c.needsSignIn, c.accessibilityEnabled), c.gate) << c.needsSignIn << c.accessibilityEnabled;
   }
 }
 

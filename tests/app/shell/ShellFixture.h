@@ -26,7 +26,7 @@
 #include "platform/clipboard/fake/FakeClipboard.h"
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
-#include "platform/loginitem/fake/FakeLoginItem.h"
+#include "platform/autostart/fake/FakeAutostart.h"
 #include "platform/updates/fake/FakeUpdater.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
@@ -167,7 +167,7 @@ class ShellScene {
         .switches = switches,
         .analytics = services.analytics,
         .account = account,
-        .trust = trust,
+        .triggerState = triggerState,
         .store = *store,
         .notifications = notifications,
         .updater = updater,
@@ -178,19 +178,19 @@ class ShellScene {
               return std::make_unique<CountingReading>(reading, models.back());
             },
     });
-    trigger = std::make_unique<KeyTrigger>(keyMonitor, accessibility, clipboard, trust,
+    trigger = std::make_unique<KeyTrigger>(keyMonitor, accessibility, clipboard, triggerState,
                                            [this](const KeyTrigger::Fire& fire) { captures.push_back(fire.copied); });
     tray = std::make_unique<Tray>(due, *windows, notifications, std::move(panel));
     shell = std::make_unique<Shell>(Shell::Parts{
         .defaults = services.defaults,
         .account = account,
-        .loginItem = login,
+        .autostart = login,
         .review = due,
         .bubble = bubble,
         .developerHooks = hooks,
         .switches = switches,
         .accessibility = accessibility,
-        .trust = trust,
+        .triggerState = triggerState,
         .sourceReader = sourceReader,
         .trigger = *trigger,
         .windows = *windows,
@@ -218,7 +218,7 @@ class ShellScene {
   JournalSync sync{journal};
   Account account{services.defaults, sync, false};
   FakeUpdater updater;
-  FakeLoginItem login;
+  FakeAutostart login;
   JournalDue due{journal};
   JournalBubble bubble{journal};
   JournalHooks hooks{journal, windows};  // reads the windows made later, at launch
@@ -228,7 +228,7 @@ class ShellScene {
   FakeKeyMonitor keyMonitor;
   FakeAccessibility accessibility;
   FakeClipboard clipboard;
-  KeyTriggerState trust{true, Shortcut::standard()};
+  KeyTriggerState triggerState{true, Shortcut::standard()};
   SourceReader sourceReader{accessibility, clipboard};
   Notifications notifications;
   RecordingCards cards;

@@ -31,7 +31,7 @@ TEST(StartModeOfALaunch, TheFirstLaunchOpensTheWindowAndIsRememberedAsLaunched) 
   EXPECT_TRUE(app.libraryWindow()->isVisible());
 }
 
-TEST(StartModeOfALaunch, ALaterTrustedLaunchWithoutSignInStaysInTheTray) {
+TEST(StartModeOfALaunch, ALaterLaunchWithAccessibilityAndNoSignInStaysInTheTray) {
   ShellScene shell(true);
   shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   Windows& app = shell.launch();
@@ -62,12 +62,12 @@ TEST(Launch, RunsItsStepsInOrder) {
   ShellScene shell;
   shell.launch();
   EXPECT_EQ(shell.journal,
-            (QStringList{"login item", "sync", "bubble start", "refresh", "developer hooks, main window open"}));
-  EXPECT_EQ(shell.keyMonitor.installs(), 1) << "trusted: the key monitor is installed at once";
+            (QStringList{"autostart", "sync", "bubble start", "refresh", "developer hooks, main window open"}));
+  EXPECT_EQ(shell.keyMonitor.installs(), 1) << "the accessibility bus on: the key monitor is installed at once";
   EXPECT_TRUE(shell.trigger->isInstalled());
 }
 
-TEST(Launch, TheLoginItemIsSwitchedOnOnceOnly) {
+TEST(Launch, TheAutostartEntryIsSwitchedOnOnceOnly) {
   ShellScene shell;
   shell.launch();
   ShellScene again;
@@ -85,15 +85,15 @@ TEST(Launch, TheKeyTriggerHandsTheCaptureToTheCaptureRoad) {
   EXPECT_EQ(shell.captures, std::vector<bool>{true}) << "the double copy already copied";
 }
 
-TEST(Launch, TrustArrivingLaterIsPublishedAndPreparesTheBrowsers) {
+TEST(Launch, AccessibilityArrivingLaterIsPublishedAndPreparesTheBrowsers) {
   ShellScene shell;
   shell.accessibility.busEnabled = false;
-  shell.trust.setTrusted(false);
+  shell.triggerState.setAccessibilityEnabled(false);
   Windows& app = shell.launch();
-  EXPECT_TRUE(shell.trigger->isWaitingForTrust());
+  EXPECT_TRUE(shell.trigger->isWaitingForAccessibility());
   EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::Accessibility);
   shell.accessibility.busEnabled = true;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shell.trust.trusted(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell.triggerState.accessibilityEnabled(); }, 5000));
   EXPECT_TRUE(shell.trigger->isInstalled());
   EXPECT_EQ(app.libraryView()->gate(), LibraryView::Gate::None) << "the page gives way at once";
 }

@@ -8,8 +8,8 @@
 #include "app/shell/ShellFixture.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "app/shell/ShellWindow.h"
-#include "app/traypanel/MenuPanelModel.h"
-#include "app/traypanel/MenuPopup.h"
+#include "app/traypanel/TrayPanelModel.h"
+#include "app/traypanel/TrayPopup.h"
 #include "support/RecordingRoutes.h"
 
 namespace dravin {
@@ -28,9 +28,9 @@ TEST(Tray, AClickWithoutAPanelOpensTheMainWindow) {
 TEST(Tray, AClickTogglesThePanel) {
   ShellScene shell(true);
   test::RecordingRoutes routes;
-  MenuPanelModel model(*shell.store, shell.trust, shell.clipboard, routes, [] { return QDateTime::currentDateTime(); },
+  TrayPanelModel model(*shell.store, shell.triggerState, shell.clipboard, routes, [] { return QDateTime::currentDateTime(); },
                        Calendar::current());
-  MenuPopup popup(model, {});
+  TrayPopup popup(model, {});
   std::vector<std::optional<QRect>> icons;
   Windows& app = shell.launch([&](std::optional<QRect> icon) {
     icons.push_back(icon);

@@ -58,7 +58,7 @@ TEST(MainWindow, ALinkWaitsBehindTheSignInWall) {
   EXPECT_EQ(app.router().newReading(), NewReadingRequest::forLink(QStringLiteral("https://example.org/story"), true));
 }
 
-TEST(MainWindow, NewReadingOpensTheSheetOnlyInTheLibrary) {
+TEST(MainWindow, NewReadingOpensTheDialogOnlyInTheLibrary) {
   ShellScene shell;
   Windows& app = shell.launch();
   shell.notifications.post(QString::fromLatin1(Notifications::kNewReading));

@@ -31,7 +31,7 @@ class AtspiAccessibilityTest : public ::testing::Test {
   AtspiAccessibility accessibility{bus};
 };
 
-TEST_F(AtspiAccessibilityTest, TrustFollowsTheAccessibilityBusSwitch) {
+TEST_F(AtspiAccessibilityTest, AccessibilityEnabledFollowsTheBusSwitch) {
   ASSERT_TRUE(test::setAccessibilityBus(false));
   EXPECT_FALSE(accessibility.isBusEnabled());
   ASSERT_TRUE(test::setAccessibilityBus(true));
