@@ -26,7 +26,7 @@
 #include "core/capture/KeyTrigger.h"
 #include "core/capture/Shortcut.h"
 #include "core/learner/LevelUp.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/practice/PracticeQueue.h"
 #include "core/practice/ReviewSignal.h"
 #include "core/review/ReviewRules.h"
@@ -199,7 +199,7 @@ DravinApp::DravinApp()
       defaults_(Defaults::defaultFilePath()),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       languageRecogniser_(spellingDictionaries_),
-      lemmaTagger_(spellingDictionaries_, wordNet_),
+      lemmaTagger_(spellingDictionaries_, wordNet_, lemmaAnalysers_),
       capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
       accessibility_(accessibilityBus_, capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
                                                                             : AtspiAccessibility::Windows::Wayland),

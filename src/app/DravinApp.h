@@ -28,6 +28,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/secrets/SecretServiceItem.h"
 #include "platform/keymonitor/SentKeys.h"
+#include "platform/language/ApertiumAnalyser.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/language/SpellingDictionaries.h"
@@ -88,6 +89,7 @@ class DravinApp {
   SecretServiceItem tokenItem_;
   SpellingDictionaries spellingDictionaries_;  // read by the recogniser and the tagger
   WordNetLemmas wordNet_;
+  ApertiumAnalysers lemmaAnalysers_;  // Spanish and French lemmas, each started on its first word
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;
   SentKeys sentKeys_;

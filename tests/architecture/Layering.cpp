@@ -729,6 +729,16 @@ QList<Rule> rules(const QSet<QString>& widgets) {
            return QStringLiteral("the core includes ") + i.target;
          });
        }},
+      {QStringLiteral("records-alone"), QStringLiteral("the notebook's records include nothing of core/api, core/account or core/sync"),
+       [](const SourceTree& tree) {
+         return includeRule(tree, QStringLiteral("src/core/notebook/"), [](const SourceFile&, const Include& i) -> std::optional<QString> {
+           if (i.angled) return std::nullopt;
+           for (const char* folder : {"core/api/", "core/account/", "core/sync/"}) {
+             if (i.target.startsWith(QLatin1String(folder))) return QStringLiteral("the records include ") + i.target;
+           }
+           return std::nullopt;
+         });
+       }},
       {QStringLiteral("no-widgets-below"), QStringLiteral("src/core and src/platform include no Qt Widgets header"),
        [widgets](const SourceTree& tree) {
          QList<Violation> out;

@@ -16,7 +16,7 @@
 #include "app/shell/LibraryView.h"
 #include "app/shell/Notifications.h"
 #include "core/account/Account.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/Word.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
