@@ -41,7 +41,6 @@ TEST(CardRoadKWin, ADoubleCopyShowsTheCardWhileTheLoopRunsAndTheApplicationKeeps
   auto kwin = test::KWinSession::start(&why);
   if (!kwin) GTEST_SKIP() << "no headless KWin on this machine: " << why.toStdString();
   ASSERT_TRUE(test::setAccessibilityBus(true));
-  test::PortalServices portals;
   test::TempDir home;
   test::ApiServer api;
   {
@@ -59,7 +58,8 @@ TEST(CardRoadKWin, ADoubleCopyShowsTheCardWhileTheLoopRunsAndTheApplicationKeeps
   test::waitUntil([] { return false; }, 3000);
   const qsizetype idle = app.log().size();
 
-  AtspiAccessibility accessibility{AtspiAccessibility::Windows::Wayland};
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus, AtspiAccessibility::Windows::Wayland};
   const Target targets[] = {
       {"Qt", [](const QStringList& a, const QProcessEnvironment& e) { return test::DesktopTarget::qtWayland(a, e); }},
       {"GTK", [](const QStringList& a, const QProcessEnvironment& e) { return test::DesktopTarget::gtkWayland(a, e); }},

@@ -16,6 +16,7 @@
 #include "platform/wayland/DataControl.h"
 #include "support/DesktopTarget.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "support/WaylandSession.h"
 
 namespace dravin {
@@ -64,7 +65,8 @@ class SourceReaderKWinTest : public ::testing::Test {
   }
 
   std::unique_ptr<test::KWinSession> kwin;
-  AtspiAccessibility accessibility{AtspiAccessibility::Windows::Wayland};
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus, AtspiAccessibility::Windows::Wayland};
   std::unique_ptr<DataControl> dataControl;
   std::unique_ptr<CopyOfferMonitor> monitor;
   std::unique_ptr<DataControlClipboard> clipboard;
@@ -115,7 +117,7 @@ TEST_F(SourceReaderKWinTest, ADoubleCopyReadsTheWordWithItsApplicationTitleSente
     ASSERT_TRUE(target->command("copy", "copied"));
     ASSERT_TRUE(firesReach(1));
     EXPECT_TRUE(fires[0].copied);
-    const auto selection = QCoro::waitFor(reader->read(!fires[0].copied, std::nullopt, fires[0].pairStart));
+    const auto selection = test::waitFor(reader->read(!fires[0].copied, std::nullopt, fires[0].pairStart));
     expectTheSelectionAndItsSource(selection, *t, title);
 
     // Nothing was taken from the application: its copy is on the clipboard.
@@ -134,7 +136,7 @@ TEST_F(SourceReaderKWinTest, NativeWaylandWindowsAreReadThroughTheAccessibilityB
     const quint64 changes = clipboard->changeCount();
     // As after a one-press shortcut: a copy of our own would be allowed,
     // and none is needed.
-    expectTheSelectionAndItsSource(QCoro::waitFor(reader->read(true)), *t, title);
+    expectTheSelectionAndItsSource(test::waitFor(reader->read(true)), *t, title);
     EXPECT_EQ(clipboard->changeCount(), changes) << "the clipboard is not touched";
   }
 }
@@ -152,10 +154,10 @@ TEST_F(SourceReaderKWinTest, KdesSaveDialogsFileNameIsReadFromItsComboBoxsField)
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(inFront(*dialog));
   // Read as right after a start, when no focus event told where the focus is.
-  AtspiAccessibility fresh{AtspiAccessibility::Windows::Wayland};
+  AtspiAccessibility fresh{bus, AtspiAccessibility::Windows::Wayland};
   ASSERT_TRUE(fresh.start());
   SourceReader freshReader{fresh, *clipboard};
-  const auto selection = QCoro::waitFor(freshReader.read(true));
+  const auto selection = test::waitFor(freshReader.read(true));
   ASSERT_TRUE(selection.has_value());
   EXPECT_EQ(selection->text, QStringLiteral("Reading notes.txt")) << "the field's selection";
   EXPECT_EQ(selection->source.app, QStringLiteral("kdialog"));
