@@ -130,7 +130,7 @@ class OwnConnections {
     if (context_ != nullptr || context == nullptr) return;
     context_ = context;
     shared_ = atspi_get_a11y_bus();
-    source_ = g_source_new(&kFuncs, sizeof(Source));
+    source_ = g_source_new(&funcs_, sizeof(Source));
     reinterpret_cast<Source*>(source_)->owner = this;
     g_source_attach(source_, context_);
   }
@@ -179,8 +179,6 @@ class OwnConnections {
   }
   static gboolean check(GSource*) { return FALSE; }
   static gboolean dispatch(GSource*, GSourceFunc, gpointer) { return G_SOURCE_CONTINUE; }
-  static inline GSourceFuncs kFuncs = {&OwnConnections::prepare, &OwnConnections::check, &OwnConnections::dispatch,
-                                       nullptr, nullptr, nullptr};
 
   static constexpr int kWaitSeconds = 30;
   static qint64 secondsSince(const timeval& t) {
@@ -198,6 +196,9 @@ class OwnConnections {
     return true;
   }
 
+  // The source's table, which GLib reads for as long as the source lives.
+  GSourceFuncs funcs_ = {&OwnConnections::prepare, &OwnConnections::check, &OwnConnections::dispatch,
+                         nullptr, nullptr, nullptr};
   GMainContext* context_ = nullptr;
   DBusConnection* shared_ = nullptr;
   GSource* source_ = nullptr;
