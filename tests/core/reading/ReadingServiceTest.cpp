@@ -196,8 +196,9 @@ TEST_F(ReadingServiceTest, AFailedTransferWithoutAConnectionIsOffline) {
 }
 
 TEST_F(ReadingServiceTest, AnAnswerThatNeverComesTimesOut) {
-  ReadingService impatient(network, reachability, api.url(), std::chrono::milliseconds(200),
-                           std::chrono::milliseconds(400));
+  ReadingService impatient(
+      network, reachability, api.url(),
+      ReadingService::Limits{.askIdle = std::chrono::milliseconds(200), .ask = std::chrono::milliseconds(400)});
   test::HttpServer::Fault slow;
   slow.delayMs = 1000;
   api.failNext(slow);
