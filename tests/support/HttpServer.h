@@ -38,6 +38,22 @@ class HttpServer {
   using JsonHandler = std::function<QJsonDocument(const httplib::Request&, int& status)>;
   using LinesHandler = std::function<std::vector<std::string>(const httplib::Request&)>;
 
+  // A streamed answer: chunks written in order, each after its delay; a
+  // `cut` stream ends the connection after its last chunk without the
+  // stream's end. A status other than 200 answers `body` (JSON) instead.
+  struct Chunk {
+    std::string bytes;
+    int delayMs = 0;
+  };
+  struct Stream {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/x-ndjson";
+    std::vector<Chunk> chunks;
+    bool cut = false;
+  };
+  using StreamHandler = std::function<Stream(const httplib::Request&)>;
+
   // With certificate and key paths the server speaks TLS.
   HttpServer();
   HttpServer(const std::string& certPath, const std::string& keyPath);
@@ -56,6 +72,8 @@ class HttpServer {
   void onJson(const std::string& method, const std::string& path, JsonHandler handler);
   // Answers with the lines as chunked application/x-ndjson, `lineDelayMs` apart.
   void onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs = 0);
+  // Answers with the handler's stream, chunked.
+  void onStream(const std::string& method, const std::string& path, StreamHandler handler);
   // Direct access for anything else (requests with a body to routes set
   // here are neither recorded nor faulted).
   httplib::Server& raw() { return *server_; }
