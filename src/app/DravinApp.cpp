@@ -54,6 +54,7 @@ DravinApp::DravinApp()
       speaker_(speech_, language_),
       dictionary_(network_, reachability_, std::nullopt, DictionaryService::kSessionTimeout),
       reading_(network_, reachability_),
+      heldSources_(HeldSource::defaultFolder()),
       streak_(defaults_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),

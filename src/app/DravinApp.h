@@ -30,6 +30,7 @@
 #include "core/practice/PracticeQueue.h"
 #include "core/practice/ReviewSignal.h"
 #include "core/review/ReviewRules.h"
+#include "core/reading/HeldSource.h"
 #include "core/reading/ReadingService.h"
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
@@ -39,6 +40,7 @@
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
 #include "platform/activation/ActivationPolicy.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/documents/LocalDocumentReader.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/session/TerminationRequests.h"
 #include "platform/defaults/DeveloperSwitches.h"
@@ -125,6 +127,7 @@ class DravinApp {
   ApertiumEngine translationEngine_;
   X11WindowFocus windowFocus_;
   QtSpeechEngine speech_;
+  LocalDocumentReader documents_;  // the text of chosen PDF, EPUB and text files
 
   // Core services.
   AccountToken accountToken_;
@@ -136,6 +139,7 @@ class DravinApp {
   Speaker speaker_;
   DictionaryService dictionary_;
   ReadingService reading_;
+  HeldSource heldSources_;  // the whole text of long sources, for their later parts
   ReviewStreak streak_;
   std::unique_ptr<Store> store_;  // opened by run()
   SiteIcon siteIcons_;

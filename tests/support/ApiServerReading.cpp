@@ -102,6 +102,22 @@ std::vector<HttpServer::Chunk> chunked(const std::vector<std::string>& lines, in
   return out;
 }
 
+// The page at an address: the address as given, else without the time a
+// video link starts at, else without its query.
+template <class Pages>
+auto findPage(Pages& pages, const QUrl& url) {
+  auto it = pages.find(url.toString());
+  if (it != pages.end()) return it;
+  QUrl bare = url;
+  QUrlQuery query(url);
+  query.removeAllQueryItems(QStringLiteral("t"));
+  query.removeAllQueryItems(QStringLiteral("start"));
+  bare.setQuery(query);
+  it = pages.find(bare.toString());
+  if (it != pages.end()) return it;
+  return pages.find(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
+}
+
 }  // namespace
 
 void ApiServer::page(const QString& url, Page page) {
@@ -176,11 +192,9 @@ HttpServer::Stream ApiServer::answerRead(const httplib::Request& request) {
       if (query.hasQueryItem(QStringLiteral("list")) && !query.hasQueryItem(QStringLiteral("v"))) {
         return refusal(422, QStringLiteral("not_one_video"));
       }
-      const auto it = pages_.find(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
-      const auto exact = pages_.find(url.toString());
-      if (exact != pages_.end()) source = exact->second;
-      else if (it != pages_.end()) source = it->second;
-      else return refusal(422, QStringLiteral("unreachable"));
+      const auto it = findPage(pages_, url);
+      if (it == pages_.end()) return refusal(422, QStringLiteral("unreachable"));
+      source = it->second;
     } else {
       source.kind = kind == QLatin1String("text") ? QStringLiteral("text") : QStringLiteral("document");
       source.title = b.value(QLatin1String("title")).toString();
@@ -283,8 +297,7 @@ QJsonDocument ApiServer::answerPreview(const httplib::Request& request, int& sta
     return failure(status, 400, "bad_url");
   }
   std::lock_guard lock(mutex_);
-  auto it = pages_.find(url.toString());
-  if (it == pages_.end()) it = pages_.find(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
+  const auto it = findPage(pages_, url);
   if (it == pages_.end()) return failure(status, 422, "unreachable");
   const Page& page = it->second;
   QJsonObject preview{{QStringLiteral("title"), page.title},

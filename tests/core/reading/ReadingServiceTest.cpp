@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -116,6 +117,14 @@ TEST(ReadingFailureFrom, NamesTheCaseOfEveryError) {
       {"time-out", TransportError{QNetworkReply::TimeoutError, QStringLiteral("timed out")}, C::Server},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadingFailure::from(c.error).kind(), c.expected) << c.name;
+  // A stream's error line names its case the same way.
+  EXPECT_EQ(ReadingFailure::fromCode(QStringLiteral("no_transcript"), 0).kind(), C::NoTranscript);
+  EXPECT_EQ(ReadingFailure::fromCode(std::nullopt, 429).kind(), C::Busy);
+  // Every case has its one line for the learner, each its own.
+  QStringList lines;
+  for (const auto& [kind, name] : RawValues<C>::table) lines << ReadingFailure(kind).message();
+  EXPECT_FALSE(lines.contains(QString()));
+  EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size());
 }
 
 class ReadingServiceTest : public ::testing::Test {
