@@ -23,6 +23,7 @@
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/language/SpellingDictionaries.h"
@@ -36,8 +37,8 @@ using namespace dravin;
 // language.
 struct Learner {
   explicit Learner(const QString& meaning = QStringLiteral("ko")) {
-    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, meaning);
+    defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    defaults.set(DefaultsKeys::definitionLanguage, meaning);
   }
   Defaults defaults;
   LearnerLanguage learnerLanguage{defaults};
@@ -77,7 +78,7 @@ BENCHMARK(BM_DetectWordBetweenTwoLatinLanguages)->Unit(benchmark::kMicrosecond);
 // dictionaries (loaded before the loop).
 void BM_DetectEnglishWordForALearnerOfGerman(benchmark::State& state) {
   Learner learner(QStringLiteral("en"));
-  learner.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("de-DE"));
+  learner.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("de-DE"));
   learner.language.detect(QStringLiteral("house"));
   for (auto _ : state) benchmark::DoNotOptimize(learner.language.detect(QStringLiteral("houses")));
 }
@@ -89,7 +90,7 @@ BENCHMARK(BM_DetectEnglishWordForALearnerOfGerman)->Unit(benchmark::kMicrosecond
 // the Indonesian dictionary.
 void detectForLearnerOf(benchmark::State& state, const QString& capture, const QString& text) {
   Learner learner(QStringLiteral("en"));
-  learner.defaults.setText(LearnerLanguage::kCaptureKey, capture);
+  learner.defaults.set(DefaultsKeys::captureLanguage, capture);
   learner.language.detect(text);
   for (auto _ : state) benchmark::DoNotOptimize(learner.language.detect(text));
 }

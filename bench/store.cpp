@@ -21,6 +21,7 @@
 #include "core/notebook/Store.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/Figures.h"
 #include "support/Services.h"
 
@@ -47,8 +48,8 @@ QString lemmaOf(int i) { return QStringLiteral("lemma") + letters(i); }
 
 struct Notebook {
   explicit Notebook(int words) : words(words) {
-    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
+    defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("ko"));
     {
       QString error;
       auto filling = Store::open(path, services.storeServices(analytics), &error);
@@ -311,8 +312,8 @@ void handwritingCleanup(benchmark::State& state, int words) {
   qint64 over10ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    n.defaults.remove(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey));
-    n.defaults.remove(QString::fromLatin1(HandwritingCleanup::kPositionKey));
+    n.defaults.remove(DefaultsKeys::handwritingImagesRetired);
+    n.defaults.remove(DefaultsKeys::handwritingImagesPosition);
     if (!db.exec("UPDATE \"Capture\" SET \"strokeThumbnail\" = x'0102' WHERE \"id\" % 1000 = 0")) {
       state.SkipWithError("cannot put the images");
     }

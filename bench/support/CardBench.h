@@ -19,6 +19,7 @@
 #include "core/source/Source.h"
 #include "core/translation/CardTranslation.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
 #include "support/Services.h"
 
@@ -57,8 +58,8 @@ struct CardBench {
   std::unique_ptr<CardTranslation> translation;
 
   CardBench() {
-    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("es"));
+    defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("es"));
     QString error;
     store = services.openStore(dir.filePath(QStringLiteral("Dravin/Notebook.store")), &error);
     if (!store) qFatal("%s", qUtf8Printable(error));

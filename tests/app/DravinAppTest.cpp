@@ -14,6 +14,7 @@
 #include "core/notebook/Store.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
 
@@ -76,7 +77,7 @@ TEST_F(DravinAppTest, TheProbeOfAnApplicationThatIsNotRunningEndsTheProcessWith1
 TEST_F(DravinAppTest, TheFakeCaptureSwitchWithSaveSavesTheWord) {
   {
     Defaults defaults(Defaults::defaultFilePath());
-    defaults.setText(QString::fromLatin1(LearnerLanguage::kCaptureKey), QStringLiteral("en-US"));
+    defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
     defaults.setText(QStringLiteral("dravin-mac-lookup"), QStringLiteral("house"));
     defaults.setBoolean(QStringLiteral("dravin-mac-save"), true);
   }

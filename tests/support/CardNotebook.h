@@ -9,6 +9,7 @@
 #include "core/reading/ReadingService.h"
 #include "core/translation/CardTranslation.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
 #include "platform/translation/fake/FakeTranslationEngine.h"
 #include "support/ApiServer.h"
@@ -25,8 +26,8 @@ namespace dravin::test {
 class CardNotebook {
  public:
   CardNotebook() {
-    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
+    defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("ko"));
     QString error;
     store = services.openStore(dir.path(QStringLiteral("Dravin/Notebook.store")), &error);
     EXPECT_TRUE(store) << error.toStdString();

@@ -17,6 +17,7 @@
 #include "core/source/SiteIcon.h"
 #include "core/speech/Speaker.h"
 #include "core/translation/CardTranslation.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
 #include "platform/speech/fake/FakeSpeechEngine.h"
 #include "platform/translation/fake/FakeTranslationEngine.h"
@@ -34,8 +35,8 @@ namespace dravin::test {
 class CardScene {
  public:
   CardScene() {
-    services.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    services.defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("es"));
+    services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    services.defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("es"));
     QString error;
     store = services.openStore(dir.filePath(QStringLiteral("Dravin/Notebook.store")), &error);
     if (!store) qFatal("store: %s", qUtf8Printable(error));

@@ -43,6 +43,7 @@
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/SmartMerge.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/LanguageParts.h"
 
 namespace dravin::eval {
@@ -96,8 +97,8 @@ class Learner {
   Learner& operator=(const Learner&) = delete;
 
   void set(const QString& capture, const QString& meaning) {
-    defaults_.setText(QString::fromLatin1(LearnerLanguage::kCaptureKey), capture);
-    defaults_.setText(QString::fromLatin1(LearnerLanguage::kDefinitionKey), meaning);
+    defaults_.set(DefaultsKeys::captureLanguage, capture);
+    defaults_.set(DefaultsKeys::definitionLanguage, meaning);
   }
   const Language& language() const { return language_; }
   const SpellingDictionaries& dictionaries() const { return parts_.spellingDictionaries; }

@@ -10,8 +10,8 @@
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/Word.h"
 #include "core/reading/ReadingService.h"
+#include "core/text/Sentences.h"
 #include "core/time/Calendar.h"
-#include "core/review/Sentences.h"
 #include "core/translation/CardTranslation.h"
 
 namespace dravin {

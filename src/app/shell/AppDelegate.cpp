@@ -30,6 +30,7 @@
 #include "platform/activation/ActivationPolicy.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/logging/Log.h"
 #include "platform/updates/Updater.h"
@@ -73,8 +74,8 @@ AppDelegate::~AppDelegate() {
 
 void AppDelegate::willFinishLaunching() {
   Defaults& defaults = parts_.defaults;
-  const bool launchedBefore = defaults.boolean(QString::fromLatin1(kLaunchedBefore)).value_or(false);
-  defaults.setBoolean(QString::fromLatin1(kLaunchedBefore), true);
+  const bool launchedBefore = defaults.value(DefaultsKeys::launchedBefore);
+  defaults.set(DefaultsKeys::launchedBefore, true);
   const StartMode mode = StartMode::decide(launchedBefore, parts_.accessibility.isBusEnabled(),
                                            [this] { return parts_.account.needsSignIn(); }, parts_.trayAvailable);
   opensWindowAtLaunch_ = mode.opensWindow;
@@ -118,7 +119,7 @@ void AppDelegate::didFinishLaunching() {
   });
   parts_.bubble.start();
   // 6. The developer switch shows the reminder shortly after the launch.
-  if (parts_.switches.flag(QString::fromLatin1(kBubbleSwitch))) {
+  if (parts_.switches.flag(DefaultsKeys::bubbleSwitch)) {
     QTimer::singleShot(2000, this, [this] { parts_.bubble.show(); });
   }
   // 7, 8. The practice-due signal now and every ten minutes.
@@ -202,7 +203,7 @@ void AppDelegate::makeLibraryWindow() {
   libraryWindow_->setCentralWidget(libraryView_);
   libraryWindow_->setMinimumSize(kLibraryMinimum);
   libraryWindow_->resize(kLibrarySize);
-  if (!restoreFrame(*libraryWindow_, kLibraryFrame)) centre(*libraryWindow_);
+  if (!restoreFrame(*libraryWindow_, DefaultsKeys::libraryFrame)) centre(*libraryWindow_);
   ShellWindow* window = libraryWindow_.get();
   connect(window, &ShellWindow::willClose, this, [this, window] { windowWillClose(window); });
 }
@@ -218,11 +219,12 @@ void AppDelegate::openLibrary(const std::optional<Saved>& saved, bool keepSelect
   }
   // Each side the developer gives (above 0); a number past the largest
   // window is held to it rather than overflowing the conversion.
-  const auto size = [this](const char* key, int current) {
-    const double n = parts_.switches.number(QString::fromLatin1(key));
+  const auto size = [this](const DefaultsKey<double>& key, int current) {
+    const double n = parts_.switches.number(key);
     return n > 0 ? static_cast<int>(std::min(n, double(QWIDGETSIZE_MAX))) : current;
   };
-  libraryWindow_->resize(size(kBehindWidth, libraryWindow_->width()), size(kBehindHeight, libraryWindow_->height()));
+  libraryWindow_->resize(size(DefaultsKeys::windowWidthSwitch, libraryWindow_->width()),
+                         size(DefaultsKeys::windowHeightSwitch, libraryWindow_->height()));
   libraryWindow_->show();
   libraryWindow_->lower();
 }
@@ -263,7 +265,7 @@ void AppDelegate::openReader(const store::Ref<StoredReading>& reading, bool behi
   // One reader window at a time keeps its frame under the reader's name.
   const bool holdsFrame = readerFrameHolder_.isNull();
   if (holdsFrame) readerFrameHolder_ = reading->id;
-  if (!holdsFrame || !restoreFrame(*window, kReaderFrame)) centre(*window);
+  if (!holdsFrame || !restoreFrame(*window, DefaultsKeys::readerFrame)) centre(*window);
   OpenReading* model = entry->model.get();
   connect(window, &ShellWindow::willClose, this, [this, window] { windowWillClose(window); });
   connect(window, &ShellWindow::becameKey, model, [model] { model->setVisible(true); });
@@ -307,13 +309,13 @@ void AppDelegate::finishReaders() {
 void AppDelegate::windowWillClose(ShellWindow* window) {
   const bool isLibrary = window == libraryWindow_.get();
   if (isLibrary) {
-    saveFrame(*window, kLibraryFrame);
+    saveFrame(*window, DefaultsKeys::libraryFrame);
   } else {
     for (auto it = readers_.begin(); it != readers_.end(); ++it) {
       if ((*it)->window.get() != window) continue;
       const std::shared_ptr<Reader> entry = *it;
       if (readerFrameHolder_ == it.key()) {
-        saveFrame(*window, kReaderFrame);
+        saveFrame(*window, DefaultsKeys::readerFrame);
         readerFrameHolder_ = QUuid();
       }
       entry->model->endSection();
@@ -373,12 +375,12 @@ void AppDelegate::showSettings() {
   bringForward(*settings_);
 }
 
-void AppDelegate::saveFrame(ShellWindow& window, const char* key) {
-  parts_.defaults.setBytes(QString::fromLatin1(key), window.saveGeometry());
+void AppDelegate::saveFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key) {
+  parts_.defaults.set(key, window.saveGeometry());
 }
 
-bool AppDelegate::restoreFrame(ShellWindow& window, const char* key) {
-  const auto frame = parts_.defaults.bytes(QString::fromLatin1(key));
+bool AppDelegate::restoreFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key) {
+  const auto frame = parts_.defaults.value(key);
   return frame && window.restoreGeometry(*frame);
 }
 

@@ -35,6 +35,8 @@ class ActivationPolicy;
 class CardPresenter;
 class Defaults;
 class DeveloperSwitches;
+template <class T>
+struct DefaultsKey;
 class DueSource;
 class KeyMonitor;
 class KeyTriggerState;
@@ -106,12 +108,6 @@ class AppDelegate : public QObject {
     std::optional<SettingsWindow::DesktopShortcut> desktopShortcut = std::nullopt;
   };
 
-  static constexpr const char* kLaunchedBefore = "dravin.mac.launchedBefore";
-  static constexpr const char* kBubbleSwitch = "dravin-mac-bubble";
-  static constexpr const char* kLibraryFrame = "DravinLibrary";
-  static constexpr const char* kReaderFrame = "DravinReader";
-  static constexpr const char* kBehindWidth = "dravin-mac-window-width";
-  static constexpr const char* kBehindHeight = "dravin-mac-window-height";
   static constexpr int kRefreshSeconds = 600;
 
   explicit AppDelegate(Parts parts, QObject* parent = nullptr);
@@ -177,8 +173,8 @@ class AppDelegate : public QObject {
   void becameActive();
   void quitWhenInvisible();
   ShellCommands commands();
-  void saveFrame(ShellWindow& window, const char* key);
-  bool restoreFrame(ShellWindow& window, const char* key);
+  void saveFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key);
+  bool restoreFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key);
 
   Parts parts_;
   Router router_;

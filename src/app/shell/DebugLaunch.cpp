@@ -6,26 +6,9 @@
 #include <qcoro/qcorotimer.h>
 
 #include "core/notebook/Saved.h"
+#include "platform/defaults/DefaultsKeys.h"
 
 namespace dravin {
-
-namespace {
-
-const QString kShow = QStringLiteral("dravin-mac-show");
-const QString kNew = QStringLiteral("dravin-mac-new");
-const QString kWord = QStringLiteral("dravin-mac-word");
-const QString kProbe = QStringLiteral("dravin-mac-ax-probe");
-const QString kProbeTitle = QStringLiteral("dravin-mac-ax-title");
-const QString kProbeClose = QStringLiteral("dravin-mac-ax-close");
-const QString kOpen = QStringLiteral("dravin-mac-open");
-const QString kPanel = QStringLiteral("dravin-mac-panel");
-const QString kRead = QStringLiteral("dravin-mac-read");
-const QString kLookup = QStringLiteral("dravin-mac-lookup");
-const QString kUrl = QStringLiteral("dravin-mac-url");
-const QString kSentence = QStringLiteral("dravin-mac-sentence");
-const QString kSave = QStringLiteral("dravin-mac-save");
-
-}  // namespace
 
 DebugLaunch::DebugLaunch(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
@@ -34,23 +17,23 @@ DebugLaunch::~DebugLaunch() = default;
 DebugLaunch::Hook DebugLaunch::debugLookup() {
   const DeveloperSwitches& switches = parts_.switches;
   if (!switches.enabled()) return Hook::None;
-  if (const std::optional<QString> page = switches.text(kShow)) {
+  if (const std::optional<QString> page = switches.text(DefaultsKeys::showSwitch)) {
     show(*page);
     return Hook::Show;
   }
-  if (const std::optional<QString> target = switches.text(kProbe)) {
+  if (const std::optional<QString> target = switches.text(DefaultsKeys::probeSwitch)) {
     QTimer::singleShot(0, this, [this, target = *target] { probe(target); });
     return Hook::Probe;
   }
-  if (const std::optional<QString> title = switches.text(kOpen)) {
+  if (const std::optional<QString> title = switches.text(DefaultsKeys::openSwitch)) {
     open(*title);
     return Hook::Open;
   }
-  if (switches.isSet(kRead)) {
-    missingPage(kRead);
+  if (switches.isSet(DefaultsKeys::readSwitch)) {
+    missingPage(DefaultsKeys::readSwitch.name);
     return Hook::Read;
   }
-  if (const std::optional<QString> text = switches.text(kLookup)) {
+  if (const std::optional<QString> text = switches.text(DefaultsKeys::lookupSwitch)) {
     lookup(*text);
     return Hook::Lookup;
   }
@@ -74,8 +57,8 @@ void DebugLaunch::show(const QString& page) {
   }
   LibraryPlace place;
   place.section = sectionNamed(page);
-  if (parts_.switches.isSet(kNew)) missingPage(kNew);  // the new-reading sheet
-  if (const std::optional<QString> word = parts_.switches.text(kWord)) {
+  if (parts_.switches.isSet(DefaultsKeys::newSwitch)) missingPage(DefaultsKeys::newSwitch.name);  // the new-reading sheet
+  if (const std::optional<QString> word = parts_.switches.text(DefaultsKeys::wordSwitch)) {
     place.selected = LibraryPlace::Selected::Saved;
     place.key = QStringLiteral("w:") + word->toLower();
   }
@@ -91,7 +74,7 @@ void DebugLaunch::open(const QString& title) {
     if (!reading->title.toLower().startsWith(start)) continue;
     parts_.routes.openReaderBehind(reading);
     // The reader's side panel is not part of the plain reader.
-    if (parts_.switches.isSet(kPanel)) missingPage(kPanel);
+    if (parts_.switches.isSet(DefaultsKeys::panelSwitch)) missingPage(DefaultsKeys::panelSwitch.name);
     return;
   }
 }
@@ -120,7 +103,7 @@ QCoro::Task<void> DebugLaunch::probe(QString target) {
     parts_.exit(1);
     co_return;
   }
-  const QString title = parts_.switches.text(kProbeTitle).value_or(QString());
+  const QString title = parts_.switches.text(DefaultsKeys::probeTitleSwitch).value_or(QString());
   for (int i = 1; i <= 6; ++i) {
     if (i > 1) co_await QCoro::sleepFor(parts_.probeInterval);
     if (!self) co_return;
@@ -128,7 +111,7 @@ QCoro::Task<void> DebugLaunch::probe(QString target) {
     if (!self) co_return;
     parts_.print(QStringLiteral("probe %1: %2").arg(i).arg(report));
   }
-  if (parts_.switches.flag(kProbeClose)) {
+  if (parts_.switches.flag(DefaultsKeys::probeCloseSwitch)) {
     const bool closed = parts_.sourceReader.closeWindow(*app, title);
     parts_.print(QStringLiteral("closed: ") + (closed ? QStringLiteral("true") : QStringLiteral("false")));
   }
@@ -142,9 +125,9 @@ void DebugLaunch::lookup(const QString& text) {
   selection.source.app = QStringLiteral("Google Chrome");
   selection.source.desktopID = QStringLiteral("com.google.Chrome");
   selection.source.windowTitle = QStringLiteral("Debug page");
-  if (const std::optional<QString> url = switches.text(kUrl)) selection.source.web = Source::parseURL(*url);
-  selection.sentence = switches.text(kSentence);
-  if (!switches.flag(kSave)) {
+  if (const std::optional<QString> url = switches.text(DefaultsKeys::urlSwitch)) selection.source.web = Source::parseURL(*url);
+  selection.sentence = switches.text(DefaultsKeys::sentenceSwitch);
+  if (!switches.flag(DefaultsKeys::saveSwitch)) {
     parts_.routes.showCard(selection);
     return;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -34,7 +35,7 @@ void PlainReading::endSection() {
 QWidget* PlainReading::makeView(QWidget* parent) {
   auto* view = new QTextBrowser(parent);
   view->setObjectName(QStringLiteral("readerText"));
-  const int step = static_cast<int>(std::clamp<qint64>(defaults_.integer(QString::fromLatin1(kSizeKey)).value_or(3), 1, 7));
+  const int step = static_cast<int>(std::clamp<qint64>(defaults_.value(DefaultsKeys::readerSize), 1, 7));
   QFont font = view->font();
   // Step 3, the default, reads a little larger than the interface.
   font.setPointSizeF(font.pointSizeF() + 2 * (step - 2));

@@ -16,7 +16,6 @@ class PlainReading : public OpenReading {
   Q_OBJECT
 
  public:
-  static constexpr const char* kSizeKey = "v2.reader.size";
 
   PlainReading(store::Ref<StoredReading> reading, const Defaults& defaults, QObject* parent = nullptr);
 

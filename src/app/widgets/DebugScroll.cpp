@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/defaults/DeveloperSwitches.h"
 
 namespace dravin {
@@ -13,7 +14,7 @@ namespace dravin {
 DebugScroll* DebugScroll::attach(QAbstractScrollArea* area, const Defaults& defaults) {
   // A developer switch: builds without them never scroll by themselves.
   std::optional<QString> target;
-  if (DeveloperSwitches::builtIn()) target = defaults.text(QStringLiteral("dravin-mac-scroll"));
+  if (DeveloperSwitches::builtIn()) target = defaults.value(DefaultsKeys::scrollSwitch);
   return new DebugScroll(area, target);
 }
 

@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 
 namespace dravin {
 
 namespace {
 
-const QString kSetting = QStringLiteral("dravin.reduceMotion");
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
@@ -42,9 +42,9 @@ qreal springCurve(qreal progress) {
 }  // namespace
 
 Motion::Motion(Defaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
-  setAnimates(!defaults_.boolean(kSetting).value_or(false));
+  setAnimates(!defaults_.value(DefaultsKeys::reduceMotion));
   connect(&defaults_, &Defaults::changed, this, [this](const QString& key) {
-    if (key == kSetting && !portalAnswered_) setAnimates(!defaults_.boolean(kSetting).value_or(false));
+    if (key == DefaultsKeys::reduceMotion.name && !portalAnswered_) setAnimates(!defaults_.value(DefaultsKeys::reduceMotion));
   });
   readPortal();
 }

@@ -2,6 +2,7 @@
 
 #include "core/sync/SyncRequester.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 
 namespace dravin {
 
@@ -9,7 +10,7 @@ Account::Account(const Defaults& defaults, SyncRequester& sync, bool hasBackend)
     : defaults_(defaults), sync_(sync), hasBackend_(hasBackend) {}
 
 bool Account::needsSignIn() const {
-  if (defaults_.boolean(QString::fromLatin1(kSignInSwitch)).value_or(false)) return true;
+  if (defaults_.value(DefaultsKeys::signInSwitch)) return true;
   if (!hasBackend_) return false;
   return !isSignedIn();
 }

@@ -16,7 +16,6 @@ class SyncRequester;
 class Account {
  public:
   // The developer switch that asks for the sign-in wall whatever the backend.
-  static constexpr const char* kSignInSwitch = "dravin-mac-signin";
 
   Account(const Defaults& defaults, SyncRequester& sync, bool hasBackend);
 

@@ -6,6 +6,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 
 namespace dravin {
 
@@ -94,9 +95,9 @@ bool Analytics::bootstrap() {
 
 void Analytics::releaseDeviceIdentityIfNeeded() {
   Defaults& defaults = defaults_;
-  if (defaults.integer(QString::fromLatin1(kIdentityVersionKey)).value_or(0) > 0) return;
+  if (defaults.value(DefaultsKeys::analyticsIdentityVersion) > 0) return;
   // Marked first, so the release runs once per installation whatever follows.
-  defaults.setInteger(QString::fromLatin1(kIdentityVersionKey), 1);
+  defaults.set(DefaultsKeys::analyticsIdentityVersion, 1);
   const auto token = token_.current();
   if (!token) return;
   if (client_->distinctId() == AccountToken::canonicalText(*token)) client_->reset();

@@ -36,7 +36,6 @@ class AnalyticsSink {
 // it sets up ends with it.
 class Analytics {
  public:
-  static constexpr const char* kIdentityVersionKey = "dravin.analyticsIdentityVersion";
   static constexpr const char* kDefaultHost = "https://us.i.posthog.com";
 
   struct Options {

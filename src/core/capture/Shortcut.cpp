@@ -5,6 +5,7 @@
 
 #include "core/account/Analytics.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/keymonitor/KeyCodes.h"
 #include "platform/keymonitor/KeyEvent.h"
 
@@ -12,7 +13,6 @@ namespace dravin {
 
 namespace {
 
-const QString kKey = QStringLiteral("dravin.shortcut");
 
 // A JSON number that is a whole number within [0, max].
 std::optional<quint64> whole(const QJsonValue& v, double max) {
@@ -30,7 +30,7 @@ const Shortcut& Shortcut::standard() {
 }
 
 Shortcut Shortcut::current(const Defaults& defaults) {
-  const std::optional<QByteArray> stored = defaults.bytes(kKey);
+  const std::optional<QByteArray> stored = defaults.value(DefaultsKeys::shortcut);
   if (stored) {
     if (auto shortcut = fromJson(*stored)) return *shortcut;
   }
@@ -40,9 +40,9 @@ Shortcut Shortcut::current(const Defaults& defaults) {
 void Shortcut::save(const Shortcut& shortcut, Defaults& defaults, Analytics& analytics) {
   const bool isStandard = shortcut == standard();
   if (isStandard) {
-    defaults.remove(kKey);
+    defaults.remove(DefaultsKeys::shortcut);
   } else {
-    defaults.setBytes(kKey, shortcut.toJson());
+    defaults.set(DefaultsKeys::shortcut, shortcut.toJson());
   }
   analytics.capture(QStringLiteral("mac_shortcut_changed"), {{QStringLiteral("double_copy"), isStandard}});
 }

@@ -6,17 +6,14 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <memory>
 
 #include <qcoro/qcorotimer.h>
 
 #include "core/text/Graphemes.h"
+#include "core/text/Sentences.h"
 #include "core/text/VisibleText.h"
 #include "platform/logging/Log.h"
 
@@ -145,18 +142,6 @@ std::optional<qsizetype> utf16Index(const QString& text, int codePoints) {
 
 bool isParagraphSeparator(QChar c) {
   return c == u'\n' || c == u'\r' || c == QChar(0x2029) || c == QChar(0x0085);
-}
-
-std::unique_ptr<icu::BreakIterator> sentenceBreaks(const icu::UnicodeString& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status)) return nullptr;
-  it->setText(text);
-  return it;
-}
-
-icu::UnicodeString alias(const QString& text) {
-  return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
 // Whether the element or one of its ancestors is a web page.
@@ -326,18 +311,6 @@ void SourceReader::enableOnce(const Application& app) {
   accessibility_.enable(app);
 }
 
-QStringList SourceReader::sentences(const QString& text) {
-  QStringList out;
-  const icu::UnicodeString u = alias(text);
-  auto it = sentenceBreaks(u);
-  if (!it) return {text};
-  int32_t start = it->first();
-  for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
-    out << text.mid(start, end - start);
-  }
-  return out;
-}
-
 std::optional<QString> SourceReader::sentence(const QString& selected, const QString& paragraph,
                                               const std::optional<QString>& given) {
   const QString needle = selected.toLower();
@@ -345,7 +318,7 @@ std::optional<QString> SourceReader::sentence(const QString& selected, const QSt
     return trimmed.toLower().contains(needle) && acceptableSentence(trimmed, selected);
   };
   QStringList collected;
-  for (const QString& s : sentences(paragraph)) {
+  for (const QString& s : Sentences::pieces(paragraph)) {
     const QString trimmed = s.trimmed();
     if (acceptable(trimmed)) collected << trimmed;
   }
@@ -412,18 +385,13 @@ std::optional<std::pair<std::optional<QString>, std::optional<QString>>> SourceR
   std::optional<QString> sentence;
   qsizetype sentenceFrom = start - from;
   qsizetype sentenceTo = end - from;
-  const icu::UnicodeString u = alias(block);
-  if (auto it = sentenceBreaks(u)) {
-    const int32_t at = static_cast<int32_t>(start - from);
-    const int32_t sentenceStart = it->isBoundary(at) ? at : it->preceding(at);
-    const int32_t sentenceEnd = it->following(sentenceStart);
-    if (sentenceStart != icu::BreakIterator::DONE && sentenceEnd != icu::BreakIterator::DONE) {
-      const QString trimmed = block.mid(sentenceStart, sentenceEnd - sentenceStart).trimmed();
-      if (acceptableSentence(trimmed, selected)) {
-        sentence = trimmed;
-        sentenceFrom = sentenceStart;
-        sentenceTo = sentenceEnd;
-      }
+  if (const auto around = Sentences::around(block, start - from)) {
+    const auto [sentenceStart, sentenceEnd] = *around;
+    const QString trimmed = block.mid(sentenceStart, sentenceEnd - sentenceStart).trimmed();
+    if (acceptableSentence(trimmed, selected)) {
+      sentence = trimmed;
+      sentenceFrom = sentenceStart;
+      sentenceTo = sentenceEnd;
     }
   }
   const std::optional<QString> paragraph = paragraphAround(block, start - from, end - from, sentenceFrom, sentenceTo);

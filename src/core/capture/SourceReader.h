@@ -53,8 +53,6 @@ class SourceReader {
   QCoro::Task<QString> probe(Application app, QString title);
   bool closeWindow(const Application& app, const QString& title);
 
-  // The sentences of a text, untrimmed, in order.
-  static QStringList sentences(const QString& text);
   // The sentence of `paragraph` that holds `selected`, preferring the one
   // that contains the start of `given` (the application's own sentence).
   static std::optional<QString> sentence(const QString& selected, const QString& paragraph,

@@ -6,6 +6,7 @@
 
 #include "core/text/Graphemes.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 
 namespace dravin {
 
@@ -21,13 +22,13 @@ constexpr double kLettersPerWord = 1.6;
 LearnerLanguage::LearnerLanguage(const Defaults& defaults) : defaults_(defaults) {}
 
 CaptureLanguage LearnerLanguage::capture() const {
-  const std::optional<QString> stored = defaults_.text(QString::fromLatin1(kCaptureKey));
+  const std::optional<QString> stored = defaults_.value(DefaultsKeys::captureLanguage);
   if (!stored) return CaptureLanguage(QStringLiteral("en-US"));
   return CaptureLanguage::named(*stored);
 }
 
 std::optional<QString> LearnerLanguage::storedDefinitionCode() const {
-  return defaults_.text(QString::fromLatin1(kDefinitionKey));
+  return defaults_.value(DefaultsKeys::definitionLanguage);
 }
 
 DefinitionLanguage LearnerLanguage::definition() const {

@@ -17,9 +17,6 @@ class Defaults;
 // the next read.
 class LearnerLanguage {
  public:
-  static constexpr const char* kCaptureKey = "dravin.captureLanguage";
-  static constexpr const char* kDefinitionKey = "dravin.definitionLanguage";
-
   explicit LearnerLanguage(const Defaults& defaults);
 
   // The learning language: "en-US" when none is stored, else the supported

@@ -9,6 +9,7 @@
 #include "core/language/LearnerLanguage.h"
 #include "core/notebook/StoredReading.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/store/Context.h"
 
 namespace dravin::LearnerModel {
@@ -196,10 +197,8 @@ std::optional<PendingAnswer> pendingDifficulty(const Evidence& evidence, store::
   return PendingAnswer{*answer, fromRaw(record.levelRaw, CEFRLevel::B1)};
 }
 
-QString startLevelKey(const QString& language) { return QStringLiteral("v2.startLevel.") + languageKey(language); }
-
 std::optional<CEFRLevel> startLevel(const Defaults& defaults, const QString& language) {
-  const auto text = defaults.text(startLevelKey(language));
+  const auto text = defaults.value(DefaultsKeys::startLevel(languageKey(language)));
   if (!text) return std::nullopt;
   return fromRaw<CEFRLevel>(*text);
 }

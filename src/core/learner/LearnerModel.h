@@ -103,7 +103,6 @@ std::optional<PendingAnswer> pendingDifficulty(const Evidence& evidence, store::
 
 // The stored start level of a language ("v2.startLevel.<key>"); only read.
 std::optional<CEFRLevel> startLevel(const Defaults& defaults, const QString& language);
-QString startLevelKey(const QString& language);
 
 struct Target {
   CEFRLevel level;

@@ -4,6 +4,7 @@
 
 #include "core/account/Analytics.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/store/Context.h"
 
 namespace dravin {
@@ -34,9 +35,9 @@ MarkStep against(const LevelUp::Marks& marks, const QString& key, const LevelSte
 
 QString LevelUp::Rise::id() const { return skill ? raw(*skill) : kOverall; }
 
-QString LevelUp::markKey(const QString& language, const std::optional<LearnerSkill>& skill) {
-  return QStringLiteral("v2.levelMark.") + LearnerModel::languageKey(language) + QLatin1Char('.') +
-         (skill ? raw(*skill) : kOverall);
+DefaultsKey<std::optional<QString>> LevelUp::markKey(const QString& language,
+                                                    const std::optional<LearnerSkill>& skill) {
+  return DefaultsKeys::levelMark(LearnerModel::languageKey(language) + QLatin1Char('.') + (skill ? raw(*skill) : kOverall));
 }
 
 LevelUp::Comparison LevelUp::compare(const LearnerModel::Measured& measured, const Marks& marks,
@@ -46,7 +47,7 @@ LevelUp::Comparison LevelUp::compare(const LearnerModel::Measured& measured, con
   std::vector<Rise> crossed;
   std::vector<Rise> within;
   for (const auto& [skill, estimate] : measured) {
-    const QString mark = markKey(key, skill);
+    const QString mark = markKey(key, skill).name;
     const MarkStep step = against(marks, mark, estimate.step);
     if (step.write) out.marks.insert(mark, estimate.step.label());
     if (!step.rose) continue;
@@ -54,7 +55,7 @@ LevelUp::Comparison LevelUp::compare(const LearnerModel::Measured& measured, con
     (rise.from.level != rise.to.level ? crossed : within).push_back(rise);
   }
   if (const auto overall = LearnerModel::overallStep(measured)) {
-    const QString mark = markKey(key, std::nullopt);
+    const QString mark = markKey(key, std::nullopt).name;
     const MarkStep step = against(marks, mark, *overall);
     if (step.write) out.marks.insert(mark, overall->label());
     if (step.rose && !(crossed.empty() && within.empty())) {
@@ -78,16 +79,17 @@ std::vector<LevelUp::Rise> LevelUp::check(Trigger trigger, const QString& langua
       [&key](const LearnerEvidence& e) { return LearnerModel::hasLanguage(e, key); }));
   const auto measured = LearnerModel::measured(evidence, key, now);
 
+  std::vector<DefaultsKey<std::optional<QString>>> keys{markKey(key, std::nullopt)};
+  for (LearnerSkill skill : allCases<LearnerSkill>()) keys.push_back(markKey(key, skill));
   Marks marks;
-  const auto readMark = [&](const std::optional<LearnerSkill>& skill) {
-    const QString mark = markKey(key, skill);
-    if (const auto label = defaults_.text(mark)) marks.insert(mark, *label);
-  };
-  readMark(std::nullopt);
-  for (LearnerSkill skill : allCases<LearnerSkill>()) readMark(skill);
+  for (const auto& mark : keys) {
+    if (const auto label = defaults_.value(mark)) marks.insert(mark.name, *label);
+  }
 
   Comparison comparison = compare(measured, marks, key);
-  for (auto it = comparison.marks.cbegin(); it != comparison.marks.cend(); ++it) defaults_.setText(it.key(), it.value());
+  for (const auto& mark : keys) {
+    if (comparison.marks.contains(mark.name)) defaults_.set(mark, comparison.marks.value(mark.name));
+  }
   for (const Rise& rise : comparison.rises) {
     analytics_.capture(QStringLiteral("level_up_shown"), QVariantMap{
                                                              {QStringLiteral("skill"), rise.id()},

@@ -11,11 +11,11 @@
 #include "core/learner/LearnerSkill.h"
 #include "core/learner/LevelStep.h"
 #include "core/notebook/RawEnum.h"
+#include "platform/defaults/Defaults.h"
 
 namespace dravin {
 
 class Analytics;
-class Defaults;
 
 namespace store {
 class Context;
@@ -54,7 +54,7 @@ class LevelUp {
     Marks marks;              // the marks to write: new or moved up
   };
 
-  static QString markKey(const QString& language, const std::optional<LearnerSkill>& skill);
+  static DefaultsKey<std::optional<QString>> markKey(const QString& language, const std::optional<LearnerSkill>& skill);
 
   // The rises of `measured` over `marks` (read as labels; an unreadable one
   // counts as missing): the overall rise first, only when some skill rose

@@ -32,7 +32,6 @@ class Capture : public store::Record {
   static void describe(store::Entity<Capture>& e);
 
   // The user-defaults flag set once the handwriting images are gone.
-  static constexpr const char* kHandwritingImagesRetiredKey = "dravin.handwritingImagesRetired";
 
   Capture();
   Capture(const QString& rawText, const QDateTime& capturedAt, const std::optional<QByteArray>& strokeThumbnail,

@@ -2,6 +2,7 @@
 
 #include "core/notebook/Capture.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/store/Context.h"
 
 namespace dravin {
@@ -13,8 +14,6 @@ constexpr qint64 kPage = 200;
 // position is kept every this many pages (5,000 captures).
 constexpr qint64 kPagesPerPosition = 25;
 
-QString flagKey() { return QString::fromLatin1(Capture::kHandwritingImagesRetiredKey); }
-QString positionKey() { return QString::fromLatin1(HandwritingCleanup::kPositionKey); }
 
 }  // namespace
 
@@ -39,9 +38,9 @@ void HandwritingCleanup::stop() {
 }
 
 void HandwritingCleanup::runPage() {
-  if (defaults_.boolean(flagKey()).value_or(false)) return stop();
+  if (defaults_.value(DefaultsKeys::handwritingImagesRetired)) return stop();
   if (!positionRead_) {
-    position_ = std::max<qint64>(0, defaults_.integer(positionKey()).value_or(0));
+    position_ = std::max<qint64>(0, defaults_.value(DefaultsKeys::handwritingImagesPosition));
     positionRead_ = true;
   }
   const auto page = context_.fetch(
@@ -62,15 +61,15 @@ void HandwritingCleanup::runPage() {
   if (!page.empty()) position_ = page.back()->persistentId();
   ++pages_;
   if (qint64(page.size()) < kPage) {
-    defaults_.setBoolean(flagKey(), true);
-    defaults_.remove(positionKey());
+    defaults_.set(DefaultsKeys::handwritingImagesRetired, true);
+    defaults_.remove(DefaultsKeys::handwritingImagesPosition);
     if (cleared_ > 0) {
       std::fputs(qUtf8Printable(QStringLiteral("[dravin] 손글씨 그림 %1개를 지웠습니다.\n").arg(cleared_)), out_);
       std::fflush(out_);
     }
     return stop();
   }
-  if (pages_ % kPagesPerPosition == 0) defaults_.setInteger(positionKey(), position_);
+  if (pages_ % kPagesPerPosition == 0) defaults_.set(DefaultsKeys::handwritingImagesPosition, position_);
   next_.start();
 }
 

@@ -32,7 +32,6 @@ class HandwritingCleanup : public QObject {
 
  public:
   // The last capture row of the pages done, while a pass is unfinished.
-  static constexpr const char* kPositionKey = "dravin.handwritingImagesRetired.position";
 
   HandwritingCleanup(store::Context& context, Defaults& defaults, std::FILE* out = stdout);
   ~HandwritingCleanup() override;

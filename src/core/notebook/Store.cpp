@@ -21,6 +21,7 @@
 #include "core/text/TextKey.h"
 #include "core/text/VisibleText.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -220,7 +221,7 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
 }
 
 void Store::scrubPrivateTitles() {
-  if (services_.defaults.boolean(kPrivateTitlesScrubbedKey).value_or(false)) return;
+  if (services_.defaults.value(DefaultsKeys::privateTitlesScrubbed)) return;
   store::Context& ctx = context();
   for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
     if (!lookup->sourceData) continue;
@@ -241,17 +242,17 @@ void Store::scrubPrivateTitles() {
     }
   }
   ctx.save();
-  services_.defaults.setBoolean(kPrivateTitlesScrubbedKey, true);
+  services_.defaults.set(DefaultsKeys::privateTitlesScrubbed, true);
 }
 
 void Store::dropInvisibleLookups() {
-  if (services_.defaults.boolean(kInvisibleLookupsDroppedKey).value_or(false)) return;
+  if (services_.defaults.value(DefaultsKeys::invisibleLookupsDropped)) return;
   store::Context& ctx = context();
   for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
     if (!visibleText(lookup->text)) ctx.remove(lookup);
   }
   ctx.save();
-  services_.defaults.setBoolean(kInvisibleLookupsDroppedKey, true);
+  services_.defaults.set(DefaultsKeys::invisibleLookupsDropped, true);
 }
 
 }  // namespace dravin

@@ -44,8 +44,6 @@ class Store : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr const char* kPrivateTitlesScrubbedKey = "dravin.mac.privateTitlesScrubbed";
-  static constexpr const char* kInvisibleLookupsDroppedKey = "dravin.mac.invisibleLookupsDropped";
 
   // What `save` and `existing` give.
   struct SaveResult {

@@ -13,7 +13,6 @@ class Defaults;
 // reminder is offered from then on.
 class UsualPracticeHour {
  public:
-  static constexpr const char* kHoursKey = "dravin.mac.reviewHours";
   static constexpr int kKept = 10;
   static constexpr int kWithoutHistory = 20;
 

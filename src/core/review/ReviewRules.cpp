@@ -10,6 +10,7 @@
 #include "core/review/PracticeText.h"
 #include "core/review/ReviewScheduler.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/logging/Log.h"
 #include "platform/store/Context.h"
 
@@ -86,7 +87,7 @@ void ReviewRules::answered(const ReviewItem& item, const QString& outcome) const
 
 ReviewStreak::Outcome ReviewRules::completed(int answered, const QDateTime& startedAt, const QDateTime& now) const {
   const auto outcome = streak_.noteCompleted(now, calendar_);
-  defaults_.setDate(QString::fromLatin1(kLastCompletedDayKey), calendar_.startOfDay(now).value_or(now));
+  defaults_.set(DefaultsKeys::lastCompletedDay, calendar_.startOfDay(now).value_or(now));
   analytics_.capture(QStringLiteral("today_review_completed"),
                      {{QStringLiteral("answered"), answered},
                       {QStringLiteral("duration_seconds"), int(startedAt.msecsTo(now) / 1000)}});
@@ -100,7 +101,7 @@ void ReviewRules::abandoned(int answered, int planned, const ReviewItem* current
 }
 
 bool ReviewRules::reviewedToday(const QDateTime& now) const {
-  const auto day = defaults_.date(QString::fromLatin1(kLastCompletedDayKey));
+  const auto day = defaults_.value(DefaultsKeys::lastCompletedDay);
   return day && calendar_.isSameDay(*day, now);
 }
 
@@ -123,19 +124,19 @@ void ReviewRules::applied(StoredReflection& reflection, const QString& answer, c
   }
 }
 
-QString ReviewPause::key(ReviewFamily family) { return QStringLiteral("v2.review.pausedUntil.") + raw(family); }
+DefaultsKey<std::optional<QDateTime>> ReviewPause::key(ReviewFamily family) { return DefaultsKeys::pausedUntil(raw(family)); }
 
 QSet<ReviewFamily> ReviewPause::active(const Defaults& defaults, const QDateTime& now) {
   QSet<ReviewFamily> out;
   for (ReviewFamily family : pausable) {
-    const auto until = defaults.date(key(family));
+    const auto until = defaults.value(key(family));
     if (until && *until > now) out.insert(family);
   }
   return out;
 }
 
 void ReviewPause::pause(Defaults& defaults, ReviewFamily family, const QDateTime& now) {
-  defaults.setDate(key(family), now.addMSecs(qint64(kSeconds * 1000)));
+  defaults.set(key(family), now.addMSecs(qint64(kSeconds * 1000)));
 }
 
 }  // namespace dravin

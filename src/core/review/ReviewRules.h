@@ -10,12 +10,12 @@
 #include "core/time/Calendar.h"
 #include "core/review/ReviewItem.h"
 #include "core/review/ReviewStreak.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/store/Record.h"
 
 namespace dravin {
 
 class Analytics;
-class Defaults;
 class ReviewTrack;
 class StoredReading;
 class StoredReflection;
@@ -34,7 +34,6 @@ class Context;
 // while the learner practises) is left alone, with a log line.
 class ReviewRules {
  public:
-  static constexpr const char* kLastCompletedDayKey = "v2.review.lastCompletedDay";
   static constexpr double kHardAfterSeconds = 10.0;
 
   ReviewRules(store::Context& context, Defaults& defaults, ReviewStreak& streak, Analytics& analytics,
@@ -83,7 +82,7 @@ class ReviewPause {
   static constexpr std::array<ReviewFamily, 3> pausable{ReviewFamily::Speak, ReviewFamily::Listen,
                                                         ReviewFamily::Understand};
 
-  static QString key(ReviewFamily family);  // "v2.review.pausedUntil." + raw value
+  static DefaultsKey<std::optional<QDateTime>> key(ReviewFamily family);  // by the raw value
   // The pausable families whose stored date lies after `now`.
   static QSet<ReviewFamily> active(const Defaults& defaults, const QDateTime& now);
   // Pauses the family until `now` plus fifteen minutes.

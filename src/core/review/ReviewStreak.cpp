@@ -7,20 +7,12 @@
 #include <limits>
 
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
 
 namespace {
-
-const QString kLastDay = QStringLiteral("dravin.streak.lastDay");
-const QString kDays = QStringLiteral("dravin.streak.days");
-const QString kFreezes = QStringLiteral("dravin.streak.freezes");
-const QString kFrozenDays = QStringLiteral("dravin.streak.frozenDays");
-const QString kStudyDays = QStringLiteral("dravin.streak.studyDays");
-const QString kPushed = QStringLiteral("dravin.streak.studyDays.pushed");
-const QString kSeeded = QStringLiteral("dravin.streak.studyDays.seeded");
-const QString kGoal = QStringLiteral("dravin.streak.goal");
 
 constexpr std::array<int, 3> kMilestones = {7, 30, 100};
 constexpr int kMaxFreezes = 1;
@@ -28,11 +20,10 @@ constexpr int kMaxFreezes = 1;
 constexpr qint64 kFrozenDaysKept = 21;
 constexpr int kSeedSteps = 800;
 
-int storedInt(const Defaults& defaults, const QString& key, int fallback) {
-  const auto value = defaults.integer(key);
-  if (!value) return fallback;
+int storedInt(const Defaults& defaults, const DefaultsKey<qint64>& key) {
+  const qint64 value = defaults.value(key);
   // Saturated a step short of the end, so adding a day can never overflow.
-  return static_cast<int>(std::clamp<qint64>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - 1));
+  return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - 1));
 }
 
 QStringList sortedUnique(QStringList days) {
@@ -81,13 +72,13 @@ std::optional<int> wholeNumber(const QString& piece) {
 
 ReviewStreak::ReviewStreak(Defaults& defaults) : defaults_(defaults) {}
 
-std::optional<QDateTime> ReviewStreak::lastReviewDay() const { return defaults_.date(kLastDay); }
+std::optional<QDateTime> ReviewStreak::lastReviewDay() const { return defaults_.value(DefaultsKeys::streakLastDay); }
 
-int ReviewStreak::freezes() const { return storedInt(defaults_, kFreezes, kMaxFreezes); }
+int ReviewStreak::freezes() const { return storedInt(defaults_, DefaultsKeys::streakFreezes); }
 
-QList<QDateTime> ReviewStreak::frozenDays() const { return defaults_.dateList(kFrozenDays).value_or(QList<QDateTime>{}); }
+QList<QDateTime> ReviewStreak::frozenDays() const { return defaults_.value(DefaultsKeys::streakFrozenDays); }
 
-QStringList ReviewStreak::studyDays() const { return sortedUnique(defaults_.textList(kStudyDays).value_or(QStringList{})); }
+QStringList ReviewStreak::studyDays() const { return sortedUnique(defaults_.value(DefaultsKeys::streakStudyDays)); }
 
 QString ReviewStreak::dayString(const QDateTime& date, const Calendar& calendar) {
   const QDate day = calendar.day(date);
@@ -113,19 +104,19 @@ void ReviewStreak::noteStudyDay(const QDateTime& date, const Calendar& calendar)
   QStringList days = studyDays();
   if (days.contains(day)) return;
   days << day;
-  defaults_.setTextList(kStudyDays, sortedUnique(days));
+  defaults_.set(DefaultsKeys::streakStudyDays, sortedUnique(days));
 }
 
 void ReviewStreak::recordFrozen(const QDateTime& day, const QDateTime& now, const Calendar& calendar) {
   QList<QDateTime> days = notEarlierThan(frozenDays(), frozenCutOff(now, calendar));
   days << day;
-  defaults_.setDateList(kFrozenDays, days);
+  defaults_.set(DefaultsKeys::streakFrozenDays, days);
 }
 
 ReviewStreak::Outcome ReviewStreak::noteCompleted(const QDateTime& now, const Calendar& calendar) {
   int freezesLeft = freezes();
   const auto last = lastReviewDay();
-  const int stored = storedInt(defaults_, kDays, 0);
+  const int stored = storedInt(defaults_, DefaultsKeys::streakDays);
   const auto today = calendar.startOfDay(now);
   if ((last && calendar.isSameDay(*last, now)) || !today) {
     if (today) noteStudyDay(now, calendar);
@@ -144,8 +135,8 @@ ReviewStreak::Outcome ReviewStreak::noteCompleted(const QDateTime& now, const Ca
     }
     // Any other gap (a longer break, or the clock set back) starts over.
   }
-  defaults_.setDate(kLastDay, *today);
-  defaults_.setInteger(kDays, days);
+  defaults_.set(DefaultsKeys::streakLastDay, *today);
+  defaults_.set(DefaultsKeys::streakDays, days);
   noteStudyDay(now, calendar);
 
   if (usedFreeze) {
@@ -155,7 +146,7 @@ ReviewStreak::Outcome ReviewStreak::noteCompleted(const QDateTime& now, const Ca
   } else {
     freezesLeft = kMaxFreezes;
   }
-  defaults_.setInteger(kFreezes, freezesLeft);
+  defaults_.set(DefaultsKeys::streakFreezes, freezesLeft);
 
   const bool isMilestone = std::find(kMilestones.begin(), kMilestones.end(), days) != kMilestones.end();
   return {days, true, usedFreeze, isMilestone ? std::optional<int>(days) : std::nullopt, freezesLeft};
@@ -164,7 +155,7 @@ ReviewStreak::Outcome ReviewStreak::noteCompleted(const QDateTime& now, const Ca
 int ReviewStreak::currentDays(const QDateTime& now, const Calendar& calendar) const {
   const auto last = lastReviewDay();
   if (!last) return 0;
-  const int days = storedInt(defaults_, kDays, 0);
+  const int days = storedInt(defaults_, DefaultsKeys::streakDays);
   const qint64 gap = dayGap(*last, now, calendar);
   if (gap < 2) return days;  // today, yesterday, or a last day in the future
   if (gap == 2 && freezes() > 0) return days;
@@ -172,11 +163,11 @@ int ReviewStreak::currentDays(const QDateTime& now, const Calendar& calendar) co
 }
 
 void ReviewStreak::seedStudyDaysIfNeeded(const Calendar& calendar) {
-  if (defaults_.boolean(kSeeded).value_or(false)) return;
-  defaults_.setBoolean(kSeeded, true);  // before the work: a crash midway never seeds twice
+  if (defaults_.value(DefaultsKeys::streakStudyDaysSeeded)) return;
+  defaults_.set(DefaultsKeys::streakStudyDaysSeeded, true);  // before the work: a crash midway never seeds twice
   const auto last = lastReviewDay();
   if (!last) return;
-  const int days = storedInt(defaults_, kDays, 0);
+  const int days = storedInt(defaults_, DefaultsKeys::streakDays);
   const QList<QDateTime> frozen = frozenDays();
   QStringList rebuilt;
   if (days > 0) {
@@ -190,11 +181,11 @@ void ReviewStreak::seedStudyDaysIfNeeded(const Calendar& calendar) {
       day = calendar.startOfDay(*day, -1);
     }
   }
-  defaults_.setTextList(kStudyDays, sortedUnique(rebuilt + studyDays()));
+  defaults_.set(DefaultsKeys::streakStudyDays, sortedUnique(rebuilt + studyDays()));
 }
 
 QStringList ReviewStreak::unpushedStudyDays() const {
-  const QStringList pushed = defaults_.textList(kPushed).value_or(QStringList{});
+  const QStringList pushed = defaults_.value(DefaultsKeys::streakStudyDaysPushed);
   QStringList out;
   for (const auto& day : studyDays()) {
     if (!pushed.contains(day)) out << day;
@@ -203,7 +194,7 @@ QStringList ReviewStreak::unpushedStudyDays() const {
 }
 
 void ReviewStreak::markStudyDaysPushed(const QStringList& days) {
-  defaults_.setTextList(kPushed, sortedUnique(defaults_.textList(kPushed).value_or(QStringList{}) + days));
+  defaults_.set(DefaultsKeys::streakStudyDaysPushed, sortedUnique(defaults_.value(DefaultsKeys::streakStudyDaysPushed) + days));
 }
 
 bool ReviewStreak::mergeStudyDays(const QStringList& pulled, const QDateTime& now, const Calendar& calendar) {
@@ -219,7 +210,7 @@ bool ReviewStreak::mergeStudyDays(const QStringList& pulled, const QDateTime& no
   const QStringList merged = sortedUnique(local + accepted);
   markStudyDaysPushed(accepted);
   if (merged.size() <= local.size()) return false;
-  defaults_.setTextList(kStudyDays, merged);
+  defaults_.set(DefaultsKeys::streakStudyDays, merged);
   apply(replay(merged, calendar), now, calendar);
   return true;
 }
@@ -252,16 +243,22 @@ ReviewStreak::Replayed ReviewStreak::replay(const QStringList& studyDays, const 
 
 void ReviewStreak::apply(const Replayed& replayed, const QDateTime& now, const Calendar& calendar) {
   if (!replayed.lastDay) return;
-  defaults_.setDate(kLastDay, calendar.startOfDay(*replayed.lastDay).value_or(*replayed.lastDay));
-  defaults_.setInteger(kDays, replayed.days);
-  defaults_.setInteger(kFreezes, replayed.freezes);
-  defaults_.setDateList(kFrozenDays, notEarlierThan(replayed.frozen, frozenCutOff(now, calendar)));
+  defaults_.set(DefaultsKeys::streakLastDay, calendar.startOfDay(*replayed.lastDay).value_or(*replayed.lastDay));
+  defaults_.set(DefaultsKeys::streakDays, replayed.days);
+  defaults_.set(DefaultsKeys::streakFreezes, replayed.freezes);
+  defaults_.set(DefaultsKeys::streakFrozenDays, notEarlierThan(replayed.frozen, frozenCutOff(now, calendar)));
 }
 
 void ReviewStreak::forgetAccount() {
-  for (const QString& key : {kLastDay, kDays, kFreezes, kFrozenDays, kGoal, kStudyDays, kPushed}) defaults_.remove(key);
+  defaults_.remove(DefaultsKeys::streakLastDay);
+  defaults_.remove(DefaultsKeys::streakDays);
+  defaults_.remove(DefaultsKeys::streakFreezes);
+  defaults_.remove(DefaultsKeys::streakFrozenDays);
+  defaults_.remove(DefaultsKeys::streakGoal);
+  defaults_.remove(DefaultsKeys::streakStudyDays);
+  defaults_.remove(DefaultsKeys::streakStudyDaysPushed);
   // A wiped notebook must never be seeded again from nothing.
-  defaults_.setBoolean(kSeeded, true);
+  defaults_.set(DefaultsKeys::streakStudyDaysSeeded, true);
 }
 
 }  // namespace dravin

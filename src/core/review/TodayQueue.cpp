@@ -21,6 +21,7 @@
 #include "core/review/ListenMaterial.h"
 #include "core/review/PracticeText.h"
 #include "core/review/ReviewScheduler.h"
+#include "core/text/Sentences.h"
 
 namespace dravin {
 
@@ -299,118 +300,165 @@ std::optional<BuildSentence> TodayQueue::translateItem(const TranslateInput& in)
   return std::nullopt;
 }
 
-TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
-  const Schedule schedule(in.tracks, in.now, in.calendar);
-  const QString languageKey = LearnerLanguage::key(in.language);
+namespace {
 
-  std::vector<store::Ref<Word>> learningWords;
-  std::vector<store::Ref<Word>> ideaWords;
-  std::vector<store::Ref<Word>> recallWords;
+// The records of the learning language the families are made from.
+struct Sources {
+  std::vector<store::Ref<Word>> words;              // every word of the language
+  std::vector<store::Ref<Word>> ideas;              // its saved sentences
+  std::vector<store::Ref<Word>> recall;             // its words and phrases
+  std::vector<store::Ref<StoredReading>> readings;  // every reading of the language
+  std::vector<store::Ref<StoredReading>> started;   // those the learner has started
+};
+
+Sources sourcesOf(const TodayQueue::Input& in, const QString& languageKey) {
+  Sources out;
   for (const auto& word : in.words) {
     if (!word || word->isDeleted()) continue;
     if (word->language && LearnerLanguage::key(*word->language) != languageKey) continue;
-    learningWords.push_back(word);
-    (textKind(word->lemma) == TextKind::Sentence ? ideaWords : recallWords).push_back(word);
+    out.words.push_back(word);
+    (textKind(word->lemma) == TextKind::Sentence ? out.ideas : out.recall).push_back(word);
   }
-  std::vector<store::Ref<StoredReading>> learningReadings;
-  std::vector<store::Ref<StoredReading>> startedReadings;
   for (const auto& reading : in.readings) {
     if (!reading || reading->isDeleted()) continue;
     if (LearnerLanguage::key(reading->language()) != languageKey) continue;
-    learningReadings.push_back(reading);
-    if (isStarted(*reading)) startedReadings.push_back(reading);
+    out.readings.push_back(reading);
+    if (isStarted(*reading)) out.started.push_back(reading);
   }
+  return out;
+}
 
-  const auto readingOwed = [&](const QString& key, const StoredReading& reading, QDateTime* date) {
-    const auto it = schedule.tracks.constFind(key);
-    if (it == schedule.tracks.cend()) {
-      *date = reading.lastOpenedAt;
-      return true;
-    }
-    *date = (*it)->dueAt;
-    return (*it)->dueAt < schedule.startOfTomorrow;
-  };
-
-  // Understand: explain an idea, write about a passage.
-  std::vector<Dated> understand;
-  if (!in.paused.contains(ReviewFamily::Understand)) {
-    for (const auto& word : ideaWords) {
-      const QString key = QStringLiteral("idea:") + word->lemma;
-      if (schedule.owed(key, word->lastCapturedAt)) {
-        understand.push_back({ReviewItem::explainIdea(word), schedule.dueDate(key, word->lastCapturedAt)});
-      }
-    }
-    for (const auto& reading : startedReadings) {
-      QDateTime date;
-      if (readingOwed(QStringLiteral("content:") + upperId(reading->id), *reading, &date)) {
-        understand.push_back({ReviewItem::mainLesson(reading), date});
-      }
-    }
-    sortByDate(understand);
+// Understand and speak ask the same of the same records: an idea about each
+// saved sentence and a passage of each started reading, on tracks of their
+// own ("idea:", "content:", after the family's prefix), longest due first.
+// A reading without a track is owed from when it was last opened.
+std::vector<Dated> ideasAndPassages(const Sources& sources, const TodayQueue::Schedule& schedule,
+                                    const QString& prefix, ReviewItem (*idea)(store::Ref<Word>),
+                                    ReviewItem (*passage)(store::Ref<StoredReading>)) {
+  std::vector<Dated> out;
+  for (const auto& word : sources.ideas) {
+    const QString key = prefix + QStringLiteral("idea:") + word->lemma;
+    if (schedule.owed(key, word->lastCapturedAt)) out.push_back({idea(word), schedule.dueDate(key, word->lastCapturedAt)});
   }
-
-  // Speak: say an idea, talk about a passage.
-  std::vector<Dated> speak;
-  if (in.canSpeak && !in.paused.contains(ReviewFamily::Speak)) {
-    for (const auto& word : ideaWords) {
-      const QString key = QStringLiteral("speak:idea:") + word->lemma;
-      if (schedule.owed(key, word->lastCapturedAt)) {
-        speak.push_back({ReviewItem::speakIdea(word), schedule.dueDate(key, word->lastCapturedAt)});
-      }
-    }
-    for (const auto& reading : startedReadings) {
-      QDateTime date;
-      if (readingOwed(QStringLiteral("speak:content:") + upperId(reading->id), *reading, &date)) {
-        speak.push_back({ReviewItem::speakLesson(reading), date});
-      }
-    }
-    sortByDate(speak);
-  }
-
-  // Reflect: agree with an idea, then the apply checks. Never paused.
-  std::vector<Dated> reflect;
-  {
-    std::vector<Dated> agree;
-    for (const auto& word : ideaWords) {
-      const QString key = QStringLiteral("agree:") + word->lemma;
-      if (schedule.owed(key, word->lastCapturedAt)) {
-        agree.push_back({ReviewItem::agree(word), schedule.dueDate(key, word->lastCapturedAt)});
-      }
-    }
-    sortByDate(agree);
-    std::vector<Dated> applied;
-    for (const auto& reflection : in.reflections) {
-      if (!reflection || reflection->isDeleted() || !reflection->applyCheckDue) continue;
-      if (*reflection->applyCheckDue < schedule.startOfTomorrow) {
-        applied.push_back({ReviewItem::applied(reflection), *reflection->applyCheckDue});
-      }
-    }
-    sortByDate(applied);
-    reflect = std::move(agree);
-    reflect.insert(reflect.end(), applied.begin(), applied.end());
-  }
-
-  // Listen: lines of videos with captions written by people.
-  std::vector<ReviewItem> listen;
-  if (!in.paused.contains(ReviewFamily::Listen)) {
-    std::vector<std::pair<store::Ref<StoredReading>, QDateTime>> videos;
-    for (const auto& reading : startedReadings) {
-      if (!reading->videoID || !reading->captionsManual || reading->captions.isEmpty()) continue;
-      const QString key = QStringLiteral("listen:") + upperId(reading->id);
-      if (!schedule.owed(key, reading->addedAt)) continue;
-      videos.emplace_back(reading, schedule.dueDate(key, reading->lastOpenedAt));
-    }
-    std::stable_sort(videos.begin(), videos.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (const auto& [reading, date] : videos) {
-      if (auto item = listenItem(reading, schedule)) listen.push_back(std::move(*item));
+  for (const auto& reading : sources.started) {
+    const auto track = schedule.tracks.constFind(prefix + QStringLiteral("content:") + upperId(reading->id));
+    if (track == schedule.tracks.cend()) {
+      out.push_back({passage(reading), reading->lastOpenedAt});
+    } else if ((*track)->dueAt < schedule.startOfTomorrow) {
+      out.push_back({passage(reading), (*track)->dueAt});
     }
   }
+  sortByDate(out);
+  return out;
+}
 
-  const auto dueWords = ReviewScheduler::queue(recallWords, in.now, kLimit, in.calendar);
+// Understand: explain an idea, write about a passage.
+std::vector<Dated> understandItems(const TodayQueue::Input& in, const Sources& sources,
+                                   const TodayQueue::Schedule& schedule) {
+  if (in.paused.contains(ReviewFamily::Understand)) return {};
+  return ideasAndPassages(sources, schedule, QString(), &ReviewItem::explainIdea, &ReviewItem::mainLesson);
+}
 
-  // Families practised longest ago first; never practised is the most distant past.
-  const auto last = lastPracticed(in.tracks);
-  std::vector<ReviewFamily> order(mixOrder.begin(), mixOrder.end());
+// Speak: say an idea, talk about a passage; only where speech is heard.
+std::vector<Dated> speakItems(const TodayQueue::Input& in, const Sources& sources, const TodayQueue::Schedule& schedule) {
+  if (!in.canSpeak || in.paused.contains(ReviewFamily::Speak)) return {};
+  return ideasAndPassages(sources, schedule, QStringLiteral("speak:"), &ReviewItem::speakIdea, &ReviewItem::speakLesson);
+}
+
+// Reflect: agree with an idea, then the apply checks. Never paused.
+std::vector<Dated> reflectItems(const TodayQueue::Input& in, const Sources& sources,
+                                const TodayQueue::Schedule& schedule) {
+  std::vector<Dated> agree;
+  for (const auto& word : sources.ideas) {
+    const QString key = QStringLiteral("agree:") + word->lemma;
+    if (schedule.owed(key, word->lastCapturedAt)) {
+      agree.push_back({ReviewItem::agree(word), schedule.dueDate(key, word->lastCapturedAt)});
+    }
+  }
+  sortByDate(agree);
+  std::vector<Dated> applied;
+  for (const auto& reflection : in.reflections) {
+    if (!reflection || reflection->isDeleted() || !reflection->applyCheckDue) continue;
+    if (*reflection->applyCheckDue < schedule.startOfTomorrow) {
+      applied.push_back({ReviewItem::applied(reflection), *reflection->applyCheckDue});
+    }
+  }
+  sortByDate(applied);
+  agree.insert(agree.end(), applied.begin(), applied.end());
+  return agree;
+}
+
+// Listen: lines of videos with captions written by people.
+std::vector<ReviewItem> listenItems(const TodayQueue::Input& in, const Sources& sources,
+                                    const TodayQueue::Schedule& schedule) {
+  if (in.paused.contains(ReviewFamily::Listen)) return {};
+  std::vector<std::pair<store::Ref<StoredReading>, QDateTime>> videos;
+  for (const auto& reading : sources.started) {
+    if (!reading->videoID || !reading->captionsManual || reading->captions.isEmpty()) continue;
+    const QString key = QStringLiteral("listen:") + upperId(reading->id);
+    if (!schedule.owed(key, reading->addedAt)) continue;
+    videos.emplace_back(reading, schedule.dueDate(key, reading->lastOpenedAt));
+  }
+  std::stable_sort(videos.begin(), videos.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::vector<ReviewItem> out;
+  for (const auto& [reading, date] : videos) {
+    if (auto item = listenItem(reading, schedule)) out.push_back(std::move(*item));
+  }
+  return out;
+}
+
+// Translate: one sentence about none of the topics already picked nor the
+// words about to be recalled.
+std::optional<ReviewItem> translatePick(const TodayQueue::Input& in, const Sources& sources,
+                                        const TodayQueue::Schedule& schedule, const QString& languageKey,
+                                        const std::vector<ReviewItem>& picked,
+                                        const std::vector<store::Ref<Word>>& dueWords) {
+  QSet<QString> excluding;
+  for (const auto& item : picked) {
+    switch (item.kind()) {
+      case ReviewItem::Kind::ExplainIdea:
+      case ReviewItem::Kind::Agree:
+      case ReviewItem::Kind::SpeakIdea:
+        excluding.insert(QStringLiteral("word:") + item.wordRecord()->lemma);
+        break;
+      case ReviewItem::Kind::Listen:
+        excluding.insert(QStringLiteral("reading:") + upperId(item.reading()->id));
+        break;
+      default:
+        break;
+    }
+  }
+  for (size_t i = 0; i < dueWords.size() && i < size_t(kRecentDueWords); ++i) {
+    excluding.insert(QStringLiteral("word:") + dueWords[i]->lemma);
+  }
+  std::vector<store::Ref<StoredAsk>> asks;
+  for (const auto& ask : in.asks) {
+    if (ask && !ask->isDeleted() && LearnerLanguage::key(ask->language) == languageKey) asks.push_back(ask);
+  }
+  const auto sentence = TodayQueue::translateItem(
+      {sources.words, sources.readings, asks, schedule, excluding, in.language, in.nativeLanguage});
+  if (!sentence) return std::nullopt;
+  return ReviewItem::translate(*sentence);
+}
+
+// The first listening line from a video no picked translation comes from.
+const ReviewItem* listenPick(const std::vector<ReviewItem>& listen, const std::vector<ReviewItem>& picked) {
+  QSet<QUuid> translated;
+  for (const auto& item : picked) {
+    if (item.kind() == ReviewItem::Kind::Translate && item.sentence().readingID) {
+      translated.insert(*item.sentence().readingID);
+    }
+  }
+  for (const auto& item : listen) {
+    if (!translated.contains(item.reading()->id)) return &item;
+  }
+  return nullptr;
+}
+
+// Families practised longest ago first; never practised is the most distant past.
+std::vector<ReviewFamily> familyOrder(const std::vector<store::Ref<ReviewTrack>>& tracks) {
+  const auto last = TodayQueue::lastPracticed(tracks);
+  std::vector<ReviewFamily> order(TodayQueue::mixOrder.begin(), TodayQueue::mixOrder.end());
   std::stable_sort(order.begin(), order.end(), [&](ReviewFamily a, ReviewFamily b) {
     const auto da = last.constFind(a);
     const auto db = last.constFind(b);
@@ -418,12 +466,40 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
     if (da == last.cend()) return true;
     return *da < *db;
   });
+  return order;
+}
 
+// Recall: the due words as questions, as many as there is room for.
+std::vector<ReviewItem> recallItems(const Sources& sources, const std::vector<store::Ref<Word>>& dueWords, size_t room,
+                                    QRandomGenerator& random) {
+  std::vector<ReviewItem> out;
+  if (dueWords.empty() || room == 0) return out;
+  const ChoicePool pool(sources.recall);
+  for (size_t i = 0; i < dueWords.size() && i < room; ++i) {
+    if (auto item = recallItem(dueWords[i], pool, random)) out.push_back(std::move(*item));
+  }
+  return out;
+}
+
+}  // namespace
+
+TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
+  const Schedule schedule(in.tracks, in.now, in.calendar);
+  const QString languageKey = LearnerLanguage::key(in.language);
+  const Sources sources = sourcesOf(in, languageKey);
+
+  const std::vector<Dated> understand = understandItems(in, sources, schedule);
+  const std::vector<Dated> speak = speakItems(in, sources, schedule);
+  const std::vector<Dated> reflect = reflectItems(in, sources, schedule);
+  const std::vector<ReviewItem> listen = listenItems(in, sources, schedule);
+  const auto dueWords = ReviewScheduler::queue(sources.recall, in.now, kLimit, in.calendar);
+
+  // At most two mixed items, one a family, each on a topic of its own.
   std::vector<ReviewItem> picked;
   QSet<QString> usedTopics;
-  const auto pick = [&](ReviewItem item) {
+  const auto pick = [&](const ReviewItem& item) {
     if (auto topic = topicOf(item)) usedTopics.insert(*topic);
-    picked.push_back(std::move(item));
+    picked.push_back(item);
   };
   const auto firstFreeTopic = [&](const std::vector<Dated>& candidates) -> const ReviewItem* {
     for (const auto& candidate : candidates) {
@@ -432,74 +508,34 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
     }
     return nullptr;
   };
-  for (ReviewFamily family : order) {
+  for (ReviewFamily family : familyOrder(in.tracks)) {
     if (picked.size() >= size_t(kMixed)) break;
+    const ReviewItem* item = nullptr;
+    std::optional<ReviewItem> translation;
     switch (family) {
-      case ReviewFamily::Translate: {
-        QSet<QString> excluding;
-        for (const auto& item : picked) {
-          switch (item.kind()) {
-            case ReviewItem::Kind::ExplainIdea:
-            case ReviewItem::Kind::Agree:
-            case ReviewItem::Kind::SpeakIdea:
-              excluding.insert(QStringLiteral("word:") + item.wordRecord()->lemma);
-              break;
-            case ReviewItem::Kind::Listen:
-              excluding.insert(QStringLiteral("reading:") + upperId(item.reading()->id));
-              break;
-            default:
-              break;
-          }
-        }
-        for (size_t i = 0; i < dueWords.size() && i < size_t(kRecentDueWords); ++i) {
-          excluding.insert(QStringLiteral("word:") + dueWords[i]->lemma);
-        }
-        std::vector<store::Ref<StoredAsk>> asks;
-        for (const auto& ask : in.asks) {
-          if (ask && !ask->isDeleted() && LearnerLanguage::key(ask->language) == languageKey) asks.push_back(ask);
-        }
-        const auto sentence =
-            translateItem({learningWords, learningReadings, asks, schedule, excluding, in.language, in.nativeLanguage});
-        if (sentence) pick(ReviewItem::translate(*sentence));
+      case ReviewFamily::Translate:
+        translation = translatePick(in, sources, schedule, languageKey, picked, dueWords);
+        if (translation) item = &*translation;
         break;
-      }
       case ReviewFamily::Understand:
-        if (const ReviewItem* item = firstFreeTopic(understand)) pick(*item);
+        item = firstFreeTopic(understand);
         break;
       case ReviewFamily::Reflect:
-        if (const ReviewItem* item = firstFreeTopic(reflect)) pick(*item);
+        item = firstFreeTopic(reflect);
         break;
       case ReviewFamily::Speak:
-        if (const ReviewItem* item = firstFreeTopic(speak)) pick(*item);
+        item = firstFreeTopic(speak);
         break;
-      case ReviewFamily::Listen: {
-        QSet<QUuid> translated;
-        for (const auto& item : picked) {
-          if (item.kind() == ReviewItem::Kind::Translate && item.sentence().readingID) {
-            translated.insert(*item.sentence().readingID);
-          }
-        }
-        for (const auto& item : listen) {
-          if (!translated.contains(item.reading()->id)) {
-            pick(item);
-            break;
-          }
-        }
+      case ReviewFamily::Listen:
+        item = listenPick(listen, picked);
         break;
-      }
       case ReviewFamily::Recall:
         break;
     }
+    if (item != nullptr) pick(*item);
   }
 
-  std::vector<ReviewItem> recall;
-  const size_t room = size_t(kLimit) - picked.size();
-  if (!dueWords.empty() && room > 0) {
-    const ChoicePool pool(recallWords);
-    for (size_t i = 0; i < dueWords.size() && i < room; ++i) {
-      if (auto item = recallItem(dueWords[i], pool, random)) recall.push_back(std::move(*item));
-    }
-  }
+  std::vector<ReviewItem> recall = recallItems(sources, dueWords, size_t(kLimit) - picked.size(), random);
   return TodayQueue{interleave(std::move(recall), std::move(picked))};
 }
 

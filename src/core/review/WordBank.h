@@ -8,8 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/review/Sentences.h"
-
 namespace dravin {
 
 // A sentence of the learning language that a translate item asks the

@@ -154,17 +154,10 @@ Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(s
 
 Defaults::~Defaults() = default;
 
+QString Defaults::typeName(Type type) { return QString::fromLatin1(kTypeNames[static_cast<size_t>(type)]); }
+
 QString Defaults::defaultFilePath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Dravin/defaults.json");
-}
-
-template <class T>
-std::optional<T> Defaults::get(const QString& key, Type type) const {
-  const auto it = values_.constFind(key);
-  if (it == values_.constEnd() || it->type != type) {
-    return std::nullopt;
-  }
-  return it->value.value<T>();
 }
 
 std::optional<QString> Defaults::text(const QString& key) const { return get<QString>(key, Type::Text); }

@@ -11,11 +11,48 @@
 #include <QVariant>
 
 #include <optional>
+#include <type_traits>
 
 namespace dravin {
 
+// A key of the defaults with its type and what it reads as while it is
+// absent (or holds a value of another type). `T` is what reading gives: a
+// value with its fallback (`{"dravin.reduceMotion", false}`), or an
+// optional one where absence is itself the answer (no language chosen yet,
+// no frame kept). Every key is declared once, in DefaultsKeys.h.
+template <class T>
+struct DefaultsKey {
+  QString name;
+  T fallback{};
+};
+
+// Keys made of a prefix and a part known only when they are used
+// ("v2.startLevel." and a language); `pattern` names that part.
+template <class T>
+struct DefaultsKeyFamily {
+  QString prefix;
+  QString pattern;  // "<language>"
+  T fallback{};
+
+  DefaultsKey<T> operator()(const QString& part) const { return {prefix + part, fallback}; }
+};
+
+// What a key of `T` stores: `T` itself, or what an optional `T` holds.
+template <class T>
+struct DefaultsStoredType {
+  using type = T;
+};
+template <class T>
+struct DefaultsStoredType<std::optional<T>> {
+  using type = T;
+};
+template <class T>
+using DefaultsStored = typename DefaultsStoredType<T>::type;
+
 // Small typed state outside the notebook: languages, streak, cursors, pauses.
-// Keys are the strings the rest of the system uses ("dravin.…", "v2.…").
+// The application reads and writes it through the typed keys of
+// DefaultsKeys.h; the accessors by name serve the keys' own checks and
+// tests that write what another version (or a damaged file) might hold.
 //
 // Each value keeps its type: reading a key as another type than it was
 // written with gives nothing. With a file path the store is persisted as
@@ -65,6 +102,50 @@ class Defaults : public QObject {
 
   QString filePath() const { return path_; }
 
+  // Through a typed key: the stored value, or the key's fallback.
+  template <class T>
+  T value(const DefaultsKey<T>& key) const {
+    if (auto stored = this->stored(key)) return *stored;
+    return key.fallback;
+  }
+  // Only what is stored, of the key's type.
+  template <class T>
+  std::optional<DefaultsStored<T>> stored(const DefaultsKey<T>& key) const {
+    using S = DefaultsStored<T>;
+    return get<S>(key.name, typeFor<S>());
+  }
+  template <class T>
+  void set(const DefaultsKey<T>& key, const DefaultsStored<T>& value) {
+    write(key.name, value);
+  }
+  template <class T>
+  void remove(const DefaultsKey<T>& key) {
+    remove(key.name);
+  }
+  template <class T>
+  bool contains(const DefaultsKey<T>& key) const {
+    return contains(key.name);
+  }
+
+  // The type a stored value of `S` is kept as.
+  template <class S>
+  static constexpr Type typeFor() {
+    if constexpr (std::is_same_v<S, QString>) return Type::Text;
+    else if constexpr (std::is_same_v<S, qint64>) return Type::Integer;
+    else if constexpr (std::is_same_v<S, double>) return Type::Real;
+    else if constexpr (std::is_same_v<S, bool>) return Type::Boolean;
+    else if constexpr (std::is_same_v<S, QByteArray>) return Type::Bytes;
+    else if constexpr (std::is_same_v<S, QDateTime>) return Type::Date;
+    else if constexpr (std::is_same_v<S, QStringList>) return Type::TextList;
+    else if constexpr (std::is_same_v<S, QList<QDateTime>>) return Type::DateList;
+    else {
+      static_assert(std::is_same_v<S, QList<qint64>>, "not a type the defaults keep");
+      return Type::IntegerList;
+    }
+  }
+  // The type's name in the file ("text", "dateList").
+  static QString typeName(Type type);
+
  signals:
   // After a key was set or removed; not emitted when a value is set to what it already was.
   void changed(const QString& key);
@@ -76,7 +157,20 @@ class Defaults : public QObject {
   };
 
   template <class T>
-  std::optional<T> get(const QString& key, Type type) const;
+  std::optional<T> get(const QString& key, Type type) const {
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd() || it->type != type) return std::nullopt;
+    return it->value.template value<T>();
+  }
+  void write(const QString& key, const QString& value) { setText(key, value); }
+  void write(const QString& key, qint64 value) { setInteger(key, value); }
+  void write(const QString& key, double value) { setReal(key, value); }
+  void write(const QString& key, bool value) { setBoolean(key, value); }
+  void write(const QString& key, const QByteArray& value) { setBytes(key, value); }
+  void write(const QString& key, const QDateTime& value) { setDate(key, value); }
+  void write(const QString& key, const QStringList& value) { setTextList(key, value); }
+  void write(const QString& key, const QList<QDateTime>& value) { setDateList(key, value); }
+  void write(const QString& key, const QList<qint64>& value) { setIntegerList(key, value); }
   void put(const QString& key, Type type, QVariant value);
   void load();
   void persist() const;

@@ -22,15 +22,22 @@ class DeveloperSwitches {
   DeveloperSwitches(const Defaults& defaults, QStringList arguments, bool enabled = builtIn());
 
   bool enabled() const { return enabled_; }
-  bool isSet(const QString& key) const;
-  std::optional<QString> text(const QString& key) const;
+  // Given on the command line, or in the file as a value of any type.
+  template <class T>
+  bool isSet(const DefaultsKey<T>& key) const {
+    return isSet(key.name);
+  }
+  std::optional<QString> text(const DefaultsKey<std::optional<QString>>& key) const;
   // "YES", "true" or 1 on the command line; a boolean (or a number) in the file.
-  bool flag(const QString& key) const;
-  // 0 when absent or not a number.
-  double number(const QString& key) const;
+  bool flag(const DefaultsKey<bool>& key) const;
+  // The key's fallback when absent or not a number; a whole number in the
+  // file counts too.
+  double number(const DefaultsKey<double>& key) const;
 
  private:
   std::optional<QString> argument(const QString& key) const;
+  bool isSet(const QString& key) const;
+  std::optional<double> number(const QString& key) const;
 
   const Defaults& defaults_;
   QStringList arguments_;

@@ -13,6 +13,7 @@
 #include "core/notebook/Lookup.h"
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/Word.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
 #include "support/CardNotebook.h"
 
@@ -514,7 +515,7 @@ TEST_F(CardModelTest, AMeaningLanguageTextIsTranslatedIntoTheLearningLanguage) {
 
 // The whole road with the real apertium and apertium-eng-spa (scripts/setup).
 TEST_F(CardModelTest, CardsTranslateWithApertiumAndAKilledPipelineServesTheNextCard) {
-  notebook.defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("es"));
+  notebook.defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("es"));
   notebook.says(QStringLiteral("dog"), QStringLiteral("en"));
   ApertiumEngine engine;
   CardTranslation translation(engine, *notebook.store, notebook.services.learnerLanguage, notebook.language());

@@ -10,6 +10,7 @@
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/ShellWindow.h"
 #include "core/notebook/Word.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/keymonitor/KeyCodes.h"
 #include "app/shell/ShellFixture.h"
 
@@ -29,14 +30,14 @@ TEST(StartModeOfALaunch, TheFirstLaunchOpensTheWindowAndIsRememberedAsLaunched) 
   Shell shell(true);
   AppDelegate& app = shell.launch();
   EXPECT_TRUE(app.opensWindowAtLaunch());
-  EXPECT_TRUE(shell.services.defaults.boolean(QString::fromLatin1(AppDelegate::kLaunchedBefore)).value_or(false));
+  EXPECT_TRUE(shell.services.defaults.stored(DefaultsKeys::launchedBefore).value_or(false));
   ASSERT_NE(app.libraryWindow(), nullptr);
   EXPECT_TRUE(app.libraryWindow()->isVisible());
 }
 
 TEST(StartModeOfALaunch, ALaterTrustedLaunchWithoutSignInStaysInTheTray) {
   Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   AppDelegate& app = shell.launch();
   EXPECT_FALSE(app.opensWindowAtLaunch());
   EXPECT_EQ(app.libraryWindow(), nullptr);
@@ -45,7 +46,7 @@ TEST(StartModeOfALaunch, ALaterTrustedLaunchWithoutSignInStaysInTheTray) {
 
 TEST(StartModeOfALaunch, WithoutATrayTheWindowOpensWhateverTheRest) {
   Shell shell(false);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   AppDelegate& app = shell.launch();
   EXPECT_TRUE(app.opensWindowAtLaunch());
   EXPECT_TRUE(app.libraryWindow()->isVisible());
@@ -54,8 +55,8 @@ TEST(StartModeOfALaunch, WithoutATrayTheWindowOpensWhateverTheRest) {
 
 TEST(StartModeOfALaunch, SignInNeededOpensTheWindowAndShowsTheWall) {
   Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, true);
   AppDelegate& app = shell.launch();
   EXPECT_TRUE(app.opensWindowAtLaunch());
   EXPECT_NE(shell.activation.journal->first(), QStringLiteral("accessory"));
@@ -119,7 +120,7 @@ TEST(Launch, TheReminderSwitchShowsTheBubbleShortlyAfterInADeveloperBuildOnly) {
   // A release build launched first, with the switch in its defaults file:
   // its delay would end before the developer build's.
   Shell release(false, true, {}, false);
-  release.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kBubbleSwitch), true);
+  release.services.defaults.set(DefaultsKeys::bubbleSwitch, true);
   release.launch();
   Shell developer(false, true, {QStringLiteral("-dravin-mac-bubble"), QStringLiteral("YES")});
   developer.launch();
@@ -168,12 +169,12 @@ TEST(MainWindow, ReadingAPageLeavesTheLinkToTheLibrary) {
 
 TEST(MainWindow, ALinkWaitsBehindTheSignInWall) {
   Shell shell;
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, true);
   AppDelegate& app = shell.launch();
   app.readPage(QUrl(QStringLiteral("https://example.org/story")));
   EXPECT_EQ(app.router().pendingLink(), QStringLiteral("https://example.org/story"));
   EXPECT_FALSE(app.router().newReading());
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), false);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, false);
   app.libraryView()->update();
   EXPECT_EQ(app.router().newReading(), NewReadingRequest::forLink(QStringLiteral("https://example.org/story"), true));
 }
@@ -185,7 +186,7 @@ TEST(MainWindow, NewReadingOpensTheSheetOnlyInTheLibrary) {
   EXPECT_EQ(app.router().newReading(), NewReadingRequest::blank());
 
   Shell walled;
-  walled.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  walled.services.defaults.set(DefaultsKeys::signInSwitch, true);
   AppDelegate& behindWall = walled.launch();
   walled.notifications.post(QString::fromLatin1(Notifications::kNewReading));
   EXPECT_FALSE(behindWall.router().newReading()) << "a gate page ignores the command";
@@ -193,8 +194,8 @@ TEST(MainWindow, NewReadingOpensTheSheetOnlyInTheLibrary) {
 
 TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndLeavesThePolicy) {
   Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  shell.services.defaults.setInteger(QString::fromLatin1(AppDelegate::kBehindWidth), 900);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
+  shell.services.defaults.setInteger(DefaultsKeys::windowWidthSwitch.name, 900);
   AppDelegate& app = shell.launch();
   shell.journal.clear();
   app.openLibrary(std::nullopt, true, true);
@@ -221,15 +222,15 @@ TEST(MainWindow, TheSizeOfTheWindowBehindComesFromTheSwitchesOfADeveloperBuildOn
   };
   for (const Case& c : cases) {
     Shell shell(true, true, c.arguments, c.builtIn);
-    shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+    shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
     AppDelegate& app = shell.launch();
     app.openLibrary(std::nullopt, true, true);
     EXPECT_EQ(app.libraryWindow()->size(), c.expected) << c.name;
   }
   // Nor does a release build read them from the defaults file.
   Shell release(true, true, {}, false);
-  release.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
-  release.services.defaults.setInteger(QString::fromLatin1(AppDelegate::kBehindWidth), 900);
+  release.services.defaults.set(DefaultsKeys::launchedBefore, true);
+  release.services.defaults.setInteger(DefaultsKeys::windowWidthSwitch.name, 900);
   AppDelegate& app = release.launch();
   app.openLibrary(std::nullopt, true, true);
   EXPECT_EQ(app.libraryWindow()->size(), QSize(1080, 700));
@@ -240,7 +241,7 @@ TEST(MainWindow, ItsFrameIsKeptUnderItsName) {
   AppDelegate& app = shell.launch();
   app.libraryWindow()->resize(1000, 650);
   app.libraryWindow()->close();
-  EXPECT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kLibraryFrame)));
+  EXPECT_TRUE(shell.services.defaults.stored(DefaultsKeys::libraryFrame));
 }
 
 // Readers.
@@ -340,12 +341,12 @@ TEST(Readers, OnlyOneOpenReaderKeepsItsFrameUnderTheReadersName) {
   app.openReader(one, false);
   app.openReader(two, false);
   app.readerWindow(two->id)->close();
-  EXPECT_FALSE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kReaderFrame)))
+  EXPECT_FALSE(shell.services.defaults.stored(DefaultsKeys::readerFrame))
       << "the second reader does not hold the name";
   app.readerWindow(one->id)->resize(900, 600);
   app.readerWindow(one->id)->close();
   settle();
-  ASSERT_TRUE(shell.services.defaults.bytes(QString::fromLatin1(AppDelegate::kReaderFrame)));
+  ASSERT_TRUE(shell.services.defaults.stored(DefaultsKeys::readerFrame));
   app.openReader(two, false);
   EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(900, 600)) << "the next reader comes back at that frame";
 }
@@ -462,9 +463,9 @@ TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
 
 TEST(CaptureToCard, ATypedLookupNeedingSignInOpensTheMainWindow) {
   Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   AppDelegate& app = shell.launch();
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, true);
   app.router().lookUp(QStringLiteral("casa"));
   EXPECT_TRUE(shell.cards.shown.empty());
   ASSERT_NE(app.libraryWindow(), nullptr);
@@ -506,7 +507,7 @@ TEST(CaptureToCard, AskingAboutAWordWithoutCapturesNamesDravinWithNoContext) {
 TEST(CaptureToCard, AskingDoesNotWaitForSignIn) {
   Shell shell;
   AppDelegate& app = shell.launch();
-  shell.services.defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+  shell.services.defaults.set(DefaultsKeys::signInSwitch, true);
   auto word = std::make_shared<Word>(QStringLiteral("casa"), QDateTime::currentDateTimeUtc());
   shell.store->context().insert(word);
   app.router().ask(word);
@@ -515,7 +516,7 @@ TEST(CaptureToCard, AskingDoesNotWaitForSignIn) {
 
 TEST(CaptureToCard, TheRoutersOtherActionsForward) {
   Shell shell(true);
-  shell.services.defaults.setBoolean(QString::fromLatin1(AppDelegate::kLaunchedBefore), true);
+  shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
   AppDelegate& app = shell.launch();
   const auto reading = shell.reading(QStringLiteral("Story"));
   app.router().openReader(reading);

@@ -9,6 +9,7 @@
 #include "core/notebook/Word.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/PanelNotebook.h"
 #include "support/RecordingRoutes.h"
 
@@ -20,7 +21,7 @@ using Hook = DebugLaunch::Hook;
 class DebugLaunchTest : public ::testing::Test {
  protected:
   DebugLaunchTest() {
-    notebook.services.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
+    notebook.services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
   }
 
   // A launch with these command-line arguments, in a build with or without
@@ -201,7 +202,7 @@ TEST_F(DebugLaunchTest, AReleaseBuildIgnoresEverySwitch) {
   EXPECT_TRUE(out.isEmpty());
   EXPECT_FALSE(exitStatus);
   EXPECT_EQ(notebook.context().count(store::Fetch<Word>()), 0);
-  EXPECT_FALSE(switches->isSet(QStringLiteral("dravin-mac-show")));
+  EXPECT_FALSE(switches->isSet(DefaultsKeys::showSwitch));
 }
 
 TEST(DeveloperSwitchesTest, TheCommandLineWinsOverTheFileAndReadsFlagsAndNumbers) {
@@ -216,14 +217,14 @@ TEST(DeveloperSwitchesTest, TheCommandLineWinsOverTheFileAndReadsFlagsAndNumbers
                                     QStringLiteral("-dravin-mac-ax-close"), QStringLiteral("true"),
                                     QStringLiteral("-dravin-mac-window-height"), QStringLiteral("640")},
                                    true);
-  EXPECT_EQ(switches.text(QStringLiteral("dravin-mac-show")), QStringLiteral("saved"));
-  EXPECT_TRUE(switches.flag(QStringLiteral("dravin-mac-bubble")));
-  EXPECT_FALSE(switches.flag(QStringLiteral("dravin-mac-save")));
-  EXPECT_TRUE(switches.flag(QStringLiteral("dravin-mac-ax-close")));
-  EXPECT_EQ(switches.number(QStringLiteral("dravin-mac-window-width")), 900);
-  EXPECT_EQ(switches.number(QStringLiteral("dravin-mac-window-height")), 640);
-  EXPECT_FALSE(switches.isSet(QStringLiteral("dravin-mac-word")));
-  EXPECT_FALSE(switches.text(QStringLiteral("dravin-mac-word")));
+  EXPECT_EQ(switches.text(DefaultsKeys::showSwitch), QStringLiteral("saved"));
+  EXPECT_TRUE(switches.flag(DefaultsKeys::bubbleSwitch));
+  EXPECT_FALSE(switches.flag(DefaultsKeys::saveSwitch));
+  EXPECT_TRUE(switches.flag(DefaultsKeys::probeCloseSwitch));
+  EXPECT_EQ(switches.number(DefaultsKeys::windowWidthSwitch), 900);
+  EXPECT_EQ(switches.number(DefaultsKeys::windowHeightSwitch), 640);
+  EXPECT_FALSE(switches.isSet(DefaultsKeys::wordSwitch));
+  EXPECT_FALSE(switches.text(DefaultsKeys::wordSwitch));
 }
 
 TEST(DeveloperSwitchesTest, ThisTestBuildHasThemBuiltIn) { EXPECT_TRUE(DeveloperSwitches::builtIn()); }

@@ -4,6 +4,7 @@
 
 #include "app/shell/PlainReading.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 
 namespace dravin {
 namespace {
@@ -37,7 +38,7 @@ TEST(PlainReading, TheTextSizeFollowsTheLearnersStep) {
   PlainReading standard(story(), defaults);
   QWidget parent;
   const qreal base = standard.makeView(&parent)->font().pointSizeF();
-  defaults.setInteger(QString::fromLatin1(PlainReading::kSizeKey), 5);
+  defaults.set(DefaultsKeys::readerSize, 5);
   PlainReading larger(story(), defaults);
   EXPECT_DOUBLE_EQ(larger.makeView(&parent)->font().pointSizeF(), base + 4);
 }

@@ -2,6 +2,7 @@
 
 #include "core/account/Account.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/RecordingSync.h"
 
 namespace dravin {
@@ -23,7 +24,7 @@ TEST(Account, NeedsSignInFollowsTheBackendAndTheDeveloperSwitch) {
   for (const Case& c : cases) {
     Defaults defaults;
     test::RecordingSync sync;
-    if (c.signInSwitch) defaults.setBoolean(QString::fromLatin1(Account::kSignInSwitch), true);
+    if (c.signInSwitch) defaults.set(DefaultsKeys::signInSwitch, true);
     const Account account(defaults, sync, c.backend);
     EXPECT_EQ(account.needsSignIn(), c.needsSignIn) << "backend " << c.backend << ", switch " << c.signInSwitch;
   }

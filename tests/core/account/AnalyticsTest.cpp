@@ -11,6 +11,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/keychain/fake/MemoryKeychainItem.h"
 #include "support/CaptureService.h"
 #include "support/RecordingAnalytics.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kVersionKey = QString::fromLatin1(Analytics::kIdentityVersionKey);
+const QString kVersionKey = DefaultsKeys::analyticsIdentityVersion.name;
 
 QJsonObject props(const QJsonObject& event) { return event.value(QStringLiteral("properties")).toObject(); }
 QString distinct(const QJsonObject& event) { return event.value(QStringLiteral("distinct_id")).toString(); }

@@ -8,6 +8,7 @@
 
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/SpellingDictionaries.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
@@ -22,15 +23,15 @@ using Hypothesis = LanguageRecogniser::Hypothesis;
 class LanguageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
+    defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("ko"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
   void TearDown() override { QLocale::setDefault(QLocale::system()); }
   void useFake() { language = std::make_unique<Language>(learner, fake); }
   void learn(const char* capture, const char* meaning) {
-    defaults.setText(LearnerLanguage::kCaptureKey, QLatin1String(capture));
-    defaults.setText(LearnerLanguage::kDefinitionKey, QLatin1String(meaning));
+    defaults.set(DefaultsKeys::captureLanguage, QLatin1String(capture));
+    defaults.set(DefaultsKeys::definitionLanguage, QLatin1String(meaning));
   }
 
   Defaults defaults;
@@ -255,9 +256,9 @@ TEST_F(LanguageTest, ForeignMeansNeitherOfTheLearnersLanguages) {
 }
 
 TEST_F(LanguageTest, MeaningCodeIsUsedAsStoredElseTheDefault) {
-  defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("sv"));
+  defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("sv"));
   EXPECT_EQ(language->meaningCode(), QStringLiteral("sv"));  // no mapping here
-  defaults.remove(LearnerLanguage::kDefinitionKey);
+  defaults.remove(DefaultsKeys::definitionLanguage);
   EXPECT_EQ(language->meaningCode(), QStringLiteral("en"));
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
   EXPECT_EQ(language->meaningCode(), QStringLiteral("zh-Hant"));

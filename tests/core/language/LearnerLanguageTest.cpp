@@ -6,6 +6,7 @@
 
 #include "core/language/LemmaLanguages.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/language/fake/FakeLemmaTagger.h"
 #include "support/LanguageParts.h"
 
@@ -148,20 +149,20 @@ TEST_F(LearnerLanguageTest, CurrentLanguagesAreReadFromTheDefaultsEveryTime) {
   EXPECT_EQ(learner.capture().code(), QStringLiteral("en-US"));
   EXPECT_EQ(learner.definition().code(), QStringLiteral("en"));  // the English device's default
 
-  defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("ko-KR"));
-  defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ja"));
+  defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("ko-KR"));
+  defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("ja"));
   EXPECT_EQ(learner.capture().code(), QStringLiteral("ko-KR"));
   EXPECT_EQ(learner.definition().code(), QStringLiteral("ja"));
 
   // Codes this computer does not offer fall back without being written back.
-  defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("fi-FI"));
-  defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("sv"));
+  defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("fi-FI"));
+  defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("sv"));
   EXPECT_EQ(learner.capture().code(), CaptureLanguage::supported().first().code());
   EXPECT_EQ(learner.definition().code(), QStringLiteral("ko"));
-  EXPECT_EQ(defaults.text(LearnerLanguage::kCaptureKey), QStringLiteral("fi-FI"));
+  EXPECT_EQ(defaults.stored(DefaultsKeys::captureLanguage), QStringLiteral("fi-FI"));
 
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
-  defaults.remove(LearnerLanguage::kDefinitionKey);
+  defaults.remove(DefaultsKeys::definitionLanguage);
   EXPECT_EQ(learner.definition().code(), QStringLiteral("zh-Hant"));
 }
 

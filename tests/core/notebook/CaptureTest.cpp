@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "NotebookStore.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/PrintTo.h"
 #include "core/notebook/HandwritingCleanup.h"
 #include "core/notebook/Word.h"
@@ -107,7 +108,7 @@ class RetireHandwritingImages : public ::testing::Test {
     if (pass.isRunning()) loop.exec();
   }
 
-  bool done() const { return defaults.boolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey)).value_or(false); }
+  bool done() const { return defaults.stored(DefaultsKeys::handwritingImagesRetired).value_or(false); }
   qint64 withImages() {
     return store.context().count(store::Fetch<Capture>().where("strokeThumbnail", store::Op::IsNotNull));
   }
@@ -144,7 +145,7 @@ TEST_F(RetireHandwritingImages, WithoutCapturesOrWithoutImagesItFinishesQuietly)
   EXPECT_EQ(run(), QString());
   EXPECT_TRUE(done()) << "no captures";
 
-  defaults.remove(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey));
+  defaults.remove(DefaultsKeys::handwritingImagesRetired);
   fill(400, {});
   EXPECT_EQ(run(), QString());
   EXPECT_TRUE(done());
@@ -152,7 +153,7 @@ TEST_F(RetireHandwritingImages, WithoutCapturesOrWithoutImagesItFinishesQuietly)
 
 TEST_F(RetireHandwritingImages, DoesNothingOnceFinished) {
   fill(2, {0, 1});
-  defaults.setBoolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey), true);
+  defaults.set(DefaultsKeys::handwritingImagesRetired, true);
   EXPECT_EQ(run(), QString());
   EXPECT_EQ(withImages(), 2);
 }
@@ -178,7 +179,7 @@ TEST_F(RetireHandwritingImages, CapturesThatCannotBeCountedAreNotMarkedClean) {
 
 TEST_F(RetireHandwritingImages, AnInterruptedPassResumesAfterThePositionItKept) {
   fill(6000, {10, 5990});
-  const QString position = QString::fromLatin1(HandwritingCleanup::kPositionKey);
+  const QString position = DefaultsKeys::handwritingImagesPosition.name;
   {
     std::FILE* out = std::tmpfile();
     auto pass = Capture::retireHandwritingImages(store.context(), defaults, out);

@@ -20,6 +20,7 @@
 #include "core/notebook/Word.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/ApiServer.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
@@ -55,8 +56,8 @@ class StoreTest : public ::testing::Test {
     qunsetenv(AppConfig::kAPIBaseURL);
   }
   void SetUp() override {
-    defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
+    defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("ko"));
     api.http().clearRequests();
     reopen();
   }
@@ -132,7 +133,7 @@ TEST_F(StoreTest, ASavedWordGetsItsCaptureOneEventOneSyncAndThenItsDefinition) {
 TEST_F(StoreTest, OpeningLeavesTheHandwritingCleanUpToTheEventLoop) {
   ASSERT_EQ(save(QStringLiteral("apple")).kind, Store::SaveResult::Case::Word);
   ASSERT_TRUE(store->container().database().exec("UPDATE \"Capture\" SET \"strokeThumbnail\" = x'01'"));
-  defaults.remove(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey));
+  defaults.remove(DefaultsKeys::handwritingImagesRetired);
   store.reset();
   QString error;
   store = services.openStore(dir.path("Dravin/Notebook.store"), &error);
@@ -142,7 +143,7 @@ TEST_F(StoreTest, OpeningLeavesTheHandwritingCleanUpToTheEventLoop) {
   EXPECT_EQ(store->container().database().scalar(withImage), 1) << "opening reads no page";
   ASSERT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
   EXPECT_EQ(store->container().database().scalar(withImage), 0);
-  EXPECT_TRUE(defaults.boolean(QString::fromLatin1(Capture::kHandwritingImagesRetiredKey)).value_or(false));
+  EXPECT_TRUE(defaults.stored(DefaultsKeys::handwritingImagesRetired).value_or(false));
 }
 
 TEST_F(StoreTest, RefusedTextsLeaveNoTrace) {
@@ -350,11 +351,11 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
     word->captures.append(capture);
     ASSERT_TRUE(ctx.save());
   }
-  defaults.remove(Store::kPrivateTitlesScrubbedKey);
-  defaults.remove(Store::kInvisibleLookupsDroppedKey);
+  defaults.remove(DefaultsKeys::privateTitlesScrubbed);
+  defaults.remove(DefaultsKeys::invisibleLookupsDropped);
   reopen();
-  EXPECT_EQ(defaults.boolean(Store::kPrivateTitlesScrubbedKey), true);
-  EXPECT_EQ(defaults.boolean(Store::kInvisibleLookupsDroppedKey), true);
+  EXPECT_EQ(defaults.stored(DefaultsKeys::privateTitlesScrubbed), true);
+  EXPECT_EQ(defaults.stored(DefaultsKeys::invisibleLookupsDropped), true);
   ASSERT_EQ(count("Lookup"), 1);
   const auto source = store->context().first(Fetch<Lookup>())->source();
   ASSERT_TRUE(source);

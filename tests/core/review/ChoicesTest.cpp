@@ -157,12 +157,5 @@ TEST(WordBank, GradingIgnoresCaseAndApostropheForm) {
   EXPECT_FALSE(bank.isCorrect(tiles({"The", "dog", "don't"})));
 }
 
-TEST(Sentences, SplitTrimsAndDropsEmptyOnes) {
-  EXPECT_EQ(Sentences::split(QStringLiteral("  First one. Second one!  ")),
-            (QStringList{"First one.", "Second one!"}));
-  EXPECT_TRUE(Sentences::split(QStringLiteral("   ")).isEmpty());
-  EXPECT_TRUE(Sentences::split(QString()).isEmpty());
-}
-
 }  // namespace
 }  // namespace dravin

@@ -15,6 +15,7 @@
 #include "core/review/PracticeLog.h"
 #include "core/review/ReviewRules.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/speech/fake/FakeSpeechRecognition.h"
 #include "support/RecordingAnalytics.h"
 #include "support/Services.h"
@@ -135,7 +136,7 @@ TEST_F(PracticeRunTest, PausingAFamilyDropsItsLaterItems) {
   session.pause(ReviewFamily::Reflect, session.items()[0], QStringLiteral("cant_write"));
   ASSERT_EQ(session.items().size(), 2u);  // the current item stays, the later agree item goes
   EXPECT_EQ(session.items()[1].kind(), ReviewItem::Kind::Word);
-  EXPECT_EQ(defaults.date(ReviewPause::key(ReviewFamily::Reflect)), now.addSecs(900));
+  EXPECT_EQ(defaults.stored(ReviewPause::key(ReviewFamily::Reflect)), now.addSecs(900));
   session.pause(ReviewFamily::Recall, session.items()[1], QStringLiteral("cant_write"));
   EXPECT_TRUE(session.finished());  // every later item was of that family
 }
@@ -298,7 +299,7 @@ TEST(PracticedToday, SumsTodayByLanguageKey) {
 TEST(UsualPracticeHour, TheUpperMedianOfTheLastTen) {
   Defaults defaults;
   EXPECT_EQ(UsualPracticeHour::usualHour(defaults), 20);
-  const auto store = [&](QList<qint64> hours) { defaults.setIntegerList(UsualPracticeHour::kHoursKey, hours); };
+  const auto store = [&](QList<qint64> hours) { defaults.set(DefaultsKeys::reviewHours, hours); };
   store({9, 21});
   EXPECT_EQ(UsualPracticeHour::usualHour(defaults), 21);
   store({7, 8, 22});
@@ -307,8 +308,8 @@ TEST(UsualPracticeHour, TheUpperMedianOfTheLastTen) {
   EXPECT_EQ(UsualPracticeHour::usualHour(defaults), 23);
   store({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   UsualPracticeHour::noteReviewFinished(defaults, at(5, 20, 18), Calendar(test::berlinZone()));
-  EXPECT_EQ(defaults.integerList(UsualPracticeHour::kHoursKey), (QList<qint64>{2, 3, 4, 5, 6, 7, 8, 9, 10, 18}));
-  defaults.setText(UsualPracticeHour::kHoursKey, QStringLiteral("9"));
+  EXPECT_EQ(defaults.stored(DefaultsKeys::reviewHours), (QList<qint64>{2, 3, 4, 5, 6, 7, 8, 9, 10, 18}));
+  defaults.setText(DefaultsKeys::reviewHours.name, QStringLiteral("9"));
   EXPECT_EQ(UsualPracticeHour::usualHour(defaults), 20);
 }
 

@@ -7,6 +7,7 @@
 #include "core/review/PracticeFixtures.h"
 #include "core/review/ReviewPassage.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/Services.h"
 #include "platform/store/Container.h"
 #include "platform/srs/SpacedRepetition.h"
@@ -111,7 +112,7 @@ TEST_F(ReviewRulesTest, DoneTodayLastsUntilMidnight) {
   EXPECT_EQ(services.streak.lastReviewDay(), at(5, 20, 0));
   EXPECT_TRUE(rules.reviewedToday(at(5, 20, 23, 59, 30)));
   EXPECT_FALSE(rules.reviewedToday(at(5, 21, 0, 1)));
-  defaults.setText(QString::fromLatin1(ReviewRules::kLastCompletedDayKey), QStringLiteral("today"));
+  defaults.setText(DefaultsKeys::lastCompletedDay.name, QStringLiteral("today"));
   EXPECT_FALSE(rules.reviewedToday(at(5, 20, 23, 59, 30)));
 }
 
@@ -181,8 +182,8 @@ TEST_F(ReviewRulesTest, ApplyChecksAndPauses) {
   EXPECT_FALSE(reflection.applyCheckDue);
 
   ReviewPause::pause(defaults, ReviewFamily::Listen, at(5, 20, 9));
-  defaults.setDate(ReviewPause::key(ReviewFamily::Recall), at(5, 21));
-  EXPECT_EQ(ReviewPause::key(ReviewFamily::Speak), QStringLiteral("v2.review.pausedUntil.speak"));
+  defaults.set(ReviewPause::key(ReviewFamily::Recall), at(5, 21));
+  EXPECT_EQ(ReviewPause::key(ReviewFamily::Speak).name, QStringLiteral("v2.review.pausedUntil.speak"));
   EXPECT_EQ(ReviewPause::active(defaults, at(5, 20, 9, 14, 59)), QSet<ReviewFamily>{ReviewFamily::Listen});
   EXPECT_TRUE(ReviewPause::active(defaults, at(5, 20, 9, 15)).isEmpty());
 }

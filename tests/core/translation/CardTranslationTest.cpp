@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/notebook/Lookup.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "support/CardNotebook.h"
 
 namespace dravin {
@@ -97,10 +98,10 @@ TEST(CardTranslationNotes, TheLearningLanguageIsNamedByItsBaseCodeExceptChineseA
   const std::vector<Case> cases = {
       {"en-US", "en"}, {"es-ES", "es"}, {"zh-Hans", "zh-Hans"}, {"zh-Hant", "zh-Hant"}, {"yue-Hant", "yue-Hant"}};
   for (const Case& c : cases) {
-    notebook.defaults.setText(LearnerLanguage::kCaptureKey, QString::fromLatin1(c.learning));
+    notebook.defaults.set(DefaultsKeys::captureLanguage, QString::fromLatin1(c.learning));
     EXPECT_EQ(notebook.translation->learningCode(), QString::fromLatin1(c.named)) << c.learning;
   }
-  notebook.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("zh-Hans"));
+  notebook.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("zh-Hans"));
   EXPECT_EQ(notebook.translation->languageNote(QStringLiteral("de")),
             QStringLiteral("This looks like German. You're learning ") + Language::name(QStringLiteral("zh-Hans")) +
                 QStringLiteral("."));
