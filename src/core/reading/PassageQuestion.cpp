@@ -1,20 +1,13 @@
 #include "core/reading/PassageQuestion.h"
 
-#include "core/notebook/JsonFields.h"
+#include "core/reading/ReplyFields.h"
 
 namespace dravin {
 
 std::optional<PassageQuestion> PassageQuestion::fromJson(const QJsonDocument& document, QString& why) {
-  if (!document.isObject()) {
-    why = QStringLiteral("the reply is not an object");
-    return std::nullopt;
-  }
-  JsonFields fields(document.object());
+  JsonFields fields = replyFields(document);
   PassageQuestion question{fields.text("question"), fields.text("questionGloss"), fields.text("starter")};
-  if (!fields.ok()) {
-    why = fields.error();
-    return std::nullopt;
-  }
+  if (!fields.report(&why)) return std::nullopt;
   return question;
 }
 

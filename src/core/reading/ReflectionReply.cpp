@@ -3,17 +3,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "core/notebook/JsonFields.h"
+#include "core/reading/ReplyFields.h"
 
 namespace dravin::Reflection {
 
 std::optional<Reply> Reply::fromJson(const QJsonDocument& document, QString& why) {
-  if (!document.isObject()) {
-    why = QStringLiteral("the reply is not an object");
-    return std::nullopt;
-  }
   const QJsonObject object = document.object();
-  JsonFields fields(object);
+  JsonFields fields = replyFields(document);
   Reply reply;
   const QString grasp = fields.text("grasp");
   reply.takeaway = fields.text("takeaway");
@@ -23,10 +19,7 @@ std::optional<Reply> Reply::fromJson(const QJsonDocument& document, QString& why
   reply.develop = fields.optionalText("develop");
   reply.developExample = fields.optionalText("developExample");
   reply.level = fields.optionalText("level");
-  if (!fields.ok()) {
-    why = fields.error();
-    return std::nullopt;
-  }
+  if (!fields.report(&why)) return std::nullopt;
   const std::optional<Grasp> read = fromRaw<Grasp>(grasp);
   if (!read) {
     why = QStringLiteral("\"grasp\" is not clear, partial or missed");
@@ -44,8 +37,8 @@ std::optional<Reply> Reply::fromJson(const QJsonDocument& document, QString& why
     for (const QJsonValue& entry : corrections.toArray()) {
       JsonFields correction(entry);
       Correction c{correction.text("original"), correction.text("corrected"), correction.text("why")};
-      if (!entry.isObject() || !correction.ok()) {
-        why = QStringLiteral("a correction: ") + (entry.isObject() ? correction.error() : QStringLiteral("is not an object"));
+      if (!correction.report(&why)) {
+        why = QStringLiteral("a correction: ") + why;
         return std::nullopt;
       }
       list << std::move(c);

@@ -2,17 +2,13 @@
 
 #include <QJsonObject>
 
-#include "core/notebook/JsonFields.h"
+#include "core/reading/ReplyFields.h"
 
 namespace dravin {
 
 std::optional<SourcePreview> SourcePreview::fromJson(const QJsonDocument& document, QString& why) {
-  if (!document.isObject()) {
-    why = QStringLiteral("the reply is not an object");
-    return std::nullopt;
-  }
   const QJsonObject object = document.object();
-  JsonFields fields(object);
+  JsonFields fields = replyFields(document);
   SourcePreview preview;
   preview.title = fields.text("title");
   preview.site = fields.optionalText("site");
@@ -20,10 +16,7 @@ std::optional<SourcePreview> SourcePreview::fromJson(const QJsonDocument& docume
   preview.kind = fields.optionalText("kind");
   const QJsonValue minutes = object.value(QLatin1String("minutes"));
   if (!minutes.isUndefined() && !minutes.isNull()) preview.minutes = static_cast<int>(fields.integer("minutes", 0, 100'000));
-  if (!fields.ok()) {
-    why = fields.error();
-    return std::nullopt;
-  }
+  if (!fields.report(&why)) return std::nullopt;
   return preview;
 }
 

@@ -12,6 +12,7 @@
 #include "core/reading/ReadingParts.h"
 #include "core/reading/ReadingSeries.h"
 #include "core/reading/ReadingService.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/documents/LocalDocumentReader.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
 #include "support/ApiServer.h"
@@ -38,8 +39,8 @@ QString paragraphs(int count, const QString& what = QStringLiteral("story")) {
 class ReadingMakerTest : public ::testing::Test {
  protected:
   ReadingMakerTest() {
-    services.defaults.setText(LearnerLanguage::kCaptureKey, QStringLiteral("en-US"));
-    services.defaults.setText(LearnerLanguage::kDefinitionKey, QStringLiteral("ko"));
+    services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    services.defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("ko"));
     open();
     api.page(kArticle, test::ApiServer::Page{.title = QStringLiteral("A small story"), .text = paragraphs(5),
                                              .site = QStringLiteral("Example News"), .topic = QStringLiteral("Everyday life")});
