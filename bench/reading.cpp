@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include "support/Figures.h"
 #include "core/reading/NdjsonReader.h"
 #include "core/reading/ReadStream.h"
@@ -74,6 +76,11 @@ const Stream& stream() {
 // line's parse.
 void BM_StreamParse(benchmark::State& state) {
   const Stream& s = stream();
+  // Resident memory shows what the reader holds only when malloc gives
+  // back what is freed: fixed thresholds, in place of glibc's own that rise
+  // after the first large block and keep freed memory resident.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   double peakExtra = 0;
   for (auto _ : state) {
     bench::resetPeakMemory();
@@ -81,8 +88,9 @@ void BM_StreamParse(benchmark::State& state) {
     NdjsonReader reader;
     qsizetype lines = 0;
     for (qsizetype at = 0; at < s.bytes.size(); at += kChunk) {
-      reader.feed(QByteArrayView(s.bytes).sliced(at, std::min(kChunk, s.bytes.size() - at)), [&lines](QByteArrayView line) {
-        const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray());
+      // Each chunk a buffer of its own, as the network hands them over.
+      reader.feed(s.bytes.mid(at, kChunk), [&lines](QByteArrayView line) {
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()));
         benchmark::DoNotOptimize(document.isObject());
         ++lines;
         return true;
@@ -103,9 +111,7 @@ void BM_ReadStream(benchmark::State& state) {
   const Stream& s = stream();
   for (auto _ : state) {
     ReadStream read;
-    for (qsizetype at = 0; at < s.bytes.size(); at += kChunk) {
-      read.feed(QByteArrayView(s.bytes).sliced(at, std::min(kChunk, s.bytes.size() - at)));
-    }
+    for (qsizetype at = 0; at < s.bytes.size(); at += kChunk) read.feed(s.bytes.mid(at, kChunk));
     ReadingFailure failure;
     QString why;
     const std::optional<ReadReply> reply = read.finish(failure, why);

@@ -37,7 +37,7 @@ struct APIRequest {
   // piece as it arrives instead of being kept, and its length is the
   // reader's to bound. Returning false ends the transfer there
   // (`APIReply::stopped`). The body of any other status is kept as usual.
-  std::function<bool(QByteArrayView)> onData = {};
+  std::function<bool(const QByteArray&)> onData = {};
 };
 
 // What came back: the body, and the HTTP status (nothing when the reply was

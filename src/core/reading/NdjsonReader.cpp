@@ -15,36 +15,54 @@ bool NdjsonReader::hand(QByteArrayView line, const Line& handler) {
   return true;
 }
 
-NdjsonReader::Status NdjsonReader::feed(QByteArrayView bytes, const Line& line) {
+void NdjsonReader::drop() {
+  held_.clear();
+  heldFrom_ = 0;
+  heldSize_ = 0;
+}
+
+QByteArray NdjsonReader::joined(QByteArrayView rest) {
+  QByteArray whole;
+  whole.reserve(heldSize_ + rest.size());
+  for (qsizetype i = 0; i < held_.size(); ++i) {
+    whole.append(QByteArrayView(held_[i]).sliced(i == 0 ? heldFrom_ : 0));
+  }
+  whole.append(rest);
+  // The chunks go before the line is read, so only the line is held then.
+  drop();
+  return whole;
+}
+
+NdjsonReader::Status NdjsonReader::feed(const QByteArray& chunk, const Line& line) {
   if (status_ != Status::Reading) return status_;
-  total_ += bytes.size();
-  if (total_ > maxStream_) return status_ = Status::StreamTooLong;
+  total_ += chunk.size();
+  if (total_ > maxStream_) {
+    drop();
+    return status_ = Status::StreamTooLong;
+  }
+  const QByteArrayView bytes(chunk);
   qsizetype from = 0;
   while (from < bytes.size()) {
     const qsizetype end = bytes.indexOf('\n', from);
-    if (end < 0) {
-      // The rest is the start of a line; a line end ("\r") still to come
-      // is allowed for.
-      if (pending_.size() + (bytes.size() - from) > maxLine_ + 1) {
-        pending_.clear();
-        return status_ = Status::LineTooLong;
-      }
-      pending_.append(bytes.sliced(from));
-      break;
-    }
-    const QByteArrayView piece = bytes.sliced(from, end - from);
-    from = end + 1;
-    if (pending_.isEmpty()) {
-      if (!hand(piece, line)) return status_;
-      continue;
-    }
-    if (pending_.size() + piece.size() > maxLine_ + 1) {
-      pending_.clear();
+    // A line's end ("\r") may still be to come: one byte over is allowed for.
+    const qsizetype piece = (end < 0 ? bytes.size() : end) - from;
+    if (heldSize_ + piece > maxLine_ + 1) {
+      drop();
       return status_ = Status::LineTooLong;
     }
-    pending_.append(piece);
-    const QByteArray whole = std::move(pending_);
-    pending_ = QByteArray();
+    if (end < 0) {
+      if (held_.isEmpty()) heldFrom_ = from;
+      held_.append(chunk);
+      heldSize_ += piece;
+      break;
+    }
+    const QByteArrayView rest = bytes.sliced(from, piece);
+    from = end + 1;
+    if (held_.isEmpty()) {
+      if (!hand(rest, line)) return status_;
+      continue;
+    }
+    const QByteArray whole = joined(rest);
     if (!hand(whole, line)) return status_;
   }
   return status_;
@@ -52,9 +70,8 @@ NdjsonReader::Status NdjsonReader::feed(QByteArrayView bytes, const Line& line) 
 
 NdjsonReader::Status NdjsonReader::finish(const Line& line) {
   if (status_ != Status::Reading) return status_;
-  if (!pending_.isEmpty()) {
-    const QByteArray last = std::move(pending_);
-    pending_ = QByteArray();
+  if (!held_.isEmpty()) {
+    const QByteArray last = joined({});
     hand(last, line);
   }
   return status_;

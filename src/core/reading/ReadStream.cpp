@@ -93,9 +93,9 @@ bool ReadStream::fail(QString why, ReadingFailure failure) {
   return false;
 }
 
-bool ReadStream::feed(QByteArrayView bytes) {
+bool ReadStream::feed(const QByteArray& chunk) {
   if (failure_ || reply_) return false;
-  const NdjsonReader::Status status = reader_.feed(bytes, [this](QByteArrayView line) { return take(line); });
+  const NdjsonReader::Status status = reader_.feed(chunk, [this](QByteArrayView line) { return take(line); });
   switch (status) {
     case NdjsonReader::Status::Reading:
       return true;
@@ -129,7 +129,9 @@ bool ReadStream::take(QByteArrayView line) {
   if (failure_ || reply_) return false;
   if (line.trimmed().isEmpty()) return true;
   QJsonParseError parse;
-  const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray(), &parse);
+  // Read in place: the line lies in the chunk or the reader's held line
+  // until this returns.
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &parse);
   if (parse.error != QJsonParseError::NoError || !document.isObject()) {
     return fail(QStringLiteral("a line of the stream is no JSON object"));
   }

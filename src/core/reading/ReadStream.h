@@ -42,8 +42,8 @@ class ReadStream {
   // `onStep` hears each step the stream reaches, once, in rising order.
   explicit ReadStream(std::function<void(int)> onStep = {});
 
-  // Takes the stream's next bytes; false once the stream has failed or ended.
-  bool feed(QByteArrayView bytes);
+  // Takes the stream's next chunk; false once the stream has failed or ended.
+  bool feed(const QByteArray& chunk);
   // The stream ended; its reading, or why there is none.
   std::optional<ReadReply> finish(ReadingFailure& failure, QString& why);
 

@@ -138,7 +138,7 @@ QCoro::Task<Result<ReadReply, ReadingFailure>> ReadingService::read(SourceReques
   ReadStream stream(std::move(onStep));
   APIRequest call = post(baseURL_, kReadPath, readBody(request, options), limits_.sessionIdle, limits_.resource);
   call.request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/x-ndjson"));
-  call.onData = [&stream](QByteArrayView bytes) { return stream.feed(bytes); };
+  call.onData = [&stream](const QByteArray& chunk) { return stream.feed(chunk); };
 
   APIResult<APIReply> sent = co_await DravinAPI::send(std::move(call), session_, reachability_);
   if (!sent) co_return ReadingFailure::from(sent.error());

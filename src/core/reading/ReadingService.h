@@ -73,6 +73,9 @@ class ReadingService {
   // the service's own limits.
   static constexpr const char* kReadPath = "v1/read";
   static constexpr const char* kPreviewPath = "v1/preview";
+  // The new-reading sheet asks for a link's preview once the learner has
+  // stopped typing for this long.
+  static constexpr std::chrono::milliseconds kPreviewDelay{700};
   static constexpr qsizetype kTitleLimit = 200;
   // A part's text is at most a part and its slack; more is cut.
   static constexpr qsizetype kTextLimit = 12'000;

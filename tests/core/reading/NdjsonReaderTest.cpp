@@ -24,7 +24,7 @@ Read readChunks(const std::vector<std::string>& chunks, qsizetype maxLine = Ndjs
     out.lines.push_back(l.toByteArray().toStdString());
     return true;
   };
-  for (const std::string& chunk : chunks) reader.feed(QByteArrayView(chunk.data(), qsizetype(chunk.size())), line);
+  for (const std::string& chunk : chunks) reader.feed(QByteArray::fromStdString(chunk), line);
   out.status = reader.finish(line);
   return out;
 }
@@ -68,9 +68,9 @@ TEST(NdjsonReader, ItsReaderMayStopIt) {
   NdjsonReader reader;
   int seen = 0;
   const auto stop = [&seen](QByteArrayView) { return ++seen < 2; };
-  EXPECT_EQ(reader.feed("a\nb\nc\n", stop), Status::Stopped);
+  EXPECT_EQ(reader.feed(QByteArrayLiteral("a\nb\nc\n"), stop), Status::Stopped);
   EXPECT_EQ(seen, 2);
-  EXPECT_EQ(reader.feed("d\n", stop), Status::Stopped);
+  EXPECT_EQ(reader.feed(QByteArrayLiteral("d\n"), stop), Status::Stopped);
   EXPECT_EQ(seen, 2);
 }
 
@@ -84,7 +84,7 @@ struct Streamed {
 Streamed stream(const std::vector<std::string>& chunks) {
   Streamed out;
   ReadStream stream([&out](int step) { out.steps.push_back(step); });
-  for (const std::string& chunk : chunks) stream.feed(QByteArrayView(chunk.data(), qsizetype(chunk.size())));
+  for (const std::string& chunk : chunks) stream.feed(QByteArray::fromStdString(chunk));
   QString why;
   out.reply = stream.finish(out.failure, why);
   return out;
