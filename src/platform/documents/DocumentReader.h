@@ -38,6 +38,9 @@ struct DocumentText {
 
 class DocumentResult {
  public:
+  // Holds no text; it exists so that a result can be declared before it is
+  // assigned (a future's and QCoro::waitFor's need).
+  DocumentResult() = default;
   DocumentResult(DocumentText text) : text_(std::move(text)) {}
   DocumentResult(DocumentError error) : error_(std::move(error)) {}
 

@@ -94,7 +94,8 @@ bool PlayerPage::isPlayerPage(const QUrl& url) {
 }
 
 bool PlayerPage::isPlayerFrame(const QUrl& url) const {
-  if (url.scheme() == QLatin1String("https")) return true;
+  // The player's frames, and the empty frames its script makes.
+  if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("about")) return true;
   // The source's own origin, where tests serve the player on loopback.
   return url.scheme() == source_.api.scheme() && url.host() == source_.api.host() && url.port() == source_.api.port();
 }

@@ -7,6 +7,7 @@
 
 #include "core/language/LearnerLanguage.h"
 #include "core/notebook/Store.h"
+#include "core/reading/DocumentSource.h"
 #include "core/reading/HeldSource.h"
 #include "core/reading/ReadingMaker.h"
 #include "core/reading/ReadingParts.h"
@@ -171,9 +172,10 @@ TEST_F(ReadingMakerTest, DocumentsPastedTextAndVideosAreMadeToo) {
                    QStringLiteral("Some of them sing alone, some in a choir of many voices.")},
                   {QStringLiteral("In winter the garden is quiet, and the birds save their songs for spring.")}},
                  QStringLiteral("Birds in the garden"));
-  const DocumentResult pdf = documents.read(dir.path(QStringLiteral("notes.pdf")), DocumentKind::Pdf);
+  // Read on a worker thread, as the sheet reads it.
+  const DocumentResult pdf = QCoro::waitFor(readDocument(documents, dir.path(QStringLiteral("notes.pdf")), DocumentKind::Pdf));
   ASSERT_TRUE(pdf) << pdf.error().message.toStdString();
-  const store::Ref<StoredReading> fromPdf = make(SourceRequest::document(pdf.text().text, pdf.text().title, FileType::Pdf));
+  const store::Ref<StoredReading> fromPdf = make(documentRequest(pdf.text(), DocumentKind::Pdf));
   ASSERT_TRUE(fromPdf) << maker->failure().value_or(QString()).toStdString();
   EXPECT_EQ(fromPdf->kindRaw, QStringLiteral("document"));
   EXPECT_EQ(fromPdf->fileTypeRaw, QStringLiteral("pdf"));
