@@ -1,5 +1,3 @@
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -11,6 +9,7 @@
 
 #include "app/widgets/VideoPlayer.h"
 #include "core/reading/VideoPlayerController.h"
+#include "support/DesktopTarget.h"
 #include "support/PlayerDouble.h"
 
 // Qt WebEngine's Chromium frees some of its own objects with a size other
@@ -22,17 +21,7 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 namespace dravin {
 namespace {
 
-// Runs the event loop until `done` holds, for at most `ms`.
-template <class F>
-bool waitUntil(F done, int ms = 10'000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using test::waitUntil;
 
 class VideoPlayerTest : public ::testing::Test {
  protected:
