@@ -40,7 +40,7 @@ std::optional<QString> HeldSource::pathOf(const QString& series) const {
   }
   const QString folder = QDir::cleanPath(QDir(folder_).absolutePath());
   const QString path = QDir::cleanPath(folder + QLatin1Char('/') + series + QStringLiteral(".txt"));
-  // The id cannot climb out, but the check costs nothing and states the rule.
+  // A held text lies in the folder itself, nowhere else.
   if (QFileInfo(path).absolutePath() != folder) return std::nullopt;
   return path;
 }

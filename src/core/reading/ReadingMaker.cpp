@@ -42,14 +42,15 @@ void ReadingMaker::fail(const QString& message) {
   setMaking(false);
 }
 
-std::optional<ReadingPart> ReadingMaker::holdSeries(const QString& text) {
+std::optional<ReadingMaker::FirstPart> ReadingMaker::holdSeries(const QString& text) {
   const QList<ReadingParts::Range> parts = ReadingParts::split(text);
   if (parts.size() < 2) return std::nullopt;
-  ReadingPart part{newSeriesID(), 1, static_cast<int>(parts.size()), std::nullopt};
+  FirstPart first{ReadingPart{newSeriesID(), 1, static_cast<int>(parts.size()), std::nullopt},
+                  text.mid(parts[0].from, parts[0].to - parts[0].from)};
   // Without its held text the later parts cannot be made here; the first
   // part is still worth reading.
-  if (!services_.held.write(part.series, text)) qCWarning(lcApp, "reading: the long source could not be kept");
-  return part;
+  if (!services_.held.write(first.part.series, text)) qCWarning(lcApp, "reading: the long source could not be kept");
+  return first;
 }
 
 QCoro::Task<store::Ref<StoredReading>> ReadingMaker::make(SourceRequest request, std::optional<QString> sourceURL,
@@ -71,15 +72,13 @@ QCoro::Task<store::Ref<StoredReading>> ReadingMaker::make(SourceRequest request,
   // A long text becomes a series, and its first part is made now.
   bool newSeries = false;
   if (!part && !request.asLink()) {
-    const QString text = request.heldText();
-    if (std::optional<ReadingPart> first = holdSeries(text)) {
-      part = first;
+    if (std::optional<FirstPart> first = holdSeries(request.heldText())) {
+      part = first->part;
       newSeries = true;
-      const QString firstText = ReadingParts::parts(text).first();
       if (const SourceRequest::Document* d = request.asDocument()) {
-        request = SourceRequest::document(firstText, d->title, d->fileType);
+        request = SourceRequest::document(first->text, d->title, d->fileType);
       } else {
-        request = SourceRequest::text(firstText, request.title());
+        request = SourceRequest::text(first->text, request.title());
       }
     }
   }
@@ -106,7 +105,9 @@ QCoro::Task<store::Ref<StoredReading>> ReadingMaker::make(SourceRequest request,
 
   ReadReply reply = std::move(read).value();
   // A long page: its text came back whole, and this is its first part.
-  if (!part && reply.sourceText) part = holdSeries(*reply.sourceText);
+  if (!part && reply.sourceText) {
+    if (std::optional<FirstPart> first = holdSeries(*reply.sourceText)) part = first->part;
+  }
 
   ReadingPayloadValues& values = reply.values;
   values.targetLevel = raw(level.level);

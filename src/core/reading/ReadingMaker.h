@@ -73,8 +73,12 @@ class ReadingMaker : public QObject {
   void setMaking(bool making);
   void fail(const QString& message);
   // Holds `text` for a new series when it is longer than one part: the
-  // series' place of its first part, or none for a text of one part.
-  std::optional<ReadingPart> holdSeries(const QString& text);
+  // place and the text of its first part, or none for a text of one part.
+  struct FirstPart {
+    ReadingPart part;
+    QString text;
+  };
+  std::optional<FirstPart> holdSeries(const QString& text);
 
   Services services_;
   int step_ = 0;
