@@ -120,7 +120,7 @@ QCoro::Task<store::Ref<StoredReading>> ReadingMaker::make(SourceRequest request,
     if (part->kind) values.kind = *part->kind;
   }
   store::Ref<StoredReading> reading = StoredReading::make(values, sourceURL, coverURL);
-  if (const SourceRequest::Document* d = request.asDocument()) reading->fileTypeRaw = raw(d->fileType);
+  if (const SourceRequest::Document* d = request.asDocument()) reading.edit()->fileTypeRaw = raw(d->fileType);
   services_.store.context().insert(reading);
   services_.store.context().save();  // a failed save keeps the reading pending for the next one
   setStep(ReadStream::kDone);

@@ -63,7 +63,7 @@ TEST(ReadingSeries, CollapsingPartsShowsEachSeriesOnceWhereItFirstStands) {
 TEST(ReadingSeries, MinutesLeft) {
   auto r = reading(QStringLiteral("a"));
   EXPECT_EQ(minutesLeft(*r), 0);  // no sections
-  r->sections = {StoredSection{std::nullopt, 4, {}}, StoredSection{std::nullopt, 0, {}}, StoredSection{std::nullopt, 3, {}}};
+  r.edit()->sections = {StoredSection{std::nullopt, 4, {}}, StoredSection{std::nullopt, 0, {}}, StoredSection{std::nullopt, 3, {}}};
   struct Case {
     const char* name;
     int index;
@@ -83,11 +83,11 @@ TEST(ReadingSeries, MinutesLeft) {
       {"not a number counts 0", 2, std::nan(""), 3},
   };
   for (const Case& c : cases) {
-    r->sectionIndex = c.index;
-    r->sectionProgress = c.progress;
+    r.edit()->sectionIndex = c.index;
+    r.edit()->sectionProgress = c.progress;
     EXPECT_EQ(minutesLeft(*r), c.expected) << c.name;
   }
-  r->finishedAt = QDateTime::currentDateTimeUtc();
+  r.edit()->finishedAt = QDateTime::currentDateTimeUtc();
   EXPECT_EQ(minutesLeft(*r), 0);
 }
 
@@ -110,7 +110,7 @@ TEST(NextPart, IsCutFromTheHeldSource) {
   ASSERT_EQ(parts.size(), 3);
 
   auto first = reading(QStringLiteral("Long"), QStringLiteral("series-1"), 1, 3);
-  first->kindRaw = QStringLiteral("article");
+  first.edit()->kindRaw = QStringLiteral("article");
   EXPECT_FALSE(canMakeNextPart(*first, held));
   EXPECT_FALSE(nextPartRequest(*first, held));
   ASSERT_TRUE(held.write(QStringLiteral("series-1"), text));
@@ -122,8 +122,8 @@ TEST(NextPart, IsCutFromTheHeldSource) {
   EXPECT_EQ(next->part, (ReadingPart{QStringLiteral("series-1"), 2, 3, QStringLiteral("article")}));
 
   auto document = reading(QStringLiteral("Book"), QStringLiteral("series-1"), 2, 3);
-  document->kindRaw = QStringLiteral("document");
-  document->fileTypeRaw = QStringLiteral("epub");
+  document.edit()->kindRaw = QStringLiteral("document");
+  document.edit()->fileTypeRaw = QStringLiteral("epub");
   const std::optional<NextPart> third = nextPartRequest(*document, held);
   ASSERT_TRUE(third);
   EXPECT_EQ(third->request, SourceRequest::document(parts[2], QStringLiteral("Book"), FileType::Epub));
