@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 
 #include "app/shell/DueSource.h"
 #include "app/shell/Notifications.h"
@@ -58,6 +59,7 @@
 #include "platform/updates/ReleasesPageUpdater.h"
 #include "platform/speech/qt/QtSpeechEngine.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
+#include "platform/logging/LoopWatch.h"
 #include "platform/windowfocus/x11/X11WindowFocus.h"
 
 namespace dravin {
@@ -106,6 +108,8 @@ class DravinApp {
   // Platform layers.
   SingleInstance instance_;
   TerminationRequests termination_;
+  // The event loop's holds, logged when its debug output is asked for.
+  LoopWatch loopWatch_;
   Defaults defaults_;
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;
@@ -178,6 +182,9 @@ class DravinApp {
   std::unique_ptr<MenuPanelModel> panelModel_;
   std::unique_ptr<MenuPopup> panelPopup_;
   std::unique_ptr<DebugLaunch> debugLaunch_;
+  // Loads the language detection's dictionaries beside the GUI thread at
+  // the start; joined before anything it uses goes.
+  std::thread languageWarmUp_;
 };
 
 }  // namespace dravin
