@@ -40,7 +40,7 @@ DravinApp::DravinApp()
       defaults_(Defaults::defaultFilePath()),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       languageRecogniser_(spellingDictionaries_),
-      lemmaTagger_(spellingDictionaries_, wordNet_),
+      lemmaTagger_(spellingDictionaries_, wordNet_, lemmaAnalysers_),
       capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
       accessibility_(capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
                                                          : AtspiAccessibility::Windows::Wayland),

@@ -117,6 +117,7 @@ class DravinApp {
   SecretServiceKeychainItem tokenItem_;
   SpellingDictionaries spellingDictionaries_;  // read by the recogniser and the tagger
   WordNetLemmas wordNet_;
+  ApertiumAnalysers lemmaAnalysers_;  // Spanish and French lemmas, each started on its first word
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;
   SentKeys sentKeys_;

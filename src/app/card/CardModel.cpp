@@ -90,7 +90,7 @@ CardModel::CardModel(Selection selection, OpenLibrary openLibrary, Store& store,
   const store::Ref<Lookup> lookup = store_.recordLookup(selection_.text, selection_.source);
   lookupCount_ = lookup->count;
   // A cached translation counts only in the direction this card translates.
-  const Language::Direction direction = language_.direction(selection_.text);
+  const Language::Direction direction = language_.direction(selection_.text, selection_.sentence);
   translation_ = lookup->translationFor(direction.source, direction.target);
   if (const std::optional<Store::SaveResult> found = store_.existing(selection_.text)) saved_ = savedItem(*found);
   pageNudge_ = findPageNudge();
@@ -198,7 +198,7 @@ void CardModel::ask(const std::optional<QString>& text) {
   call.readingID = selection_.readingID;
   if (selection_.readingID) call.sentence = keptSentence(selection_);
   call.conversationID = conversationID_;
-  call.source = language_.detect(selection_.text);
+  call.source = language_.detect(selection_.text, selection_.sentence);
   call.target = language_.meaningCode();
 
   Turn turn;
@@ -238,7 +238,8 @@ std::optional<QString> CardModel::keptSentence(const Selection& selection) {
 
 void CardModel::prepareTranslation() {
   const TranslationPlan plan =
-      translationStep_.plan(selection_.text, kind_, translation_.has_value(), translationNote_.has_value());
+      translationStep_.plan(selection_.text, selection_.sentence, kind_, translation_.has_value(),
+                            translationNote_.has_value());
   if (plan.languageNote != languageNote_) {
     languageNote_ = plan.languageNote;
     emit languageNoteChanged();

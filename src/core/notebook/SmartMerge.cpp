@@ -56,6 +56,10 @@ QString SmartMerge::normalizedLemma(const QString& text) {
   static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
   QString key = text.trimmed().toLower();
   key.replace(spaces, QStringLiteral(" "));
+  // One apostrophe, however it was typed: "d’un" and "d'un" are one key.
+  for (QChar& c : key) {
+    if (c == QChar(0x2019) || c == QChar(0x02BC)) c = QLatin1Char('\'');
+  }
   const QList<uint> points = key.toUcs4();
   qsizetype first = 0;
   qsizetype last = points.size();

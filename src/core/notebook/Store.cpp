@@ -59,7 +59,7 @@ Store::SaveResult Store::save(const QString& text, const std::optional<QString>&
                               const std::optional<QUuid>& readingID) {
   if (kindOf(text) == Kind::Sentence) return saveSentence(text, translation, source);
 
-  const LanguagePair languages = pair(text);
+  const LanguagePair languages = pair(text, sentence);
   const QString input = readingID ? QStringLiteral("reading") : QStringLiteral("desktop");
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const QString key = wordKey(text, languages.capture);
@@ -177,8 +177,8 @@ void Store::setTranslation(const QString& translation, const QString& text, cons
   context().save();
 }
 
-LanguagePair Store::pair(const QString& text) {
-  const Language::Direction direction = services_.language.direction(text);
+LanguagePair Store::pair(const QString& text, const std::optional<QString>& sentence) {
+  const Language::Direction direction = services_.language.direction(text, sentence);
   std::optional<CaptureLanguage> capture = CaptureLanguage::matching(direction.source);
   if (!capture) {
     const CaptureLanguage learning = services_.learnerLanguage.capture();
@@ -192,7 +192,13 @@ LanguagePair Store::pair(const QString& text) {
 
 QCoro::Task<void> Store::define(store::Ref<Word> word) {
   QPointer<Store> self(this);
-  const LanguagePair languages = pair(word->lemma);
+  LanguagePair languages = pair(word->lemma);
+  // The word is defined in the language it was filed under: its lemma alone
+  // may read otherwise ("actual" captured in an English sentence by a
+  // learner of Spanish is English).
+  if (word->language) {
+    if (const std::optional<CaptureLanguage> filed = CaptureLanguage::matching(*word->language)) languages.capture = *filed;
+  }
   word->setDefinitionState(DefinitionState::Pending);
   word->clearDefinitionFailure();
   const auto result = co_await services_.dictionary.define(word->lemma, languages.capture.storedCode(), languages.definition.code());

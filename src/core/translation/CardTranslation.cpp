@@ -35,9 +35,10 @@ QString CardTranslation::failureNote() {
   return QStringLiteral("Couldn't translate this on this computer. Ask Dravin can explain it.");
 }
 
-TranslationPlan CardTranslation::plan(const QString& text, Kind kind, bool hasTranslation, bool hasNote) const {
+TranslationPlan CardTranslation::plan(const QString& text, const std::optional<QString>& sentence, Kind kind,
+                                      bool hasTranslation, bool hasNote) const {
   TranslationPlan out;
-  out.direction = language_.direction(text);
+  out.direction = language_.direction(text, sentence);
   out.foreign = language_.isForeign(out.direction.source);
   if (out.foreign) out.languageNote = languageNote(out.direction.source);
   out.check = !hasTranslation && !hasNote && kind != Kind::TooLong;

@@ -31,6 +31,10 @@ TEST(SmartMergeKeys, NormalizedLemma) {
       {QStringLiteral("\tRock'n'Roll!\n"), QStringLiteral("rock'n'roll")},
       {QStringLiteral("café\u0301"), QStringLiteral("café\u0301")},  // a combining mark counts as a letter
       {QStringLiteral("日本語。"), QStringLiteral("日本語")},
+      // one apostrophe for the key, however it was typed
+      {QStringLiteral("d\u2019un"), QStringLiteral("d'un")},
+      {QStringLiteral("D\u02BCun"), QStringLiteral("d'un")},
+      {QStringLiteral("aujourd'hui"), QStringLiteral("aujourd'hui")},
   };
   for (const auto& [text, key] : cases) EXPECT_EQ(SmartMerge::normalizedLemma(text), key) << text.toStdString();
 }

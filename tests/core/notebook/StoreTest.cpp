@@ -177,6 +177,37 @@ TEST_F(StoreTest, ASentenceIsSavedOnceWithoutCaptureEventOrSync) {
   EXPECT_EQ(found->sentence, first.sentence);
 }
 
+// A word both spelling dictionaries accept is filed in the language of the
+// sentence it was captured in, and defined in that language.
+TEST_F(StoreTest, AWordIsFiledAndDefinedInTheLanguageOfItsSentence) {
+  defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("es-ES"));
+  defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("en"));
+  const Ref<Word> english =
+      store->save(QStringLiteral("actual"), std::nullopt, std::nullopt,
+                  QStringLiteral("The actual size of the window is shown in the title bar."), std::nullopt)
+          .word;
+  ASSERT_TRUE(english);
+  EXPECT_EQ(english->language, QStringLiteral("en"));
+  ASSERT_TRUE(defined(english));
+  const Ref<Word> spanish = store->save(QStringLiteral("nuevas"), std::nullopt, std::nullopt,
+                                        QStringLiteral("Instala las versiones nuevas de los paquetes."), std::nullopt)
+                                .word;
+  ASSERT_TRUE(spanish);
+  EXPECT_EQ(spanish->language, QStringLiteral("es"));
+  EXPECT_EQ(spanish->lemma, QStringLiteral("nuevo"));
+  ASSERT_TRUE(defined(spanish));
+  // each word was asked for in the language it was filed under
+  std::vector<std::string> bodies;
+  for (const auto& r : api.http().requests()) {
+    if (r.path == "/v1/define") bodies.push_back(r.body);
+  }
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_NE(bodies[0].find("\"actual\""), std::string::npos);
+  EXPECT_NE(bodies[0].find("\"en\""), std::string::npos);
+  EXPECT_EQ(bodies[0].find("\"es\""), std::string::npos);
+  EXPECT_NE(bodies[1].find("\"es\""), std::string::npos);
+}
+
 TEST_F(StoreTest, AnInflectedRecaptureMergesIntoTheBaseWordAndIsGradedAgainAtMostHourly) {
   api.define(QStringLiteral("go"), QStringLiteral("en"), QStringLiteral("ko"),
              QJsonObject{{"lemma", "go"}, {"pos", "v."}, {"meaning", "가다"}, {"example", "Go home."},
