@@ -25,7 +25,7 @@
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/learner/LevelUp.h"
 #include "core/practice/ApplicationState.h"
 #include "core/practice/PracticeQueue.h"

@@ -44,7 +44,7 @@
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
-#include "core/notebook/SmartMerge.h"
+#include "core/notebookstore/SmartMerge.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "support/LanguageParts.h"

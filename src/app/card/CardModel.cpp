@@ -6,7 +6,7 @@
 #include "core/text/Graphemes.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/SavedSentence.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/Word.h"
 #include "core/reading/ReadingService.h"
@@ -149,8 +149,9 @@ std::optional<CardModel::PageNudge> CardModel::findPageNudge() const {
   if (!today) return std::nullopt;
   qint64 stops = 0;
   // Ordered by the time so that the store walks the "lastAt" index, not the table.
-  for (const auto& lookup : store_.context().fetch(
-           store::Fetch<Lookup>().where("lastAt", store::Op::GreaterOrEqual, today->toUTC()).orderBy("lastAt"))) {
+  for (const auto& lookup : store_.context().fetch(store::Fetch<Lookup>()
+                                                       .where(&Lookup::lastAt, store::Op::GreaterOrEqual, today->toUTC())
+                                                       .orderBy(&Lookup::lastAt))) {
     const std::optional<Source> source = lookup->source();
     if (!source || source->groupKey() != key) continue;
     stops += std::min(lookup->count, kNudgeStops);

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "core/language/LearnerLanguage.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "platform/logging/Log.h"
 #include "platform/translation/TranslationEngine.h"
 

@@ -1,4 +1,4 @@
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +18,7 @@
 #include "core/notebook/NotebookSchema.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/Word.h"
+#include "core/notebookstore/HandwritingCleanup.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
@@ -322,7 +323,7 @@ TEST_F(StoreTest, ACachedTranslationKeepsItsLanguagesAcrossReopeningAndOldRowsMa
   store->setTranslation(QStringLiteral("casa"), QStringLiteral(" House "), QStringLiteral("en"), QStringLiteral("es"));
   // A row cached before the languages were kept: a translation and no codes.
   Ref<Lookup> old = store->recordLookup(QStringLiteral("home"), std::nullopt);
-  old->translation = QStringLiteral("hogar");
+  old.edit()->translation = QStringLiteral("hogar");
   store->context().save();
   store->setTranslation(QStringLiteral("nowhere"), QStringLiteral("never looked up"), QStringLiteral("en"),
                         QStringLiteral("es"));
@@ -379,7 +380,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
     capture->sourceApp = QStringLiteral("Telegram Desktop");
     capture->sourceTitle = QStringLiteral("Anna — secret plans");
     capture->sourceLink = QStringLiteral("https://t.me/x");
-    word->captures.append(capture);
+    word.edit()->captures.append(capture);
     ASSERT_TRUE(ctx.save());
   }
   defaults.remove(DefaultsKeys::privateTitlesScrubbed);
@@ -397,7 +398,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
   EXPECT_FALSE(capture->sourceLink);
 
   // A second opening changes nothing, even for records that would qualify.
-  capture->sourceTitle = QStringLiteral("Anna again");
+  capture.edit()->sourceTitle = QStringLiteral("Anna again");
   store->context().insert(std::make_shared<Lookup>(QStringLiteral("\u2060"), std::nullopt));
   store->context().save();
   reopen();
