@@ -6,7 +6,7 @@
 #include "core/language/LearnerLanguage.h"
 #include "core/learner/LearnerModel.h"
 #include "core/notebook/RawEnum.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/reading/HeldSource.h"
 #include "core/reading/ReadStream.h"
 #include "core/reading/ReadingParts.h"

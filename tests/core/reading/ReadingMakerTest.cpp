@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/language/LearnerLanguage.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/reading/DocumentSource.h"
 #include "core/reading/HeldSource.h"
 #include "core/reading/ReadingMaker.h"
