@@ -142,6 +142,7 @@ class DravinApp {
   Language language_;
   LemmaLanguages lemmaLanguages_;
   Speaker speaker_;
+  APIAddresses apiServer_;  // the configuration's, read once at the start
   DictionaryService dictionary_;
   ReadingService reading_;
   HeldSource heldSources_;  // the whole text of long sources, for their later parts

@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/api/DravinAPI.h"
 #include "core/notebook/RawEnum.h"
@@ -26,12 +27,12 @@ APIRequest post(const QUrl& base, const char* path, const QJsonObject& body, std
 }  // namespace
 
 ReadingService::ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability,
-                               std::optional<QUrl> baseURL)
-    : ReadingService(session, reachability, std::move(baseURL), Limits{}) {}
+                               APIAddresses server)
+    : ReadingService(session, reachability, std::move(server), Limits{}) {}
 
 ReadingService::ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability,
-                               std::optional<QUrl> baseURL, Limits limits)
-    : baseURL_(baseURL.value_or(DravinAPI::baseURL())), session_(session), reachability_(reachability), limits_(limits) {}
+                               APIAddresses server, Limits limits)
+    : server_(std::move(server)), session_(session), reachability_(reachability), limits_(limits) {}
 
 ReadingService::~ReadingService() = default;
 
@@ -39,7 +40,7 @@ template <class T>
 QCoro::Task<Result<T, ReadingFailure>> ReadingService::call(const char* path, QJsonObject body,
                                                             std::chrono::milliseconds idle,
                                                             std::chrono::milliseconds whole) {
-  APIResult<APIReply> sent = co_await DravinAPI::send(post(baseURL_, path, body, idle, whole), session_, reachability_);
+  APIResult<APIReply> sent = co_await DravinAPI::send(post(server_.base, path, body, idle, whole), session_, reachability_, server_.fallback);
   if (!sent) co_return ReadingFailure::from(sent.error());
   Result<T, DictionaryError> decoded = DravinAPI::decode<T>(sent.value());
   if (!decoded) co_return ReadingFailure::from(APIError(decoded.error()));
@@ -136,11 +137,11 @@ QCoro::Task<Result<AskReply, ReadingFailure>> ReadingService::reply(QString ques
 QCoro::Task<Result<ReadReply, ReadingFailure>> ReadingService::read(SourceRequest request, ReadOptions options,
                                                                     std::function<void(int)> onStep) {
   ReadStream stream(std::move(onStep));
-  APIRequest call = post(baseURL_, kReadPath, readBody(request, options), limits_.sessionIdle, limits_.resource);
+  APIRequest call = post(server_.base, kReadPath, readBody(request, options), limits_.sessionIdle, limits_.resource);
   call.request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/x-ndjson"));
   call.onData = [&stream](const QByteArray& chunk) { return stream.feed(chunk); };
 
-  APIResult<APIReply> sent = co_await DravinAPI::send(std::move(call), session_, reachability_);
+  APIResult<APIReply> sent = co_await DravinAPI::send(std::move(call), session_, reachability_, server_.fallback);
   if (!sent) co_return ReadingFailure::from(sent.error());
   const APIReply& reply = sent.value();
   if (!reply.httpStatus || *reply.httpStatus < 200 || *reply.httpStatus > 299) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/api/DravinAPI.h"
 #include "core/api/Result.h"
 #include "core/reading/AskReply.h"
 #include "core/reading/AskTurn.h"
@@ -114,12 +115,10 @@ class ReadingService {
     std::chrono::milliseconds reflect = kReflectTimeout;
   };
 
-  // Requests go through `session`; a failed one counts as offline when
-  // `reachability` reports no connection. Without a base address the
-  // service uses DravinAPI::baseURL.
-  ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability,
-                 std::optional<QUrl> baseURL = std::nullopt);
-  ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability, std::optional<QUrl> baseURL,
+  // Requests go through `session` to the server at `server`; a failed one
+  // counts as offline when `reachability` reports no connection.
+  ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability, APIAddresses server);
+  ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability, APIAddresses server,
                  Limits limits);
   ~ReadingService();
   ReadingService(const ReadingService&) = delete;
@@ -171,14 +170,14 @@ class ReadingService {
   // "open" when they hold.
   static QJsonObject reflectBody(const ReflectRequest& request);
 
-  const QUrl& baseURL() const { return baseURL_; }
+  const QUrl& baseURL() const { return server_.base; }
 
  private:
   template <class T>
   QCoro::Task<Result<T, ReadingFailure>> call(const char* path, QJsonObject body, std::chrono::milliseconds idle,
                                               std::chrono::milliseconds whole);
 
-  QUrl baseURL_;
+  APIAddresses server_;
   QNetworkAccessManager& session_;
   const NetworkReachability& reachability_;
   Limits limits_;

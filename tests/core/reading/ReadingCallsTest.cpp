@@ -10,6 +10,7 @@
 #include "core/reading/ReadingService.h"
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "support/ApiServer.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -40,7 +41,7 @@ class ReadingCalls : public ::testing::Test {
   Made read(const SourceRequest& request, ReadingService* on = nullptr) {
     Made made;
     ReadOptions options{QStringLiteral("B1"), false, QStringLiteral("en"), QStringLiteral("ko"), std::nullopt};
-    made.result = QCoro::waitFor((on ? *on : service).read(request, options, [&made](int step) { made.steps.push_back(step); }));
+    made.result = test::waitFor((on ? *on : service).read(request, options, [&made](int step) { made.steps.push_back(step); }));
     return made;
   }
   Made readArticle(ReadingService* on = nullptr) { return read(SourceRequest::link(QUrl(kArticle)), on); }
@@ -184,24 +185,24 @@ TEST_F(ReadingCalls, AFailedTransferWithoutAConnectionIsOffline) {
 }
 
 TEST_F(ReadingCalls, PreviewQuestionBuildAndReflect) {
-  const auto preview = QCoro::waitFor(service.preview(QUrl(kArticle), QStringLiteral("ko")));
+  const auto preview = test::waitFor(service.preview(QUrl(kArticle), QStringLiteral("ko")));
   ASSERT_TRUE(preview.ok());
   EXPECT_EQ(preview.value().title, QStringLiteral("A small story"));
   EXPECT_EQ(preview.value().site, QStringLiteral("Example News"));
   EXPECT_EQ(preview.value().image, QStringLiteral("https://example.org/cover.png"));
   EXPECT_EQ(preview.value().kind, QStringLiteral("article"));
-  EXPECT_EQ(QCoro::waitFor(service.preview(QUrl(QStringLiteral("https://example.org/none")), QStringLiteral("ko")))
+  EXPECT_EQ(test::waitFor(service.preview(QUrl(QStringLiteral("https://example.org/none")), QStringLiteral("ko")))
                 .error()
                 .kind(),
             C::Unreachable);
 
-  const auto open = QCoro::waitFor(service.question(QStringLiteral("Cats sleep a lot during the day."), true,
+  const auto open = test::waitFor(service.question(QStringLiteral("Cats sleep a lot during the day."), true,
                                                     QStringLiteral("en"), QStringLiteral("ko")));
   ASSERT_TRUE(open.ok());
   EXPECT_EQ(open.value().question, QStringLiteral("What do you think of \"Cats sleep a lot\"?"));
   EXPECT_EQ(open.value().starter, QStringLiteral("I think"));
 
-  const auto build = QCoro::waitFor(service.build(QStringLiteral("The cat sleeps."), QStringLiteral("en"), QStringLiteral("ko")));
+  const auto build = test::waitFor(service.build(QStringLiteral("The cat sleeps."), QStringLiteral("en"), QStringLiteral("ko")));
   ASSERT_TRUE(build.ok());
   EXPECT_EQ(build.value().translation, QStringLiteral("[ko] The cat sleeps."));
   EXPECT_EQ(build.value().distractors.size(), 3);
@@ -209,7 +210,7 @@ TEST_F(ReadingCalls, PreviewQuestionBuildAndReflect) {
   ReflectRequest answer{QStringLiteral("The section."), QStringLiteral("What was the main idea of this section?"),
                         QStringLiteral("It says that cats sleep most of the day and play at night."),
                         QStringLiteral("en"), QStringLiteral("ko"), true, false};
-  const auto checked = QCoro::waitFor(service.reflect(answer));
+  const auto checked = test::waitFor(service.reflect(answer));
   ASSERT_TRUE(checked.ok());
   EXPECT_EQ(checked.value().grasp, Reflection::Grasp::Clear);
   EXPECT_EQ(checked.value().rating().level, QStringLiteral("B1"));
@@ -217,7 +218,7 @@ TEST_F(ReadingCalls, PreviewQuestionBuildAndReflect) {
   api.reflect(QStringLiteral("Nope."), QJsonObject{{QStringLiteral("grasp"), QStringLiteral("confused")},
                                                   {QStringLiteral("takeaway"), QStringLiteral("x")}});
   answer.answer = QStringLiteral("Nope.");
-  EXPECT_EQ(QCoro::waitFor(service.reflect(answer)).error().kind(), C::Server);
+  EXPECT_EQ(test::waitFor(service.reflect(answer)).error().kind(), C::Server);
 
   for (const char* path : {"/v1/preview", "/v1/question", "/v1/build", "/v1/reflect"}) {
     bool seen = false;
@@ -230,17 +231,17 @@ TEST_F(ReadingCalls, CallsMeetTheirServersFailures) {
   test::HttpServer::Fault busy;
   busy.status = 429;
   api.failNext(busy, 3);
-  EXPECT_EQ(QCoro::waitFor(service.question(QStringLiteral("p"), false, QStringLiteral("en"), QStringLiteral("ko"))).error().kind(),
+  EXPECT_EQ(test::waitFor(service.question(QStringLiteral("p"), false, QStringLiteral("en"), QStringLiteral("ko"))).error().kind(),
             C::Busy);
-  EXPECT_EQ(QCoro::waitFor(service.build(QStringLiteral("s"), QStringLiteral("en"), QStringLiteral("ko"))).error().kind(), C::Busy);
-  EXPECT_EQ(QCoro::waitFor(service.preview(QUrl(kArticle), QStringLiteral("ko"))).error().kind(), C::Busy);
+  EXPECT_EQ(test::waitFor(service.build(QStringLiteral("s"), QStringLiteral("en"), QStringLiteral("ko"))).error().kind(), C::Busy);
+  EXPECT_EQ(test::waitFor(service.preview(QUrl(kArticle), QStringLiteral("ko"))).error().kind(), C::Busy);
 
   test::HttpServer::Fault slow;
   slow.delayMs = 800;
   api.failNext(slow);
   ReadingService impatient(network, reachability, api.url(),
                            ReadingService::Limits{.buildIdle = 200ms, .build = 400ms});
-  EXPECT_EQ(QCoro::waitFor(impatient.build(QStringLiteral("s"), QStringLiteral("en"), QStringLiteral("ko"))).error().kind(),
+  EXPECT_EQ(test::waitFor(impatient.build(QStringLiteral("s"), QStringLiteral("en"), QStringLiteral("ko"))).error().kind(),
             C::Server);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/documents/LocalDocumentReader.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
 #include "support/ApiServer.h"
+#include "support/Wait.h"
 #include "support/DesktopTarget.h"
 #include "support/DocumentFiles.h"
 #include "support/Services.h"
@@ -65,7 +66,7 @@ class ReadingMakerTest : public ::testing::Test {
   store::Ref<StoredReading> make(const SourceRequest& request, std::optional<QString> cover = std::nullopt,
                                  std::optional<ReadingPart> part = std::nullopt,
                                  std::optional<QString> sourceURL = std::nullopt) {
-    return QCoro::waitFor(maker->make(request, sourceURL, cover, part));
+    return test::waitFor(maker->make(request, sourceURL, cover, part));
   }
   std::vector<store::Ref<StoredReading>> stored() { return store->context().fetch<StoredReading>(); }
 
@@ -173,7 +174,7 @@ TEST_F(ReadingMakerTest, DocumentsPastedTextAndVideosAreMadeToo) {
                   {QStringLiteral("In winter the garden is quiet, and the birds save their songs for spring.")}},
                  QStringLiteral("Birds in the garden"));
   // Read on a worker thread, as the sheet reads it.
-  const DocumentResult pdf = QCoro::waitFor(readDocument(documents, dir.path(QStringLiteral("notes.pdf")), DocumentKind::Pdf));
+  const DocumentResult pdf = test::waitFor(readDocument(documents, dir.path(QStringLiteral("notes.pdf")), DocumentKind::Pdf));
   ASSERT_TRUE(pdf) << pdf.error().message.toStdString();
   const store::Ref<StoredReading> fromPdf = make(documentRequest(pdf.text(), DocumentKind::Pdf));
   ASSERT_TRUE(fromPdf) << maker->failure().value_or(QString()).toStdString();
@@ -259,8 +260,8 @@ TEST_F(ReadingMakerTest, OneMakeAtATime) {
   api.setChunkDelay(30);
   QCoro::Task<store::Ref<StoredReading>> first = maker->make(SourceRequest::link(QUrl(kArticle)));
   EXPECT_TRUE(maker->making());
-  EXPECT_FALSE(QCoro::waitFor(maker->make(SourceRequest::link(QUrl(kArticle)))));
-  EXPECT_TRUE(QCoro::waitFor(std::move(first)));
+  EXPECT_FALSE(test::waitFor(maker->make(SourceRequest::link(QUrl(kArticle)))));
+  EXPECT_TRUE(test::waitFor(std::move(first)));
   EXPECT_EQ(stored().size(), 1u);
 }
 
