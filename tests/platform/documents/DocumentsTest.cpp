@@ -285,5 +285,49 @@ TEST(RealDocuments, PdfsThisSystemShips) {
   if (read == 0) GTEST_SKIP() << "no PDF documentation is installed";
 }
 
+// A manual this system ships as HTML, made well-formed by xmllint and bound
+// as a book: real markup (a doctype naming an outside DTD, comments in the
+// head, navigation tables, code in <pre>) read in the spine's order.
+TEST(RealDocuments, AnEpubOfAManualThisSystemShips) {
+  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+  const QString folder = QStringLiteral("/usr/share/doc/libffi8/html/");
+  if (xmllint.isEmpty() || !QFile::exists(folder + QStringLiteral("Introduction.html"))) {
+    GTEST_SKIP() << "xmllint or the libffi manual is not installed";
+  }
+  const QStringList pages = {QStringLiteral("Introduction"), QStringLiteral("Using-libffi"),
+                             QStringLiteral("The-Basics"), QStringLiteral("Memory-Usage")};
+  std::vector<test::Member> members = {
+      {QStringLiteral("mimetype"), QByteArrayLiteral("application/epub+zip"), false},
+      {QStringLiteral("META-INF/container.xml"), test::container()},
+  };
+  std::vector<std::tuple<QString, QString, QString, QString>> items;
+  // The archive holds the pages in the reverse of their reading order.
+  for (qsizetype i = pages.size() - 1; i >= 0; --i) {
+    QProcess process;
+    process.start(xmllint, {QStringLiteral("--html"), QStringLiteral("--xmlout"), folder + pages[i] + QStringLiteral(".html")});
+    ASSERT_TRUE(process.waitForFinished(20'000));
+    const QByteArray page = process.readAllStandardOutput();
+    ASSERT_FALSE(page.isEmpty()) << pages[i].toStdString();
+    members.push_back({QStringLiteral("OEBPS/") + pages[i] + QStringLiteral(".xhtml"), page});
+    items.emplace_back(pages[i], pages[i] + QStringLiteral(".xhtml"), kXhtml, QString());
+  }
+  members.push_back({QStringLiteral("OEBPS/content.opf"), test::package(QStringLiteral("libffi"), items, pages)});
+  test::TempDir dir;
+  const QString book = dir.path(QStringLiteral("libffi.epub"));
+  ASSERT_TRUE(test::writeZip(book, members));
+
+  const DocumentResult result = LocalDocumentReader().read(book, DocumentKind::Epub);
+  ASSERT_TRUE(result) << result.error().message.toStdString();
+  const QString& text = result.text().text;
+  qsizetype at = 0;
+  for (const char* heading : {"1 What is libffi?", "2 Using libffi", "2.1 The Basics", "3 Memory Usage"}) {
+    const qsizetype found = text.indexOf(QStringLiteral("\n\n") + QLatin1String(heading) + QStringLiteral("\n\n"), at);
+    ASSERT_GE(found, at) << heading << " is not a paragraph of its own after the one before";
+    at = found;
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("Permission is hereby granted"))) << "a comment in the head is no text";
+  EXPECT_FALSE(text.contains(QStringLiteral("class=\"")) || text.contains(QStringLiteral("<h2"))) << "markup read as text";
+}
+
 }  // namespace
 }  // namespace dravin
