@@ -340,12 +340,7 @@ struct Listeners {
       : rules(store.context(), n.defaults, n.services.streak, n.analytics),
         queue(store.context(), n.defaults, n.services.learnerLanguage, speech, [] { return QDateTime::currentDateTime(); }),
         signal(store.context(), queue, rules) {
-    QObject::connect(&store, &Store::changed, &signal, [s = &signal](const QStringList& types) {
-      static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
-      for (const QString& type : types) {
-        if (practised.contains(type)) return s->scheduleRefresh();
-      }
-    });
+    signal.followSaves();
     panel = std::make_unique<MenuPanelModel>(store, trigger, clipboard, routes, [] { return QDateTime::currentDateTime(); },
                                              Calendar::current());
   }

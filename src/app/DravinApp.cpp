@@ -134,6 +134,12 @@ int DravinApp::run() {
     qCCritical(lcApp, "store: %s", qUtf8Printable(error));
     return EXIT_FAILURE;
   }
+  // A notebook found damaged once the application runs ends it the same
+  // way, with nothing written to the file.
+  store_->container().setOnDamaged([](const QString& why) {
+    std::fprintf(stderr, "store: %s\n", qUtf8Printable(why));
+    QCoreApplication::exit(EXIT_FAILURE);
+  });
   streak_.seedStudyDaysIfNeeded(Calendar::current());
   cardTranslation_ = std::make_unique<CardTranslation>(translationEngine_, *store_, learnerLanguage_, language_);
 
@@ -143,15 +149,9 @@ int DravinApp::run() {
                                                    [] { return QDateTime::currentDateTime(); });
   levelUp_ = std::make_unique<LevelUp>(context, defaults_, analytics_);
   reviewSignal_ = std::make_unique<ReviewSignal>(context, *practiceQueue_, *reviewRules_);
-  // Whether practice is due follows the records the queue reads: once after
-  // a burst of saves.
-  QObject::connect(store_.get(), &Store::changed, reviewSignal_.get(), [signal = reviewSignal_.get()](const QStringList& types) {
-    static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
-    for (const QString& type : types) {
-      if (practised.contains(type)) return signal->scheduleRefresh();
-    }
-  });
-  reviewSignal_->refresh();
+  // Whether practice is due follows the records the queue reads; its first
+  // refresh runs once the launch has shown the tray icon or the window.
+  reviewSignal_->followSaves();
 
   review_ = std::make_unique<PracticeDue>(*reviewSignal_);
 
@@ -165,6 +165,9 @@ int DravinApp::run() {
       if (const auto dictionary = spellingDictionaries_.forLanguage(code)) dictionary->ready();
     }
     languageRecogniser_.dominantLanguage(QStringLiteral("word"));
+    // English words take their lemmas from WordNet's tables (loaded once,
+    // safe to share once loaded), a third of a second to read.
+    if (languages.front().startsWith(QLatin1String("en"))) wordNet_.lemma(QStringLiteral("went"));
   });
 
   shell_ = std::make_unique<AppDelegate>(AppDelegate::Parts{

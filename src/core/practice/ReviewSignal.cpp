@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include "core/notebook/Capture.h"
 #include "core/notebook/ReviewTrack.h"
+#include "core/notebook/StoredAsk.h"
 #include "core/notebook/StoredReading.h"
 #include "core/notebook/StoredReflection.h"
 #include "core/notebook/Word.h"
@@ -23,11 +25,54 @@ void ReviewSignal::refresh() {
   reflections_ = context_.fetch(store::Fetch<StoredReflection>{});
   tracks_ = context_.fetch(store::Fetch<ReviewTrack>{});
   const TodayQueue today = queue_.queue(words_, readings_, reflections_, tracks_);
-  const bool due = !today.isEmpty() && !rules_.reviewedToday(queue_.now());
+  lastRefresh_.start();
+  setDue(!today.isEmpty() && !rules_.reviewedToday(queue_.now()));
+  emit refreshed();
+}
+
+void ReviewSignal::setDue(bool due) {
   const bool changed = due != due_;
   due_ = due;
   if (changed) emit dueChanged(due_);
-  emit refreshed();
+}
+
+void ReviewSignal::refreshUnlessFresh() {
+  if (!scheduled_ && lastRefresh_.isValid() && lastRefresh_.elapsed() < kFreshMs) return;
+  refresh();
+}
+
+void ReviewSignal::followSaves() {
+  connect(&context_, &store::Context::recordsSaved, this, &ReviewSignal::saved, Qt::UniqueConnection);
+}
+
+void ReviewSignal::saved(const store::SavedRecords& records) {
+  const std::type_index practised[]{typeid(Word),        typeid(Capture),     typeid(StoredReading),
+                                                         typeid(StoredReflection), typeid(ReviewTrack), typeid(StoredAsk)};
+  bool touched = false;
+  for (const std::type_index& type : practised) touched = touched || records.touches(type);
+  // Nothing the queue reads, or a refresh to come that reads it all (the
+  // first one, after the launch, among them).
+  if (!touched || scheduled_ || !lastRefresh_.isValid()) return;
+  // A capture: words and their captures, nothing else the queue reads.
+  const bool capture = !records.touches(typeid(StoredReading)) && !records.touches(typeid(StoredReflection)) &&
+                       !records.touches(typeid(ReviewTrack)) && !records.touches(typeid(StoredAsk)) &&
+                       records.deleted<Word>().empty() && records.deleted<Capture>().empty();
+  if (capture && due_ && records.updated<Word>() == 0 && records.updated<Capture>() == 0) return;
+  if (capture) {
+    const std::vector<store::Ref<Word>> written = records.written<Word>();
+    if (!written.empty() && !rules_.reviewedToday(queue_.now())) {
+      // A few words for the choices of a question: the whole notebook holds
+      // at least these.
+      const std::vector<store::Ref<Word>> others = context_.fetch(store::Fetch<Word>().limit(kChoiceSample));
+      for (const auto& word : written) {
+        if (TodayQueue::recallsToday(word, others, queue_.learningLanguage(), queue_.now(), queue_.calendar())) {
+          setDue(true);
+          return;
+        }
+      }
+    }
+  }
+  scheduleRefresh();
 }
 
 void ReviewSignal::scheduleRefresh() {

@@ -68,8 +68,13 @@ TEST(StartModeOfALaunch, SignInNeededOpensTheWindowAndShowsTheWall) {
 TEST(Launch, RunsItsStepsInOrder) {
   Shell shell;
   AppDelegate& app = shell.launch();
-  EXPECT_EQ(shell.journal, (QStringList{"login item", "sync", "bubble start", "refresh", "regular", "activate",
-                                        "developer hooks"}));
+  EXPECT_EQ(shell.journal,
+            (QStringList{"login item", "sync", "bubble start", "regular", "activate", "developer hooks"}));
+  // The practice-due signal once the window is shown, on the event loop.
+  EXPECT_EQ(shell.due.refreshes, 0);
+  QCoreApplication::processEvents();
+  EXPECT_GE(shell.due.refreshes, 1);
+  EXPECT_TRUE(shell.journal.mid(6).contains(QStringLiteral("refresh")));
   EXPECT_EQ(shell.keyMonitor.installs(), 1) << "trusted: the key monitor is installed at once";
   ASSERT_NE(app.trigger(), nullptr);
   EXPECT_TRUE(app.trigger()->isInstalled());
@@ -453,7 +458,8 @@ TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
   const int afterMain = app.activations();
   EXPECT_GE(afterMain, 1);
   EXPECT_EQ(shell.sync.requests, syncs + afterMain);
-  EXPECT_EQ(shell.due.refreshes, refreshes + afterMain);
+  // Each activation, and the launch's own once the window is up.
+  EXPECT_EQ(shell.due.refreshes, refreshes + afterMain + 1);
   card.activateWindow();
   settle();
   EXPECT_EQ(app.activations(), afterMain) << "a card taking the focus is not an activation";
