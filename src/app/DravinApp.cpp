@@ -152,6 +152,7 @@ int DravinApp::run() {
   // Whether practice is due follows the records the queue reads; its first
   // refresh runs once the launch has shown the tray icon or the window.
   reviewSignal_->followSaves();
+  reviewSignal_->readBeside(store_->container().path());
 
   review_ = std::make_unique<PracticeDue>(*reviewSignal_);
 

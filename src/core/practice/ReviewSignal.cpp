@@ -7,15 +7,80 @@
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/StoredReading.h"
 #include "core/notebook/StoredReflection.h"
+#include "core/notebook/NotebookSchema.h"
 #include "core/notebook/Word.h"
 #include "core/practice/PracticeQueue.h"
 #include "core/review/ReviewRules.h"
+#include "platform/logging/Log.h"
+#include "platform/store/Container.h"
 #include "platform/store/Context.h"
 
 namespace dravin {
 
+namespace {
+
+// Whether today's queue over the notebook at `path` holds anything, read and
+// built on the calling thread with a container of its own; none when the
+// file cannot be read.
+std::optional<bool> queuedBeside(const QString& path, TodayQueue::Input input) {
+  store::Container reader;
+  registerNotebookTypes(reader);
+  QString error;
+  if (!reader.openForReading(path, &error)) {
+    qCWarning(lcApp, "practice due: %s", qUtf8Printable(error));
+    return std::nullopt;
+  }
+  store::Context& context = reader.mainContext();
+  input.words = context.fetch(store::Fetch<Word>{});
+  input.readings = context.fetch(store::Fetch<StoredReading>{});
+  input.reflections = context.fetch(store::Fetch<StoredReflection>{});
+  input.tracks = context.fetch(store::Fetch<ReviewTrack>{});
+  input.asks = context.fetch(store::Fetch<StoredAsk>{});
+  const bool queued = !TodayQueue::build(input).isEmpty();
+  input = TodayQueue::Input{};  // the records go before their container
+  return queued;
+}
+
+}  // namespace
+
 ReviewSignal::ReviewSignal(store::Context& context, const PracticeQueue& queue, const ReviewRules& rules, QObject* parent)
     : QObject(parent), context_(context), queue_(queue), rules_(rules) {}
+
+ReviewSignal::~ReviewSignal() {
+  // Its answer, posted to this object, goes with it.
+  if (beside_.joinable()) beside_.join();
+}
+
+void ReviewSignal::readBeside(const QString& path) { besidePath_ = path; }
+
+void ReviewSignal::start() {
+  if (besidePath_.isEmpty()) return refresh();
+  scheduled_ = false;
+  if (reading_) {
+    again_ = true;
+    return;
+  }
+  reading_ = true;
+  again_ = false;
+  if (beside_.joinable()) beside_.join();  // ended: it posted its answer
+  beside_ = std::thread([this, path = besidePath_, input = queue_.settings()]() mutable {
+    const std::optional<bool> queued = queuedBeside(path, std::move(input));
+    QMetaObject::invokeMethod(this, [this, queued] { finishBeside(queued); }, Qt::QueuedConnection);
+  });
+}
+
+void ReviewSignal::finishBeside(std::optional<bool> queued) {
+  reading_ = false;
+  if (again_) return start();
+  lastRefresh_.start();
+  // The records of an earlier refresh here are not needed any more.
+  words_.clear();
+  readings_.clear();
+  reflections_.clear();
+  tracks_.clear();
+  if (queued) setDue(*queued && !rules_.reviewedToday(queue_.now()));
+  emit refreshed();
+}
 
 void ReviewSignal::refresh() {
   scheduled_ = false;
@@ -37,8 +102,8 @@ void ReviewSignal::setDue(bool due) {
 }
 
 void ReviewSignal::refreshUnlessFresh() {
-  if (!scheduled_ && lastRefresh_.isValid() && lastRefresh_.elapsed() < kFreshMs) return;
-  refresh();
+  if (reading_ || (!scheduled_ && lastRefresh_.isValid() && lastRefresh_.elapsed() < kFreshMs)) return;
+  start();
 }
 
 void ReviewSignal::followSaves() {
@@ -50,9 +115,14 @@ void ReviewSignal::saved(const store::SavedRecords& records) {
                                                          typeid(StoredReflection), typeid(ReviewTrack), typeid(StoredAsk)};
   bool touched = false;
   for (const std::type_index& type : practised) touched = touched || records.touches(type);
-  // Nothing the queue reads, or a refresh to come that reads it all (the
-  // first one, after the launch, among them).
-  if (!touched || scheduled_ || !lastRefresh_.isValid()) return;
+  if (!touched) return;
+  // A read beside under way may have begun before this save.
+  if (reading_) {
+    again_ = true;
+    return;
+  }
+  // A refresh to come reads it all (the first one, after the launch, among them).
+  if (scheduled_ || !lastRefresh_.isValid()) return;
   // A capture: words and their captures, nothing else the queue reads.
   const bool capture = !records.touches(typeid(StoredReading)) && !records.touches(typeid(StoredReflection)) &&
                        !records.touches(typeid(ReviewTrack)) && !records.touches(typeid(StoredAsk)) &&
@@ -79,7 +149,7 @@ void ReviewSignal::scheduleRefresh() {
   if (scheduled_) return;
   scheduled_ = true;
   QTimer::singleShot(0, this, [this] {
-    if (scheduled_) refresh();
+    if (scheduled_) start();
   });
 }
 

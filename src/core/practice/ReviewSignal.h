@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/store/Record.h"
@@ -32,12 +34,20 @@ class ReviewSignal : public QObject {
 
  public:
   ReviewSignal(store::Context& context, const PracticeQueue& queue, const ReviewRules& rules, QObject* parent = nullptr);
+  ~ReviewSignal() override;
 
   bool due() const { return due_; }
+  // Reads the notebook and builds today's queue here, on the GUI thread.
   void refresh();
-  // Refreshes unless the last refresh ran less than `kFresh` ago: the saves
-  // in between are followed already, so only the time passing can change
-  // the value (the window taking the focus right after the launch).
+  // From now on the refreshes below (not refresh()) read the notebook file
+  // at `path` on a read-only connection and a thread of their own, holding
+  // nothing once done: the answer arrives on the event loop (`refreshed`).
+  // A save made while one reads is followed by another.
+  void readBeside(const QString& path);
+  // Refreshes (beside, once readBeside was called) unless the last refresh
+  // ran less than `kFresh` ago or one is under way: the saves in between
+  // are followed already, so only the time passing can change the value
+  // (the window taking the focus right after the launch).
   void refreshUnlessFresh();
   static constexpr int kFreshMs = 60 * 1000;
   // Refreshes once on the next turn of the event loop, however many times
@@ -60,6 +70,9 @@ class ReviewSignal : public QObject {
   // question on its own makes it due; anything else refreshes.
   void saved(const store::SavedRecords& records);
   void setDue(bool due);
+  // Refreshes beside when readBeside was called, here otherwise.
+  void start();
+  void finishBeside(std::optional<bool> queued);
 
   // How many words a save's check draws the choices of a question from.
   static constexpr int kChoiceSample = 64;
@@ -67,6 +80,10 @@ class ReviewSignal : public QObject {
   bool due_ = false;
   bool scheduled_ = false;
   QElapsedTimer lastRefresh_;
+  QString besidePath_;
+  std::thread beside_;
+  bool reading_ = false;  // a refresh beside is under way
+  bool again_ = false;    // and a save came after it began
   // The records of the last refresh, held so that the next one reads only
   // what changed instead of building every record again.
   std::vector<store::Ref<Word>> words_;

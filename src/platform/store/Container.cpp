@@ -239,6 +239,7 @@ bool Container::open(const QString& path, QString* error) {
     return failed(QStringLiteral("cannot create the folder of %1").arg(path));
   }
   check_.reset();
+  readOnly_ = false;
   if (!db_.open(path, &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
   path_ = path;
   // A damaged file is refused before anything is written to it, not even
@@ -313,7 +314,33 @@ IntegrityCheck::Outcome Container::checkOutcome(int ms, QString* damage) {
   return outcome;
 }
 
+bool Container::openForReading(const QString& path, QString* error) {
+  QString why;
+  auto failed = [&](const QString& message) {
+    if (error) *error = message;
+    db_.close();
+    return false;
+  };
+  check_.reset();
+  readOnly_ = true;
+  path_ = path;
+  if (!db_.open(path, &why, Database::Access::ReadOnly)) {
+    return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  }
+  if (!db_.exec("PRAGMA cache_size = -2048", &why) || !db_.exec("PRAGMA mmap_size = 0", &why)) {
+    return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, why));
+  }
+  if (!schemaIsCurrent()) return failed(QStringLiteral("%1 is not in this version's format").arg(path));
+  if (!resolveRelationships(&why)) return failed(why);
+  context_.reset(new Context(*this));
+  return true;
+}
+
 bool Container::mayWrite(QString* why) {
+  if (readOnly_) {
+    *why = QStringLiteral("%1 is open for reading only").arg(path_);
+    return false;
+  }
   QString damage;
   switch (checkOutcome(kCheckWaitMs, &damage)) {
     case IntegrityCheck::Outcome::Passed:

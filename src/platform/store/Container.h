@@ -56,6 +56,11 @@ class Container {
   // connection beside the application, every save waiting until the check
   // has passed (mayWrite) and failing once it has failed.
   bool open(const QString& path, QString* error);
+  // Opens a file this build wrote for reading only, on whatever thread
+  // then uses the container alone: no schema work, no check, no saves (a
+  // save fails). For reading much beside the GUI thread. False with a
+  // one-line description when the file cannot be read as it is.
+  bool openForReading(const QString& path, QString* error);
   // Whether the file may be written: waits for its check when that is
   // still under way (at most kCheckWaitMs). False with the reason when the
   // check failed or did not end in time.
@@ -104,6 +109,7 @@ class Container {
   SaveFault* fault_;
   IntegrityCheck check_;
   std::function<void(const QString&)> onDamaged_;
+  bool readOnly_ = false;
 };
 
 }  // namespace dravin::store

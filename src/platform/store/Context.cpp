@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/logging/Log.h"
 #include "platform/store/Container.h"
@@ -913,7 +914,20 @@ bool Context::save() {
   return true;
 }
 
+void Context::forgetUnheld() {
+  // Letting a record go can let go of the last hold on others (its to-many
+  // lists): sweeps until one keeps as many as the last.
+  size_t kept = std::numeric_limits<size_t>::max();
+  for (;;) {
+    size_t now = 0;
+    for (auto& l : live_) now += release(l);
+    if (now >= kept) break;
+    kept = now;
+  }
+}
+
 bool Context::saveAll() {
+  forgetUnheld();
   const std::vector<Record*> missed = untrackedEdits(nullptr);
   if (!missed.empty()) {
     qCWarning(lcApp, "store: %zu records were written without an edit; saving them", missed.size());

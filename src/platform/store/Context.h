@@ -250,7 +250,11 @@ class Context : public QObject {
   void checkEditsNoted(const EntityInfo* entity) const;
   // When the store closes: notes what was written without an edit (and
   // warns), then saves every pending change. False when the save failed.
+  // The records no one holds any more are let go first, unlooked at, as a
+  // sweep lets them go: a notebook read whole and let go of costs little
+  // to close.
   bool saveAll();
+  void forgetUnheld();
   bool matches(const Record& record, const std::vector<Match>& conditions) const;
   Value currentValue(const Record& record, int column) const;
   bool pendingAffects(const EntityInfo& entity, const std::vector<Match>& conditions,

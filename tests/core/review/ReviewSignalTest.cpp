@@ -133,5 +133,27 @@ TEST(ReviewSignalFollowingSaves, AFreshAnswerStandsUntilAMinuteHasPassed) {
   EXPECT_EQ(refreshes.count(), 2);
 }
 
+// The application's refreshes read the file beside the GUI thread: the
+// same answer, whatever the notebook holds.
+TEST(ReviewSignalBeside, AnswersAsARefreshHereDoes) {
+  for (int due : {0, 1}) {
+    SCOPED_TRACE(due);
+    Practice p;
+    for (int i = 0; i < due; ++i) p.reviewed(QStringLiteral("due%1").arg(i), -1);
+    for (int i = 0; i < 5; ++i) p.reviewed(QStringLiteral("later%1").arg(i), 10);
+    ASSERT_TRUE(p.store.context().save());
+    ReviewSignal signal(p.store.context(), p.queue, p.rules);
+    signal.readBeside(p.store.container().path());
+    QSignalSpy refreshes(&signal, &ReviewSignal::refreshed);
+    signal.refreshUnlessFresh();
+    ASSERT_TRUE(refreshes.wait(20000));
+    EXPECT_EQ(signal.due(), due > 0);
+    EXPECT_EQ(p.dueFromScratch(), due > 0);
+    signal.refreshUnlessFresh();  // fresh: nothing read again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes.count(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace dravin
