@@ -50,6 +50,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Lemmas.h"
 #include "app/traypanel/MenuPanelModel.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/Shortcut.h"
@@ -97,16 +98,8 @@ std::string sizeName(int words) {
   return name;
 }
 
-// Letters only, so that the refusal rules take every word: 0 -> "a", 27 -> "bb".
-QString letters(int i) {
-  QString out;
-  do {
-    out.prepend(QChar(u'a' + i % 26));
-    i /= 26;
-  } while (i > 0);
-  return out;
-}
-QString lemmaOf(int i) { return QStringLiteral("lemma") + letters(i); }
+using bench::letters;
+using bench::lemmaOf;
 
 // The time this thread has run, in milliseconds: the GUI thread's own work.
 double threadMs() {

@@ -12,6 +12,7 @@
 #include "core/practice/PracticeQueue.h"
 #include "core/review/ReviewRules.h"
 #include "platform/logging/Log.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/store/Container.h"
 #include "platform/store/Context.h"
 
@@ -65,6 +66,8 @@ void ReviewSignal::start() {
   if (beside_.joinable()) beside_.join();  // ended: it posted its answer
   beside_ = std::thread([this, path = besidePath_, input = queue_.settings()]() mutable {
     const std::optional<bool> queued = queuedBeside(path, std::move(input));
+    // The notebook read here is let go of: the process goes back to its size.
+    returnFreedMemory();
     QMetaObject::invokeMethod(this, [this, queued] { finishBeside(queued); }, Qt::QueuedConnection);
   });
 }
