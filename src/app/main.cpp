@@ -6,6 +6,7 @@
 #include "app/DravinApp.h"
 #include "platform/config/AppConfig.h"
 #include "platform/instance/CaptureChannel.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/keybindings/CaptureKeybinding.h"
 
 int main(int argc, char** argv) {
@@ -28,8 +29,18 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
+    // Run by the desktop for the browser's way back after sign-in: the
+    // running instance takes it (it waits for one), and this one ends.
+    if (std::strncmp(argv[i], "dravin-mac:", 11) == 0 && std::strchr(argv[i], '\n') == nullptr) {
+      QCoreApplication core(argc, argv);
+      if (dravin::SingleInstance::send(dravin::SingleInstance::defaultFolder(), QByteArray(dravin::DravinApp::kCallbackMessage) + argv[i])) return 0;
+      break;  // none runs: this one starts
+    }
   }
 
+  // Qt WebEngine (the video player) shares its OpenGL contexts; it must be
+  // said before the application is made.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qt(argc, argv);
   dravin::DravinApp application;
   return application.run();

@@ -48,12 +48,55 @@ void HttpServer::start() {
   server_->set_keep_alive_timeout(1);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ < 0) qFatal("test server: no free loopback port");
+  listen();
+}
+
+void HttpServer::listen() {
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!server_->is_running()) {
     if (std::chrono::steady_clock::now() > limit) qFatal("test server: not listening within 10 s");
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+void HttpServer::pause() {
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void HttpServer::resume() {
+  if (server_->is_running()) return;
+  // The same port again: a client that was refused finds it where it was.
+  for (int attempt = 0; attempt < 200 && !server_->bind_to_port("127.0.0.1", port_); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  listen();
+}
+
+namespace {
+constexpr const char* kLoseMark = "X-Test-Lose-Reply";
+}  // namespace
+
+void HttpServer::loseIfMarked(httplib::Response& res) {
+  if (!res.has_header(kLoseMark)) return;
+  res.headers.erase(kLoseMark);
+  res.body.clear();
+  // Promise a body, then end the connection without it.
+  res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+void HttpServer::on(const std::string& method, const std::string& pattern, RawHandler handler) {
+  auto fn = [this, handler](const httplib::Request& req, httplib::Response& res) {
+    if (expectsBody(req) && intercept(req, res)) return;
+    handler(req, res);
+    loseIfMarked(res);
+  };
+  if (method == "GET") server_->Get(pattern, fn);
+  else if (method == "POST") server_->Post(pattern, fn);
+  else if (method == "PUT") server_->Put(pattern, fn);
+  else if (method == "PATCH") server_->Patch(pattern, fn);
+  else if (method == "DELETE") server_->Delete(pattern, fn);
 }
 
 QUrl HttpServer::url(const QString& path) const {
@@ -75,6 +118,7 @@ void HttpServer::onJson(const std::string& method, const std::string& path, Json
     const QJsonDocument doc = handler(req, status);
     res.status = status;
     res.set_content(doc.toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    loseIfMarked(res);
   };
   if (method == "GET") server_->Get(path, fn);
   else if (method == "POST") server_->Post(path, fn);
@@ -84,17 +128,29 @@ void HttpServer::onJson(const std::string& method, const std::string& path, Json
 }
 
 void HttpServer::onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs) {
-  auto fn = [this, handler, lineDelayMs](const httplib::Request& req, httplib::Response& res) {
+  onStream(method, path, [handler, lineDelayMs](const httplib::Request& req) {
+    Stream stream;
+    for (const auto& line : handler(req)) stream.chunks.push_back(Chunk{line + "\n", lineDelayMs});
+    return stream;
+  });
+}
+
+void HttpServer::onStream(const std::string& method, const std::string& path, StreamHandler handler) {
+  auto fn = [this, handler](const httplib::Request& req, httplib::Response& res) {
     if (expectsBody(req) && intercept(req, res)) return;
-    auto lines = std::make_shared<std::vector<std::string>>(handler(req));
-    res.set_chunked_content_provider("application/x-ndjson", [lines, lineDelayMs](size_t index, httplib::DataSink& sink) {
-      // `index` is the byte offset; walk the lines in order instead.
-      (void)index;
-      for (const auto& line : *lines) {
-        if (lineDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(lineDelayMs));
-        const std::string chunk = line + "\n";
-        if (!sink.write(chunk.data(), chunk.size())) return false;
+    auto stream = std::make_shared<Stream>(handler(req));
+    if (stream->status != 200) {
+      res.status = stream->status;
+      res.set_content(stream->body, "application/json");
+      return;
+    }
+    res.set_chunked_content_provider(stream->contentType, [stream](size_t, httplib::DataSink& sink) {
+      // The provider is called once: it writes the whole stream.
+      for (const Chunk& chunk : stream->chunks) {
+        if (chunk.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(chunk.delayMs));
+        if (!chunk.bytes.empty() && !sink.write(chunk.bytes.data(), chunk.bytes.size())) return false;
       }
+      if (stream->cut) return false;
       sink.done();
       return true;
     });
@@ -113,8 +169,17 @@ bool HttpServer::applyFault(const httplib::Request&, httplib::Response& res) {
   {
     std::lock_guard lock(mutex_);
     if (faults_.empty()) return false;
+    if (faults_.front().skip > 0) {
+      --faults_.front().skip;
+      return false;
+    }
     fault = faults_.front();
     faults_.erase(faults_.begin());
+  }
+  if (fault.lostAfterHandler) {
+    // The handler runs (and commits); its reply is lost on the way.
+    res.set_header(kLoseMark, "1");
+    return false;
   }
   if (fault.delayMs > 0) {
     std::unique_lock lock(mutex_);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 
 #include <cstdio>
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   }
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt WebEngine (the video player) shares its OpenGL contexts; it must be
+  // said before the application is made.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravin"));
   // Our own drawings of the symbols, whatever icon theme this machine has:
@@ -93,7 +97,16 @@ int main(int argc, char** argv) {
     for (int scale : scales) {
       dravin::screens::Shown shown = found->make();
       QWidget* widget = shown.widget.get();
+      // Shown (never on a screen), as a window is: every nested layout then
+      // settles as it does in the application, whatever widgets moved
+      // between parents while the view was made.
+      widget->setAttribute(Qt::WA_DontShowOnScreen);
+      dravin::settle(widget, shown.width);
+      widget->show();
+      QCoreApplication::sendPostedEvents();
+      if (QLayout* layout = widget->layout()) layout->invalidate();
       const QSize size = dravin::settle(widget, shown.width);
+      QCoreApplication::sendPostedEvents();
       QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
       image.setDevicePixelRatio(scale);
       image.fill(Qt::white);
