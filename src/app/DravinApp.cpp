@@ -1,5 +1,9 @@
 #include "app/DravinApp.h"
 
+#include "app/widgets/Appearance.h"
+
+#include <QIcon>
+
 #include <QApplication>
 #include <QSystemTrayIcon>
 
@@ -80,6 +84,11 @@ DravinApp::DravinApp()
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
+  // One light appearance in every window, whatever the desktop's scheme.
+  Appearance::apply(*qApp);
+  // Every window's icon (the window list, Alt+Tab, _NET_WM_ICON), as the
+  // installed hicolor icon draws it.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/AppIcon.svg")));
   QApplication::setApplicationVersion(AppConfig::version());
   // The desktop entry the taskbar and the tray group the windows under.
   QGuiApplication::setDesktopFileName(QStringLiteral("dravin"));
@@ -212,6 +221,7 @@ int DravinApp::run() {
           },
       .capture = [this](const KeyTrigger::Fire& fire) { captureToCard_->lookUpSelection(fire.copied, fire.pairStart); },
       .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+      .desktopNotifier = desktopNotifier_,
       .desktopShortcut = desktopShortcut(),
       .accountSection = [this] { return makeAccountSection(); },
       .gatePages = gatePages(),

@@ -52,6 +52,7 @@
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
+#include "platform/desktopnotify/freedesktop/FreedesktopNotifier.h"
 #include "platform/loginitem/xdg/XdgAutostart.h"
 #include "platform/language/SpellingDictionaries.h"
 #include "platform/language/WordNetLemmas.h"
@@ -145,6 +146,7 @@ class DravinApp {
   GuiApplicationState applicationState_;
   DesktopActivationPolicy activation_;
   XdgAutostart loginItem_;
+  FreedesktopNotifier desktopNotifier_;
   ReleasesPageUpdater updater_;
   ApertiumEngine translationEngine_;
   X11WindowFocus windowFocus_;

@@ -28,6 +28,11 @@ class QWindow;
 
 namespace dravin {
 
+class DesktopNotifier;
+
+// `frame` made no larger than `available` and moved inside it.
+QRect fittedFrame(QRect frame, const QRect& available);
+
 class Accessibility;
 class Analytics;
 class Clipboard;
@@ -102,8 +107,11 @@ class AppDelegate : public QObject {
     // The key trigger's action: the road from a capture to the card.
     KeyTrigger::Action capture;
     // Whether this desktop shows tray items; without one the application
-    // always keeps a window.
+    // opens its window at every start and keeps running when it closes.
     bool trayAvailable;
+    // Where the shell says, without a tray, that Dravin runs on with its
+    // window closed.
+    DesktopNotifier& desktopNotifier;
     // Where the desktop watches the keys for a one-press shortcut (GNOME):
     // the settings window's button that adds it to the keyboard settings.
     std::optional<SettingsWindow::DesktopShortcut> desktopShortcut = std::nullopt;
@@ -114,6 +122,11 @@ class AppDelegate : public QObject {
   };
 
   static constexpr int kRefreshSeconds = 600;
+  // What the desktop notification says when the window closes without a tray.
+  static constexpr const char* kRunningTitle = "Dravin is still running";
+  static constexpr const char* kRunningBody =
+      "Pressing Ctrl+C twice still looks up the selection. Open Dravin again from the applications menu; "
+      "File \u25B8 Quit Dravin ends it.";
 
   explicit AppDelegate(Parts parts, QObject* parent = nullptr);
   ~AppDelegate() override;
@@ -176,7 +189,9 @@ class AppDelegate : public QObject {
   void focusWindowChanged(QWindow* window);
   bool countsForActivity(QWindow* window) const;
   void becameActive();
-  void quitWhenInvisible();
+  // Without a tray and with no window left, Dravin runs on (the double
+  // copy still works) and says so once a run with a desktop notification.
+  void noteRunningWithoutWindow();
   ShellCommands commands();
   void saveFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key);
   bool restoreFrame(ShellWindow& window, const DefaultsKey<std::optional<QByteArray>>& key);
@@ -187,6 +202,7 @@ class AppDelegate : public QObject {
   std::unique_ptr<ShellWindow> libraryWindow_;
   LibraryView* libraryView_ = nullptr;  // owned by the main window
   bool opensWindowAtLaunch_ = false;
+  bool toldRunningWithoutWindow_ = false;
   QHash<QUuid, std::shared_ptr<Reader>> readers_;
   QUuid readerFrameHolder_;  // the reader window whose frame is kept under "DravinReader"
   std::unique_ptr<SettingsWindow> settings_;

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -192,6 +193,41 @@ TEST(MainWindow, NewReadingOpensTheSheetOnlyInTheLibrary) {
   EXPECT_FALSE(behindWall.router().newReading()) << "a gate page ignores the command";
 }
 
+// The main window's own size: its default, fitted to the screen.
+QSize ownSize() { return QSize(1080, 700).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()); }
+
+TEST(MainWindow, AFrameIsFittedInsideTheScreen) {
+  struct Case {
+    QRect frame;
+    QRect available;
+    QRect fitted;
+  };
+  const QRect screen(0, 0, 960, 540);
+  const Case cases[] = {
+      {QRect(100, 50, 400, 300), screen, QRect(100, 50, 400, 300)},
+      // Larger than a scaled screen and centred on it: its top-left was off screen.
+      {QRect(-60, -80, 1080, 700), screen, QRect(0, 0, 960, 540)},
+      {QRect(800, 400, 400, 300), screen, QRect(560, 240, 400, 300)},
+      // A panel at the top and a second screen to the right.
+      {QRect(1900, -20, 600, 400), QRect(1920, 32, 1280, 992), QRect(1920, 32, 600, 400)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fittedFrame(c.frame, c.available), c.fitted) << c.frame.x() << "," << c.frame.y();
+}
+
+TEST(MainWindow, OpensInsideTheScreensAvailableArea) {
+  Shell shell;
+  AppDelegate& app = shell.launch();
+  settle();
+  ASSERT_TRUE(app.libraryWindow()->isVisible());
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  // The window and its title bar; decorations the window manager adds after
+  // the first show are not known before it.
+  EXPECT_TRUE(available.contains(app.libraryWindow()->geometry()) &&
+              available.contains(app.libraryWindow()->frameGeometry().topLeft()))
+      << app.libraryWindow()->frameGeometry().width() << "x" << app.libraryWindow()->frameGeometry().height() << " at "
+      << app.libraryWindow()->frameGeometry().x() << "," << app.libraryWindow()->frameGeometry().y();
+}
+
 TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndLeavesThePolicy) {
   Shell shell(true);
   shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
@@ -200,7 +236,7 @@ TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndLeavesThePolicy) {
   shell.journal.clear();
   app.openLibrary(std::nullopt, true, true);
   EXPECT_EQ(app.libraryWindow()->width(), 900);
-  EXPECT_EQ(app.libraryWindow()->height(), 700);
+  EXPECT_EQ(app.libraryWindow()->height(), ownSize().height());
   EXPECT_TRUE(shell.journal.isEmpty()) << shell.journal.join(',').toStdString();
 }
 
@@ -214,11 +250,11 @@ TEST(MainWindow, TheSizeOfTheWindowBehindComesFromTheSwitchesOfADeveloperBuildOn
   const Case cases[] = {
       {"both sides on the command line", {"-dravin-mac-window-width", "900", "-dravin-mac-window-height", "640"}, true,
        QSize(900, 640)},
-      {"a fraction is a number too", {"-dravin-mac-window-height", "610.5"}, true, QSize(1080, 610)},
+      {"a fraction is a number too", {"-dravin-mac-window-height", "610.5"}, true, QSize(ownSize().width(), 610)},
       {"0, below 0 and no number keep the window's own", {"-dravin-mac-window-width", "0", "-dravin-mac-window-height",
-                                                          "wide"}, true, QSize(1080, 700)},
+                                                          "wide"}, true, ownSize()},
       {"a release build ignores them", {"-dravin-mac-window-width", "900", "-dravin-mac-window-height", "640"}, false,
-       QSize(1080, 700)},
+       ownSize()},
   };
   for (const Case& c : cases) {
     Shell shell(true, true, c.arguments, c.builtIn);
@@ -233,7 +269,7 @@ TEST(MainWindow, TheSizeOfTheWindowBehindComesFromTheSwitchesOfADeveloperBuildOn
   release.services.defaults.setInteger(DefaultsKeys::windowWidthSwitch.name, 900);
   AppDelegate& app = release.launch();
   app.openLibrary(std::nullopt, true, true);
-  EXPECT_EQ(app.libraryWindow()->size(), QSize(1080, 700));
+  EXPECT_EQ(app.libraryWindow()->size(), ownSize());
 }
 
 TEST(MainWindow, ItsFrameIsKeptUnderItsName) {
@@ -343,12 +379,12 @@ TEST(Readers, OnlyOneOpenReaderKeepsItsFrameUnderTheReadersName) {
   app.readerWindow(two->id)->close();
   EXPECT_FALSE(shell.services.defaults.stored(DefaultsKeys::readerFrame))
       << "the second reader does not hold the name";
-  app.readerWindow(one->id)->resize(900, 600);
+  app.readerWindow(one->id)->resize(700, 500);
   app.readerWindow(one->id)->close();
   settle();
   ASSERT_TRUE(shell.services.defaults.stored(DefaultsKeys::readerFrame));
   app.openReader(two, false);
-  EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(900, 600)) << "the next reader comes back at that frame";
+  EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(700, 500)) << "the next reader comes back at that frame";
 }
 
 // The activation policy as windows open and close.
@@ -411,20 +447,26 @@ TEST(Policy, OpeningBehindLeavesThePolicyAndReopeningMakesItRegular) {
   EXPECT_EQ(shell.activation.current, Policy::Regular);
 }
 
-TEST(Policy, WithoutATrayClosingTheLastWindowQuits) {
+// Without a tray (GNOME's default desktop) the double copy is the reason
+// Dravin runs: closing the window leaves it running, and it says so once.
+TEST(Policy, WithoutATrayClosingTheLastWindowKeepsRunningAndSaysSoOnce) {
   Shell shell(false);
   AppDelegate& app = shell.launch();
-  QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
-  QTimer guard;
-  guard.setSingleShot(true);
-  bool quitByShell = true;
-  QObject::connect(&guard, &QTimer::timeout, qApp, [&] {
-    quitByShell = false;
-    QCoreApplication::quit();
-  });
-  guard.start(10000);
-  QApplication::exec();
-  EXPECT_TRUE(quitByShell) << "the process would have stayed without any window";
+  QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+  app.libraryWindow()->close();
+  settle();
+  EXPECT_EQ(quitting.count(), 0);
+  ASSERT_EQ(shell.desktopNotifier.shown.size(), 1);
+  EXPECT_EQ(shell.desktopNotifier.shown.front().first, QStringLiteral("Dravin is still running"));
+  EXPECT_TRUE(shell.desktopNotifier.shown.front().second.contains(QStringLiteral("applications menu")));
+  EXPECT_TRUE(shell.desktopNotifier.shown.front().second.contains(QStringLiteral("Quit Dravin")));
+  app.handleReopen();
+  settle();
+  ASSERT_TRUE(app.libraryWindow()->isVisible()) << "a second start opens the window again";
+  app.libraryWindow()->close();
+  settle();
+  EXPECT_EQ(quitting.count(), 0);
+  EXPECT_EQ(shell.desktopNotifier.shown.size(), 1) << "said once a run";
 }
 
 TEST(Policy, WithATrayClosingTheLastWindowKeepsRunning) {
@@ -533,7 +575,7 @@ TEST(Commands, CheckForUpdatesReachesTheOneUpdaterFromEveryPlace) {
   Shell shell;
   AppDelegate& app = shell.launch();
   app.showSettings();
-  auto* button = app.settingsWindow()->findChild<QPushButton*>();
+  auto* button = app.settingsWindow()->findChild<QAbstractButton*>(QStringLiteral("checkForUpdates"));
   ASSERT_NE(button, nullptr);
   button->click();
   const auto actions = app.libraryWindow()->findChildren<QAction*>();

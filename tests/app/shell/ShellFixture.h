@@ -21,6 +21,7 @@
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/activation/fake/FakeActivationPolicy.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
+#include "platform/desktopnotify/fake/FakeDesktopNotifier.h"
 #include "platform/loginitem/fake/FakeLoginItem.h"
 #include "platform/updates/fake/FakeUpdater.h"
 #include "support/Services.h"
@@ -161,6 +162,7 @@ class Shell {
             },
         .capture = [this](const KeyTrigger::Fire& fire) { captures.push_back(fire.copied); },
         .trayAvailable = trayAvailable,
+        .desktopNotifier = desktopNotifier,
     });
   }
 
@@ -189,6 +191,7 @@ class Shell {
   Account account{services.accountParts(sync), nullptr};
   FakeUpdater updater;
   FakeLoginItem login;
+  FakeDesktopNotifier desktopNotifier;
   FakeActivationPolicy activation;
   JournalDue due{journal};
   JournalBubble bubble{journal};
