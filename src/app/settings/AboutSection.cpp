@@ -29,7 +29,11 @@ AboutSection::AboutSection(QString version, std::function<void()> checkForUpdate
   line->addWidget(text);
   line->addWidget(check);
   line->addStretch();
-  form->addRow(QStringLiteral("Version"), row);
+  // The label as tall as the pill, its text in line with the version's.
+  auto* label = new QLabel(QStringLiteral("Version"), this);
+  label->setMinimumHeight(check->sizeHint().height());
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  form->addRow(label, row);
 
   // The privacy policy's page, when the build names one ("DravinPrivacyURL").
   const QUrl page(AppConfig::privacyURL());
