@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <utility>
+
 #include "app/widgets/Palette.h"
 
 namespace dravin::Appearance {
@@ -12,32 +14,33 @@ QPalette palette() {
   const QColor page = Palette::page();
   const QColor ink = Palette::ink();
   const QColor muted = Palette::inkMuted();
-  const QColor fill = Palette::fill();
-  const QColor field = Palette::field();
   QPalette pal;
   for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     const bool disabled = group == QPalette::Disabled;
     const QColor text = disabled ? Palette::unread() : ink;
-    pal.setColor(group, QPalette::Window, page);
-    pal.setColor(group, QPalette::WindowText, text);
-    pal.setColor(group, QPalette::Base, page);
-    pal.setColor(group, QPalette::AlternateBase, fill);
-    pal.setColor(group, QPalette::ToolTipBase, ink);
-    pal.setColor(group, QPalette::ToolTipText, page);
-    pal.setColor(group, QPalette::PlaceholderText, muted);
-    pal.setColor(group, QPalette::Text, text);
-    pal.setColor(group, QPalette::Button, fill);
-    pal.setColor(group, QPalette::ButtonText, text);
-    pal.setColor(group, QPalette::BrightText, page);
-    pal.setColor(group, QPalette::Light, page);
-    pal.setColor(group, QPalette::Midlight, Palette::hairline());
-    pal.setColor(group, QPalette::Mid, field);
-    pal.setColor(group, QPalette::Dark, Palette::track().darker(120));
-    pal.setColor(group, QPalette::Shadow, Palette::inkSoft());
-    pal.setColor(group, QPalette::Highlight, disabled ? field : Palette::green());
-    pal.setColor(group, QPalette::HighlightedText, disabled ? muted : page);
-    pal.setColor(group, QPalette::Link, Palette::blue());
-    pal.setColor(group, QPalette::LinkVisited, Palette::purple());
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, page},
+        {QPalette::WindowText, text},
+        {QPalette::Base, page},
+        {QPalette::AlternateBase, Palette::fill()},
+        {QPalette::ToolTipBase, ink},
+        {QPalette::ToolTipText, page},
+        {QPalette::PlaceholderText, muted},
+        {QPalette::Text, text},
+        {QPalette::Button, Palette::fill()},
+        {QPalette::ButtonText, text},
+        {QPalette::BrightText, page},
+        {QPalette::Light, page},
+        {QPalette::Midlight, Palette::hairline()},
+        {QPalette::Mid, Palette::field()},
+        {QPalette::Dark, Palette::track().darker(120)},
+        {QPalette::Shadow, Palette::inkSoft()},
+        {QPalette::Highlight, disabled ? Palette::field() : Palette::green()},
+        {QPalette::HighlightedText, disabled ? muted : page},
+        {QPalette::Link, Palette::blue()},
+        {QPalette::LinkVisited, Palette::purple()},
+    };
+    for (const auto& [role, colour] : roles) pal.setColor(group, role, colour);
   }
   return pal;
 }
