@@ -1,5 +1,9 @@
 #include "app/DravinApp.h"
 
+#include "app/widgets/Appearance.h"
+
+#include <QIcon>
+
 #include <QApplication>
 #include <QCursor>
 #include <QSystemTrayIcon>
@@ -200,6 +204,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .windows = windows,
           .tray = tray,
           .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+          .desktopNotifier = app.desktopNotifier_,
       }) {
   // Whether practice is due follows the records the queue reads; its
   // refreshes read the notebook beside the GUI thread, the first once the
@@ -299,6 +304,11 @@ DravinApp::DravinApp()
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
+  // One light appearance in every window, whatever the desktop's scheme.
+  Appearance::apply(*qApp);
+  // Every window's icon (the window list, Alt+Tab, _NET_WM_ICON), as the
+  // installed hicolor icon draws it.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/AppIcon.svg")));
   QApplication::setApplicationVersion(AppConfig::version());
   // The desktop entry the taskbar and the tray group the windows under.
   QGuiApplication::setDesktopFileName(QStringLiteral("dravin"));

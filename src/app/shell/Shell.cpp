@@ -16,6 +16,7 @@
 #include "core/sync/SyncRequester.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/desktopnotify/DesktopNotifier.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/logging/Log.h"
@@ -39,10 +40,14 @@ void Shell::chooseStartMode() {
   if (parts_.trayAvailable) {
     parts_.tray.show();
   } else {
-    // Without a tray the windows are the only way back to the application.
+    // Without a tray (GNOME's default desktop) the double copy is the reason
+    // Dravin runs: it goes on with every window closed, says so once, opens
+    // its window again when started from the menu, and ends with Quit.
     connect(&parts_.windows, &Windows::noWindowLeft, this, [this] {
-      qCInfo(lcApp, "no tray and no window left: quitting");
-      parts_.windows.quit();
+      if (toldRunningWithoutWindow_) return;
+      toldRunningWithoutWindow_ = true;
+      qCInfo(lcApp, "no tray and no window left: running on for the double copy");
+      parts_.desktopNotifier.notify(QString::fromLatin1(kRunningTitle), QString::fromUtf8(kRunningBody));
     });
   }
 }
