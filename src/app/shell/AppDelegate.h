@@ -16,7 +16,7 @@
 #include <QRect>
 
 #include "app/shell/OpenReading.h"
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 #include "app/shell/ShellWindow.h"
 #include "app/shell/StartMode.h"
 #include "core/capture/KeyTrigger.h"

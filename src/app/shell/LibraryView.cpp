@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/Notifications.h"
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 #include "core/account/Account.h"
 #include "core/capture/KeyTriggerState.h"
 

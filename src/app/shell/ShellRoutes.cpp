@@ -4,7 +4,7 @@
 
 #include "app/shell/AppDelegate.h"
 #include "app/shell/CardPresenter.h"
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 
 namespace dravin {
 

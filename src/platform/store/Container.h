@@ -68,6 +68,8 @@ class Container {
   friend class Context;
   bool resolveRelationships(QString* error);
   bool createSchema(QString* error);
+  // Works out the computed `columns` of every row of `entity`'s table.
+  bool fillComputed(const EntityInfo& entity, const std::vector<size_t>& columns, QString* error);
   bool consumeInjectedFailure();
 
   QString path_;
