@@ -1,5 +1,7 @@
 #include "app/DravinApp.h"
 
+#include <QDesktopServices>
+
 #include <QApplication>
 #include <QSystemTrayIcon>
 
@@ -21,6 +23,7 @@
 #include "core/capture/Shortcut.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
+#include "app/library/Library.h"
 #include "platform/config/AppConfig.h"
 #include "platform/keymonitor/ShortcutBinding.h"
 #include "platform/logging/Log.h"
@@ -193,6 +196,21 @@ int DravinApp::run() {
       .capture = [this](const KeyTrigger::Fire& fire) { captureToCard_->lookUpSelection(fire.copied, fire.pairStart); },
       .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
       .desktopShortcut = desktopShortcut(),
+      .library =
+          [this](Router& router, QWidget* parent) {
+            return new Library(
+                LibraryParts{
+                    .store = *store_,
+                    .trust = keyTriggerState_,
+                    .sites = siteIcons_,
+                    .speaker = speaker_,
+                    .defaults = defaults_,
+                    .open = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+                    .now = [] { return QDateTime::currentDateTime(); },
+                    .calendar = Calendar::current(),
+                },
+                router, parent);
+          },
   });
   QObject::connect(&instance_, &SingleInstance::received, shell_.get(), [this](const QByteArray& message) {
     if (message == "reopen") shell_->handleReopen();

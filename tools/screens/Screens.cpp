@@ -1,6 +1,7 @@
 #include "Screens.h"
 
 #include "CardScreens.h"
+#include "LibraryScreens.h"
 
 #include "app/gallery/Gallery.h"
 #include "app/settings/SettingsWindow.h"
@@ -119,6 +120,7 @@ const std::vector<Screen>& all() {
        panel(PanelFixtures::State::Continue)},
     };
     for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
+    for (Screen& screen : libraryScreens()) out.push_back(std::move(screen));
     return out;
   }();
   return screens;

@@ -199,7 +199,10 @@ ShellCommands AppDelegate::commands() {
 
 void AppDelegate::makeLibraryWindow() {
   libraryWindow_ = std::make_unique<ShellWindow>(commands());
-  libraryView_ = new LibraryView(router_, parts_.trust, parts_.account, parts_.notifications, libraryWindow_.get());
+  LibraryView::LibraryPages pages;
+  if (parts_.library) pages = [this](QWidget* parent) { return parts_.library(router_, parent); };
+  libraryView_ = new LibraryView(router_, parts_.trust, parts_.account, parts_.notifications, std::move(pages),
+                                 libraryWindow_.get());
   libraryWindow_->setCentralWidget(libraryView_);
   libraryWindow_->setMinimumSize(kLibraryMinimum);
   libraryWindow_->resize(kLibrarySize);

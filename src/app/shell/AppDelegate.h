@@ -106,6 +106,9 @@ class AppDelegate : public QObject {
     // Where the desktop watches the keys for a one-press shortcut (GNOME):
     // the settings window's button that adds it to the keyboard settings.
     std::optional<SettingsWindow::DesktopShortcut> desktopShortcut = std::nullopt;
+    // The main window's library (its sidebar and pages) over the router;
+    // none shows the section's title alone.
+    std::function<QWidget*(Router& router, QWidget* parent)> library = nullptr;
   };
 
   static constexpr int kRefreshSeconds = 600;

@@ -72,7 +72,7 @@ QString sectionTitle(const std::optional<LibrarySection>& section) {
 }  // namespace
 
 LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& account, Notifications& notifications,
-                         QWidget* parent)
+                         LibraryPages pages, QWidget* parent)
     : QWidget(parent), router_(router), trust_(trust), account_(account) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -80,7 +80,7 @@ LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& 
   layout->addWidget(pages_);
   signIn_ = makeSignInGate();
   accessibility_ = makeAccessibilityPage();
-  library_ = makeLibrary();
+  library_ = makeLibrary(pages);
   for (QWidget* page : {signIn_, accessibility_, library_}) pages_->addWidget(page);
 
   connect(&trust_, &KeyTriggerState::trustedChanged, this, &LibraryView::update);
@@ -149,10 +149,15 @@ QWidget* LibraryView::makeAccessibilityPage() {
       this);
 }
 
-QWidget* LibraryView::makeLibrary() {
+QWidget* LibraryView::makeLibrary(const LibraryPages& pages) {
   auto* page = new QWidget(this);
   page->setObjectName(QStringLiteral("library"));
   auto* layout = new QVBoxLayout(page);
+  if (pages) {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages(page));
+    return page;
+  }
   layout->setContentsMargins(28, 24, 28, 24);
   sectionTitle_ = pageTitle(QStringLiteral("sectionTitle"), QString(), page);
   layout->addWidget(sectionTitle_);

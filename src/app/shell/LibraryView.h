@@ -25,8 +25,12 @@ class LibraryView : public QWidget {
  public:
   enum class Gate { SignIn, Accessibility, None };
 
+  // Makes the library's sidebar and pages under `parent` (none: a page
+  // with the section's title alone).
+  using LibraryPages = std::function<QWidget*(QWidget* parent)>;
+
   LibraryView(Router& router, KeyTriggerState& trust, const Account& account, Notifications& notifications,
-              QWidget* parent = nullptr);
+              LibraryPages pages = {}, QWidget* parent = nullptr);
 
   // The first gate that applies: sign-in before accessibility. (The
   // first-language page, between the two, comes with sign-in itself: only
@@ -42,7 +46,7 @@ class LibraryView : public QWidget {
  private:
   QWidget* makeSignInGate();
   QWidget* makeAccessibilityPage();
-  QWidget* makeLibrary();
+  QWidget* makeLibrary(const LibraryPages& pages);
   void takePendingLink();
   void showSectionTitle();
 
