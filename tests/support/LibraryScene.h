@@ -101,10 +101,21 @@ class LibraryScene {
       record.edit()->firstAt = notebook.at(l.day, l.hour).addDays(-l.count + 1);
       record.edit()->count = l.count;
     }
-    notebook.word(QStringLiteral("emprunter"), notebook.at(10, 14));
-    notebook.word(QStringLiteral("la lecture"), notebook.at(10, 13));
-    notebook.word(QStringLiteral("le rayon"), notebook.at(9, 18), {QStringLiteral("rayons")});
-    notebook.word(QStringLiteral("fermer"), notebook.at(6, 10), {QStringLiteral("ferme")});
+    const struct {
+      const char* lemma;
+      const char* meaning;
+      int day, hour;
+      QStringList captured;
+    } words[] = {
+        {"emprunter", "to borrow", 10, 14, {}},
+        {"la lecture", "reading", 10, 13, {}},
+        {"le rayon", "the shelf", 9, 18, {QStringLiteral("rayons")}},
+        {"fermer", "to close", 6, 10, {QStringLiteral("ferme")}},
+    };
+    for (const auto& w : words) {
+      notebook.word(QString::fromUtf8(w.lemma), notebook.at(w.day, w.hour), w.captured).edit()->definition.meaning =
+          QString::fromUtf8(w.meaning);
+    }
     auto sentence = notebook.sentence(
         QString::fromUtf8("Il était une fois un petit prince qui habitait une planète à peine plus grande que lui."),
         notebook.at(3, 19, 5));

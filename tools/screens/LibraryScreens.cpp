@@ -53,11 +53,11 @@ std::function<Shown()> library(State state) {
       case State::Place:
       case State::Home: break;
     }
-    library->setFixedSize(kWidth, kHeight);
     Shown shown;
     shown.widget = std::move(library);
     shown.fixtures = fixtures;
     shown.width = kWidth;
+    shown.height = kHeight;
     return shown;
   };
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 
 #include <cstdio>
@@ -93,7 +94,15 @@ int main(int argc, char** argv) {
     for (int scale : scales) {
       dravin::screens::Shown shown = found->make();
       QWidget* widget = shown.widget.get();
-      const QSize size = dravin::settle(widget, shown.width);
+      QSize size = dravin::settle(widget, shown.width);
+      if (shown.height > 0) {
+        // A window's content: shown at its size, so that its scroll areas
+        // settle as on the desktop (a scroll bar only where there is more).
+        size.setHeight(shown.height);
+        widget->resize(size);
+        widget->show();
+        QApplication::processEvents();
+      }
       QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
       image.setDevicePixelRatio(scale);
       image.fill(Qt::white);

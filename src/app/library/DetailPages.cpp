@@ -14,6 +14,7 @@
 #include "app/library/Router.h"
 #include "app/widgets/DebugScroll.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/ThinScrollBars.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/PlainLabel.h"
 #include "app/widgets/Symbols.h"
@@ -98,7 +99,7 @@ DetailFrame::DetailFrame(const Defaults& defaults, QWidget* parent) : QScrollAre
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  useThinScrollBars(this);
   auto* content = new QWidget(this);
   content->setObjectName(QStringLiteral("detailContent"));
   content->setAutoFillBackground(true);

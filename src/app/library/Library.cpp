@@ -14,6 +14,7 @@
 #include "app/library/LibraryPieces.h"
 #include "app/library/WordListPage.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/ThinScrollBars.h"
 #include "app/widgets/SourceBadge.h"
 #include "app/widgets/Symbols.h"
 #include "app/widgets/Typography.h"
@@ -140,6 +141,7 @@ Sidebar::Sidebar(LibraryModel& library, Router& router, SiteIcon& sites, QWidget
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  useThinScrollBars(scroll);
   scroll->viewport()->setAutoFillBackground(false);
   auto* inside = new QWidget(scroll);
   inside->setAutoFillBackground(false);

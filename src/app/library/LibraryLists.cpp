@@ -11,6 +11,7 @@
 #include "app/library/Router.h"
 #include "app/library/SavedListModel.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/ThinScrollBars.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/SourceBadge.h"
 #include "app/widgets/Typography.h"
@@ -40,6 +41,7 @@ LibraryList::LibraryList(LibraryModel& library, Router& router, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  useThinScrollBars(this);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLayoutMode(QListView::Batched);
   setBatchSize(500);

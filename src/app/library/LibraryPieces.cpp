@@ -1,5 +1,6 @@
 #include "app/library/LibraryPieces.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
@@ -101,9 +102,15 @@ EmptyArt::EmptyArt(const QString& art, const QString& title, const QString& text
   column->addWidget(picture, 0, Qt::AlignHCenter);
   title_ = centredLabel(title, Typography::display(20), Palette::ink(), this);
   text_ = centredLabel(text, Typography::sans(13), Palette::inkSoft(), this);
-  text_->setMaximumWidth(360);
+  text_->setFixedWidth(360);
   column->addWidget(title_, 0, Qt::AlignHCenter);
-  column->addWidget(text_, 0, Qt::AlignHCenter);
+  // Stretches, not an alignment: an aligned label is given the height of
+  // its one-line size hint, which cuts the wrapped text short.
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(text_);
+  row->addStretch(1);
+  column->addLayout(row);
   column->addStretch(1);
 }
 
