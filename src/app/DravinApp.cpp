@@ -11,6 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/account/AccountSection.h"
+#include "app/account/AccountSectionModel.h"
+#include "app/account/FirstLanguageModel.h"
+#include "app/account/FirstLanguagePage.h"
+#include "app/account/PermissionPage.h"
+#include "app/account/SignInButtonModel.h"
+#include "app/account/SignInWall.h"
 #include "app/shell/AppDelegate.h"
 #include "platform/keybindings/CaptureKeybinding.h"
 #include "app/shell/PlainReading.h"
@@ -20,6 +27,7 @@
 #include "app/traypanel/MenuPanelModel.h"
 #include "app/traypanel/MenuPanelView.h"
 #include "app/traypanel/MenuPopup.h"
+#include "core/capture/DesktopCapture.h"
 #include "core/capture/Shortcut.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
@@ -42,6 +50,9 @@ DravinApp::DravinApp()
     : instance_(SingleInstance::defaultFolder()),
       defaults_(Defaults::defaultFilePath()),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
+      sessionItem_(secretService_, QString::fromLatin1(SessionStore::kAccount)),
+      schemeHandler_(XdgSchemeHandler::defaultFolder(), QCoreApplication::applicationFilePath(),
+                     QString::fromLatin1(AuthService::kCallbackScheme)),
       languageRecogniser_(spellingDictionaries_),
       lemmaTagger_(spellingDictionaries_, wordNet_, lemmaAnalysers_),
       capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
@@ -51,6 +62,7 @@ DravinApp::DravinApp()
       updater_(QUrl(AppConfig::releasesURL())),
       accountToken_(tokenItem_),
       analytics_(defaults_, accountToken_, network_),
+      accountSettings_(defaults_),
       learnerLanguage_(defaults_),
       language_(learnerLanguage_, languageRecogniser_),
       lemmaLanguages_(lemmaTagger_),
@@ -64,7 +76,8 @@ DravinApp::DravinApp()
       sourceReader_(accessibility_, capture_.clipboard()),
       connectivity_(reachability_, clock_),
       motion_(defaults_),
-      account_(defaults_, sync_, AppConfig::hasBackend()),
+      account_(Account::Parts{defaults_, analytics_, accountToken_, browser_, sync_, accountSettings_},
+               AuthService::makeClient(network_, reachability_, sessionItem_)),
       developerHooks_(std::make_unique<NoDeveloperHooks>()),
       switches_(defaults_, QCoreApplication::arguments()) {
   // Nothing above reads the application's name: the files it finds are in
@@ -116,6 +129,13 @@ DravinApp::~DravinApp() {
 }
 
 int DravinApp::run() {
+  // Started for a sign-in callback while no instance ran: nothing waits for
+  // it, and the application starts as it would.
+  for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+    if (argument.startsWith(QLatin1String(AuthService::kCallbackScheme) + QLatin1Char(':'))) {
+      account_.auth().handleCallback(argument);
+    }
+  }
   switch (instance_.claim("reopen")) {
     case SingleInstance::Claim::Handed:
       return EXIT_SUCCESS;  // the running instance opens its window
@@ -196,6 +216,8 @@ int DravinApp::run() {
       .capture = [this](const KeyTrigger::Fire& fire) { captureToCard_->lookUpSelection(fire.copied, fire.pairStart); },
       .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
       .desktopShortcut = desktopShortcut(),
+      .accountSection = [this] { return makeAccountSection(); },
+      .gatePages = gatePages(),
       .library =
           [this](Router& router, QWidget* parent) {
             return new Library(
@@ -213,8 +235,17 @@ int DravinApp::run() {
           },
   });
   QObject::connect(&instance_, &SingleInstance::received, shell_.get(), [this](const QByteArray& message) {
-    if (message == "reopen") shell_->handleReopen();
+    if (message == "reopen") {
+      shell_->handleReopen();
+    } else if (message.startsWith(kCallbackMessage)) {
+      // The browser came back: signed in, the learner is brought back here.
+      if (account_.auth().handleCallback(QString::fromUtf8(message.mid(qstrlen(kCallbackMessage))))) {
+        shell_->handleReopen();
+      }
+    }
   });
+  // Sign-in comes back through the desktop's handler of our scheme.
+  if (account_.auth().client() != nullptr) schemeHandler_.install();
   shell_->willFinishLaunching();
   shell_->didFinishLaunching();
 
@@ -231,7 +262,10 @@ int DravinApp::run() {
   QObject::connect(&siteIcons_, &SiteIcon::arrivalsChanged, panelModel_.get(), &MenuPanelModel::refresh);
   debugLaunch_ = std::make_unique<DebugLaunch>(DebugLaunch::Parts{
       switches_, *routes_, *store_, accessibility_, sourceReader_,
-      [this] { return std::unique_ptr<QWidget>(new SettingsWindow(keyTriggerState_, defaults_, analytics_)); },
+      [this] {
+        return std::unique_ptr<QWidget>(new SettingsWindow(
+            SettingsWindow::Parts{keyTriggerState_, defaults_, analytics_, loginItem_, makeAccountSection()}));
+      },
       [this, siteIcon] {
         auto window = std::make_unique<QWidget>();
         // The panel's own width, and as tall as its content as that changes.
@@ -254,6 +288,43 @@ int DravinApp::run() {
   panelModel_->setNeedsSignIn(account_.needsSignIn());
   debugLaunch_->debugLookup();
   return QApplication::exec();
+}
+
+QWidget* DravinApp::makeAccountSection() {
+  auto* model = new AccountSectionModel(account_, syncProgress_);
+  auto* signIn = new SignInButtonModel(account_, analytics_, QString::fromLatin1(SignInButtonModel::kSettings));
+  auto* section = new AccountSection(*model, *signIn);
+  model->setParent(section);
+  signIn->setParent(section);
+  return section;
+}
+
+LibraryView::GatePages DravinApp::gatePages() {
+  DesktopCapture desktop;
+  desktop.doubleCopy = capture_.road() != CaptureRoad::WaylandGnome;
+  desktop.desktopSetting = capture_.keybinding() != nullptr;
+  return LibraryView::GatePages{
+      .signIn =
+          [this](QWidget* parent) {
+            auto* button = new SignInButtonModel(account_, analytics_, QString::fromLatin1(SignInButtonModel::kWall));
+            auto* wall = new SignInWall(*button, analytics_, SignInWall::hasLocalRecord(store_->context()), parent);
+            button->setParent(wall);
+            return wall;
+          },
+      .language =
+          [this](QWidget* parent) {
+            auto* model = new FirstLanguageModel(account_, defaults_, analytics_);
+            auto* page = new FirstLanguagePage(*model, parent);
+            model->setParent(page);
+            return page;
+          },
+      .accessibility =
+          [this, desktop](QWidget* parent) {
+            return new PermissionPage(
+                desktop.permissionPage(keyTriggerState_.shortcut(), accessibilitySettings_.canOpenSettings()),
+                accessibilitySettings_, analytics_, parent);
+          },
+  };
 }
 
 std::optional<SettingsWindow::DesktopShortcut> DravinApp::desktopShortcut() {

@@ -13,6 +13,7 @@
 #include "app/card/CardController.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/CaptureToCard.h"
+#include "app/shell/LibraryView.h"
 #include "app/widgets/Motion.h"
 #include "core/account/AccountToken.h"
 #include "core/account/Analytics.h"
@@ -35,6 +36,8 @@
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
 #include "core/speech/Speaker.h"
+#include "core/sync/AccountSettings.h"
+#include "core/sync/SyncProgress.h"
 #include "core/sync/SyncRequester.h"
 #include "core/translation/CardTranslation.h"
 #include "platform/accessibility/atspi/AtspiAccessibility.h"
@@ -43,6 +46,8 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/session/TerminationRequests.h"
 #include "platform/defaults/DeveloperSwitches.h"
+#include "platform/accessibilitysettings/desktop/DesktopAccessibilitySettings.h"
+#include "platform/browser/desktop/DesktopBrowser.h"
 #include "platform/keychain/SecretServiceKeychainItem.h"
 #include "platform/keymonitor/SentKeys.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
@@ -55,6 +60,7 @@
 #include "platform/session/DesktopSession.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 #include "platform/updates/ReleasesPageUpdater.h"
+#include "platform/urlscheme/xdg/XdgSchemeHandler.h"
 #include "platform/speech/qt/QtSpeechEngine.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
 #include "platform/logging/LoopWatch.h"
@@ -79,6 +85,10 @@ class DeveloperHooks;
 // the application's windows come last.
 class DravinApp {
  public:
+  // How a later start hands a sign-in callback to the running instance:
+  // this, then the address, as one message.
+  static constexpr const char* kCallbackMessage = "open ";
+
   DravinApp();
   ~DravinApp();
   DravinApp(const DravinApp&) = delete;
@@ -102,6 +112,10 @@ class DravinApp {
   void startCardRoad();
   // The settings window's consent to the desktop's keybinding, where there is one.
   std::optional<SettingsWindow::DesktopShortcut> desktopShortcut();
+  // The account's rows of the settings window, with their models.
+  QWidget* makeAccountSection();
+  // The main window's gate pages over the account, the notebook and accessibility.
+  LibraryView::GatePages gatePages();
 
   // Platform layers.
   SingleInstance instance_;
@@ -113,6 +127,11 @@ class DravinApp {
   SystemNetworkReachability reachability_;
   SecretService secretService_;
   SecretServiceKeychainItem tokenItem_;
+  SecretServiceKeychainItem sessionItem_;  // the backend's session
+  DesktopBrowser browser_;
+  // The browser's way back after sign-in: "dravin-mac:" addresses come to us.
+  XdgSchemeHandler schemeHandler_;
+  DesktopAccessibilitySettings accessibilitySettings_;
   SpellingDictionaries spellingDictionaries_;  // read by the recogniser and the tagger
   WordNetLemmas wordNet_;
   ApertiumAnalysers lemmaAnalysers_;  // Spanish and French lemmas, each started on its first word
@@ -135,6 +154,8 @@ class DravinApp {
   AccountToken accountToken_;
   Analytics analytics_;
   NoSync sync_;
+  SyncProgress syncProgress_;
+  AccountSettings accountSettings_;
   LearnerLanguage learnerLanguage_;
   Language language_;
   LemmaLanguages lemmaLanguages_;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/account/Account.h"
 #include "core/account/AccountToken.h"
 #include "core/account/Analytics.h"
 #include "core/api/DictionaryService.h"
@@ -14,6 +15,8 @@
 #include "core/notebookstore/Store.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/review/ReviewStreak.h"
+#include "core/sync/AccountSettings.h"
+#include "platform/browser/fake/FakeBrowser.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/keychain/fake/MemoryKeychainItem.h"
 #include "platform/network/fake/FakeNetworkReachability.h"
@@ -45,6 +48,12 @@ class Services {
     return Store::Services{defaults, learnerLanguage, language, lemmaLanguages, dictionary, sync, to,
                            &ReviewScheduler::recordRecapture};
   }
+  // What an Account is made of, as the application hands it over, with sync
+  // requests going to `to` (the recorded ones unless another is named).
+  Account::Parts accountParts() { return accountParts(sync); }
+  Account::Parts accountParts(SyncRequester& to) {
+    return Account::Parts{defaults, analytics, accountToken, browser, to, accountSettings};
+  }
   // Opens the notebook at `path` with these services and `saveFaults`.
   std::unique_ptr<Store> openStore(const QString& path, QString* error) {
     return Store::open(path, storeServices(), error, &saveFaults);
@@ -65,6 +74,8 @@ class Services {
   DictionaryService dictionary;
   ReviewStreak streak{defaults};
   store::FailingSaves saveFaults;
+  FakeBrowser browser;
+  AccountSettings accountSettings{defaults};
 };
 
 }  // namespace dravin::test

@@ -1,10 +1,10 @@
 #include "Screens.h"
 
+#include "AccountScreens.h"
 #include "CardScreens.h"
 #include "LibraryScreens.h"
 
 #include "app/gallery/Gallery.h"
-#include "app/settings/SettingsWindow.h"
 #include "core/capture/KeyTriggerState.h"
 #include "app/traypanel/MenuPanelModel.h"
 #include "app/traypanel/MenuPanelView.h"
@@ -24,16 +24,6 @@ Shown gallery() {
   shown.widget = std::make_unique<Gallery>(fixtures->gallery());
   shown.fixtures = fixtures;
   shown.width = 1000;
-  return shown;
-}
-
-Shown settings() {
-  auto fixtures = std::make_shared<test::LookFixtures>();
-  Shown shown;
-  shown.widget = std::make_unique<SettingsWindow>(fixtures->keyState, fixtures->services.defaults,
-                                                  fixtures->services.analytics);
-  shown.fixtures = fixtures;
-  shown.width = 520;
   return shown;
 }
 
@@ -105,7 +95,6 @@ const std::vector<Screen>& all() {
   static const std::vector<Screen> screens = [] {
     std::vector<Screen> out = {
       {QStringLiteral("gallery"), QStringLiteral("every control and piece of page furniture with sample data"), gallery},
-      {QStringLiteral("settings"), QStringLiteral("the settings window with the capture shortcut's row"), settings},
       {QStringLiteral("panel-signed-out"), QStringLiteral("the tray panel before sign-in: no lookup field"),
        panel(PanelFixtures::State::SignedOut)},
       {QStringLiteral("panel-not-trusted"), QStringLiteral("the tray panel while the accessibility switch is off"),
@@ -120,6 +109,7 @@ const std::vector<Screen>& all() {
        panel(PanelFixtures::State::Continue)},
     };
     for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
+    for (Screen& screen : accountScreens()) out.push_back(std::move(screen));
     for (Screen& screen : libraryScreens()) out.push_back(std::move(screen));
     return out;
   }();

@@ -94,14 +94,22 @@ int main(int argc, char** argv) {
     for (int scale : scales) {
       dravin::screens::Shown shown = found->make();
       QWidget* widget = shown.widget.get();
+      // Shown (never on a screen), as a window is: every nested layout then
+      // settles as it does in the application, whatever widgets moved
+      // between parents while the view was made.
+      widget->setAttribute(Qt::WA_DontShowOnScreen);
+      dravin::settle(widget, shown.width);
+      widget->show();
+      QCoreApplication::sendPostedEvents();
+      if (QLayout* layout = widget->layout()) layout->invalidate();
       QSize size = dravin::settle(widget, shown.width);
+      QCoreApplication::sendPostedEvents();
       if (shown.height > 0) {
-        // A window's content: shown at its size, so that its scroll areas
-        // settle as on the desktop (a scroll bar only where there is more).
+        // A window's content, at the window's size.
         size.setHeight(shown.height);
         widget->resize(size);
-        widget->show();
-        QApplication::processEvents();
+        if (QLayout* layout = widget->layout()) layout->activate();
+        QCoreApplication::sendPostedEvents();
       }
       QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
       image.setDevicePixelRatio(scale);

@@ -201,7 +201,8 @@ void AppDelegate::makeLibraryWindow() {
   libraryWindow_ = std::make_unique<ShellWindow>(commands());
   LibraryView::LibraryPages pages;
   if (parts_.library) pages = [this](QWidget* parent) { return parts_.library(router_, parent); };
-  libraryView_ = new LibraryView(router_, parts_.trust, parts_.account, parts_.notifications, std::move(pages),
+  libraryView_ = new LibraryView(router_, parts_.trust, parts_.account, parts_.notifications, parts_.gatePages,
+                                 std::move(pages),
                                  libraryWindow_.get());
   libraryWindow_->setCentralWidget(libraryView_);
   libraryWindow_->setMinimumSize(kLibraryMinimum);
@@ -368,8 +369,15 @@ void AppDelegate::showSettings() {
     auto* about = new AboutSection(AboutSection::versionText(AppConfig::version(), AppConfig::build()), [this] {
       showUpdateCheck();
     });
-    settings_ = std::make_unique<SettingsWindow>(parts_.trust, parts_.defaults, parts_.analytics, about,
-                                                 parts_.desktopShortcut);
+    settings_ = std::make_unique<SettingsWindow>(SettingsWindow::Parts{
+        .trust = parts_.trust,
+        .defaults = parts_.defaults,
+        .analytics = parts_.analytics,
+        .loginItem = parts_.loginItem,
+        .account = parts_.accountSection ? parts_.accountSection() : nullptr,
+        .about = about,
+        .desktop = parts_.desktopShortcut,
+    });
     connect(settings_.get(), &SettingsWindow::closed, this, [this] {
       QTimer::singleShot(0, this, &AppDelegate::quitWhenInvisible);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/SettingsWindow.h"
+#include "app/shell/LibraryView.h"
 
 #include <QHash>
 #include <QObject>
@@ -106,6 +107,10 @@ class AppDelegate : public QObject {
     // Where the desktop watches the keys for a one-press shortcut (GNOME):
     // the settings window's button that adds it to the keyboard settings.
     std::optional<SettingsWindow::DesktopShortcut> desktopShortcut = std::nullopt;
+    // The account's section of the settings window, made with the window.
+    std::function<QWidget*()> accountSection = {};
+    // The main window's gate pages.
+    LibraryView::GatePages gatePages = {};
     // The main window's library (its sidebar and pages) over the router;
     // none shows the section's title alone.
     std::function<QWidget*(Router& router, QWidget* parent)> library = nullptr;

@@ -51,6 +51,7 @@ QString SingleInstance::defaultFolder() {
 
 QString SingleInstance::socketPath() const { return folder_ + QStringLiteral("/instance"); }
 
+
 SingleInstance::Claim SingleInstance::claim(const QByteArray& message) {
   if (!makePrivateFolder(folder_, &error_)) return Claim::Failed;
   // Only one process at a time decides; the lock goes with this function.
@@ -59,7 +60,7 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray& message) {
     error_ = QStringLiteral("another start holds %1").arg(lock.fileName());
     return Claim::Failed;
   }
-  if (handTo(message)) return Claim::Handed;
+  if (handTo(socketPath(), message)) return Claim::Handed;
   // Nobody answered: a socket file there is left from a process that ended.
   QLocalServer::removeServer(socketPath());
   server_ = new QLocalServer(this);
@@ -74,9 +75,13 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray& message) {
   return Claim::First;
 }
 
-bool SingleInstance::handTo(const QByteArray& message) {
+bool SingleInstance::send(const QString& folder, const QByteArray& message) {
+  return handTo(folder + QStringLiteral("/instance"), message);
+}
+
+bool SingleInstance::handTo(const QString& socketPath, const QByteArray& message) {
   QLocalSocket socket;
-  socket.connectToServer(socketPath());
+  socket.connectToServer(socketPath);
   if (!socket.waitForConnected(kAnswerMs)) return false;
   socket.write(message + '\n');
   if (!socket.waitForBytesWritten(kAnswerMs)) return false;

@@ -33,6 +33,9 @@ class SingleInstance : public QObject {
   static QString defaultFolder();
 
   Claim claim(const QByteArray& message);
+  // Hands `message` to the instance listening in `folder`, if one does;
+  // false when none took it. Claims nothing.
+  static bool send(const QString& folder, const QByteArray& message);
   QString socketPath() const;
   QString error() const { return error_; }
 
@@ -41,7 +44,7 @@ class SingleInstance : public QObject {
   void received(const QByteArray& message);
 
  private:
-  bool handTo(const QByteArray& message);
+  static bool handTo(const QString& socketPath, const QByteArray& message);
   void serve();
 
   QString folder_;

@@ -47,6 +47,8 @@ class KeychainItem {
   // not exist is no failure, so the deletion's status is ignored), then adds
   // a new one. The status is the add's.
   KeychainStatus write(const QByteArray& data);
+  // Deletes the item; NotFound when there was none.
+  KeychainStatus clear() { return remove(); }
 
  protected:
   virtual KeychainStatus remove() = 0;

@@ -11,6 +11,8 @@ class LoginItem {
   virtual bool isEnabled() const = 0;
   // False, with the reason in `error`, when it could not be switched on.
   virtual bool enable(QString* error) = 0;
+  // False, with the reason in `error`, when it could not be switched off.
+  virtual bool disable(QString* error) = 0;
 };
 
 }  // namespace dravin

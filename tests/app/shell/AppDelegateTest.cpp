@@ -136,7 +136,7 @@ TEST(Launch, LeavingTheAccountClosesEveryReader) {
   AppDelegate& app = shell.launch();
   app.openReader(shell.reading(QStringLiteral("One")), false);
   app.openReader(shell.reading(QStringLiteral("Two")), false);
-  shell.account.prepareToLeave();
+  shell.account.leave();
   EXPECT_EQ(app.readerCount(), 0);
   ASSERT_EQ(shell.models.size(), 2u);
 }

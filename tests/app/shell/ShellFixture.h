@@ -17,6 +17,7 @@
 #include "core/notebook/StoredReading.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/activation/fake/FakeActivationPolicy.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
@@ -130,6 +131,8 @@ class Shell {
       : switches(services.defaults, QStringList{QStringLiteral("dravin")} + arguments, switchesBuiltIn) {
     QString error;
     store = services.openStore(dir.path(QStringLiteral("Notebook.store")), &error);
+    // Languages chosen: the first-language page is a gate of its own.
+    services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
     login.journal = &journal;
     activation.journal = &journal;
     parts = std::make_unique<AppDelegate::Parts>(AppDelegate::Parts{
@@ -183,7 +186,7 @@ class Shell {
   std::unique_ptr<Store> store;
   QStringList journal;
   JournalSync sync{journal};
-  Account account{services.defaults, sync, false};
+  Account account{services.accountParts(sync), nullptr};
   FakeUpdater updater;
   FakeLoginItem login;
   FakeActivationPolicy activation;

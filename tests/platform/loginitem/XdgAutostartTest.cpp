@@ -45,6 +45,20 @@ TEST(XdgAutostart, AnEntryTheLearnerSwitchedOffIsOff) {
   }
 }
 
+TEST(XdgAutostart, SwitchedOffTheEntryIsHiddenAndSwitchedOnAgainItStartsAgain) {
+  test::TempDir dir;
+  XdgAutostart item(dir.path(QStringLiteral("autostart")), QStringLiteral("/usr/bin/dravin"));
+  QString error;
+  ASSERT_TRUE(item.enable(&error));
+  ASSERT_TRUE(item.disable(&error)) << error.toStdString();
+  EXPECT_FALSE(item.isEnabled());
+  // Hidden, so that an entry of the same name in the system's folder is off too.
+  EXPECT_TRUE(contents(item.filePath()).contains("\nHidden=true\n"));
+  ASSERT_TRUE(item.enable(&error));
+  EXPECT_TRUE(item.isEnabled());
+  EXPECT_FALSE(contents(item.filePath()).contains("Hidden"));
+}
+
 TEST(XdgAutostart, AFolderThatCannotBeMadeIsAnError) {
   test::TempDir dir;
   QFile blocker(dir.path(QStringLiteral("autostart")));

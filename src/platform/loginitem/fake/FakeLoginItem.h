@@ -28,6 +28,16 @@ class FakeLoginItem : public LoginItem {
     enabled = true;
     return true;
   }
+  bool disable(QString* error) override {
+    ++disables;
+    if (failure) {
+      *error = *failure;
+      return false;
+    }
+    enabled = false;
+    return true;
+  }
+  int disables = 0;
 };
 
 }  // namespace dravin

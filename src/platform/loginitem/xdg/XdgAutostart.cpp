@@ -5,20 +5,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/desktopentry/DesktopEntry.h"
+
 namespace dravin {
-namespace {
-
-// The quoting that desktop entries use in their Exec= line.
-QString quoted(const QString& program) {
-  QString escaped = program;
-  escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  for (const QChar c : {QLatin1Char('"'), QLatin1Char('`'), QLatin1Char('$')}) {
-    escaped.replace(c, QStringLiteral("\\") + c);
-  }
-  return QStringLiteral("\"%1\"").arg(escaped);
-}
-
-}  // namespace
 
 XdgAutostart::XdgAutostart(QString folder, QString executable)
     : folder_(std::move(folder)), executable_(std::move(executable)) {}
@@ -39,7 +28,11 @@ bool XdgAutostart::isEnabled() const {
   return true;
 }
 
-bool XdgAutostart::enable(QString* error) {
+bool XdgAutostart::enable(QString* error) { return write(false, error); }
+
+bool XdgAutostart::disable(QString* error) { return write(true, error); }
+
+bool XdgAutostart::write(bool hidden, QString* error) {
   if (!QDir().mkpath(folder_)) {
     *error = QStringLiteral("cannot create %1").arg(folder_);
     return false;
@@ -49,16 +42,17 @@ bool XdgAutostart::enable(QString* error) {
     *error = file.errorString();
     return false;
   }
-  const QString entry = QStringLiteral(
-                            "[Desktop Entry]\n"
-                            "Type=Application\n"
-                            "Name=Dravin\n"
-                            "Comment=Look up and keep what you read\n"
-                            "Exec=%1\n"
-                            "Icon=dravin\n"
-                            "Terminal=false\n"
-                            "X-GNOME-Autostart-enabled=true\n")
-                            .arg(quoted(executable_));
+  QString entry = QStringLiteral(
+                      "[Desktop Entry]\n"
+                      "Type=Application\n"
+                      "Name=Dravin\n"
+                      "Comment=Look up and keep what you read\n"
+                      "Exec=%1\n"
+                      "Icon=dravin\n"
+                      "Terminal=false\n"
+                      "X-GNOME-Autostart-enabled=%2\n")
+                      .arg(DesktopEntry::quoted(executable_), hidden ? QStringLiteral("false") : QStringLiteral("true"));
+  if (hidden) entry += QStringLiteral("Hidden=true\n");
   file.write(entry.toUtf8());
   if (!file.commit()) {
     *error = file.errorString();

@@ -17,8 +17,13 @@ class XdgAutostart : public LoginItem {
   QString filePath() const;
   bool isEnabled() const override;
   bool enable(QString* error) override;
+  // Marks the entry hidden, which also hides an entry of the same name that
+  // the system's autostart folder may hold.
+  bool disable(QString* error) override;
 
  private:
+  bool write(bool hidden, QString* error);
+
   QString folder_;
   QString executable_;
 };
