@@ -22,7 +22,6 @@
 #include "app/library/SavedListModel.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/library/Places.h"
-#include "core/library/SavedKeys.h"
 #include "core/notebook/Lookup.h"
 #include "support/BenchMain.h"
 #include "support/Figures.h"
@@ -160,33 +159,6 @@ void openLibrary(benchmark::State& state, int scale) {
   }
 }
 
-void partRevisits(benchmark::State& state, int scale) {
-  Notebook& book = notebookOf(scale);
-  for (auto _ : state) benchmark::DoNotOptimize(readRevisits(book.context()));
-}
-void partSavedAmong(benchmark::State& state, int scale) {
-  Notebook& book = notebookOf(scale);
-  QSet<QString> keys;
-  for (const auto& l : book.context().fetch(store::Fetch<Lookup>().where(&Lookup::count, store::Op::GreaterOrEqual, qint64(3)))) keys.insert(l->key);
-  for (auto _ : state) benchmark::DoNotOptimize(savedAmong(book.context(), keys));
-  state.counters["keys"] = double(keys.size());
-}
-void partSavedRows(benchmark::State& state, int scale) {
-  Notebook& book = notebookOf(scale);
-  for (auto _ : state) benchmark::DoNotOptimize(readSavedRows(book.context()));
-}
-void partRefreshRows(benchmark::State& state, int scale) {
-  Notebook& book = notebookOf(scale);
-  std::vector<SavedRow> rows = readSavedRows(book.context());
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto w = book.notebook.word(QStringLiteral("new word %1").arg(book.added++), book.now, {QStringLiteral("new")});
-    book.notebook.save();
-    state.ResumeTiming();
-    refreshSavedRows(rows, book.context(), {w->persistentId()}, {});
-  }
-}
-
 struct Named {
   const char* name;
   void (*run)(benchmark::State&, int);
@@ -195,7 +167,6 @@ constexpr Named kBenchmarks[] = {
     {"BM_SavedListAfterASave", savedListAfterASave}, {"BM_SidebarPlaces", sidebarPlaces},
     {"BM_ListsAfterALookup", listsAfterALookup},     {"BM_SearchKeystroke", searchKeystroke},
     {"BM_PlacePageAfterALookup", placePageAfterALookup}, {"BM_OpenLibrary", openLibrary},
-    {"BM_PartRevisits", partRevisits}, {"BM_PartSavedAmong", partSavedAmong}, {"BM_PartSavedRows", partSavedRows}, {"BM_PartRefreshRows", partRefreshRows},
 };
 
 void registerAll() {

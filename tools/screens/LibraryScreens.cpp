@@ -53,6 +53,8 @@ std::function<Shown()> library(State state) {
       case State::Place:
       case State::Home: break;
     }
+    // As in the main window, whose least size this is.
+    library->setMinimumSize(820, 520);
     Shown shown;
     shown.widget = std::move(library);
     shown.fixtures = fixtures;

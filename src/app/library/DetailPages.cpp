@@ -102,12 +102,9 @@ DetailFrame::DetailFrame(const Defaults& defaults, QWidget* parent) : QScrollAre
   useThinScrollBars(this);
   auto* content = new QWidget(this);
   content->setObjectName(QStringLiteral("detailContent"));
-  content->setAutoFillBackground(true);
-  QPalette colours = content->palette();
-  colours.setColor(QPalette::Window, Qt::white);
-  content->setPalette(colours);
-  viewport()->setAutoFillBackground(true);
-  viewport()->setPalette(colours);
+  // The white rounded pane below shows through: a filled page would square its corners.
+  content->setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
 
   auto* outer = new QHBoxLayout(content);
   outer->setContentsMargins(40, 40, 40, 40);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -227,10 +228,11 @@ SidebarRow* Sidebar::current() const {
   return nullptr;
 }
 
+QSize Sidebar::sizeHint() const { return QSize(kWidth, QWidget::sizeHint().height()); }
+
 void Sidebar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Palette::fill());
-  p.fillRect(QRectF(width() - 1, 0, 1, height()), Palette::field());
 }
 
 Library::Library(LibraryParts parts, Router& router, QWidget* parent)
@@ -239,11 +241,15 @@ Library::Library(LibraryParts parts, Router& router, QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  sidebar_ = new Sidebar(model_, router_, parts.sites, this);
-  sidebar_->setFixedWidth(Sidebar::kWidth);
-  row->addWidget(sidebar_);
+  split_ = new QSplitter(Qt::Horizontal, this);
+  split_->setChildrenCollapsible(false);
+  split_->setHandleWidth(1);
+  split_->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(Palette::field().name()));
+  row->addWidget(split_);
+  sidebar_ = new Sidebar(model_, router_, parts.sites, split_);
+  split_->addWidget(sidebar_);
 
-  pages_ = new QStackedWidget(this);
+  pages_ = new QStackedWidget(split_);
   pages_->setAutoFillBackground(true);
   QPalette ground = pages_->palette();
   ground.setColor(QPalette::Window, Palette::page());
@@ -258,7 +264,9 @@ Library::Library(LibraryParts parts, Router& router, QWidget* parent)
   DetailParts detail{parts.sites, parts.speaker, parts.defaults, parts.open, parts.wordPage};
   wordList_ = new WordListPage(model_, router_, std::move(detail), pages_);
   pages_->addWidget(wordList_);
-  row->addWidget(pages_, 1);
+  split_->addWidget(pages_);
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
 
   connect(sidebar_->searchField(), &QLineEdit::textChanged, this, &Library::searchTyped);
   connect(&router_, &Router::sectionChanged, this, &Library::showSection);

@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QMessageBox;
+class QSplitter;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -73,6 +74,8 @@ class Sidebar : public QWidget {
   SidebarRow* current() const;
   QWidget* placesHeading() const { return placesHeading_; }
 
+  // 230 px wide at first; the learner may widen it, or narrow it to 200.
+  QSize sizeHint() const override;
   static constexpr int kWidth = 230;
   static constexpr int kMinimumWidth = 200;
 
@@ -136,6 +139,7 @@ class Library : public QWidget {
 
   Router& router_;
   LibraryModel model_;
+  QSplitter* split_;
   Sidebar* sidebar_;
   QStackedWidget* pages_;
   std::map<LibrarySection::Page, PagePlaceholder*> placeholders_;
