@@ -102,8 +102,6 @@ DetailFrame::DetailFrame(const Defaults& defaults, QWidget* parent) : QScrollAre
   useThinScrollBars(this);
   auto* content = new QWidget(this);
   content->setObjectName(QStringLiteral("detailContent"));
-  // The white rounded pane below shows through: a filled page would square its corners.
-  content->setAutoFillBackground(false);
   viewport()->setAutoFillBackground(false);
 
   auto* outer = new QHBoxLayout(content);
@@ -117,6 +115,9 @@ DetailFrame::DetailFrame(const Defaults& defaults, QWidget* parent) : QScrollAre
   outer->addWidget(block, 1);
   outer->addStretch(0);
   setWidget(content);
+  // After setWidget, which fills the content: the white rounded pane below
+  // shows through, where a filled page would square its corners.
+  content->setAutoFillBackground(false);
   DebugScroll::attach(this, defaults);
 }
 

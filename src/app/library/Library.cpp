@@ -145,7 +145,6 @@ Sidebar::Sidebar(LibraryModel& library, Router& router, SiteIcon& sites, QWidget
   useThinScrollBars(scroll);
   scroll->viewport()->setAutoFillBackground(false);
   auto* inside = new QWidget(scroll);
-  inside->setAutoFillBackground(false);
   auto* rows = new QVBoxLayout(inside);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(1);
@@ -170,6 +169,7 @@ Sidebar::Sidebar(LibraryModel& library, Router& router, SiteIcon& sites, QWidget
   rows->addLayout(places_);
   rows->addStretch(1);
   scroll->setWidget(inside);
+  inside->setAutoFillBackground(false);  // the sidebar's own ground shows
   column->addWidget(scroll, 1);
 
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { library_.setSearch(text); });
@@ -244,7 +244,6 @@ Library::Library(LibraryParts parts, Router& router, QWidget* parent)
   split_ = new QSplitter(Qt::Horizontal, this);
   split_->setChildrenCollapsible(false);
   split_->setHandleWidth(1);
-  split_->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(Palette::field().name()));
   row->addWidget(split_);
   sidebar_ = new Sidebar(model_, router_, parts.sites, split_);
   split_->addWidget(sidebar_);
@@ -267,6 +266,12 @@ Library::Library(LibraryParts parts, Router& router, QWidget* parent)
   split_->addWidget(pages_);
   split_->setStretchFactor(0, 0);
   split_->setStretchFactor(1, 1);
+  // The line between the sidebar and the page is the splitter's handle.
+  QSplitterHandle* handle = split_->handle(1);
+  QPalette line = handle->palette();
+  line.setColor(QPalette::Window, Palette::field());
+  handle->setPalette(line);
+  handle->setAutoFillBackground(true);
 
   connect(sidebar_->searchField(), &QLineEdit::textChanged, this, &Library::searchTyped);
   connect(&router_, &Router::sectionChanged, this, &Library::showSection);
