@@ -164,7 +164,8 @@ SourceCard::SourceCard(Source source, SiteIcon& sites, OpenAddress open, QWidget
     : QAbstractButton(parent), source_(std::move(source)), sites_(sites), open_(std::move(open)) {
   link_ = sourceLink(source_);
   setEnabled(link_.has_value());
-  setToolTip(link_ ? link_->toString() : QString());
+  // An address from outside shown as it is, never read as markup.
+  setToolTip(link_ ? QStringLiteral("<span>%1</span>").arg(link_->toString().toHtmlEscaped()) : QString());
   setCursor(link_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   setAccessibleName(source_.longTitle());

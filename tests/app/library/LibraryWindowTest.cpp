@@ -183,6 +183,28 @@ TEST_F(LibraryWindowTest, SaveOnALookupsPageShowsTheSavedItem) {
   EXPECT_TRUE(dotted);
 }
 
+TEST_F(LibraryWindowTest, RecordTextsAreShownAsPlainText) {
+  Source page = test::PanelNotebook::site(QStringLiteral("https://elpais.com/a%3Cb%3Ebold%3C/b%3E"),
+                                          QStringLiteral("<b>Title</b>"));
+  auto lookup = scene.notebook.lookup(QStringLiteral("<i>cursiva</i>"), scene.now, page, QStringLiteral("<u>x</u>"));
+  scene.notebook.save();
+  settle();
+  scene.router.setSection(LibrarySection::place(QStringLiteral("elpais.com")));
+  scene.router.setSelected(LibrarySelection::lookup(lookup->key));
+  auto* shown = qobject_cast<LookupPage*>(library->wordList()->detail()->page());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(shown->text()->text(), QStringLiteral("<i>cursiva</i>"));
+  for (QLabel* label : shown->findChildren<QLabel*>()) {
+    if (label->text().contains(QLatin1Char('<'))) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText) << qPrintable(label->text());
+    }
+  }
+  for (SourceCard* card : shown->findChildren<SourceCard*>()) {
+    EXPECT_FALSE(card->toolTip().contains(QStringLiteral("<b>"))) << qPrintable(card->toolTip());
+  }
+}
+
 TEST_F(LibraryWindowTest, AWordSavedElsewhereAppearsInTheOpenList) {
   scene.router.setSection(LibrarySection::of(Page::Saved));
   // As the word card does: through the store, with a new lookup.
