@@ -109,7 +109,9 @@ void LibraryModel::noteWritten(const std::vector<store::Written>& tables) {
       ids = &lookups_;
     } else if (table.table == QLatin1String(Capture::kEntityName)) {
       capturesChanged_ = true;
+      if (!table.deleted.empty()) savedDeleted_ = true;
     }
+    if (ids != nullptr && ids != &lookups_ && !table.deleted.empty()) savedDeleted_ = true;
     if (ids != nullptr) {
       for (qint64 id : table.changed) ids->insert(id);
       for (qint64 id : table.deleted) ids->insert(id);
@@ -126,7 +128,14 @@ void LibraryModel::refresh() {
   const bool savedKeys = savedRows || capturesChanged_;
   const bool lookups = !lookups_.isEmpty();
   if (savedRows) refreshSavedRows(saved_, context, words_, sentences_);
-  if (lookups || savedKeys) revisits_ = readRevisits(context);
+  // A capture changed alone, or something saved went: its texts are not
+  // known, so the revisits are read again; otherwise only what was written
+  // is looked at.
+  if (savedDeleted_ || (capturesChanged_ && words_.isEmpty())) {
+    revisits_ = readRevisits(context);
+  } else if (lookups || savedKeys) {
+    refreshRevisits(revisits_, context, lookups_, lookupKeysOf(context, words_, sentences_));
+  }
   if (lookups) {
     std::vector<Place> places = readPlaces(context);
     if (places != places_) {
@@ -140,6 +149,7 @@ void LibraryModel::refresh() {
   sentences_.clear();
   lookups_.clear();
   capturesChanged_ = false;
+  savedDeleted_ = false;
   const bool any = anyChanged_;
   anyChanged_ = false;
 

@@ -132,6 +132,8 @@ class LibraryModel : public QObject {
   QSet<qint64> sentences_;
   QSet<qint64> lookups_;
   bool capturesChanged_ = false;
+  // A saved item or capture was deleted: the texts it answered to are not known.
+  bool savedDeleted_ = false;
   bool anyChanged_ = false;
   QTimer refresh_;
 };

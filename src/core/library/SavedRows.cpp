@@ -176,4 +176,46 @@ std::vector<LookupRow> readRevisits(store::Context& context) {
   return rows;
 }
 
+QSet<QString> lookupKeysOf(store::Context& context, const QSet<qint64>& words, const QSet<qint64>& sentences) {
+  QSet<QString> keys;
+  for (const auto& word : fetchRows<Word>(context, words)) keys.unite(Saved::word(word).lookupKeys());
+  for (const auto& sentence : fetchRows<SavedSentence>(context, sentences)) {
+    keys.unite(Saved::sentence(sentence).lookupKeys());
+  }
+  return keys;
+}
+
+void refreshRevisits(std::vector<LookupRow>& rows, store::Context& context, const QSet<qint64>& lookups,
+                     const QSet<QString>& keys) {
+  if (lookups.isEmpty() && keys.isEmpty()) return;
+  std::erase_if(rows, [&](const LookupRow& row) { return lookups.contains(row.row) || keys.contains(row.key); });
+  std::vector<LookupRow> fresh;
+  QSet<qint64> seen;
+  const auto consider = [&](const Lookup& lookup) {
+    if (lookup.count < kRevisitCount || seen.contains(lookup.persistentId())) return;
+    seen.insert(lookup.persistentId());
+    fresh.push_back(LookupRow::of(lookup));
+  };
+  for (const auto& lookup : fetchRows<Lookup>(context, lookups)) consider(*lookup);
+  if (!keys.isEmpty()) {
+    std::vector<store::Value> values;
+    values.reserve(size_t(keys.size()));
+    for (const QString& key : keys) values.emplace_back(key);
+    for (const auto& lookup : context.fetch(store::Fetch<Lookup>().whereIn(&Lookup::key, std::move(values)))) {
+      consider(*lookup);
+    }
+  }
+  QSet<QString> asked;
+  for (const LookupRow& row : fresh) asked.insert(row.key);
+  const QSet<QString> saved = savedAmong(context, asked);
+  std::erase_if(fresh, [&](const LookupRow& row) { return !isRevisit(row.count, saved.contains(row.key)); });
+  std::sort(fresh.begin(), fresh.end(), LookupRow::before);
+  std::vector<LookupRow> merged;
+  merged.reserve(rows.size() + fresh.size());
+  std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+             std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()), std::back_inserter(merged),
+             LookupRow::before);
+  rows.swap(merged);
+}
+
 }  // namespace dravin

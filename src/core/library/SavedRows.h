@@ -84,5 +84,14 @@ void refreshPlaceRows(std::vector<LookupRow>& rows, store::Context& context, con
 // The texts looked up often enough and not saved, newest first: what "Keep
 // coming back to" chooses from (narrowed by the search, the first few shown).
 std::vector<LookupRow> readRevisits(store::Context& context);
+// The lookup keys of the words and sentences with these row ids (the texts
+// they answer to).
+QSet<QString> lookupKeysOf(store::Context& context, const QSet<qint64>& words, const QSet<qint64>& sentences);
+// `rows` (as `readRevisits` made them) brought up to date after a save that
+// wrote the lookups with these row ids and the saved items answering to
+// `keys`: those rows are looked at again, the rest kept. A deleted saved
+// item's keys are not known: after one, read the revisits again.
+void refreshRevisits(std::vector<LookupRow>& rows, store::Context& context, const QSet<qint64>& lookups,
+                     const QSet<QString>& keys);
 
 }  // namespace dravin

@@ -200,6 +200,38 @@ TEST(LibraryRevisits, ReadFromTheNotebookNewestFirstLeavingSavedTexts) {
   EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("newest"), QStringLiteral("often")}));
 }
 
+TEST(LibraryRevisits, BroughtUpToDateFromWhatASaveWroteAsIfReadAgain) {
+  test::PanelNotebook notebook;
+  std::vector<store::Ref<Lookup>> looked;
+  for (int i = 0; i < 8; ++i) {
+    auto lookup = notebook.lookup(QStringLiteral("text %1").arg(i), notebook.at(9, 8 + i));
+    lookup.edit()->count = 3 + i % 2;
+    looked.push_back(lookup);
+  }
+  notebook.save();
+  std::vector<LookupRow> rows = readRevisits(notebook.context());
+  ASSERT_EQ(rows.size(), 8u);
+  const auto refreshed = [&](const QSet<qint64>& lookups, const QSet<qint64>& words) {
+    refreshRevisits(rows, notebook.context(), lookups, lookupKeysOf(notebook.context(), words, {}));
+    EXPECT_EQ(rows, readRevisits(notebook.context()));
+  };
+  // A word saved for one of them, through one of its captures.
+  auto word = notebook.word(QStringLiteral("texts"), notebook.at(10, 9), {QStringLiteral("Text 2")});
+  notebook.save();
+  refreshed({}, {word->persistentId()});
+  EXPECT_EQ(rows.size(), 7u);
+  // One looked up again (newest now), one below the count, one new.
+  looked[0].edit()->count = 5;
+  looked[0].edit()->lastAt = notebook.at(10, 12);
+  looked[5].edit()->count = 2;
+  auto fresh = notebook.lookup(QStringLiteral("new"), notebook.at(10, 13));
+  fresh.edit()->count = 3;
+  notebook.save();
+  refreshed({looked[0]->persistentId(), looked[5]->persistentId(), fresh->persistentId()}, {});
+  EXPECT_EQ(rows.front().text, QStringLiteral("new"));
+  EXPECT_EQ(rows.size(), 7u);
+}
+
 // ---- day headings ----
 
 TEST(LibraryDays, HeadingsAroundMidnightAndAcrossSummerTime) {
