@@ -8,7 +8,7 @@
 
 #include "core/account/Account.h"
 #include "core/backend/BackendClient.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 #include "support/BackendDouble.h"
 #include "support/Services.h"
 #include "support/SignInBrowser.h"
@@ -46,7 +46,7 @@ class AccountOverDouble {
 
   BackendDouble backend;
   Services services;
-  MemoryKeychainItem sessionItem{QString::fromLatin1(SessionStore::kAccount)};
+  MemorySecretItem sessionItem{QString::fromLatin1(SessionStore::kAccount)};
   std::unique_ptr<Account> account;
 };
 

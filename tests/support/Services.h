@@ -18,7 +18,7 @@
 #include "core/sync/AccountSettings.h"
 #include "platform/browser/fake/FakeBrowser.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "platform/store/fake/FailingSaves.h"
 #include "support/LanguageParts.h"
@@ -29,7 +29,7 @@ namespace dravin::test {
 
 // The core services a test needs, made and wired as the application makes
 // them, over parts a test can see and steer: defaults in memory, the token
-// in a memory keychain, a network manager of its own, a reachability the
+// in a memory secret item, a network manager of its own, a reachability the
 // test sets, analytics events recorded instead of sent, sync requests counted,
 // saves failed on demand, and the system's language recogniser and lemma
 // tagger over one set of spelling dictionaries and WordNet's lemmas (or a
@@ -60,7 +60,7 @@ class Services {
   }
 
   Defaults defaults;
-  MemoryKeychainItem tokenItem{QString::fromLatin1(AccountToken::kAccount)};
+  MemorySecretItem tokenItem{QString::fromLatin1(AccountToken::kAccount)};
   AccountToken accountToken{tokenItem};
   QNetworkAccessManager network;
   FakeNetworkReachability reachability;

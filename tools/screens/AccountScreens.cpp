@@ -11,15 +11,15 @@
 #include "app/account/SignInButtonModel.h"
 #include "app/account/SignInWall.h"
 #include "app/settings/SettingsWindow.h"
-#include "app/shell/AboutSection.h"
+#include "app/settings/AboutSection.h"
 #include "core/backend/BackendClient.h"
 #include "core/capture/DesktopCapture.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/sync/SyncProgress.h"
 #include "platform/accessibilitysettings/fake/FakeAccessibilitySettings.h"
 #include "platform/defaults/DefaultsKeys.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
-#include "platform/loginitem/fake/FakeLoginItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
+#include "platform/autostart/fake/FakeAutostart.h"
 #include "support/Services.h"
 
 namespace dravin::screens {
@@ -58,11 +58,11 @@ struct AccountFixtures {
   }
 
   test::Services services;
-  MemoryKeychainItem sessionItem{QString::fromLatin1(SessionStore::kAccount)};
+  MemorySecretItem sessionItem{QString::fromLatin1(SessionStore::kAccount)};
   std::unique_ptr<Account> account;
   SyncProgress progress;
   KeyTriggerState trust{true, Shortcut::standard()};
-  FakeLoginItem login;
+  FakeAutostart login;
   FakeAccessibilitySettings accessibility;
   std::unique_ptr<AccountSectionModel> sectionModel;
   std::unique_ptr<SignInButtonModel> signIn;
@@ -90,7 +90,7 @@ std::function<Shown()> settings(Settings state) {
                                                                                               : Backend::SignedIn;
     auto fixtures = std::make_shared<AccountFixtures>(backend);
     fixtures->login.enabled = true;
-    if (state == Settings::NotTrusted) fixtures->trust.setTrusted(false);
+    if (state == Settings::NotTrusted) fixtures->trust.setAccessibilityEnabled(false);
     if (state == Settings::SignedIn) fixtures->progress.setLastSyncedAt(QDateTime::currentDateTime().addSecs(-5 * 60));
     QWidget* section = fixtures->section();
     if (state == Settings::DeleteFailed) {
@@ -99,10 +99,10 @@ std::function<Shown()> settings(Settings state) {
     }
     Shown shown;
     shown.widget = std::make_unique<SettingsWindow>(SettingsWindow::Parts{
-        .trust = fixtures->trust,
+        .triggerState = fixtures->trust,
         .defaults = fixtures->services.defaults,
         .analytics = fixtures->services.analytics,
-        .loginItem = fixtures->login,
+        .autostart = fixtures->login,
         .account = section,
         .about = new AboutSection(AboutSection::versionText(QStringLiteral("0.4.0"), QStringLiteral("412")), [] {}),
     });

@@ -6,8 +6,8 @@
 
 #include "app/gallery/Gallery.h"
 #include "core/capture/KeyTriggerState.h"
-#include "app/traypanel/MenuPanelModel.h"
-#include "app/traypanel/MenuPanelView.h"
+#include "app/traypanel/TrayPanelModel.h"
+#include "app/traypanel/TrayPanelView.h"
 #include "core/capture/Shortcut.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
 #include "support/LookFixtures.h"
@@ -29,9 +29,9 @@ Shown gallery() {
 
 // The tray panel over a notebook of its own, in one of its states.
 struct PanelFixtures {
-  enum class State { SignedOut, NotTrusted, EmptyDay, Day, CopiedLink, Continue };
+  enum class State { SignedOut, AccessibilityOff, EmptyDay, Day, CopiedLink, Continue };
 
-  explicit PanelFixtures(State state) : trigger(state != State::NotTrusted, Shortcut::standard()) {
+  explicit PanelFixtures(State state) : trigger(state != State::AccessibilityOff, Shortcut::standard()) {
     const Source paper = test::PanelNotebook::site(QStringLiteral("https://www.lemonde.fr/culture/article"),
                                                    QStringLiteral("La bibliothèque qui ne ferme jamais"));
     const Source news = test::PanelNotebook::site(QStringLiteral("https://elpais.com/cultura/libros"),
@@ -65,7 +65,7 @@ struct PanelFixtures {
     }
     if (state == State::CopiedLink) clipboard.copy(QStringLiteral("https://www.theguardian.com/books/2026/mar/10/x"), 1);
     notebook.save();
-    model = std::make_unique<MenuPanelModel>(*notebook.store, trigger, clipboard, routes,
+    model = std::make_unique<TrayPanelModel>(*notebook.store, trigger, clipboard, routes,
                                              [this] { return notebook.at(10, 15); }, notebook.calendar());
     model->setNeedsSignIn(state == State::SignedOut);
     model->shown();
@@ -75,16 +75,16 @@ struct PanelFixtures {
   KeyTriggerState trigger;
   FakeClipboard clipboard;
   test::RecordingRoutes routes;
-  std::unique_ptr<MenuPanelModel> model;
+  std::unique_ptr<TrayPanelModel> model;
 };
 
 std::function<Shown()> panel(PanelFixtures::State state) {
   return [state] {
     auto fixtures = std::make_shared<PanelFixtures>(state);
     Shown shown;
-    shown.widget = std::make_unique<MenuPanelView>(*fixtures->model, MenuPanelView::SiteIcons());
+    shown.widget = std::make_unique<TrayPanelView>(*fixtures->model, TrayPanelView::SiteIcons());
     shown.fixtures = fixtures;
-    shown.width = MenuPanelView::kWidth;
+    shown.width = TrayPanelView::kWidth;
     return shown;
   };
 }
@@ -97,8 +97,8 @@ const std::vector<Screen>& all() {
       {QStringLiteral("gallery"), QStringLiteral("every control and piece of page furniture with sample data"), gallery},
       {QStringLiteral("panel-signed-out"), QStringLiteral("the tray panel before sign-in: no lookup field"),
        panel(PanelFixtures::State::SignedOut)},
-      {QStringLiteral("panel-not-trusted"), QStringLiteral("the tray panel while the accessibility switch is off"),
-       panel(PanelFixtures::State::NotTrusted)},
+      {QStringLiteral("panel-accessibility-off"), QStringLiteral("the tray panel while the accessibility switch is off"),
+       panel(PanelFixtures::State::AccessibilityOff)},
       {QStringLiteral("panel-empty-day"), QStringLiteral("the tray panel with nothing looked up today"),
        panel(PanelFixtures::State::EmptyDay)},
       {QStringLiteral("panel-day"), QStringLiteral("the tray panel with 9 lookups today from 3 sources"),

@@ -11,7 +11,7 @@
 
 #include "app/settings/LanguageSettingsModel.h"
 #include "app/settings/ShortcutRecorder.h"
-#include "app/shell/AboutSection.h"
+#include "app/settings/AboutSection.h"
 #include "app/widgets/Form.h"
 #include "app/widgets/LanguagePicker.h"
 #include "app/widgets/Palette.h"
@@ -20,7 +20,7 @@
 #include "core/capture/DesktopCapture.h"
 #include "core/capture/KeyTriggerState.h"
 #include "platform/defaults/DefaultsKeys.h"
-#include "platform/loginitem/LoginItem.h"
+#include "platform/autostart/Autostart.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -37,9 +37,9 @@ QLabel* value(const QString& text, QWidget* parent) {
 
 SettingsWindow::SettingsWindow(Parts parts, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      state_(parts.trust),
+      state_(parts.triggerState),
       defaults_(parts.defaults),
-      loginItem_(parts.loginItem),
+      autostart_(parts.autostart),
       languages_(new LanguageSettingsModel(parts.defaults, parts.analytics, this)),
       desktop_(std::move(parts.desktop)) {
   setWindowTitle(QStringLiteral("Settings"));
@@ -69,7 +69,7 @@ SettingsWindow::SettingsWindow(Parts parts, QWidget* parent)
   login_ = new Switch(this);
   login_->setObjectName(QStringLiteral("login"));
   login_->setAccessibleName(QStringLiteral("Open Dravin when you log in"));
-  login_->setChecked(loginItem_.isEnabled());  // the real state, each time the window is made
+  login_->setChecked(autostart_.isEnabled());  // the real state, each time the window is made
   learning->addRow(formRow(QStringLiteral("Open Dravin when you log in"), login_));
 
   reminder_ = new Switch(this);
@@ -88,7 +88,7 @@ SettingsWindow::SettingsWindow(Parts parts, QWidget* parent)
   reminderLayout->addWidget(reminder_, 0, Qt::AlignTop);
   learning->addRow(reminderRow);
 
-  shortcut_ = new ShortcutRecorder(parts.trust, parts.defaults, parts.analytics, this);
+  shortcut_ = new ShortcutRecorder(parts.triggerState, parts.defaults, parts.analytics, this);
   auto* shortcutBox = new QWidget(this);
   auto* shortcutColumn = new QVBoxLayout(shortcutBox);
   shortcutColumn->setContentsMargins(0, 8, 0, 8);
@@ -143,12 +143,12 @@ SettingsWindow::SettingsWindow(Parts parts, QWidget* parent)
   // Only the learner's own changes act, never the switch's first position.
   connect(login_, &QAbstractButton::clicked, this, [this](bool on) {
     QString error;
-    const bool done = on ? loginItem_.enable(&error) : loginItem_.disable(&error);
+    const bool done = on ? autostart_.enable(&error) : autostart_.disable(&error);
     if (!done) qCCritical(lcApp, "login item: %s", qUtf8Printable(error));
   });
   connect(reminder_, &QAbstractButton::clicked, this,
           [this](bool on) { defaults_.set(DefaultsKeys::reviewBubble, on); });
-  connect(&state_, &KeyTriggerState::trustedChanged, this, &SettingsWindow::showAccessibility);
+  connect(&state_, &KeyTriggerState::accessibilityEnabledChanged, this, &SettingsWindow::showAccessibility);
 
   setMinimumWidth(kWidth);
   resize(kWidth, sizeHint().height());
@@ -180,7 +180,7 @@ void SettingsWindow::showAlert() {
 }
 
 void SettingsWindow::showAccessibility() {
-  const bool trusted = state_.trusted();
+  const bool trusted = state_.accessibilityEnabled();
   accessibility_->setText(trusted ? QStringLiteral("Allowed") : QStringLiteral("Not allowed yet"));
   setTextColour(accessibility_, trusted ? Palette::green() : Palette::red());
 }

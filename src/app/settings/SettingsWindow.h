@@ -15,7 +15,7 @@ class Analytics;
 class Defaults;
 class KeyTriggerState;
 class LanguageSettingsModel;
-class LoginItem;
+class Autostart;
 class PillButton;
 class Shortcut;
 class ShortcutRecorder;
@@ -43,10 +43,10 @@ class SettingsWindow : public QWidget {
   };
 
   struct Parts {
-    KeyTriggerState& trust;
+    KeyTriggerState& triggerState;
     Defaults& defaults;
     Analytics& analytics;
-    LoginItem& loginItem;
+    Autostart& autostart;
     // The account's section and the about rows, taken over; none leaves them out.
     QWidget* account = nullptr;
     AboutSection* about = nullptr;
@@ -83,7 +83,7 @@ class SettingsWindow : public QWidget {
 
   KeyTriggerState& state_;
   Defaults& defaults_;
-  LoginItem& loginItem_;
+  Autostart& autostart_;
   LanguageSettingsModel* languages_;
   QComboBox* learning_;
   QComboBox* meaning_;

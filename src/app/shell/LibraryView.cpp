@@ -41,9 +41,9 @@ QString sectionTitle(const std::optional<LibrarySection>& section) {
 
 }  // namespace
 
-LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& account, Notifications& notifications,
+LibraryView::LibraryView(Router& router, KeyTriggerState& triggerState, const Account& account, Notifications& notifications,
                          GatePages pages, LibraryPages library, QWidget* parent)
-    : QWidget(parent), router_(router), trust_(trust), account_(account), pages_(std::move(pages)) {
+    : QWidget(parent), router_(router), triggerState_(triggerState), account_(account), pages_(std::move(pages)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   stack_ = new QStackedWidget(this);
@@ -51,12 +51,12 @@ LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& 
   library_ = makeLibrary(library);
   stack_->addWidget(library_);
 
-  connect(&trust_, &KeyTriggerState::trustedChanged, this, &LibraryView::update);
+  connect(&triggerState_, &KeyTriggerState::accessibilityEnabledChanged, this, &LibraryView::update);
   connect(&account_, &Account::gatesChanged, this, &LibraryView::update);
   connect(&router_, &Router::pendingLinkChanged, this, &LibraryView::takePendingLink);
   connect(&router_, &Router::sectionChanged, this, &LibraryView::showSectionTitle);
   connect(&notifications, &Notifications::posted, this, [this](const QString& name) {
-    // Only the library itself opens the sheet; a gate page ignores the command.
+    // Only the library itself opens the dialog; a gate page ignores the command.
     if (name == QLatin1String(Notifications::kNewReading) && gate_ == Gate::None) {
       router_.setNewReading(NewReadingRequest::blank());
     }
@@ -65,10 +65,10 @@ LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& 
   update();
 }
 
-LibraryView::Gate LibraryView::gateFor(bool needsSignIn, bool needsLanguage, bool trusted) {
+LibraryView::Gate LibraryView::gateFor(bool needsSignIn, bool needsLanguage, bool accessibilityEnabled) {
   if (needsSignIn) return Gate::SignIn;
   if (needsLanguage) return Gate::Language;
-  if (!trusted) return Gate::Accessibility;
+  if (!accessibilityEnabled) return Gate::Accessibility;
   return Gate::None;
 }
 
@@ -96,7 +96,7 @@ QWidget* LibraryView::makeGate(Gate gate) {
 }
 
 void LibraryView::update() {
-  const Gate gate = gateFor(account_.needsSignIn(), account_.needsLanguage(), trust_.trusted());
+  const Gate gate = gateFor(account_.needsSignIn(), account_.needsLanguage(), triggerState_.accessibilityEnabled());
   if (gate != gate_ || (gate != Gate::None && gatePage_ == nullptr)) {
     gate_ = gate;
     // A gate's page is made each time it comes up, so it starts afresh.

@@ -38,11 +38,11 @@ class LibraryView : public QWidget {
   // with the section's title alone).
   using LibraryPages = std::function<QWidget*(QWidget* parent)>;
 
-  LibraryView(Router& router, KeyTriggerState& trust, const Account& account, Notifications& notifications,
+  LibraryView(Router& router, KeyTriggerState& triggerState, const Account& account, Notifications& notifications,
               GatePages pages = {}, LibraryPages library = {}, QWidget* parent = nullptr);
 
   // The first gate that applies: sign-in, then the languages, then accessibility.
-  static Gate gateFor(bool needsSignIn, bool needsLanguage, bool trusted);
+  static Gate gateFor(bool needsSignIn, bool needsLanguage, bool accessibilityEnabled);
 
   Gate gate() const { return gate_; }
   // The page of the gate shown now; nullptr in the library.
@@ -59,7 +59,7 @@ class LibraryView : public QWidget {
   void showSectionTitle();
 
   Router& router_;
-  KeyTriggerState& trust_;
+  KeyTriggerState& triggerState_;
   const Account& account_;
   GatePages pages_;
   QStackedWidget* stack_;

@@ -77,7 +77,7 @@ AuthService::~AuthService() = default;
 
 std::unique_ptr<BackendClient> AuthService::makeClient(QNetworkAccessManager& network,
                                                        const NetworkReachability& reachability,
-                                                       KeychainItem& sessionItem) {
+                                                       SecretItem& sessionItem) {
   auto settings = BackendSettings::fromConfiguration();
   if (!settings) return nullptr;
   return std::make_unique<BackendClient>(std::move(*settings), network, reachability, sessionItem);

@@ -22,7 +22,7 @@ class AccountToken;
 class Analytics;
 class Browser;
 class Defaults;
-class KeychainItem;
+class SecretItem;
 class NetworkReachability;
 
 // The one place that talks to the hosted backend about identity: who is
@@ -85,7 +85,7 @@ class AuthService : public QObject {
   // The client for the configured backend: an https address and a public
   // key (BackendSettings); nullptr (and a log line saying why) otherwise.
   static std::unique_ptr<BackendClient> makeClient(QNetworkAccessManager& network,
-                                                   const NetworkReachability& reachability, KeychainItem& sessionItem);
+                                                   const NetworkReachability& reachability, SecretItem& sessionItem);
 
   BackendClient* client() const { return client_.get(); }
   const std::optional<QUuid>& userID() const { return userID_; }

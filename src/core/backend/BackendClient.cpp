@@ -33,7 +33,7 @@ const char* scopeName(BackendClient::SignOutScope scope) {
 }  // namespace
 
 BackendClient::BackendClient(BackendSettings settings, QNetworkAccessManager& network,
-                             const NetworkReachability& reachability, KeychainItem& sessionItem, Now now, Limits limits)
+                             const NetworkReachability& reachability, SecretItem& sessionItem, Now now, Limits limits)
     : settings_(std::move(settings)),
       network_(network),
       reachability_(reachability),

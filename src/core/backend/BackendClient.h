@@ -28,7 +28,7 @@ class QNetworkAccessManager;
 
 namespace dravin {
 
-class KeychainItem;
+class SecretItem;
 class NetworkReachability;
 
 // How much a reply of the backend may hold, and how long one call may take.
@@ -72,7 +72,7 @@ class BackendClient : public QObject {
 
   // `sessionItem`: the secret-store item the session lives in (read now).
   BackendClient(BackendSettings settings, QNetworkAccessManager& network, const NetworkReachability& reachability,
-                KeychainItem& sessionItem, Now now = {}, BackendLimits limits = BackendLimits());
+                SecretItem& sessionItem, Now now = {}, BackendLimits limits = BackendLimits());
   ~BackendClient() override;
 
   const BackendSettings& settings() const { return settings_; }

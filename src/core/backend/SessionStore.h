@@ -6,7 +6,7 @@
 
 namespace dravin {
 
-class KeychainItem;
+class SecretItem;
 
 // Where the signed-in session is kept: only in the secret store, never in
 // the settings, a file or the log. Without a Secret Service (or when it
@@ -18,7 +18,7 @@ class SessionStore {
   static constexpr const char* kAccount = "dravin.backendSession";
 
   // `item`: the secret-store item under `kAccount`. Reads it once, now.
-  explicit SessionStore(KeychainItem& item);
+  explicit SessionStore(SecretItem& item);
 
   const std::optional<BackendSession>& session() const { return session_; }
   // Keeps the new session (in memory at once, then in the store).
@@ -27,7 +27,7 @@ class SessionStore {
   void clear();
 
  private:
-  KeychainItem& item_;
+  SecretItem& item_;
   std::optional<BackendSession> session_;
 };
 

@@ -12,7 +12,7 @@
 #include "app/widgets/Palette.h"
 #include "core/capture/KeyTriggerState.h"
 #include "platform/defaults/DefaultsKeys.h"
-#include "platform/loginitem/fake/FakeLoginItem.h"
+#include "platform/autostart/fake/FakeAutostart.h"
 #include "support/Services.h"
 
 namespace dravin {
@@ -34,7 +34,7 @@ class SettingsWindowTest : public ::testing::Test {
 
   test::Services services;
   KeyTriggerState state{true, Shortcut::standard()};
-  FakeLoginItem login;
+  FakeAutostart login;
   std::unique_ptr<SettingsWindow> window_;
 };
 
@@ -109,11 +109,11 @@ TEST_F(SettingsWindowTest, TheReminderSwitchIsKeptInTheDefaults) {
 }
 
 TEST_F(SettingsWindowTest, TheAccessibilityRowFollowsThePermissionLive) {
-  state.setTrusted(false);
+  state.setAccessibilityEnabled(false);
   QLabel* row = window().accessibilityState();
   EXPECT_EQ(row->text(), QStringLiteral("Not allowed yet"));
   EXPECT_EQ(row->palette().color(QPalette::WindowText), Palette::red());
-  state.setTrusted(true);
+  state.setAccessibilityEnabled(true);
   EXPECT_EQ(row->text(), QStringLiteral("Allowed"));
   EXPECT_EQ(row->palette().color(QPalette::WindowText), Palette::green());
   EXPECT_EQ(window().width(), SettingsWindow::kWidth);

@@ -18,7 +18,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyEvent.h"
-#include "platform/loginitem/fake/FakeLoginItem.h"
+#include "platform/autostart/fake/FakeAutostart.h"
 #include "support/Services.h"
 
 namespace dravin {
@@ -46,7 +46,7 @@ class ShortcutRecorderTest : public ::testing::Test {
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
   FakeClipboard clipboard;
-  FakeLoginItem login;
+  FakeAutostart login;
   std::unique_ptr<SettingsWindow> window_;
 };
 
@@ -164,12 +164,12 @@ TEST(SettingsWindowDesktopShortcut, AddsTheShortcutOnlyWhenAsked) {
   test::Services services;
   KeyTriggerState state{true, Shortcut::standard()};
   QStringList added;
-  FakeLoginItem login;
+  FakeAutostart login;
   SettingsWindow window(SettingsWindow::Parts{
-      .trust = state,
+      .triggerState = state,
       .defaults = services.defaults,
       .analytics = services.analytics,
-      .loginItem = login,
+      .autostart = login,
       .desktop = SettingsWindow::DesktopShortcut{
           .isAdded = [&](const Shortcut& s) { return added.contains(s.display); },
           .add =

@@ -11,7 +11,7 @@ TEST(LibraryView, TheFirstGateThatAppliesIsShown) {
   struct Case {
     bool needsSignIn;
     bool needsLanguage;
-    bool trusted;
+    bool accessibilityEnabled;
     Gate gate;
   };
   const Case cases[] = {
@@ -23,8 +23,8 @@ TEST(LibraryView, TheFirstGateThatAppliesIsShown) {
       {false, false, true, Gate::None},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LibraryView::gateFor(c.needsSignIn, c.needsLanguage, c.trusted), c.gate)
-        << c.needsSignIn << c.needsLanguage << c.trusted;
+    EXPECT_EQ(LibraryView::gateFor(c.needsSignIn, c.needsLanguage, c.accessibilityEnabled), c.gate)
+        << c.needsSignIn << c.needsLanguage << c.accessibilityEnabled;
   }
 }
 

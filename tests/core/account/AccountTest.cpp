@@ -9,7 +9,7 @@
 
 #include "core/backend/BackendClient.h"
 #include "platform/defaults/DefaultsKeys.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 #include "support/BackendDouble.h"
 #include "support/Services.h"
 #include "support/AccountOverDouble.h"
@@ -39,7 +39,7 @@ struct Computer {
     account = std::make_unique<Account>(services.accountParts(), std::move(client));
   }
   test::Services services;
-  MemoryKeychainItem item{QString::fromLatin1(SessionStore::kAccount)};
+  MemorySecretItem item{QString::fromLatin1(SessionStore::kAccount)};
   std::unique_ptr<Account> account;
 };
 

@@ -12,7 +12,7 @@
 
 #include "platform/browser/fake/FakeBrowser.h"
 #include "platform/defaults/DefaultsKeys.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 #include "support/BackendDouble.h"
 #include "support/Services.h"
 #include "support/SignInBrowser.h"
@@ -89,7 +89,7 @@ class AuthServiceTest : public ::testing::Test {
 
   test::BackendDouble backend;
   test::Services services;
-  MemoryKeychainItem sessionItem{QString::fromLatin1(SessionStore::kAccount)};
+  MemorySecretItem sessionItem{QString::fromLatin1(SessionStore::kAccount)};
   FakeBrowser browser;
   std::unique_ptr<AuthService> auth;
 };
@@ -140,7 +140,7 @@ TEST_F(AuthServiceTest, SignsInThroughTheBrowserAndRegistersTheInstallation) {
 TEST_F(AuthServiceTest, ACallbackIsTakenOnlyWhileASignInWaitsAndOnlyWorksWithItsVerifier) {
   // Somebody else's sign-in on the same backend: their code, their verifier.
   FakeBrowser otherBrowser;
-  MemoryKeychainItem otherItem{QString::fromLatin1(SessionStore::kAccount)};
+  MemorySecretItem otherItem{QString::fromLatin1(SessionStore::kAccount)};
   AuthService other(AuthService::Parts{services.defaults, services.analytics, services.accountToken, otherBrowser},
                     std::make_unique<BackendClient>(BackendSettings{backend.url(), backend.anonKey()}, services.network,
                                                     services.reachability, otherItem));

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/backend/Pkce.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "support/BackendDouble.h"
 #include "support/SignInBrowser.h"
@@ -42,7 +42,7 @@ struct Computer {
         client(BackendSettings{backend.url(), backend.anonKey()}, network, reachability, sessionItem,
                [this] { return QDateTime::currentDateTimeUtc().addSecs(clockOffset); }, limits) {}
 
-  MemoryKeychainItem sessionItem{QString::fromLatin1(SessionStore::kAccount)};
+  MemorySecretItem sessionItem{QString::fromLatin1(SessionStore::kAccount)};
   bool seeded;  // the item holds what the computer kept before the client reads it
   qint64 clockOffset = 0;
   BackendClient client;

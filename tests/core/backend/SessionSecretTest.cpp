@@ -10,7 +10,7 @@
 
 #include "core/backend/BackendClient.h"
 #include "core/backend/Pkce.h"
-#include "platform/keychain/SecretServiceKeychainItem.h"
+#include "platform/secrets/SecretServiceItem.h"
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "support/BackendDouble.h"
 #include "support/KeyringDaemon.h"
@@ -19,7 +19,7 @@
 namespace dravin {
 namespace {
 
-const QString kService = QString::fromLatin1(KeychainItem::kService);
+const QString kService = QString::fromLatin1(SecretItem::kService);
 const QString kAccount = QString::fromLatin1(SessionStore::kAccount);
 
 // The session in the desktop's real secret store (a gnome-keyring of the
@@ -50,7 +50,7 @@ class SessionSecretTest : public ::testing::Test {
   FakeNetworkReachability reachability;
   test::KeyringDaemon keyring;
   SecretService service;
-  SecretServiceKeychainItem item{service, kAccount};
+  SecretServiceItem item{service, kAccount};
 };
 
 // No file this test's home holds mentions the tokens.

@@ -60,7 +60,8 @@ TEST(DesktopAccessibilitySettings, AskingSwitchesTheAccessibilityBusOn) {
   ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/a11y/bus"), &launcher));
   ASSERT_TRUE(bus.registerService(QStringLiteral("org.a11y.Bus")));
 
-  AtspiAccessibility accessibility(AtspiAccessibility::Windows::X11);
+  AccessibilityBus accessibilityBus;
+  AtspiAccessibility accessibility(accessibilityBus, AtspiAccessibility::Windows::X11);
   EXPECT_FALSE(accessibility.isBusEnabled());
   DesktopAccessibilitySettings settings({QStringLiteral("none")});
   // Asked on the GUI thread, answered there too: the call must not wait for itself.
