@@ -20,6 +20,7 @@
 #include "app/account/SignInButtonModel.h"
 #include "app/account/SignInWall.h"
 #include "app/card/CardController.h"
+#include "app/library/Library.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/CaptureToCard.h"
 #include "app/shell/DebugLaunch.h"
@@ -149,6 +150,22 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .desktopShortcut = desktopShortcut(app.capture_),
           .accountSection = [&app] { return makeAccountSection(app); },
           .gatePages = gatePages(app, *store),
+          .library =
+              [&app, &store = *store](Router& router, QWidget* parent) {
+                return new Library(
+                    LibraryParts{
+                        .store = store,
+                        .trust = app.keyTriggerState_,
+                        .sites = app.siteIcons_,
+                        .speaker = app.speaker_,
+                        .defaults = app.defaults_,
+                        // Only what `sourceLink` allows comes here.
+                        .open = [&browser = app.browser_](const QUrl& url) { browser.open(url); },
+                        .now = now,
+                        .calendar = Calendar::current(),
+                    },
+                    router, parent);
+              },
       }),
       captureToCard(app.sourceReader_,
                     CaptureToCard::Actions{

@@ -2,6 +2,7 @@
 
 #include "AccountScreens.h"
 #include "CardScreens.h"
+#include "LibraryScreens.h"
 
 #include "app/gallery/Gallery.h"
 #include "core/capture/KeyTriggerState.h"
@@ -109,6 +110,7 @@ const std::vector<Screen>& all() {
     };
     for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
     for (Screen& screen : accountScreens()) out.push_back(std::move(screen));
+    for (Screen& screen : libraryScreens()) out.push_back(std::move(screen));
     return out;
   }();
   return screens;

@@ -16,6 +16,8 @@ struct Shown {
   std::unique_ptr<QWidget> widget;
   // The width to lay it out at; 0 for its own preferred width.
   int width = 0;
+  // The height to lay it out at (a window's own size); 0 for its preferred height.
+  int height = 0;
 };
 
 // A named view that tools/screens can draw. Each view adds one entry to

@@ -119,8 +119,15 @@ int main(int argc, char** argv) {
       widget->show();
       QCoreApplication::sendPostedEvents();
       if (QLayout* layout = widget->layout()) layout->invalidate();
-      const QSize size = dravin::settle(widget, shown.width);
+      QSize size = dravin::settle(widget, shown.width);
       QCoreApplication::sendPostedEvents();
+      if (shown.height > 0) {
+        // A window's content, at the window's size.
+        size.setHeight(shown.height);
+        widget->resize(size);
+        if (QLayout* layout = widget->layout()) layout->activate();
+        QCoreApplication::sendPostedEvents();
+      }
       QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
       image.setDevicePixelRatio(scale);
       image.fill(Qt::white);

@@ -41,17 +41,6 @@ void RoundedGround::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
-  label->setFont(font);
-  label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
-  setTextColour(label, colour);
-  return label;
-}
-
 Spinner::Spinner(qreal size, QWidget* parent) : QWidget(parent), size_(size) { setFixedSize(sizeHint()); }
 
 QSize Spinner::sizeHint() const { return QSize(qCeil(size_), qCeil(size_)); }
@@ -167,7 +156,10 @@ void WordEntry::refresh() {
   }
 }
 
-SavedEntry::Sizes SavedEntry::sentenceSizes(bool compact) { return compact ? Sizes{18, 15} : Sizes{24, 18}; }
+SavedEntry::Sizes SavedEntry::sentenceSizes(bool compact) {
+  const SentenceEntry::Sizes size = SentenceEntry::sizes(compact);
+  return Sizes{size.text, size.translation};
+}
 
 SavedEntry::SavedEntry(const Saved& saved, bool compact, Store& store, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
@@ -177,12 +169,8 @@ SavedEntry::SavedEntry(const Saved& saved, bool compact, Store& store, QWidget* 
     column->addWidget(new WordEntry(word, compact, store, this));
     return;
   }
-  const auto sentence = saved.asSentence();
-  if (!sentence) return;
-  const Sizes size = sentenceSizes(compact);
-  column->addWidget(plainLabel(sentence->text, Typography::display(size.text), Palette::ink(), this));
-  if (sentence->translation) {
-    column->addWidget(plainLabel(*sentence->translation, Typography::sans(size.translation), Palette::ink(), this));
+  if (const auto sentence = saved.asSentence()) {
+    column->addWidget(new SentenceEntry(sentence->text, sentence->translation, compact, this));
   }
 }
 

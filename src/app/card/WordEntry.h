@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/widgets/PlainLabel.h"
 #include "platform/store/Record.h"
 
 class QLabel;
@@ -100,9 +101,5 @@ class RoundedGround : public QWidget {
   QColor fill_;
   qreal radius_;
 };
-
-// A label of text from outside (selections, translations, meanings): plain
-// text, wrapping, in `colour`.
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);
 
 }  // namespace dravin

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/Notifications.h"
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 #include "core/account/Account.h"
 #include "core/capture/KeyTriggerState.h"
 
@@ -42,13 +42,13 @@ QString sectionTitle(const std::optional<LibrarySection>& section) {
 }  // namespace
 
 LibraryView::LibraryView(Router& router, KeyTriggerState& triggerState, const Account& account, Notifications& notifications,
-                         GatePages pages, QWidget* parent)
+                         GatePages pages, LibraryPages library, QWidget* parent)
     : QWidget(parent), router_(router), triggerState_(triggerState), account_(account), pages_(std::move(pages)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   stack_ = new QStackedWidget(this);
   layout->addWidget(stack_);
-  library_ = makeLibrary();
+  library_ = makeLibrary(library);
   stack_->addWidget(library_);
 
   connect(&triggerState_, &KeyTriggerState::accessibilityEnabledChanged, this, &LibraryView::update);
@@ -123,10 +123,15 @@ void LibraryView::showSectionTitle() {
   if (sectionTitle_) sectionTitle_->setText(sectionTitle(router_.section()));
 }
 
-QWidget* LibraryView::makeLibrary() {
+QWidget* LibraryView::makeLibrary(const LibraryPages& library) {
   auto* page = new QWidget(this);
   page->setObjectName(QStringLiteral("library"));
   auto* layout = new QVBoxLayout(page);
+  if (library) {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(library(page));
+    return page;
+  }
   layout->setContentsMargins(28, 24, 28, 24);
   sectionTitle_ = pageTitle(QStringLiteral("sectionTitle"), QString(), page);
   layout->addWidget(sectionTitle_);

@@ -34,8 +34,12 @@ class LibraryView : public QWidget {
     std::function<QWidget*(QWidget* parent)> accessibility;
   };
 
+  // Makes the library's sidebar and pages under `parent` (none: a page
+  // with the section's title alone).
+  using LibraryPages = std::function<QWidget*(QWidget* parent)>;
+
   LibraryView(Router& router, KeyTriggerState& triggerState, const Account& account, Notifications& notifications,
-              GatePages pages = {}, QWidget* parent = nullptr);
+              GatePages pages = {}, LibraryPages library = {}, QWidget* parent = nullptr);
 
   // The first gate that applies: sign-in, then the languages, then accessibility.
   static Gate gateFor(bool needsSignIn, bool needsLanguage, bool accessibilityEnabled);
@@ -49,7 +53,7 @@ class LibraryView : public QWidget {
   void update();
 
  private:
-  QWidget* makeLibrary();
+  QWidget* makeLibrary(const LibraryPages& library);
   QWidget* makeGate(Gate gate);
   void takePendingLink();
   void showSectionTitle();

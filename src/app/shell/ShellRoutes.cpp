@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/card/CardPresenter.h"
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 #include "app/shell/Windows.h"
 
 namespace dravin {

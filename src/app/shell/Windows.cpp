@@ -140,7 +140,10 @@ ShellCommands Windows::commands() {
 
 void Windows::makeLibraryWindow() {
   libraryWindow_ = std::make_unique<ShellWindow>(commands());
+  LibraryView::LibraryPages pages;
+  if (parts_.library) pages = [this](QWidget* parent) { return parts_.library(router_, parent); };
   libraryView_ = new LibraryView(router_, parts_.triggerState, parts_.account, parts_.notifications, parts_.gatePages,
+                                 std::move(pages),
                                  libraryWindow_.get());
   libraryWindow_->setCentralWidget(libraryView_);
   libraryWindow_->setMinimumSize(kLibraryMinimum);

@@ -13,7 +13,7 @@
 
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/OpenReading.h"
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 #include "app/shell/ShellWindow.h"
 #include "core/capture/Selection.h"
 #include "core/notebook/Saved.h"
@@ -74,6 +74,9 @@ class Windows : public QObject {
     std::function<QWidget*()> accountSection = {};
     // The main window's gate pages.
     LibraryView::GatePages gatePages = {};
+    // The main window's library (its sidebar and pages) over the router;
+    // none shows the section's title alone.
+    std::function<QWidget*(Router& router, QWidget* parent)> library = nullptr;
   };
 
   explicit Windows(Parts parts, QObject* parent = nullptr);

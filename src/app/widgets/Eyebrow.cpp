@@ -8,6 +8,7 @@
 namespace dravin {
 
 Eyebrow::Eyebrow(const QString& text, QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
   setFont(Typography::sans(11, QFont::DemiBold, 0.6));
   setTextColour(this, Palette::inkMuted());
   setHeading(text);
@@ -19,6 +20,8 @@ void Eyebrow::setHeading(const QString& text) {
 }
 
 LineLabel::LineLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+  // What it shows is often a record's text: never read as markup.
+  setTextFormat(Qt::PlainText);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   elide();
 }

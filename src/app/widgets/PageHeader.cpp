@@ -24,7 +24,10 @@ PageHeader::PageHeader(const QString& title, std::optional<QString> subtitle, QW
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   column->addWidget(title_);
   if (subtitle) {
-    subtitle_ = new QLabel(*subtitle, this);
+    subtitle_ = new QLabel(this);
+    // Titles and subtitles name places and records: never markup.
+    subtitle_->setTextFormat(Qt::PlainText);
+    subtitle_->setText(*subtitle);
     subtitle_->setFont(Typography::sans(14));
     subtitle_->setWordWrap(true);
     setTextColour(subtitle_, Palette::inkSoft());
@@ -35,6 +38,12 @@ PageHeader::PageHeader(const QString& title, std::optional<QString> subtitle, QW
   }
   row->addLayout(column, 1);
   if (trailing_ != nullptr) row->addWidget(trailing_, 0, Qt::AlignVCenter);
+}
+
+void PageHeader::setTitle(const QString& title) { title_->setFullText(title); }
+
+void PageHeader::setSubtitle(const QString& subtitle) {
+  if (subtitle_ != nullptr) subtitle_->setText(subtitle);
 }
 
 }  // namespace dravin

@@ -21,6 +21,9 @@ class PageHeader : public QWidget {
              QWidget* parent = nullptr);
 
   LineLabel* title() const { return title_; }
+  void setTitle(const QString& title);
+  // Only for a header made with a subtitle.
+  void setSubtitle(const QString& subtitle);
   QLabel* subtitle() const { return subtitle_; }
   QWidget* trailing() const { return trailing_; }
 

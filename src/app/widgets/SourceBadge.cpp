@@ -81,30 +81,38 @@ bool SourceBadge::showsAppIcon() const {
 
 void SourceBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  paint(p, QRectF(0, 0, size_, size_), source_, siteIcon(), appIcon_);
+}
+
+void SourceBadge::paint(QPainter& p, const QRectF& box, const Source& source, const std::optional<QImage>& site,
+                        const QIcon& appIcon) {
+  p.save();
   p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-  const QRectF box(0, 0, size_, size_);
-  const std::optional<QImage> site = siteIcon();
-  switch (CardTexts::badgePicture(source_, site.has_value(), !appIcon_.isNull())) {
+  const qreal size = box.width();
+  switch (CardTexts::badgePicture(source, site.has_value(), !appIcon.isNull())) {
     case CardTexts::BadgePicture::SiteIcon: {
       QPainterPath clip;
-      clip.addRoundedRect(box, 0.22 * size_, 0.22 * size_);
+      clip.addRoundedRect(box, 0.22 * size, 0.22 * size);
       p.setClipPath(clip);
       p.drawImage(box, *site);
+      p.restore();
       return;
     }
     case CardTexts::BadgePicture::AppIcon:
-      appIcon_.paint(&p, box.toAlignedRect());
+      appIcon.paint(&p, box.toAlignedRect());
+      p.restore();
       return;
     case CardTexts::BadgePicture::Tile:
       break;
   }
-  const CardTexts::BadgeTile tile = CardTexts::badgeTile(source_);
+  const CardTexts::BadgeTile tile = CardTexts::badgeTile(source);
   p.setPen(Qt::NoPen);
   p.setBrush(tile.red ? Palette::red() : Palette::ink());
-  p.drawRoundedRect(box, 0.28 * size_, 0.28 * size_);
+  p.drawRoundedRect(box, 0.28 * size, 0.28 * size);
   p.setPen(Qt::white);
-  p.setFont(Typography::sans(tile.label.size() <= 1 ? 0.6 * size_ : 0.45 * size_, QFont::Bold));
+  p.setFont(Typography::sans(tile.label.size() <= 1 ? 0.6 * size : 0.45 * size, QFont::Bold));
   p.drawText(box, Qt::AlignCenter, tile.label);
+  p.restore();
 }
 
 }  // namespace dravin

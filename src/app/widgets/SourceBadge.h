@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 #include "core/source/Source.h"
 
 namespace dravin {
@@ -38,6 +40,11 @@ class SourceBadge : public QWidget {
   // The icon of the application with this desktop entry id (or window
   // class): the entry's "Icon" through the icon theme, or a file it names.
   static QIcon applicationIcon(const QString& desktopID);
+  // Draws the badge of `source` filling `box`, over the site's icon and the
+  // application's icon when they are at hand (lists draw their rows' badges
+  // so, without a widget per row).
+  static void paint(QPainter& painter, const QRectF& box, const Source& source, const std::optional<QImage>& siteIcon,
+                    const QIcon& appIcon);
 
   QSize sizeHint() const override;
 

@@ -13,7 +13,7 @@ namespace Symbols {
 
 namespace {
 
-constexpr std::array<Entry, 51> kSymbols = {{
+constexpr std::array<Entry, 55> kSymbols = {{
     {"apple.logo", nullptr},
     {"arrow.down", "go-down-symbolic"},
     {"arrow.right", "go-next-symbolic"},
@@ -23,6 +23,7 @@ constexpr std::array<Entry, 51> kSymbols = {{
     {"book", nullptr},
     {"bookmark", "bookmark-new-symbolic"},
     {"bookmark.fill", "user-bookmarks-symbolic"},
+    {"books.vertical", nullptr},
     {"bubble.left", nullptr},
     {"chart.bar.fill", nullptr},
     {"checkmark", "object-select-symbolic"},
@@ -36,10 +37,12 @@ constexpr std::array<Entry, 51> kSymbols = {{
     {"doc.plaintext", "text-x-generic-symbolic"},
     {"doc.richtext", nullptr},
     {"doc.text", "text-x-generic-symbolic"},
+    {"ellipsis", "view-more-horizontal-symbolic"},
     {"exclamationmark.circle", "dialog-warning-symbolic"},
     {"flame.fill", nullptr},
     {"gearshape", "emblem-system-symbolic"},
     {"heart.fill", "emblem-favorite-symbolic"},
+    {"house", "go-home-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
     {"link", "insert-link-symbolic"},
     {"magnifyingglass", "edit-find-symbolic"},
@@ -52,6 +55,7 @@ constexpr std::array<Entry, 51> kSymbols = {{
     {"play.rectangle.fill", "video-x-generic-symbolic"},
     {"plus", "list-add-symbolic"},
     {"quote.bubble", nullptr},
+    {"rectangle.stack", nullptr},
     {"snowflake", "weather-snow-symbolic"},
     {"sparkles", nullptr},
     {"speaker.wave.2", "audio-volume-high-symbolic"},

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/card/CardTexts.h"
+#include "core/library/SavedKeys.h"
 #include "core/notebook/Capture.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/Word.h"
@@ -19,31 +20,6 @@ store::Fetch<Lookup> lookupsOfToday(const QDateTime& now, const Calendar& calend
   if (start) fetch.where(&Lookup::lastAt, store::Op::GreaterOrEqual, store::Value{*start});
   if (end) fetch.where(&Lookup::lastAt, store::Op::Less, store::Value{*end});
   return fetch;
-}
-
-std::vector<store::Value> keyValues(const QSet<QString>& keys) {
-  std::vector<store::Value> values;
-  values.reserve(keys.size());
-  for (const QString& key : keys) values.emplace_back(key);
-  return values;
-}
-
-// The keys among `keys` that something saved answers to: looked up by the
-// indexed key columns of words, captures and sentences.
-QSet<QString> savedAmong(store::Context& context, const QSet<QString>& keys) {
-  QSet<QString> saved;
-  if (keys.isEmpty()) return saved;
-  const std::vector<store::Value> values = keyValues(keys);
-  for (const auto& word : context.fetch(store::Fetch<Word>().whereIn(&Word::lemmaKey, values))) {
-    saved.insert(textKey(word->lemma));
-  }
-  for (const auto& capture : context.fetch(store::Fetch<Capture>().whereIn(&Capture::rawKey, values))) {
-    if (capture->word.get()) saved.insert(textKey(capture->rawText));
-  }
-  for (const auto& sentence : context.fetch(store::Fetch<SavedSentence>().whereIn(&SavedSentence::key, values))) {
-    saved.insert(sentence->key);
-  }
-  return saved & keys;
 }
 
 }  // namespace

@@ -16,8 +16,14 @@ void Lookup::describe(store::Entity<Lookup>& e) {
       .field("sourceData", &Lookup::sourceData)
       .field("translationSource", &Lookup::translationSource)
       .field("translationTarget", &Lookup::translationTarget)
+      // The place a text was last read in, for the main window's places:
+      // counted and found by the index without reading the lookups.
+      .computed("placeName", &Lookup::placeName)
       .index(&Lookup::key)
-      .index(&Lookup::lastAt);  // the card's page nudge counts today's lookups
+      .index(&Lookup::lastAt)  // the card's page nudge counts today's lookups
+      .index(&Lookup::placeName, &Lookup::lastAt)
+      // The texts looked up again and again, without reading the others.
+      .index(&Lookup::count);
 }
 
 Lookup::Lookup() = default;
@@ -31,6 +37,12 @@ Lookup::Lookup(const QString& text, const std::optional<Source>& source)
 std::optional<Source> Lookup::source() const {
   if (!sourceData) return std::nullopt;
   return Source::fromJson(*sourceData);
+}
+
+std::optional<QString> Lookup::placeName() const {
+  const std::optional<Source> read = source();
+  if (!read) return std::nullopt;
+  return read->shortName();
 }
 
 void Lookup::setSource(const std::optional<Source>& source) {

@@ -42,6 +42,10 @@ class Lookup : public store::Record {
 
   // None when there is no source data or it does not read.
   std::optional<Source> source() const;
+  // The short name of the place the text was last looked up in
+  // (`Source::shortName`); none without a source that reads. A computed,
+  // indexed column: the main window counts and lists lookups by place.
+  std::optional<QString> placeName() const;
   void setSource(const std::optional<Source>& source);
 
   // The cached translation when it was made from `source` into `target`.

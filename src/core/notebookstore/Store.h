@@ -104,7 +104,9 @@ class Store : public QObject {
   void setDefinesNewWords(bool on) { definesNewWords_ = on; }
 
  signals:
-  // After each successful save: the record types that changed.
+  // After each successful save: the rows written, by table (first), and the
+  // record types that changed.
+  void wrote(const std::vector<dravin::store::Written>& tables);
   void changed(const QStringList& typeNames);
 
  private:

@@ -151,12 +151,17 @@ bool Container::createSchema(QString* error) {
     while (info->step()) existing.insert(std::get<QString>(info->column(0)).toStdString());
     info->reset();
     const RecordPtr prototype = e->make();
-    for (const auto& f : e->fields) {
+    std::vector<size_t> computedAdded;
+    for (size_t i = 0; i < e->fields.size(); ++i) {
+      const auto& f = e->fields[i];
       if (existing.count(f.name) != 0) continue;
       if (!db_.exec("ALTER TABLE " + sqlName(e->name) + " ADD COLUMN " + sqlName(f.name) + " " + sqlType(f.type), error)) {
         return false;
       }
-      if (f.computed) continue;  // filled by the next save of each record
+      if (f.computed) {
+        computedAdded.push_back(i);
+        continue;
+      }
       Statement* fill = db_.prepare("UPDATE " + sqlName(e->name) + " SET " + sqlName(f.name) + " = ?");
       if (fill == nullptr) {
         *error = db_.lastError();
@@ -170,6 +175,9 @@ bool Container::createSchema(QString* error) {
       }
       fill->reset();
     }
+    // A computed column new to an older file is worked out for every row
+    // now: a fetch by it must find the records saved before it existed.
+    if (!existing.empty() && !computedAdded.empty() && !fillComputed(*e, computedAdded, error)) return false;
     for (const auto& r : e->toOnes) {
       if (existing.count(r.name) != 0) continue;
       // SQLite cannot add a foreign key with a default; a NULL link is fine.
@@ -200,6 +208,52 @@ bool Container::createSchema(QString* error) {
       }
     }
   }
+  return true;
+}
+
+bool Container::fillComputed(const EntityInfo& e, const std::vector<size_t>& columns, QString* error) {
+  std::string select = "SELECT \"id\"";
+  for (const auto& f : e.fields) select += ", " + sqlName(f.name);
+  select += " FROM " + sqlName(e.name);
+  std::string update = "UPDATE " + sqlName(e.name) + " SET ";
+  for (size_t k = 0; k < columns.size(); ++k) {
+    update += (k == 0 ? "" : ", ") + sqlName(e.fields[columns[k]].name) + " = ?";
+  }
+  update += " WHERE \"id\" = ?";
+  Statement* rows = db_.prepare(select);
+  Statement* write = db_.prepare(update);
+  if (rows == nullptr || write == nullptr) {
+    *error = db_.lastError();
+    return false;
+  }
+  // Read first, written after: the rows are not changed under the query that reads them.
+  std::vector<std::pair<qint64, std::vector<StoredValue>>> values;
+  while (rows->step()) {
+    const RecordPtr record = e.make();
+    for (size_t i = 0; i < e.fields.size(); ++i) {
+      const auto& f = e.fields[i];
+      if (!f.computed) f.set(*record, fromStored(f.type, rows->column(int(i) + 1)));
+    }
+    std::vector<StoredValue> computed;
+    for (size_t column : columns) computed.push_back(toStored(e.fields[column].type, e.fields[column].get(*record)));
+    values.emplace_back(rows->columnInt(0), std::move(computed));
+  }
+  const bool read = rows->ok();
+  if (!read) *error = rows->error();
+  rows->reset();
+  if (!read) return false;
+  for (const auto& [id, computed] : values) {
+    write->reset();
+    for (size_t k = 0; k < computed.size(); ++k) write->bind(int(k) + 1, computed[k]);
+    write->bind(int(computed.size()) + 1, id);
+    write->step();
+    if (!write->ok()) {
+      *error = write->error();
+      write->reset();
+      return false;
+    }
+  }
+  write->reset();
   return true;
 }
 

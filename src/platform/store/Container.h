@@ -91,6 +91,8 @@ class Container {
   friend class Context;
   bool resolveRelationships(QString* error);
   bool createSchema(QString* error);
+  // Works out the computed `columns` of every row of `entity`'s table.
+  bool fillComputed(const EntityInfo& entity, const std::vector<size_t>& columns, QString* error);
   // Whether createSchema has nothing to add (every table, column and index
   // is there): read from the schema alone, writing nothing.
   bool schemaIsCurrent();

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
 #include <limits>
 
 #include "platform/logging/Log.h"
@@ -579,6 +580,132 @@ qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Conditi
   return queryFailed_ ? 0 : n;
 }
 
+std::vector<Value> Context::valuesOf(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                    const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset,
+                                    const std::function<bool(const Record&)>& filter, const Column& member) {
+  queryFailed_ = false;
+  std::vector<Match> matches;
+  std::vector<Sorting> sorting;
+  const int column = entity.column(member);
+  if (column < 0) {
+    qCWarning(lcApp, "store: a read of %s names a member that is not one of its columns", entity.name.c_str());
+    queryFailed_ = true;
+    return {};
+  }
+  if (!resolve(entity, conditions, sort, matches, sorting)) return {};
+  checkEditsNoted(&entity);
+  std::vector<Value> out;
+  std::vector<Sorting> looked = sorting;
+  looked.push_back(Sorting{column, Order::Ascending});
+  if (filter || pendingAffects(entity, matches, looked)) {
+    for (const auto& r : fetchMatching(entity, matches, sorting, limit, offset, filter)) {
+      out.push_back(currentValue(*r, column));
+    }
+    return out;
+  }
+  const FieldType type = entity.columnType(size_t(column));
+  std::string sql = "SELECT " + sqlName(entity.columnName(size_t(column))) + " FROM " + sqlName(entity.name);
+  std::vector<StoredValue> binds;
+  appendWhere(entity, matches, sql, binds);
+  sql += " ORDER BY ";
+  for (const auto& k : sorting) {
+    sql += sqlName(entity.columnName(size_t(k.column))) + (k.order == Order::Descending ? " DESC, " : " ASC, ");
+  }
+  sql += "\"id\" ASC";
+  if (limit || offset > 0) {
+    sql += " LIMIT ? OFFSET ?";
+    binds.push_back(qint64(limit.value_or(-1)));
+    binds.push_back(offset);
+  }
+  Statement* st = container_.db_.prepare(sql);
+  if (st == nullptr) {
+    queryFailed_ = true;
+    qCWarning(lcApp, "store: read of %s failed: %s", entity.name.c_str(), qUtf8Printable(container_.db_.lastError()));
+    return out;
+  }
+  for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
+  // A to-one column holds its target's row id, as the row id is a number.
+  while (st->step()) out.push_back(fromStored(type, st->column(0)));
+  if (!st->ok()) {
+    queryFailed_ = true;
+    qCWarning(lcApp, "store: read of %s failed: %s", entity.name.c_str(), qUtf8Printable(st->error()));
+    out.clear();
+  }
+  st->reset();
+  return out;
+}
+
+std::vector<Context::Tally> Context::tallyRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                                  const std::function<bool(const Record&)>& filter, const Column& by,
+                                                  const Column& latest) {
+  queryFailed_ = false;
+  std::vector<Match> matches;
+  std::vector<Sorting> sorting;
+  const int byColumn = entity.column(by);
+  const int latestColumn = entity.column(latest);
+  if (byColumn < 0 || latestColumn < 0) {
+    qCWarning(lcApp, "store: a tally of %s names a member that is not one of its columns", entity.name.c_str());
+    queryFailed_ = true;
+    return {};
+  }
+  if (!resolve(entity, conditions, {}, matches, sorting)) return {};
+  checkEditsNoted(&entity);
+  const FieldType byType = entity.columnType(size_t(byColumn));
+  const FieldType latestType = entity.columnType(size_t(latestColumn));
+  std::vector<Tally> out;
+
+  // Unsaved changes to what is matched, grouped or compared: the live
+  // records themselves are counted.
+  const std::vector<Sorting> looked{{byColumn, Order::Ascending}, {latestColumn, Order::Ascending}};
+  if (filter || pendingAffects(entity, matches, looked)) {
+    struct Group {
+      StoredValue value;
+      qint64 count = 0;
+      StoredValue latest;
+    };
+    std::vector<Group> groups;
+    std::map<StoredValue, size_t, bool (*)(const StoredValue&, const StoredValue&)> index(
+        [](const StoredValue& a, const StoredValue& b) { return compareStored(a, b) < 0; });
+    for (const auto& r : fetchMatching(entity, matches, {}, std::nullopt, 0, filter)) {
+      const StoredValue value = toStored(byType, currentValue(*r, byColumn));
+      const StoredValue at = toStored(latestType, currentValue(*r, latestColumn));
+      auto [it, added] = index.emplace(value, groups.size());
+      if (added) groups.push_back(Group{value, 0, {}});
+      Group& group = groups[it->second];
+      ++group.count;
+      // As SQL's MAX: a null is no value.
+      if (!isNull(at) && (isNull(group.latest) || compareStored(at, group.latest) > 0)) group.latest = at;
+    }
+    out.reserve(groups.size());
+    for (const Group& g : groups) out.push_back(Tally{fromStored(byType, g.value), g.count, fromStored(latestType, g.latest)});
+    return out;
+  }
+
+  const std::string byName = sqlName(entity.columnName(size_t(byColumn)));
+  std::string sql = "SELECT " + byName + ", COUNT(*), MAX(" + sqlName(entity.columnName(size_t(latestColumn))) +
+                    ") FROM " + sqlName(entity.name);
+  std::vector<StoredValue> binds;
+  appendWhere(entity, matches, sql, binds);
+  sql += " GROUP BY " + byName;
+  Statement* st = container_.db_.prepare(sql);
+  if (st == nullptr) {
+    queryFailed_ = true;
+    qCWarning(lcApp, "store: tally of %s failed: %s", entity.name.c_str(), qUtf8Printable(container_.db_.lastError()));
+    return out;
+  }
+  for (size_t i = 0; i < binds.size(); ++i) st->bind(int(i) + 1, binds[i]);
+  while (st->step()) {
+    out.push_back(Tally{fromStored(byType, st->column(0)), st->columnInt(1), fromStored(latestType, st->column(2))});
+  }
+  if (!st->ok()) {
+    queryFailed_ = true;
+    qCWarning(lcApp, "store: tally of %s failed: %s", entity.name.c_str(), qUtf8Printable(st->error()));
+    out.clear();
+  }
+  st->reset();
+  return out;
+}
+
 RecordPtr Context::objectRecord(const EntityInfo& entity, qint64 id) {
   Live& l = live(entity);
   if (auto it = l.byId.find(id); it != l.byId.end()) return it->second->deleted_ ? nullptr : it->second;
@@ -870,10 +997,19 @@ bool Context::save() {
   if (!db.exec("COMMIT", &error)) return fail(error);
 
   QStringList changed;
+  std::vector<Written> tables;
   std::vector<RecordPtr> written;
   auto report = std::make_unique<SavedRecords>();
   for (auto& w : plan) {
     Live& l = live(*w.entity);
+    if (!w.inserts.empty() || !w.updates.empty() || !w.deletes.empty()) {
+      Written table{QString::fromStdString(w.entity->name), {}, {}};
+      table.changed.reserve(w.inserts.size() + w.updates.size());
+      for (const auto& write : w.inserts) table.changed.push_back(write.record->id_);
+      for (const auto& write : w.updates) table.changed.push_back(write.record->id_);
+      for (const auto& r : w.deletes) table.deleted.push_back(r->id_);
+      tables.push_back(std::move(table));
+    }
     SavedRecords::Table table{w.entity, {}, {}, w.updates.size()};
     for (auto& write : w.inserts) {
       takeFingerprint(*write.record);
@@ -910,6 +1046,7 @@ bool Context::save() {
   if (!changed.isEmpty()) emit recordsSaved(*report);
   report.reset();
   dropUnreferenced(std::move(written));
+  emit wrote(tables);
   emit saved(changed);
   return true;
 }

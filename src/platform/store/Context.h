@@ -20,6 +20,14 @@ namespace dravin::store {
 
 class Container;
 
+// What one successful save wrote to one table: the rows it inserted or
+// updated and those it deleted, by row id.
+struct Written {
+  QString table;
+  std::vector<qint64> changed;
+  std::vector<qint64> deleted;
+};
+
 // What one successful save wrote: for each record type it changed, the
 // records it inserted or updated and the row ids it deleted. Handed to
 // Context::recordsSaved's listeners while the save finishes, so that what
@@ -124,6 +132,43 @@ class Context : public QObject {
     return countRecords(entityOf<T>(), fetch.conditions, filter);
   }
 
+  // The value of one column of each record matching `fetch`, in the fetch's
+  // order (its sort, offset and limit apply), read from the rows without
+  // making records: what a question about many records needs of each of
+  // them (which keys exist, the ids in an order). Unsaved changes are seen.
+  template <class T, class M, class U>
+    requires MemberOf<T, U>
+  std::vector<Value> values(const Fetch<T>& fetch, M U::*member) {
+    std::function<bool(const Record&)> filter;
+    if (fetch.filter) {
+      filter = [f = fetch.filter](const Record& r) { return f(static_cast<const T&>(r)); };
+    }
+    return valuesOf(entityOf<T>(), fetch.conditions, fetch.sort, fetch.limitCount, fetch.offsetCount, filter,
+                    Column::of(member));
+  }
+
+  // One value of a column among the records a fetch matches: how many hold
+  // it, and the greatest value another column takes among them.
+  struct Tally {
+    Value value;  // none for the records without a value
+    qint64 count = 0;
+    Value latest;
+  };
+  // The records matching `fetch` grouped by their value of `by`, each group
+  // with its count and its greatest value of `latest`, in one grouped query
+  // (an index over `by` and `latest` answers it from the index alone).
+  // Groups come in no particular order; unsaved changes are seen. The
+  // fetch's sort, offset and limit do not apply.
+  template <class T, class M, class U, class N, class V>
+    requires MemberOf<T, U> && MemberOf<T, V>
+  std::vector<Tally> tally(const Fetch<T>& fetch, M U::*by, N V::*latest) {
+    std::function<bool(const Record&)> filter;
+    if (fetch.filter) {
+      filter = [f = fetch.filter](const Record& r) { return f(static_cast<const T&>(r)); };
+    }
+    return tallyRecords(entityOf<T>(), fetch.conditions, filter, Column::of(by), Column::of(latest));
+  }
+
   // Reads the to-many `relation` of every owner at once, in one query, so
   // that a loop over many owners asks the file nothing more. Lists read
   // already stay as they are; unsaved changes are seen as by a single read.
@@ -169,6 +214,9 @@ class Context : public QObject {
   const EntityInfo& entityFor(std::type_index type) const;
 
  signals:
+  // After each successful save that wrote something: which rows of which
+  // tables changed (first), and the tables alone.
+  void wrote(const std::vector<dravin::store::Written>& tables);
   // After each successful save that wrote something: the records it wrote,
   // then the tables that changed.
   void recordsSaved(const SavedRecords& records);
@@ -228,6 +276,12 @@ class Context : public QObject {
                                        const std::function<bool(const Record&)>& filter);
   qint64 countRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                       const std::function<bool(const Record&)>& filter);
+  std::vector<Value> valuesOf(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                              const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset,
+                              const std::function<bool(const Record&)>& filter, const Column& member);
+  std::vector<Tally> tallyRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                                  const std::function<bool(const Record&)>& filter, const Column& by,
+                                  const Column& latest);
   RecordPtr objectRecord(const EntityInfo& entity, qint64 id);
 
   // Row -> the live object for that row (existing objects keep their unsaved values).

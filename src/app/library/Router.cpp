@@ -1,4 +1,4 @@
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 
 namespace dravin {
 

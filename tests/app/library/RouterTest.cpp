@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/StoredReading.h"
 #include "core/notebook/Word.h"

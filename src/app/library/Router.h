@@ -7,7 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/shell/NewReadingRequest.h"
+#include "core/reading/NewReadingRequest.h"
+#include "core/library/ItemDetail.h"
 #include "core/notebook/Saved.h"
 #include "platform/store/Record.h"
 
@@ -30,15 +31,7 @@ struct LibrarySection {
 
 // The item whose detail the list pages show: a saved word or sentence by its
 // `Saved` key, or a looked-up text by its `Lookup` key.
-struct RouterSelection {
-  enum class Kind { Saved, Lookup };
-  Kind kind = Kind::Saved;
-  QString key;
-
-  static RouterSelection saved(const QString& key) { return RouterSelection{Kind::Saved, key}; }
-  static RouterSelection lookup(const QString& key) { return RouterSelection{Kind::Lookup, key}; }
-  bool operator==(const RouterSelection&) const = default;
-};
+using RouterSelection = LibrarySelection;
 
 // The main window's one navigation state and the switchboard between the
 // views and the shell: which page shows, what is selected, two one-shot

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "app/library/DetailPages.h"
+#include "app/library/LibraryModel.h"
+#include "app/library/Router.h"
+#include "core/source/Source.h"
+
+class QLineEdit;
+class QMessageBox;
+class QSplitter;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace dravin {
+
+class KeyTriggerState;
+class PagePlaceholder;
+class SiteIcon;
+class Store;
+class WordListPage;
+
+// One row of the sidebar: a page's symbol and name, or a place's badge,
+// name and number of lookups. Checked while its section is the router's.
+class SidebarRow : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  // A page's row, with its symbol.
+  SidebarRow(LibrarySection section, const QString& label, const QString& symbol, QWidget* parent = nullptr);
+  // A place's row, with its source's badge and its count.
+  SidebarRow(const Place& place, SiteIcon& sites, QWidget* parent = nullptr);
+
+  const LibrarySection& section() const { return section_; }
+  QString label() const { return text(); }
+  std::optional<qint64> count() const { return count_; }
+
+  QSize sizeHint() const override;
+  static constexpr int kHeight = 28;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  LibrarySection section_;
+  QString symbol_;
+  std::optional<Source> source_;
+  std::optional<qint64> count_;
+  SiteIcon* sites_ = nullptr;
+  QIcon appIcon_;
+};
+
+// The sidebar: the search field, the pages (Home, Practice, Profile;
+// "Library" with Reading and Saved) and "Where you read" with the places,
+// the row of the router's section highlighted.
+class Sidebar : public QWidget {
+  Q_OBJECT
+
+ public:
+  Sidebar(LibraryModel& library, Router& router, SiteIcon& sites, QWidget* parent = nullptr);
+
+  QLineEdit* searchField() const { return search_; }
+  // Every row, pages first, then the places in their order.
+  std::vector<SidebarRow*> rows() const;
+  std::vector<SidebarRow*> placeRows() const { return placeRows_; }
+  // The highlighted row; null when no row carries the router's section.
+  SidebarRow* current() const;
+  QWidget* placesHeading() const { return placesHeading_; }
+
+  // 230 px wide at first; the learner may widen it, or narrow it to 200.
+  QSize sizeHint() const override;
+  static constexpr int kWidth = 230;
+  static constexpr int kMinimumWidth = 200;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void showPlaces();
+  void showSection();
+  SidebarRow* addRow(SidebarRow* row, QVBoxLayout* into);
+
+  LibraryModel& library_;
+  Router& router_;
+  SiteIcon& sites_;
+  QLineEdit* search_;
+  std::vector<SidebarRow*> pageRows_;
+  std::vector<SidebarRow*> placeRows_;
+  QWidget* placesHeading_;
+  QVBoxLayout* places_;
+};
+
+// Everything the library stands on, made by the composition root.
+struct LibraryParts {
+  Store& store;
+  KeyTriggerState& trust;
+  SiteIcon& sites;
+  const Speaker& speaker;
+  const Defaults& defaults;
+  OpenAddress open;
+  LibraryModel::Now now;
+  Calendar calendar;
+  // The page of a saved word; none shows its lemma and a line for now.
+  decltype(DetailParts::wordPage) wordPage = nullptr;
+};
+
+// The library: the sidebar beside the page the router's section chooses.
+// Home, Reading, Practice and Profile show their title and a line until
+// their pages are built; Saved (and "looked up") and each place show the
+// two-pane word list. A search typed while on one of the first four moves
+// to Saved; on Saved or a place page it narrows the list shown. The
+// router's new-reading request opens the new-reading dialog.
+class Library : public QWidget {
+  Q_OBJECT
+
+ public:
+  Library(LibraryParts parts, Router& router, QWidget* parent = nullptr);
+  ~Library() override;
+
+  LibraryModel& model() { return model_; }
+  Sidebar* sidebar() const { return sidebar_; }
+  WordListPage* wordList() const { return wordList_; }
+  // The page shown now.
+  QWidget* page() const;
+  // The open new-reading dialog; null when none is open.
+  QMessageBox* newReadingDialog() const;
+
+ private:
+  void showSection();
+  void searchTyped(const QString& text);
+  void showNewReading();
+
+  Router& router_;
+  LibraryModel model_;
+  QSplitter* split_;
+  Sidebar* sidebar_;
+  QStackedWidget* pages_;
+  std::map<LibrarySection::Page, PagePlaceholder*> placeholders_;
+  WordListPage* wordList_;
+  QPointer<QMessageBox> newReading_;
+};
+
+}  // namespace dravin
