@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/shell/Router.h"
 #include "core/practice/ReviewSession.h"
 #include "core/practice/ReviewSignal.h"
 #include "core/review/PracticeLog.h"
@@ -89,12 +88,12 @@ double summarySeconds(const PracticeClock& clock, const QDateTime& now) {
 
 }  // namespace ReviewPage
 
-ReviewPageModel::ReviewPageModel(ReviewSession& session, ReviewSignal& signal, Router& router,
+ReviewPageModel::ReviewPageModel(ReviewSession& session, ReviewSignal& signal, Requests requests,
                                  QueueSource queue, QObject* parent)
     : QObject(parent),
       session_(session),
       signal_(signal),
-      router_(router),
+      requests_(std::move(requests)),
       queue_(std::move(queue)),
       hadItems_(!session.items().empty()) {
   connect(&session_, &ReviewSession::changed, this, [this] {
@@ -103,9 +102,6 @@ ReviewPageModel::ReviewPageModel(ReviewSession& session, ReviewSignal& signal, R
     if (hadItems_ && !hasItems) signal_.refresh();
     hadItems_ = hasItems;
     emit changed();
-  });
-  connect(&router_, &Router::practiceRequestedChanged, this, [this] {
-    if (visible_) takeRequest();
   });
 }
 
@@ -120,14 +116,18 @@ void ReviewPageModel::shown() {
 
 void ReviewPageModel::hidden() { visible_ = false; }
 
+void ReviewPageModel::requestChanged() {
+  if (visible_) takeRequest();
+}
+
 void ReviewPageModel::start(const TodayQueue& queue) {
   if (running()) return;
   session_.begin(queue.items);
 }
 
 void ReviewPageModel::takeRequest() {
-  if (!router_.practiceRequested()) return;
-  router_.setPracticeRequested(false);
+  if (!requests_.pending()) return;
+  requests_.clear();
   if (running()) return;  // a request during a run is dropped
   TodayQueue today = queue_();
   if (!today.isEmpty()) session_.begin(std::move(today.items));

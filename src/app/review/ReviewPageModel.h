@@ -19,7 +19,6 @@ namespace dravin {
 
 class ReviewSession;
 class ReviewSignal;
-class Router;
 struct PracticeClock;
 
 // What the practice page shows, worked out apart from its widgets.
@@ -75,15 +74,21 @@ double summarySeconds(const PracticeClock& clock, const QDateTime& now);
 }  // namespace ReviewPage
 
 // The practice page's state over its run: which screen shows, starting runs
-// from the page's Start action, from a practice request of the router
+// from the page's Start action, from a practice request of the navigation
 // (consumed once; a request during a run is dropped), and refreshing the practice-due flag when a run's items empty.
 class ReviewPageModel : public QObject {
   Q_OBJECT
 
  public:
   using QueueSource = std::function<TodayQueue()>;
+  // The navigation's practice request, as the shell hands it over: whether
+  // one waits, and taking it.
+  struct Requests {
+    std::function<bool()> pending;
+    std::function<void()> clear;
+  };
 
-  ReviewPageModel(ReviewSession& session, ReviewSignal& signal, Router& router, QueueSource queue,
+  ReviewPageModel(ReviewSession& session, ReviewSignal& signal, Requests requests, QueueSource queue,
                   QObject* parent = nullptr);
 
   ReviewSession& session() { return session_; }
@@ -94,6 +99,8 @@ class ReviewPageModel : public QObject {
   // The page came into view: a waiting practice request starts a run.
   void shown();
   void hidden();
+  // A practice request was made: taken now when the page is in view, else when it comes into view.
+  void requestChanged();
   // The practice card's Start, with the queue as the card showed it.
   void start(const TodayQueue& queue);
 
@@ -106,7 +113,7 @@ class ReviewPageModel : public QObject {
 
   ReviewSession& session_;
   ReviewSignal& signal_;
-  Router& router_;
+  Requests requests_;
   QueueSource queue_;
   bool visible_ = false;
   bool hadItems_ = false;

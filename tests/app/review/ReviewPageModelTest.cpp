@@ -146,9 +146,15 @@ class ReviewPageTest : public ::testing::Test {
     }
     makePage();
     QObject::connect(&signal, &ReviewSignal::refreshed, [this] { ++refreshes; });
+    // As the shell wires the page to its navigation.
+    QObject::connect(&router, &Router::practiceRequestedChanged, [this] { page->requestChanged(); });
   }
   void makePage() {
-    page = std::make_unique<ReviewPageModel>(session, signal, router, [this] {
+    page = std::make_unique<ReviewPageModel>(
+        session, signal,
+        ReviewPageModel::Requests{[this] { return router.practiceRequested(); },
+                                  [this] { router.setPracticeRequested(false); }},
+        [this] {
       return TodayQueue{today};
     });
   }
