@@ -159,6 +159,9 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           if (const auto dictionary = app.spellingDictionaries_.forLanguage(code)) dictionary->ready();
         }
         app.languageRecogniser_.dominantLanguage(QStringLiteral("word"));
+        // English words take their lemmas from WordNet's tables (loaded
+        // once, safe to share once loaded), a third of a second to read.
+        if (languages.front().startsWith(QLatin1String("en"))) app.wordNet_.lemma(QStringLiteral("went"));
       }),
       routes(windows, cards),
       panelModel(*store, app.keyTriggerState_, app.capture_.clipboard(), routes, now, Calendar::current()),
@@ -198,15 +201,11 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .tray = tray,
           .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
       }) {
-  // Whether practice is due follows the records the queue reads: once after
-  // a burst of saves.
-  QObject::connect(store.get(), &Store::changed, &reviewSignal, [this](const QStringList& types) {
-    static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
-    for (const QString& type : types) {
-      if (practised.contains(type)) return reviewSignal.scheduleRefresh();
-    }
-  });
-  reviewSignal.refresh();
+  // Whether practice is due follows the records the queue reads; its
+  // refreshes read the notebook beside the GUI thread, the first once the
+  // launch has shown the tray icon or the window.
+  reviewSignal.followSaves();
+  reviewSignal.readBeside(store->container().path());
   // A site's icon that arrives is drawn in the panel's groups' headings.
   QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &TrayPanelModel::refresh);
   panelModel.setNeedsSignIn(app.account_.needsSignIn());
@@ -357,6 +356,12 @@ int DravinApp::run() {
     qCCritical(lcApp, "store: %s", qUtf8Printable(error));
     return EXIT_FAILURE;
   }
+  // A notebook found damaged once the application runs ends it the same
+  // way, with nothing written to the file.
+  store->container().setOnDamaged([](const QString& why) {
+    std::fprintf(stderr, "store: %s\n", qUtf8Printable(why));
+    QCoreApplication::exit(EXIT_FAILURE);
+  });
   streak_.seedStudyDaysIfNeeded(Calendar::current());
   running_ = std::make_unique<Running>(*this, std::move(store));
   running_->shell.start();

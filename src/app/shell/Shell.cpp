@@ -73,8 +73,8 @@ void Shell::launch() {
   if (parts_.switches.flag(DefaultsKeys::bubbleSwitch)) {
     QTimer::singleShot(2000, this, [this] { parts_.bubble.show(); });
   }
-  // 7, 8. The practice-due signal now and every ten minutes.
-  parts_.review.refresh();
+  // 7, 8. The practice-due signal once the tray icon or the window is up
+  // (below), and every ten minutes.
   refresh_.setInterval(kRefreshSeconds * 1000);
   connect(&refresh_, &QTimer::timeout, this, [this] { parts_.review.refresh(); });
   refresh_.start();
@@ -94,6 +94,9 @@ void Shell::launch() {
   });
   // 13. The main window, when the start mode asks for it.
   if (opensWindowAtLaunch_) windows.openLibrary(std::nullopt, false, false);
+  // The first practice-due refresh reads much of the notebook: on the
+  // event loop's first turn, after the window or the tray icon is shown.
+  QTimer::singleShot(0, this, [this] { parts_.review.refresh(); });
   // 14. Developer switches.
   parts_.developerHooks.run();
 }

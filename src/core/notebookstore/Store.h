@@ -122,6 +122,7 @@ class Store : public QObject {
                            const std::shared_ptr<Capture>& capture, const QDateTime& now);
   // After the save: analytics, a sync run, and the definition of a word that has none.
   void announceCapture(const store::Ref<Word>& word, const QString& input, bool isMerge);
+  bool mayRunOneTimePass();
   void scrubPrivateTitles();
   void dropInvisibleLookups();
   void startHandwritingCleanup();

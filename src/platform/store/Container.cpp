@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
 
 #include <set>
 
@@ -39,6 +41,10 @@ bool Container::close(QString* error) {
     }
     context_.reset();
   }
+  check_.stop();
+  // A file not known to be whole is left as it is: not even what is left
+  // of the log is copied into it.
+  if (check_.wait(0) != IntegrityCheck::Outcome::Passed) db_.leaveFileAsIs();
   db_.onWalCommit(nullptr);
   checkpointer_.stop();
   // The last connection to close copies what is left of the log.
@@ -197,6 +203,31 @@ bool Container::createSchema(QString* error) {
   return true;
 }
 
+bool Container::upgradeSchema(qint64 version, QString* error) {
+  QString why;
+  const QString& path = path_;
+  auto failed = [&](const QString& message) {
+    *error = message;
+    return false;
+  };
+  if (!db_.exec("BEGIN IMMEDIATE", &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  if (!createSchema(&why)) {
+    db_.exec("ROLLBACK");
+    return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
+  }
+  for (qint64 v = version; v < schemaVersion(); ++v) {
+    if (!migrations_[size_t(v)](db_, &why)) {
+      db_.exec("ROLLBACK");
+      return failed(QStringLiteral("cannot upgrade %1 to format %2: %3").arg(path).arg(v + 1).arg(why));
+    }
+  }
+  if (!db_.exec("PRAGMA user_version = " + std::to_string(schemaVersion()), &why) || !db_.exec("COMMIT", &why)) {
+    db_.exec("ROLLBACK");
+    return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
+  }
+  return true;
+}
+
 bool Container::open(const QString& path, QString* error) {
   QString why;
   auto failed = [&](const QString& message) {
@@ -207,13 +238,19 @@ bool Container::open(const QString& path, QString* error) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     return failed(QStringLiteral("cannot create the folder of %1").arg(path));
   }
+  check_.reset();
+  readOnly_ = false;
   if (!db_.open(path, &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  path_ = path;
   // A damaged file is refused before anything is written to it, not even
   // its journal mode: what is left of the learner's notebook stays as it is
-  // for a repair, instead of being built on and written over.
-  if (!db_.quickCheck(&why)) {
+  // for a repair, instead of being built on and written over. The check
+  // reads the whole file: where opening writes nothing (the usual case) it
+  // runs beside the application instead, and saves wait for it.
+  const bool writesNothing = schemaIsCurrent();
+  if (!writesNothing && !db_.quickCheck(&why)) {
     db_.leaveFileAsIs();
-    return failed(QStringLiteral("%1 is damaged and was left untouched: %2").arg(path, why));
+    return failed(damageMessage(why));
   }
   if (!db_.exec("PRAGMA journal_mode = WAL", &why) || !db_.exec("PRAGMA foreign_keys = ON", &why) ||
       !db_.exec("PRAGMA synchronous = NORMAL", &why) ||
@@ -233,21 +270,8 @@ bool Container::open(const QString& path, QString* error) {
                       .arg(schemaVersion()));
   }
   if (!resolveRelationships(&why)) return failed(why);
-  if (!db_.exec("BEGIN IMMEDIATE", &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
-  if (!createSchema(&why)) {
-    db_.exec("ROLLBACK");
-    return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
-  }
-  for (qint64 v = version; v < schemaVersion(); ++v) {
-    if (!migrations_[size_t(v)](db_, &why)) {
-      db_.exec("ROLLBACK");
-      return failed(QStringLiteral("cannot upgrade %1 to format %2: %3").arg(path).arg(v + 1).arg(why));
-    }
-  }
-  if (!db_.exec("PRAGMA user_version = " + std::to_string(schemaVersion()), &why) || !db_.exec("COMMIT", &why)) {
-    db_.exec("ROLLBACK");
-    return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
-  }
+  // Setting the format's number again would write the file's first page.
+  if (!writesNothing && !upgradeSchema(version, &why)) return failed(why);
   // Saves on the GUI thread never copy the log into the file: a thread of
   // the store's own does. Without it SQLite's own checkpoints stay on.
   if (checkpointer_.start(path, kCheckpointPages, &why)) {
@@ -255,10 +279,117 @@ bool Container::open(const QString& path, QString* error) {
   } else {
     qCWarning(lcApp, "store: checkpoints stay with the saves: %s", qUtf8Printable(why));
   }
-  path_ = path;
   context_.reset(new Context(*this));
   for (const auto& e : entities_) {
     context_->live(*e).nextId = db_.scalar("SELECT COALESCE(MAX(\"id\"), 0) FROM " + sqlName(e->name), 0) + 1;
+  }
+  if (writesNothing) {
+    check_.start(path, [this, context = QPointer<Context>(context_.get())](IntegrityCheck::Outcome outcome) {
+      if (outcome != IntegrityCheck::Outcome::Failed || !context) return;
+      // Told on the GUI thread; dropped with the context when the store
+      // closes first (closing stops the check before the context goes).
+      QMetaObject::invokeMethod(
+          context.data(),
+          [this] {
+            QString problem;
+            check_.wait(0, &problem);
+            const QString why = damageMessage(problem);
+            qCCritical(lcApp, "store: %s", qUtf8Printable(why));
+            if (onDamaged_) onDamaged_(why);
+          },
+          Qt::QueuedConnection);
+    });
+  }
+  return true;
+}
+
+QString Container::damageMessage(const QString& problem) const {
+  return QStringLiteral("%1 is damaged and was left untouched: %2").arg(path_, problem);
+}
+
+IntegrityCheck::Outcome Container::checkOutcome(int ms, QString* damage) {
+  QString problem;
+  const IntegrityCheck::Outcome outcome = check_.wait(ms, &problem);
+  if (damage != nullptr && outcome == IntegrityCheck::Outcome::Failed) *damage = damageMessage(problem);
+  return outcome;
+}
+
+bool Container::openForReading(const QString& path, QString* error) {
+  QString why;
+  auto failed = [&](const QString& message) {
+    if (error) *error = message;
+    db_.close();
+    return false;
+  };
+  check_.reset();
+  readOnly_ = true;
+  path_ = path;
+  if (!db_.open(path, &why, Database::Access::ReadOnly)) {
+    return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  }
+  if (!db_.exec("PRAGMA cache_size = -2048", &why) || !db_.exec("PRAGMA mmap_size = 0", &why)) {
+    return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, why));
+  }
+  if (!schemaIsCurrent()) return failed(QStringLiteral("%1 is not in this version's format").arg(path));
+  if (!resolveRelationships(&why)) return failed(why);
+  context_.reset(new Context(*this));
+  return true;
+}
+
+bool Container::mayWrite(QString* why) {
+  if (readOnly_) {
+    *why = QStringLiteral("%1 is open for reading only").arg(path_);
+    return false;
+  }
+  QString damage;
+  switch (checkOutcome(kCheckWaitMs, &damage)) {
+    case IntegrityCheck::Outcome::Passed:
+      return true;
+    case IntegrityCheck::Outcome::Failed:
+      *why = damage;
+      return false;
+    case IntegrityCheck::Outcome::Running:
+      *why = QStringLiteral("%1 is still being checked").arg(path_);
+      return false;
+  }
+  return false;
+}
+
+bool Container::schemaIsCurrent() {
+  if (db_.scalar("PRAGMA user_version", -1) != schemaVersion()) return false;
+  Statement* mode = db_.prepare("PRAGMA journal_mode");
+  if (mode == nullptr || !mode->step()) return false;
+  const StoredValue journal = mode->column(0);
+  mode->reset();
+  if (!std::holds_alternative<QString>(journal) || std::get<QString>(journal).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+    return false;
+  }
+  std::set<std::string> names;
+  Statement* schema = db_.prepare("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')");
+  if (schema == nullptr) return false;
+  while (schema->step()) names.insert(std::get<QString>(schema->column(0)).toStdString());
+  const bool read = schema->ok();
+  schema->reset();
+  if (!read) return false;
+  Statement* info = db_.prepare("SELECT name FROM pragma_table_info(?)");
+  if (info == nullptr) return false;
+  for (const auto& e : entities_) {
+    if (names.count(e->name) == 0) return false;
+    std::set<std::string> columns;
+    info->bind(1, QString::fromStdString(e->name));
+    while (info->step()) columns.insert(std::get<QString>(info->column(0)).toStdString());
+    info->reset();
+    for (const auto& f : e->fields) {
+      if (columns.count(f.name) == 0) return false;
+    }
+    for (const auto& r : e->toOnes) {
+      if (columns.count(r.name) == 0 || names.count(e->name + "_" + r.name) == 0) return false;
+    }
+    for (const auto& index : e->indexes) {
+      std::string name = e->name;
+      for (const auto& field : index) name += "_" + field;
+      if (names.count(name) == 0) return false;
+    }
   }
   return true;
 }

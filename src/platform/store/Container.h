@@ -10,6 +10,7 @@
 #include "platform/store/Checkpointer.h"
 #include "platform/store/Context.h"
 #include "platform/store/Entity.h"
+#include "platform/store/IntegrityCheck.h"
 #include "platform/store/SaveFault.h"
 #include "platform/store/Sqlite.h"
 
@@ -48,7 +49,29 @@ class Container {
 
   // Opens (creating the folder and file when needed) and brings the schema
   // up to date. False with a one-line description on failure.
+  //
+  // A damaged file is never written to. A file whose schema needs work is
+  // checked (SQLite's quick check) before anything is written; one that
+  // needs none opens at once and is checked on a second, read-only
+  // connection beside the application, every save waiting until the check
+  // has passed (mayWrite) and failing once it has failed.
   bool open(const QString& path, QString* error);
+  // Opens a file this build wrote for reading only, on whatever thread
+  // then uses the container alone: no schema work, no check, no saves (a
+  // save fails). For reading much beside the GUI thread. False with a
+  // one-line description when the file cannot be read as it is.
+  bool openForReading(const QString& path, QString* error);
+  // Whether the file may be written: waits for its check when that is
+  // still under way (at most kCheckWaitMs). False with the reason when the
+  // check failed or did not end in time.
+  bool mayWrite(QString* why);
+  static constexpr int kCheckWaitMs = 60 * 1000;
+  // Waits at most `ms` for the check of the file; with the one-line
+  // description of the damage when it failed.
+  IntegrityCheck::Outcome checkOutcome(int ms, QString* damage = nullptr);
+  // Called on the GUI thread when the check beside the application finds
+  // the file damaged, with the one-line description `open` gives for it.
+  void setOnDamaged(std::function<void(const QString& why)> onDamaged) { onDamaged_ = std::move(onDamaged); }
   bool isOpen() const { return db_.isOpen(); }
   // Saves every pending change and closes the file (the destructor does
   // the same). False, with the reason logged and in `error`, when the
@@ -68,6 +91,13 @@ class Container {
   friend class Context;
   bool resolveRelationships(QString* error);
   bool createSchema(QString* error);
+  // Whether createSchema has nothing to add (every table, column and index
+  // is there): read from the schema alone, writing nothing.
+  bool schemaIsCurrent();
+  // Adds what the schema lacks and runs the migrations from `version`, in
+  // one transaction. False with a one-line description.
+  bool upgradeSchema(qint64 version, QString* error);
+  QString damageMessage(const QString& problem) const;
   bool consumeInjectedFailure();
 
   QString path_;
@@ -77,6 +107,9 @@ class Container {
   std::vector<Migration> migrations_;
   std::unique_ptr<Context> context_;
   SaveFault* fault_;
+  IntegrityCheck check_;
+  std::function<void(const QString&)> onDamaged_;
+  bool readOnly_ = false;
 };
 
 }  // namespace dravin::store

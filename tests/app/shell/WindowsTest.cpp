@@ -335,7 +335,8 @@ TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
   const int afterMain = app.activations();
   EXPECT_GE(afterMain, 1);
   EXPECT_EQ(shell.sync.requests, syncs + afterMain);
-  EXPECT_EQ(shell.due.refreshes, refreshes + afterMain);
+  // Each activation, and the launch's own once the window is up.
+  EXPECT_EQ(shell.due.refreshes, refreshes + afterMain + 1);
   card.activateWindow();
   settle();
   EXPECT_EQ(app.activations(), afterMain) << "a card taking the focus is not an activation";

@@ -50,7 +50,9 @@ void writeDamagedNotebook(const QString& path) {
   f.write(QByteArray(int(pageSize), '\x5a'));
 }
 
-TEST(DamagedNotebook, OpeningRefusesItNamingTheFileAndLeavesItUntouched) {
+// Its schema needs no work, so it opens at once and is checked beside:
+// the check names the file, no save and no clean-up reaches it.
+TEST(DamagedNotebook, TheCheckBesideOpeningRefusesItNamingTheFileAndLeavesItUntouched) {
   test::TempDir dir;
   const QString path = dir.path("Dravin/Notebook.store");
   ASSERT_TRUE(QDir().mkpath(dir.path("Dravin")));
@@ -58,9 +60,14 @@ TEST(DamagedNotebook, OpeningRefusesItNamingTheFileAndLeavesItUntouched) {
   const QByteArray before = digestOf(path);
   test::Services services;
   QString error;
-  EXPECT_FALSE(services.openStore(path, &error));
+  std::unique_ptr<Store> store = services.openStore(path, &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  EXPECT_EQ(store->container().checkOutcome(20000, &error), store::IntegrityCheck::Outcome::Failed);
   EXPECT_TRUE(error.contains(path)) << error.toStdString();
   EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+  store->context().insert(std::make_shared<Word>(QStringLiteral("neu"), QDateTime::currentDateTimeUtc()));
+  EXPECT_FALSE(store->context().save());
+  store.reset();
   EXPECT_EQ(digestOf(path), before);
   EXPECT_TRUE(services.defaults.allKeys().isEmpty()) << "no clean-up ran on it";
 }

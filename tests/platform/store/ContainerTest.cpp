@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "platform/store/fake/FailingSaves.h"
@@ -455,15 +457,40 @@ TEST(StoreEngine, ADamagedFileIsRefusedAndLeftExactlyAsItWas) {
   damagePage(path, pages / 2, pageSize);
   const QByteArray damaged = fileBytes(path);
 
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    auto c = unopenedLibrary();
-    QString error;
-    EXPECT_FALSE(c->open(path, &error)) << "attempt " << attempt;
-    EXPECT_FALSE(c->isOpen());
-    EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+  // A file whose schema needs work is checked before opening writes it; one
+  // that needs none opens, and is checked beside, every save waiting.
+  struct Case {
+    const char* name;
+    int migrations;
+    bool opens;
+  };
+  for (const Case& c : {Case{"schema to upgrade", 1, false}, Case{"schema as it is", 0, true}}) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(std::string(c.name) + ", attempt " + std::to_string(attempt));
+      auto container = unopenedLibrary();
+      for (int i = 0; i < c.migrations; ++i) container->addMigration([](Database&, QString*) { return true; });
+      QString error;
+      ASSERT_EQ(container->open(path, &error), c.opens) << error.toStdString();
+      if (c.opens) {
+        QStringList told;
+        container->setOnDamaged([&](const QString& why) { told << why; });
+        EXPECT_EQ(container->checkOutcome(20000, &error), IntegrityCheck::Outcome::Failed);
+        auto book = std::make_shared<Book>();
+        book->title = QStringLiteral("Written over");
+        container->mainContext().insert(book);
+        EXPECT_FALSE(container->mainContext().save());
+        EXPECT_TRUE(container->mainContext().lastError().contains(QStringLiteral("damaged")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+        EXPECT_EQ(told, QStringList{error});
+        container->close();
+      } else {
+        EXPECT_FALSE(container->isOpen());
+      }
+      EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+      EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+      EXPECT_EQ(fileBytes(path), damaged) << "not one byte of the file was written";
+    }
   }
-  EXPECT_EQ(fileBytes(path), damaged) << "not one byte of the file was written";
 }
 
 TEST(StoreEngine, AFileInRollbackJournalModeThatIsDamagedKeepsItsJournalMode) {
@@ -499,6 +526,10 @@ TEST(StoreEngine, ANewFileAndAHealthyFilePassTheCheck) {
   { openLibrary(path); }
   auto again = openLibrary(path);
   EXPECT_TRUE(again->isOpen());
+  EXPECT_EQ(again->checkOutcome(20000), IntegrityCheck::Outcome::Passed);
+  auto book = std::make_shared<Book>();
+  again->mainContext().insert(book);
+  EXPECT_TRUE(again->mainContext().save());
 }
 
 // Everything a save writes of a book, as the file would hold it.
