@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/Router.h"
+#include "app/library/Router.h"
 #include "core/learner/LevelUp.h"
 #include "core/practice/ApplicationState.h"
 #include "core/practice/PracticeQueue.h"
