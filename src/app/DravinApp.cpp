@@ -115,9 +115,10 @@ int DravinApp::run() {
     case SingleInstance::Claim::Handed:
       return EXIT_SUCCESS;  // the running instance opens its window
     case SingleInstance::Claim::Failed:
-      // Better two instances than none.
-      qCWarning(lcApp, "single instance: %s", qUtf8Printable(instance_.error()));
-      break;
+      // Two instances would write one notebook over each other.
+      std::fprintf(stderr, "dravin: %s\n", qUtf8Printable(instance_.error()));
+      qCCritical(lcApp, "single instance: %s", qUtf8Printable(instance_.error()));
+      return EXIT_FAILURE;
     case SingleInstance::Claim::First:
       break;
   }
@@ -132,6 +133,14 @@ int DravinApp::run() {
     qCCritical(lcApp, "store: %s", qUtf8Printable(error));
     return EXIT_FAILURE;
   }
+  // The notebook's check after opening found it damaged: the application
+  // ends as when it cannot be opened, and nothing was written to it.
+  QObject::connect(store_.get(), &Store::damaged, qApp, [this](const QString& message) {
+    std::fprintf(stderr, "store: %s\n", qUtf8Printable(message));
+    qCCritical(lcApp, "store: %s", qUtf8Printable(message));
+    storeDamaged_ = true;
+    QCoreApplication::exit(EXIT_FAILURE);
+  });
   streak_.seedStudyDaysIfNeeded(Calendar::current());
   cardTranslation_ = std::make_unique<CardTranslation>(translationEngine_, *store_, learnerLanguage_, language_);
 
@@ -223,7 +232,9 @@ int DravinApp::run() {
   shell_->setPanelOpener([this](std::optional<QRect> icon) { panelPopup_->toggle(icon, QCursor::pos()); });
   panelModel_->setNeedsSignIn(account_.needsSignIn());
   debugLaunch_->debugLookup();
-  return QApplication::exec();
+  if (storeDamaged_) return EXIT_FAILURE;
+  const int status = QApplication::exec();
+  return storeDamaged_ ? EXIT_FAILURE : status;
 }
 
 std::optional<SettingsWindow::DesktopShortcut> DravinApp::desktopShortcut() {

@@ -174,6 +174,8 @@ class DravinApp {
   std::unique_ptr<MenuPanelModel> panelModel_;
   std::unique_ptr<MenuPopup> panelPopup_;
   std::unique_ptr<DebugLaunch> debugLaunch_;
+  // Set when the notebook's check after opening failed.
+  bool storeDamaged_ = false;
 };
 
 }  // namespace dravin

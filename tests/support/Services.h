@@ -46,8 +46,12 @@ class Services {
                            &ReviewScheduler::recordRecapture};
   }
   // Opens the notebook at `path` with these services and `saveFaults`.
+  // Returns once the file's check after opening has ended (the
+  // application's saves wait for it), so that what a test saves is written.
   std::unique_ptr<Store> openStore(const QString& path, QString* error) {
-    return Store::open(path, storeServices(), error, &saveFaults);
+    auto store = Store::open(path, storeServices(), error, &saveFaults);
+    if (store) store->container().waitForCheck(std::chrono::seconds(60));
+    return store;
   }
 
   Defaults defaults;

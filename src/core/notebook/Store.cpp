@@ -35,9 +35,16 @@ std::unique_ptr<Store> Store::open(const QString& path, Services services, QStri
   registerNotebookTypes(*container);
   if (!container->open(path, error)) return nullptr;
   std::unique_ptr<Store> store(new Store(std::move(container), std::move(services)));
-  store->scrubPrivateTitles();
-  store->dropInvisibleLookups();
-  store->startHandwritingCleanup();
+  // The clean-ups write, so they wait for the file's check too.
+  store->container_->onChecked([self = store.get()](bool passed) {
+    if (!passed) {
+      emit self->damaged(self->container_->damage());
+      return;
+    }
+    self->scrubPrivateTitles();
+    self->dropInvisibleLookups();
+    self->startHandwritingCleanup();
+  });
   return store;
 }
 

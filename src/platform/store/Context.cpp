@@ -771,6 +771,13 @@ bool Context::save() {
     if (touched) settleTouched();
     return true;
   }
+  if (container_.savesHeld()) {
+    // Until the file's check has passed nothing is written; the changes
+    // stay pending and are written when it has.
+    lastError_ = container_.damage().isEmpty() ? QStringLiteral("held until the file's check has passed")
+                                               : container_.damage();
+    return false;
+  }
 
   Database& db = container_.db_;
   QString error;
@@ -780,6 +787,7 @@ bool Context::save() {
     qCWarning(lcApp, "store: save failed, changes kept for the next save: %s", qUtf8Printable(why));
     return false;
   };
+  container_.checkpointer_.beforeWrite();
   if (!db.exec("BEGIN IMMEDIATE", &error)) {
     lastError_ = error;
     qCWarning(lcApp, "store: save failed, changes kept for the next save: %s", qUtf8Printable(error));

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -19,7 +21,12 @@
 #include "app/widgets/SourceBadge.h"
 #include "core/notebook/Word.h"
 #include "platform/windowfocus/fake/FakeWindowFocus.h"
+#include "app/widgets/MarkdownView.h"
+#include "support/ApiServer.h"
 #include "support/CardScene.h"
+#include "support/DesktopTarget.h"
+#include "support/EventLoopGap.h"
+#include "support/HostileAnswers.h"
 
 namespace dravin {
 namespace {
@@ -221,6 +228,44 @@ TEST_F(CardViewTest, AResumedConversationShowsItsTurnsAndTheChips) {
   ASSERT_NE(v.suggestions(), nullptr);
   EXPECT_EQ(v.suggestions()->findChildren<PillButton*>().size(), 4);
   EXPECT_LE(v.conversation()->height(), CardView::kConversationHeight);
+}
+
+// Answers that froze the card for seconds to minutes, each under the reply
+// limit: each is cut and laid out without keeping the event loop from
+// turning for 50 ms more than a one-line answer does (the card's own
+// drawing, its shadow among it, is the same for both).
+TEST_F(CardViewTest, NoAnswerKeepsTheCardFromRespondingFor50Milliseconds) {
+  test::ApiServer api;
+  scene.answersFrom(api.url());
+  // The longest turn while the card asks and shows `answer`.
+  auto longestTurn = [&](const QString& answer) {
+    const QString question = QStringLiteral("Why?");
+    api.ask(question, QJsonObject{{QStringLiteral("answer"), answer},
+                                  {QStringLiteral("kind"), QStringLiteral("usage")},
+                                  {QStringLiteral("terms"), QJsonArray()},
+                                  {QStringLiteral("version"), QStringLiteral("test")}});
+    CardView& v = card(QStringLiteral("house"));
+    model->startAsking();
+    QTest::qWait(50);
+    test::EventLoopGap gap;
+    model->ask(question);
+    EXPECT_TRUE(test::waitUntil([&] { return !v.conversation()->findChildren<MarkdownView*>().isEmpty(); }, 20000));
+    QTest::qWait(100);
+    EXPECT_LE(v.conversation()->height(), CardView::kConversationHeight);
+    const auto longest = gap.longest();
+    view.reset();
+    model.reset();
+    return longest;
+  };
+  const auto baseline = longestTurn(QStringLiteral("It is a *noun*."));
+  std::printf("a one-line answer: longest turn %.1f ms of work\n", baseline.count() / 1000.0);
+  for (const auto& [name, answer] : test::hostileAnswers()) {
+    SCOPED_TRACE(name);
+    ASSERT_LT(answer.toUtf8().size(), 1 << 20);
+    const auto longest = longestTurn(answer);
+    std::printf("%s: longest turn %.1f ms of work\n", name, longest.count() / 1000.0);
+    EXPECT_LT(longest, baseline + std::chrono::milliseconds(50));
+  }
 }
 
 TEST_F(CardViewTest, TheSavedWordFollowsItsDefinition) {

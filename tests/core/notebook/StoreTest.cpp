@@ -335,6 +335,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
     store::Container c;
     registerNotebookTypes(c);
     ASSERT_TRUE(c.open(dir.path("Dravin/Notebook.store"), nullptr));
+    ASSERT_TRUE(c.waitForCheck(std::chrono::seconds(60)));
     auto& ctx = c.mainContext();
     Source chat;
     chat.app = QStringLiteral("Telegram Desktop");

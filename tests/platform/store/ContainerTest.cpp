@@ -100,6 +100,8 @@ std::unique_ptr<Container> openLibrary(const QString& path, int migrations = 0, 
   for (int i = 0; i < migrations; ++i) c->addMigration([](Database&, QString*) { return true; });
   QString error;
   EXPECT_TRUE(c->open(path, &error)) << error.toStdString();
+  // What the tests save is written once the file's check has passed.
+  EXPECT_TRUE(c->waitForCheck(std::chrono::seconds(60))) << c->damage().toStdString();
   return c;
 }
 
@@ -440,14 +442,52 @@ TEST(StoreEngine, ADamagedFileIsRefusedAndLeftExactlyAsItWas) {
   const QByteArray damaged = fileBytes(path);
 
   for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
     auto c = unopenedLibrary();
     QString error;
-    EXPECT_FALSE(c->open(path, &error)) << "attempt " << attempt;
-    EXPECT_FALSE(c->isOpen());
-    EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+    // Opening reads no more than a bare open; the check follows on a
+    // connection of its own, and saves wait for it.
+    ASSERT_TRUE(c->open(path, &error)) << error.toStdString();
+    EXPECT_EQ(c->check(), Container::Check::Running);
+    c->mainContext().insert(std::make_shared<Book>());
+    EXPECT_FALSE(c->mainContext().save()) << "held while the file is checked";
+    EXPECT_FALSE(c->waitForCheck(std::chrono::seconds(60)));
+    EXPECT_EQ(c->check(), Container::Check::Failed);
+    EXPECT_TRUE(c->damage().startsWith(path)) << c->damage().toStdString();
+    EXPECT_TRUE(c->damage().contains(QStringLiteral("damaged"))) << c->damage().toStdString();
+    EXPECT_FALSE(c->mainContext().save()) << "never written";
   }
   EXPECT_EQ(fileBytes(path), damaged) << "not one byte of the file was written";
+}
+
+TEST(StoreEngine, SavesHeldForTheCheckAreWrittenOnceItPasses) {
+  test::TempDir dir;
+  const QString path = dir.path("t.store");
+  { openLibrary(path); }
+  auto rows = [&] {
+    Database reader;
+    EXPECT_TRUE(reader.open(path, nullptr));
+    return reader.scalar("SELECT COUNT(*) FROM \"Book\"", -1);
+  };
+  {
+    auto c = unopenedLibrary();
+    ASSERT_TRUE(c->open(path, nullptr));
+    c->mainContext().insert(std::make_shared<Book>());
+    EXPECT_FALSE(c->mainContext().save());
+    EXPECT_EQ(rows(), 0);
+    ASSERT_TRUE(c->waitForCheck(std::chrono::seconds(60)));
+    EXPECT_EQ(c->check(), Container::Check::Passed);
+    EXPECT_EQ(rows(), 1) << "written when the check passed";
+    c->mainContext().insert(std::make_shared<Book>());
+    EXPECT_TRUE(c->mainContext().save());
+  }
+  {
+    auto c = unopenedLibrary();
+    ASSERT_TRUE(c->open(path, nullptr));
+    c->mainContext().insert(std::make_shared<Book>());
+    EXPECT_FALSE(c->mainContext().save());
+  }
+  EXPECT_EQ(rows(), 3) << "closing waits for the check, then writes what was held";
 }
 
 TEST(StoreEngine, AFileInRollbackJournalModeThatIsDamagedKeepsItsJournalMode) {
