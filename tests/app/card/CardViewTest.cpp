@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@
 #include "app/widgets/SourceBadge.h"
 #include "core/notebook/Word.h"
 #include "platform/windowfocus/fake/FakeWindowFocus.h"
-#include "app/widgets/MarkdownView.h"
 #include "support/ApiServer.h"
 #include "support/CardScene.h"
 #include "support/DesktopTarget.h"
@@ -249,9 +249,11 @@ TEST_F(CardViewTest, NoAnswerKeepsTheCardFromRespondingFor50Milliseconds) {
     QTest::qWait(50);
     test::EventLoopGap gap;
     model->ask(question);
-    EXPECT_TRUE(test::waitUntil([&] { return !v.conversation()->findChildren<MarkdownView*>().isEmpty(); }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return !v.conversation()->findChildren<QTextBrowser*>().isEmpty(); }, 20000));
     QTest::qWait(100);
     EXPECT_LE(v.conversation()->height(), CardView::kConversationHeight);
+    for (const QTextBrowser* text : v.conversation()->findChildren<QTextBrowser*>())
+      EXPECT_FALSE(text->toPlainText().contains(QChar::ObjectReplacementCharacter)) << "no image in the answer";
     const auto longest = gap.longest();
     view.reset();
     model.reset();
