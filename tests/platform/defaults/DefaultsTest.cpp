@@ -285,13 +285,14 @@ TEST(Defaults, UnreadEntriesStayByteForByteThroughEveryWrite) {
 TEST(Defaults, LoadingStoppedPartWayWritesNothing) {
   test::TempDir dir;
   const QString path = dir.path("defaults.json");
-  {
-    Defaults d(path);
-    for (int i = 0; i < 10000; ++i) d.setInteger(QStringLiteral("key.%1").arg(i), i);
-  }
+  QByteArray before = "{";
+  for (int i = 0; i < 10000; ++i)
+    before += (i ? "," : "") + QByteArray("\"key.") + QByteArray::number(i) + "\":{\"type\":\"integer\",\"value\":\"" +
+              QByteArray::number(i) + "\"}";
+  before += "}";
   QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray before = f.readAll();
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(before);
   f.close();
   int asked = 0;
   Defaults d(path, nullptr, [&] { return ++asked < 2; });
