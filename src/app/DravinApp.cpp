@@ -37,7 +37,8 @@ BoundKey boundKey(const Shortcut& shortcut) {
 
 DravinApp::DravinApp()
     : instance_(SingleInstance::defaultFolder()),
-      defaults_(Defaults::defaultFilePath()),
+      // A quit asked for while a large file loads is taken at once.
+      defaults_(Defaults::defaultFilePath(), nullptr, [this] { return !termination_.pending(); }),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       languageRecogniser_(spellingDictionaries_),
       lemmaTagger_(spellingDictionaries_, wordNet_),
@@ -111,6 +112,8 @@ DravinApp::~DravinApp() {
 }
 
 int DravinApp::run() {
+  // Asked to quit while the defaults loaded: nothing was started or written.
+  if (defaults_.loadStopped()) return EXIT_SUCCESS;
   switch (instance_.claim("reopen")) {
     case SingleInstance::Claim::Handed:
       return EXIT_SUCCESS;  // the running instance opens its window
