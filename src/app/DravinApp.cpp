@@ -77,6 +77,10 @@ DravinApp::DravinApp()
   // Replies are owned by whoever sent the request.
   network_.setAutoDeleteReplies(false);
 
+  // The first of the account's creation steps: analytics starts before
+  // anything can hand it a signed-in user.
+  analytics_.bootstrap();
+
   bindShortcut(keyTriggerState_.shortcut());
   QObject::connect(&keyTriggerState_, &KeyTriggerState::shortcutChanged, &keyTriggerState_,
                    [this](const Shortcut& shortcut) { bindShortcut(shortcut); });
