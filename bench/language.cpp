@@ -1,6 +1,6 @@
 // Language detection and lemmas, as a capture uses them.
-// Targets: detection under 50 µs, a warm lemma under 20 µs, the first use of
-// a language (loading its dictionary) under 300 ms.
+// Targets: detection and lemma under 50 µs a capture, a warm lemma under
+// 20 µs, the first use of a language (loading its dictionary) under 300 ms.
 //
 // BM_RawCld2Sentence is CLD2 alone on the sentence BM_DetectSentence detects,
 // for the cost of our own passes. No allocator setting is made. CLD2 frees
@@ -24,6 +24,7 @@
 #include "core/language/LearnerLanguage.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
+#include "platform/language/ApertiumAnalyser.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/language/SpellingDictionaries.h"
@@ -52,7 +53,8 @@ struct Learner {
 struct Lemmas {
   SpellingDictionaries dictionaries;
   WordNetLemmas wordNet;
-  HunspellLemmaTagger tagger{dictionaries, wordNet};
+  ApertiumAnalysers analysers;
+  HunspellLemmaTagger tagger{dictionaries, wordNet, analysers};
 };
 
 void detect(benchmark::State& state, const QString& text, const QString& meaning = QStringLiteral("ko")) {
@@ -158,6 +160,74 @@ void BM_LemmaWarmSpanish(benchmark::State& state) {
   warmLemma(state, QStringLiteral("es-ES"), QStringLiteral("hablaba"), QStringLiteral("propiedades"));
 }
 BENCHMARK(BM_LemmaWarmSpanish)->Unit(benchmark::kMicrosecond);
+
+// A learner's capture as the notebook files it: the word detected with its
+// sentence (the dictionaries do not tell "actual" apart, so the sentence is
+// read too), then its lemma, for a learner of Spanish. Spanish lemmas come
+// from Apertium's analyser, one word written to the running lt-proc and its
+// analysis read back each time.
+void captureWithItsSentence(benchmark::State& state, const QString& word, const QString& sentence) {
+  Learner learner(QStringLiteral("en"));
+  learner.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("es-ES"));
+  const Lemmas lemmas;
+  learner.language.detect(word, sentence);
+  lemmas.tagger.lemma(word, QStringLiteral("es-ES"));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(learner.language.detect(word, sentence));
+    benchmark::DoNotOptimize(lemmas.tagger.lemma(word, QStringLiteral("es-ES")));
+  }
+}
+
+void BM_CaptureSpanishWordWithItsSentence(benchmark::State& state) {
+  captureWithItsSentence(state, QStringLiteral("nuevas"), QStringLiteral("Instala las versiones nuevas de los paquetes."));
+}
+BENCHMARK(BM_CaptureSpanishWordWithItsSentence)->Unit(benchmark::kMicrosecond);
+
+// A capture's first reading of its sentence: every capture of the loop is
+// taken from another sentence, so that none is read before.
+void BM_CaptureTiedWordFromANewSentence(benchmark::State& state) {
+  Learner learner(QStringLiteral("en"));
+  learner.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("es-ES"));
+  const Lemmas lemmas;
+  const QString sentences[] = {
+      QStringLiteral("El tamaño actual de la ventana se muestra en la barra de título."),
+      QStringLiteral("La versión actual del paquete no incluye las traducciones nuevas."),
+  };
+  learner.language.detect(QStringLiteral("actual"), sentences[0]);
+  lemmas.tagger.lemma(QStringLiteral("actual"), QStringLiteral("es-ES"));
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(learner.language.detect(QStringLiteral("actual"), sentences[i++ % 2]));
+    benchmark::DoNotOptimize(lemmas.tagger.lemma(QStringLiteral("actual"), QStringLiteral("es-ES")));
+  }
+}
+BENCHMARK(BM_CaptureTiedWordFromANewSentence)->Unit(benchmark::kMicrosecond);
+
+void BM_CaptureTiedWordWithItsSentence(benchmark::State& state) {
+  captureWithItsSentence(state, QStringLiteral("actual"),
+                         QStringLiteral("El tamaño actual de la ventana se muestra en la barra de título."));
+}
+BENCHMARK(BM_CaptureTiedWordWithItsSentence)->Unit(benchmark::kMicrosecond);
+
+// A Spanish word's first lemma: the analyser keeps no answers here, so that
+// every word is written to lt-proc and read back (a capture of a word not
+// met before).
+void BM_LemmaSpanishRoundTrip(benchmark::State& state) {
+  const ApertiumAnalyser analyser(ApertiumAnalysers::debian().front().automorf, std::chrono::milliseconds(500),
+                                  QStringLiteral("lt-proc"), 0);
+  const QString words[] = {QStringLiteral("nuevas"), QStringLiteral("casas"), QStringLiteral("estuvieran"),
+                           QStringLiteral("elija")};
+  analyser.readings(words[0]);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(analyser.readings(words[i++ % std::size(words)]));
+}
+BENCHMARK(BM_LemmaSpanishRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// A German strong verb's form: our table's forms looked for at its end.
+void BM_LemmaWarmGermanStrongVerb(benchmark::State& state) {
+  warmLemma(state, QStringLiteral("de-DE"), QStringLiteral("Haus"), QStringLiteral("enthält"));
+}
+BENCHMARK(BM_LemmaWarmGermanStrongVerb)->Unit(benchmark::kMicrosecond);
 
 // WordNet's files are read on the first English lemma.
 void BM_LemmaFirstEnglishWord(benchmark::State& state) {

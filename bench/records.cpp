@@ -31,13 +31,15 @@ struct BusyWord {
     auto& context = container->mainContext();
     const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
     auto w = context.insert(std::make_shared<Word>(QStringLiteral("run"), start));
-    w->setDefinitionState(DefinitionState::Ready);
-    w->definition.pos = QStringLiteral("v.");
-    w->definition.meaning = QStringLiteral("to move swiftly on foot");
-    for (int i = 0; i < 40; ++i) {
-      w->addedMeanings << QStringLiteral("meaning %1").arg(i % 25);
-      w->addedPOSs << (i % 3 == 0 ? QStringLiteral("N.") : i % 3 == 1 ? QStringLiteral("n.") : QString());
-    }
+    w.edit([](Word& word) {
+      word.setDefinitionState(DefinitionState::Ready);
+      word.definition.pos = QStringLiteral("v.");
+      word.definition.meaning = QStringLiteral("to move swiftly on foot");
+      for (int i = 0; i < 40; ++i) {
+        word.addedMeanings << QStringLiteral("meaning %1").arg(i % 25);
+        word.addedPOSs << (i % 3 == 0 ? QStringLiteral("N.") : i % 3 == 1 ? QStringLiteral("n.") : QString());
+      }
+    });
     for (int i = 0; i < kCaptures; ++i) {
       auto c = std::make_shared<Capture>(
           QStringLiteral("run%1").arg(i % 120), start.addSecs(i * 3600), std::nullopt, std::nullopt,

@@ -54,8 +54,8 @@ struct Notebook {
       const QDateTime captured = now.addSecs(-qint64(days(1, 365)) * 86400 - days(0, 86399));
       auto word = context.insert(std::make_shared<Word>(QStringLiteral("word %1").arg(i), captured));
       if (!chance(0.05)) {
-        word->definition.meaning = QStringLiteral("meaning %1").arg(i);
-        word->setDefinitionState(DefinitionState::Ready);
+        word.edit()->definition.meaning = QStringLiteral("meaning %1").arg(i);
+        word.edit()->setDefinitionState(DefinitionState::Ready);
       }
       for (int c = captures > 0 ? captures : days(1, 3); c > 0; --c) {
         auto capture = std::make_shared<Capture>(word->lemma, captured, std::nullopt, std::nullopt, std::nullopt,
@@ -64,14 +64,16 @@ struct Notebook {
       }
       const double kind = std::uniform_real_distribution<double>(0, 1)(random);
       if (kind >= 0.38) {  // below: new, never graded
-        word->review.stateRaw = kind < 0.40 ? (chance(0.5) ? 1 : 3) : 2;
-        word->review.stability = std::uniform_real_distribution<double>(0.5, 300)(random);
-        word->review.fsrsDifficulty = std::uniform_real_distribution<double>(1, 10)(random);
-        word->review.reps = days(1, 20);
-        word->review.lastReview = now.addDays(-days(1, 400));
-        word->review.due = chance(reviewsDue) ? now.addSecs(-qint64(days(0, 60 * 24)) * 3600)
-                                             : now.addSecs(qint64(days(24, 60 * 24)) * 3600);
-        word->review.lastGradedAt = word->review.lastReview;
+        word.edit([&](Word& w) {
+          w.review.stateRaw = kind < 0.40 ? (chance(0.5) ? 1 : 3) : 2;
+          w.review.stability = std::uniform_real_distribution<double>(0.5, 300)(random);
+          w.review.fsrsDifficulty = std::uniform_real_distribution<double>(1, 10)(random);
+          w.review.reps = days(1, 20);
+          w.review.lastReview = now.addDays(-days(1, 400));
+          w.review.due = chance(reviewsDue) ? now.addSecs(-qint64(days(0, 60 * 24)) * 3600)
+                                            : now.addSecs(qint64(days(24, 60 * 24)) * 3600);
+          w.review.lastGradedAt = w.review.lastReview;
+        });
       }
       if ((i + 1) % kFillBatch == 0 && !context.save()) qFatal("cannot save the notebook");
     }

@@ -16,9 +16,9 @@
 
 #include "core/language/LearnerLanguage.h"
 #include "core/notebook/Capture.h"
-#include "core/notebook/HandwritingCleanup.h"
+#include "core/notebookstore/HandwritingCleanup.h"
 #include "core/notebook/Lookup.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
@@ -58,14 +58,14 @@ struct Notebook {
       const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-400);
       for (int i = 0; i < words; ++i) {
         auto word = ctx.insert(std::make_shared<Word>(lemmaOf(i), base.addSecs(i * 60)));
-        word->setDefinitionState(DefinitionState::Ready);
-        word->definition.meaning = QStringLiteral("meaning of %1").arg(i);
+        word.edit()->setDefinitionState(DefinitionState::Ready);
+        word.edit()->definition.meaning = QStringLiteral("meaning of %1").arg(i);
         for (int k = 0; k < kCapturesPerWord; ++k) {
           auto capture = std::make_shared<Capture>();
           capture->rawText = k == 0 ? lemmaOf(i) : lemmaOf(i) + QStringLiteral("form") + letters(k);
           capture->capturedAt = base.addSecs(i * 60 + k);
           capture->sourceSentence = QStringLiteral("A sentence around %1.").arg(capture->rawText);
-          word->captures.append(capture);
+          word.edit()->captures.append(capture);
         }
         if ((i + 1) % kFillBatch == 0 && !ctx.save()) qFatal("filling the notebook failed");
       }
@@ -174,6 +174,10 @@ void recordLookup(benchmark::State& state, int words) {
 void saveNewWord(benchmark::State& state, int words, bool held) {
   auto& n = notebook(words);
   n.hold(held);
+  // The first save of the process loads the lemma tagger's dictionaries:
+  // done before timing, so that each size measures saving alone.
+  n.store->save(QStringLiteral("warmup") + letters(gFresh++), std::nullopt, std::nullopt, QStringLiteral("A sentence."),
+                std::nullopt);
   for (auto _ : state) {
     auto result = n.store->save(QStringLiteral("fresh") + letters(gFresh++), std::nullopt, std::nullopt,
                                 QStringLiteral("A sentence."), std::nullopt);
@@ -319,7 +323,7 @@ void handwritingCleanup(benchmark::State& state, int words) {
       state.SkipWithError("cannot put the images");
     }
     state.ResumeTiming();
-    auto pass = Capture::retireHandwritingImages(n.store->context(), n.defaults, out);
+    auto pass = HandwritingCleanup::started(n.store->context(), n.defaults, out);
     while (pass->isRunning()) {
       QElapsedTimer turn;
       const double cpuBefore = threadMs();

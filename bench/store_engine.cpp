@@ -21,14 +21,7 @@ class Owner : public Record {
   qint64 count = 0;
   QDateTime at = QDateTime::currentDateTimeUtc();
   ToMany<Item> items{this};
-  static void describe(Entity<Owner>& e) {
-    e.field("key", &Owner::key)
-        .field("text", &Owner::text)
-        .field("count", &Owner::count)
-        .field("at", &Owner::at)
-        .toMany("items", &Owner::items, "owner", DeleteRule::Cascade)
-        .index({"key"});
-  }
+  static void describe(Entity<Owner>& e);
 };
 
 class Item : public Record {
@@ -39,6 +32,15 @@ class Item : public Record {
   ToOne<Owner> owner{this};
   static void describe(Entity<Item>& e) { e.field("text", &Item::text).field("at", &Item::at).toOne("owner", &Item::owner); }
 };
+
+void Owner::describe(Entity<Owner>& e) {
+  e.field("key", &Owner::key)
+      .field("text", &Owner::text)
+      .field("count", &Owner::count)
+      .field("at", &Owner::at)
+      .toMany("items", &Owner::items, &Item::owner, DeleteRule::Cascade)
+      .index(&Owner::key);
+}
 
 constexpr int kRecords = 100'000;
 
@@ -88,12 +90,12 @@ void BM_EngineSaveRecordWithThreeChildren(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     auto owner = ctx.create<Owner>();
-    owner->key = QStringLiteral("new-%1").arg(n++);
-    owner->text = QStringLiteral("a new record");
+    owner.edit()->key = QStringLiteral("new-%1").arg(n++);
+    owner.edit()->text = QStringLiteral("a new record");
     for (int i = 0; i < 3; ++i) {
       auto item = std::make_shared<Item>();
       item->text = QStringLiteral("child %1").arg(i);
-      owner->items.append(item);
+      owner.edit()->items.append(item);
     }
     if (!ctx.save()) state.SkipWithError("save failed");
   }
@@ -137,7 +139,8 @@ void BM_EngineFetchByIndexedKey(benchmark::State& state) {
   auto& ctx = fixture().store().mainContext();
   int i = 0;
   for (auto _ : state) {
-    auto found = ctx.first(Fetch<Owner>().where("key", Op::Equal, QStringLiteral("key-%1").arg((i++ * 7919) % kRecords)));
+    auto found =
+        ctx.first(Fetch<Owner>().where(&Owner::key, Op::Equal, QStringLiteral("key-%1").arg((i++ * 7919) % kRecords)));
     benchmark::DoNotOptimize(found);
   }
 }

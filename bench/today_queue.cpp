@@ -56,23 +56,23 @@ struct Notebook {
       const QString lemma = sentence ? QStringLiteral("This is saved sentence number %1 of the notebook.").arg(i)
                                      : QStringLiteral("word%1").arg(i);
       auto word = context.insert(std::make_shared<Word>(lemma, captured));
-      word->language = QStringLiteral("en");
-      word->definition.meaning = QStringLiteral("meaning %1").arg(i);
-      word->setDefinitionState(DefinitionState::Ready);
+      word.edit()->language = QStringLiteral("en");
+      word.edit()->definition.meaning = QStringLiteral("meaning %1").arg(i);
+      word.edit()->setDefinitionState(DefinitionState::Ready);
       for (int c = 0; c < 2; ++c) {
         auto capture = std::make_shared<Capture>(
             lemma, captured.addDays(c), std::nullopt, std::nullopt, std::nullopt,
             QStringLiteral("We met %1 on the way to the station yesterday.").arg(lemma), QStringLiteral("desktop"),
             std::nullopt);
-        word->captures.append(capture);
+        word.edit()->captures.append(capture);
       }
       if (i % 3 == 0) {
-        word->review.stateRaw = 2;
-        word->review.stability = days(1, 200);
-        word->review.fsrsDifficulty = 5;
-        word->review.reps = days(1, 10);
-        word->review.lastReview = now.addDays(-days(1, 100));
-        word->review.due = now.addDays(days(-30, 60));
+        word.edit()->review.stateRaw = 2;
+        word.edit()->review.stability = days(1, 200);
+        word.edit()->review.fsrsDifficulty = 5;
+        word.edit()->review.reps = days(1, 10);
+        word.edit()->review.lastReview = now.addDays(-days(1, 100));
+        word.edit()->review.due = now.addDays(days(-30, 60));
       }
     }
     for (int r = 0; r < 200; ++r) {
@@ -86,14 +86,14 @@ struct Notebook {
       auto reading = context.insert(std::make_shared<StoredReading>(QUuid::createUuid(), QStringLiteral("Reading %1").arg(r),
                                                                     QStringLiteral("article"), QStringLiteral("web"),
                                                                     std::nullopt, std::nullopt, sections, 40));
-      reading->languageRaw = QStringLiteral("en");
-      reading->sectionIndex = r % 4;
-      reading->addedAt = now.addDays(-days(2, 200));
-      reading->lastOpenedAt = reading->addedAt;
+      reading.edit()->languageRaw = QStringLiteral("en");
+      reading.edit()->sectionIndex = r % 4;
+      reading.edit()->addedAt = now.addDays(-days(2, 200));
+      reading.edit()->lastOpenedAt = reading->addedAt;
     }
     for (int t = 0; t < 2000; ++t) {
       auto track = context.insert(std::make_shared<ReviewTrack>(QStringLiteral("idea:track %1").arg(t), now.addDays(days(-5, 30))));
-      track->lastAt = now.addDays(-days(1, 60));
+      track.edit()->lastAt = now.addDays(-days(1, 60));
     }
     for (int a = 0; a < 1000; ++a) {
       context.insert(std::make_shared<StoredAsk>(QUuid::createUuid(), std::nullopt, std::nullopt, QStringLiteral("passage"),

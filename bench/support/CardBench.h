@@ -13,7 +13,7 @@
 #include "core/language/LearnerLanguage.h"
 #include "core/notebook/Capture.h"
 #include "core/notebook/Lookup.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/Word.h"
 #include "core/reading/ReadingService.h"
 #include "core/source/Source.h"
@@ -72,12 +72,12 @@ struct CardBench {
         auto capture = std::make_shared<Capture>();
         capture->rawText = wordText(i) + QString(k, QLatin1Char('s'));
         capture->capturedAt = longAgo.addSecs(i + k);
-        word->captures.append(capture);
+        word.edit()->captures.append(capture);
       }
     }
     for (int i = 0; i < kLookups; ++i) {
       auto lookup = ctx.insert(std::make_shared<Lookup>(wordText(i) + QStringLiteral(" looked"), article()));
-      if (i >= kLookupsToday) lookup->lastAt = longAgo.addSecs(i);
+      if (i >= kLookupsToday) lookup.edit()->lastAt = longAgo.addSecs(i);
     }
     if (!ctx.save()) qFatal("filling the notebook failed");
     reading = std::make_unique<ReadingService>(services.network, services.reachability,

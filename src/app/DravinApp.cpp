@@ -41,7 +41,7 @@ DravinApp::DravinApp()
       defaults_(Defaults::defaultFilePath(), nullptr, [this] { return !termination_.pending(); }),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       languageRecogniser_(spellingDictionaries_),
-      lemmaTagger_(spellingDictionaries_, wordNet_),
+      lemmaTagger_(spellingDictionaries_, wordNet_, lemmaAnalysers_),
       capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
       accessibility_(capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
                                                          : AtspiAccessibility::Windows::Wayland),
@@ -97,6 +97,7 @@ void DravinApp::bindShortcut(const Shortcut& shortcut) {
 }
 
 DravinApp::~DravinApp() {
+  if (languageWarmUp_.joinable()) languageWarmUp_.join();
   // The panel and the launch switches, the shell, then the card's road:
   // they hold on to the services below.
   debugLaunch_.reset();
@@ -170,6 +171,16 @@ int DravinApp::run() {
   review_ = std::make_unique<PracticeDue>(*reviewSignal_);
 
   startCardRoad();
+  // The first capture's language detection would load the spelling
+  // dictionaries of the learner's languages on the GUI thread, holding it
+  // for a good part of a second: they are loaded now, beside it (they are
+  // safe to share between threads).
+  languageWarmUp_ = std::thread([this, languages = QStringList{language_.learningCode(), language_.meaningCode()}] {
+    for (const QString& code : languages) {
+      if (const auto dictionary = spellingDictionaries_.forLanguage(code)) dictionary->ready();
+    }
+    languageRecogniser_.dominantLanguage(QStringLiteral("word"));
+  });
 
   shell_ = std::make_unique<AppDelegate>(AppDelegate::Parts{
       .defaults = defaults_,
@@ -250,6 +261,7 @@ std::optional<SettingsWindow::DesktopShortcut> DravinApp::desktopShortcut() {
   return SettingsWindow::DesktopShortcut{
       .isAdded = [keybinding](const Shortcut& s) { return keybinding->isAdded(boundKey(s)); },
       .add = [keybinding](const Shortcut& s) { return keybinding->add(boundKey(s)); },
+      .needed = [this] { return capture_.needsKeybinding(); },
   };
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 
 #include "app/shell/DueSource.h"
 #include "app/shell/Notifications.h"
@@ -24,7 +25,7 @@
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/learner/LevelUp.h"
 #include "core/practice/ApplicationState.h"
 #include "core/practice/PracticeQueue.h"
@@ -56,6 +57,7 @@
 #include "platform/updates/ReleasesPageUpdater.h"
 #include "platform/speech/qt/QtSpeechEngine.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
+#include "platform/logging/LoopWatch.h"
 #include "platform/windowfocus/x11/X11WindowFocus.h"
 
 namespace dravin {
@@ -104,6 +106,8 @@ class DravinApp {
   // Platform layers.
   SingleInstance instance_;
   TerminationRequests termination_;
+  // The event loop's holds, logged when its debug output is asked for.
+  LoopWatch loopWatch_;
   Defaults defaults_;
   QNetworkAccessManager network_;
   SystemNetworkReachability reachability_;
@@ -111,6 +115,7 @@ class DravinApp {
   SecretServiceKeychainItem tokenItem_;
   SpellingDictionaries spellingDictionaries_;  // read by the recogniser and the tagger
   WordNetLemmas wordNet_;
+  ApertiumAnalysers lemmaAnalysers_;  // Spanish and French lemmas, each started on its first word
   Cld2LanguageRecogniser languageRecogniser_;
   HunspellLemmaTagger lemmaTagger_;
   SentKeys sentKeys_;
@@ -174,6 +179,9 @@ class DravinApp {
   std::unique_ptr<MenuPanelModel> panelModel_;
   std::unique_ptr<MenuPopup> panelPopup_;
   std::unique_ptr<DebugLaunch> debugLaunch_;
+  // Loads the language detection's dictionaries beside the GUI thread at
+  // the start; joined before anything it uses goes.
+  std::thread languageWarmUp_;
   // Set when the notebook's check after opening failed.
   bool storeDamaged_ = false;
 };

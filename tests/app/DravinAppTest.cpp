@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "core/language/LearnerLanguage.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
@@ -90,7 +90,8 @@ TEST_F(DravinAppTest, TheFakeCaptureSwitchWithSaveSavesTheWord) {
   QString error;
   auto store = services.openStore(Store::defaultPath(), &error);
   ASSERT_TRUE(store) << error.toStdString();
-  EXPECT_EQ(store->context().count(store::Fetch<Word>().where("lemma", store::Op::Equal, QStringLiteral("house"))), 1);
+  EXPECT_EQ(store->context().count(store::Fetch<Word>().where(&Word::lemma, store::Op::Equal, QStringLiteral("house"))),
+            1);
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ TEST(Layering, IncludesPointDownTheLayersOnly) {
        [](const Include& i) { return !i.angled && i.target.startsWith(QLatin1String("app/")); }},
       {"the core includes no Qt Widgets header", "core", isWidgets},
       {"the platform layers include no Qt Widgets header", "platform", isWidgets},
+      {"the records include no API, account or sync code", "core/notebook",
+       [](const Include& i) {
+         return !i.angled && startsWithAny(i.target, {"core/api/", "core/account/", "core/sync/"});
+       }},
       {"shipping code includes no fake", "",
        [](const Include& i) {
          return !i.angled && i.target.startsWith(QLatin1String("platform/")) && i.target.contains(QLatin1String("/fake/")) &&

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/language/LearnerLanguage.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/reading/ReadingService.h"
 #include "core/translation/CardTranslation.h"
 #include "platform/defaults/Defaults.h"

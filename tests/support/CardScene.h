@@ -11,7 +11,7 @@
 #include "core/connectivity/Clock.h"
 #include "core/connectivity/Connectivity.h"
 #include "core/language/LearnerLanguage.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/StoredAsk.h"
 #include "core/reading/ReadingService.h"
 #include "core/source/SiteIcon.h"

@@ -61,6 +61,24 @@ std::unique_ptr<DesktopTarget> DesktopTarget::gtk(const QStringList& arguments, 
   return target;
 }
 
+std::unique_ptr<DesktopTarget> DesktopTarget::application(const QString& program, const QStringList& arguments,
+                                                          const QProcessEnvironment& env) {
+  std::unique_ptr<DesktopTarget> target(new DesktopTarget);
+  target->announces_ = false;
+  if (!target->start(program, arguments, env)) return nullptr;
+  return target;
+}
+
+std::unique_ptr<DesktopTarget> DesktopTarget::tk(const QStringList& arguments) {
+  std::unique_ptr<DesktopTarget> target(new DesktopTarget);
+  const qsizetype title = arguments.indexOf(QStringLiteral("--title"));
+  target->title_ = title >= 0 ? arguments.value(title + 1) : QStringLiteral("Tk Target");
+  QStringList args{QStringLiteral(DRAVIN_SOURCE_DIR "/tests/support/targets/TkTarget.tcl")};
+  args << arguments;
+  if (!target->start(QStringLiteral("/usr/bin/wish"), args, QProcessEnvironment::systemEnvironment())) return nullptr;
+  return target;
+}
+
 std::unique_ptr<DesktopTarget> DesktopTarget::qtWayland(const QStringList& arguments, QProcessEnvironment session) {
   std::unique_ptr<DesktopTarget> target(new DesktopTarget);
   session.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -109,10 +127,11 @@ bool DesktopTarget::waitForLine(const QByteArray& line) {
 }
 
 bool DesktopTarget::waitReady() {
-  if (!waitForLine("ready")) return false;
+  if (announces_ && !waitForLine("ready")) return false;
+  const QStringList by = title_.isEmpty() ? QStringList{QStringLiteral("--pid"), QString::number(pid())}
+                                          : QStringList{QStringLiteral("--name"), QLatin1Char('^') + title_ + QLatin1Char('$')};
   const QByteArray found = runTool(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--pid"), QString::number(pid())});
+                                   QStringList{QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible")} + by);
   window_ = found.split('\n').value(0).trimmed().toULongLong();
   return window_ != 0;
 }

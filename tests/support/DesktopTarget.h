@@ -30,6 +30,13 @@ class DesktopTarget {
   // `accessible` false starts the GTK window without its accessibility bridge.
   static std::unique_ptr<DesktopTarget> qt(const QStringList& arguments);
   static std::unique_ptr<DesktopTarget> gtk(const QStringList& arguments, bool accessible = true);
+  // Another program (a third-party application): ready once a window of its
+  // process is mapped; it takes no commands.
+  static std::unique_ptr<DesktopTarget> application(const QString& program, const QStringList& arguments,
+                                                    const QProcessEnvironment& env);
+  // The Tk window run by Debian's wish (tests/support/targets/TkTarget.tcl):
+  // a window with no _NET_WM_PID and no accessibility tree.
+  static std::unique_ptr<DesktopTarget> tk(const QStringList& arguments);
   // The same windows as native clients of a Wayland compositor, started in
   // its clients' environment `session`.
   static std::unique_ptr<DesktopTarget> qtWayland(const QStringList& arguments, QProcessEnvironment session);
@@ -56,6 +63,10 @@ class DesktopTarget {
   QProcess process_;
   QByteArray output_;
   quint64 window_ = 0;
+  // The title its window is found by when it names no process.
+  QString title_;
+  // Whether it prints "ready" when its window is up (our targets do).
+  bool announces_ = true;
 };
 
 }  // namespace dravin::test

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "support/DesktopTarget.h"
 
 namespace dravin::test {
@@ -34,9 +36,37 @@ void DravinProcess::writeDefaults(const QByteArray& json) const {
 
 QString DravinProcess::notebookPath() const { return home_.path(QStringLiteral("data/Dravin/Notebook.store")); }
 
+void DravinProcess::setEnvironment(const QString& name, const QString& value) {
+  if (value.isNull()) {
+    env_.remove(name);
+  } else {
+    env_.insert(name, value);
+  }
+}
+
+const QByteArray& DravinProcess::log() {
+  if (keepLog_) log_ += process_.readAll();
+  return log_;
+}
+
+qsizetype DravinProcess::waitForLog(const QByteArray& line, qsizetype from, int limitMs) {
+  qsizetype at = -1;
+  waitUntil([&] { return (at = log().indexOf(line, from)) >= 0; }, limitMs);
+  return at < 0 ? -1 : at + line.size();
+}
+
+int DravinProcess::longestLoopGap(qsizetype from, qsizetype to) {
+  const QRegularExpression gap(QStringLiteral("event loop: gap (\\d+) ms"));
+  int longest = 0;
+  for (auto it = gap.globalMatch(QString::fromUtf8(log().mid(from, to < 0 ? -1 : to - from))); it.hasNext();) {
+    longest = std::max(longest, it.next().captured(1).toInt());
+  }
+  return longest;
+}
+
 void DravinProcess::start(const QStringList& arguments) {
   process_.setProcessEnvironment(env_);
-  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.setProcessChannelMode(keepLog_ ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
   process_.start(program_, arguments);
 }
 

@@ -27,6 +27,25 @@ class DravinProcess {
   void writeDefaults(const QByteArray& json) const;
   QString notebookPath() const;
 
+  // A variable of its environment, set before the start; a null value
+  // removes it.
+  void setEnvironment(const QString& name, const QString& value);
+  // Its environment, for a command that must reach it (`dravin --capture=`).
+  const QProcessEnvironment& environment() const { return env_; }
+  // Keeps what it writes (standard output and error) for `log()` instead of
+  // passing it on; before the start.
+  void keepLog() { keepLog_ = true; }
+  // What it wrote so far, when kept.
+  const QByteArray& log();
+  // Waits until its log holds `line` after `from` (an offset in the log);
+  // the offset just past the line, or -1 when the limit passed.
+  qsizetype waitForLog(const QByteArray& line, qsizetype from = 0, int limitMs = 30000);
+  // The longest gap of its event loop logged after `from` ("event loop: gap
+  // N ms", with "kr.kavrosil.dravin.eventloop.debug=true" in its
+  // QT_LOGGING_RULES); 0 when none was logged (every gap was shorter than
+  // the watch logs).
+  int longestLoopGap(qsizetype from = 0, qsizetype to = -1);
+
   void start(const QStringList& arguments = {});
   // Terminates it (then kills it when it does not end).
   void stop();
@@ -37,6 +56,8 @@ class DravinProcess {
   QString program_;
   QProcessEnvironment env_;
   QProcess process_;
+  bool keepLog_ = false;
+  QByteArray log_;
 };
 
 // An X window's geometry on the display (xdotool); empty when it is gone.

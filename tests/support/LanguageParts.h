@@ -8,13 +8,14 @@
 namespace dravin::test {
 
 // The system's language parts as the application makes them: the spelling
-// dictionaries and WordNet's lemmas once, and the recogniser and the lemma
+// dictionaries, WordNet's lemmas and Apertium's analysers once, and the recogniser and the lemma
 // tagger over them.
 struct LanguageParts {
   SpellingDictionaries spellingDictionaries;
   WordNetLemmas wordNet;
   Cld2LanguageRecogniser recogniser{spellingDictionaries};
-  HunspellLemmaTagger lemmaTagger{spellingDictionaries, wordNet};
+  ApertiumAnalysers analysers;
+  HunspellLemmaTagger lemmaTagger{spellingDictionaries, wordNet, analysers};
 };
 
 }  // namespace dravin::test

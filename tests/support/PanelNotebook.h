@@ -8,7 +8,7 @@
 #include "core/notebook/Capture.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/SavedSentence.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/StoredReading.h"
 #include "core/notebook/Word.h"
 #include "core/time/Calendar.h"
@@ -60,35 +60,35 @@ class PanelNotebook {
 
   store::Ref<Word> word(const QString& lemma, const QDateTime& firstCaptured, const QStringList& captured = {}) {
     auto record = context().insert(std::make_shared<Word>(lemma, firstCaptured));
-    record->firstCapturedAt = firstCaptured;
+    record.edit()->firstCapturedAt = firstCaptured;
     for (const QString& text : captured) {
       auto capture = std::make_shared<Capture>();
       capture->rawText = text;
       capture->capturedAt = firstCaptured;
       context().insert(capture);
-      record->captures.append(capture);
+      record.edit()->captures.append(capture);
     }
     return record;
   }
 
   store::Ref<SavedSentence> sentence(const QString& text, const QDateTime& createdAt) {
     auto record = context().insert(std::make_shared<SavedSentence>(text, std::nullopt, std::nullopt));
-    record->createdAt = createdAt;
+    record.edit()->createdAt = createdAt;
     return record;
   }
 
   store::Ref<StoredReading> reading(const QString& title, const QDateTime& lastOpened, bool finished,
                                     int sectionIndex = 0) {
     auto record = context().create<StoredReading>();
-    record->title = title;
-    record->sections = {StoredSection{std::nullopt, 4, {QStringLiteral("One.")}},
+    record.edit()->title = title;
+    record.edit()->sections = {StoredSection{std::nullopt, 4, {QStringLiteral("One.")}},
                         StoredSection{QStringLiteral("Two"), 4, {QStringLiteral("Two.")}},
                         StoredSection{QStringLiteral("Three"), 4, {QStringLiteral("Three.")}}};
-    record->totalMinutes = 12;
-    record->sectionIndex = sectionIndex;
-    record->addedAt = lastOpened;
-    record->lastOpenedAt = lastOpened;
-    if (finished) record->finishedAt = lastOpened;
+    record.edit()->totalMinutes = 12;
+    record.edit()->sectionIndex = sectionIndex;
+    record.edit()->addedAt = lastOpened;
+    record.edit()->lastOpenedAt = lastOpened;
+    if (finished) record.edit()->finishedAt = lastOpened;
     return record;
   }
 

@@ -11,7 +11,7 @@
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/review/ReviewStreak.h"
 #include "platform/defaults/Defaults.h"

@@ -7,9 +7,13 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <QDBusReply>
+
+#include <signal.h>
 #include <unistd.h>
 
 #include "support/DesktopTarget.h"
+#include "support/DravinProcess.h"
 
 namespace dravin::test {
 
@@ -66,6 +70,29 @@ QProcessEnvironment waylandClientEnvironment(const TempDir& dir, const QString& 
   env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.path(QStringLiteral("cache")));
   env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
   return env;
+}
+
+PortalServices::~PortalServices() {
+  for (const char* name : {"org.freedesktop.impl.portal.desktop.kde", "org.freedesktop.impl.portal.desktop.gtk",
+                           "org.freedesktop.impl.portal.desktop.gnome", "org.freedesktop.portal.Desktop"}) {
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(QLatin1String(name));
+    if (pid.isValid() && pid.value() > 0) ::kill(static_cast<pid_t>(pid.value()), SIGTERM);
+  }
+}
+
+void runOnWayland(DravinProcess& dravin, const QProcessEnvironment& client, const QString& desktop) {
+  dravin.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  // Its runtime folder stays its own: the compositor's socket by its path.
+  dravin.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), client.value(QStringLiteral("XDG_RUNTIME_DIR")) +
+                                                               QLatin1Char('/') +
+                                                               client.value(QStringLiteral("WAYLAND_DISPLAY")));
+  dravin.setEnvironment(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+  dravin.setEnvironment(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+  dravin.setEnvironment(QStringLiteral("DISPLAY"), QString());
+  dravin.setEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  dravin.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kr.kavrosil.dravin.eventloop.debug=true"));
+  dravin.setEnvironment(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("[%{time process}] %{message}"));
+  dravin.keepLog();
 }
 
 std::unique_ptr<KWinSession> KWinSession::start(QString* why) {

@@ -30,6 +30,23 @@ class PointedEnvironment {
 // runtime folder and socket, and settings, data and caches in that folder.
 QProcessEnvironment waylandClientEnvironment(const TempDir& dir, const QString& socket);
 
+class DravinProcess;
+
+// Sets `dravin` up as a native client of the compositor whose clients'
+// environment is `client`, in a session of `desktop` ("KDE", "GNOME"): its
+// own tree on the accessibility bus, its event loop's gaps and everything
+// it writes kept for the test.
+void runOnWayland(DravinProcess& dravin, const QProcessEnvironment& client, const QString& desktop);
+
+// Ends the desktop portal's services that this test's bus started (they
+// would outlive the bus), when the object goes.
+struct PortalServices {
+  PortalServices() = default;
+  PortalServices(const PortalServices&) = delete;
+  PortalServices& operator=(const PortalServices&) = delete;
+  ~PortalServices();
+};
+
 // A headless KWin (kwin_wayland --virtual) of our own, in a runtime folder
 // of its own, for the capture road's Wayland tests. While it runs, this
 // process's WAYLAND_DISPLAY and XDG_RUNTIME_DIR point at it (our Wayland

@@ -8,6 +8,8 @@
 //
 //   language-eval [--limit N]     at most N texts per language and length (1000)
 //   language-eval --lemma-misses  the lemma figures alone, with every miss listed
+//   language-eval --learner-words CODE  the learner measure of one language ("de-DE") alone,
+//                                 every word listed with the language and key it is filed under
 //   language-eval --misses CODE [--learner LEARNING/MEANING] [--short]
 //                                 the texts of 4+ words (of 1-3 with --short) in a measured language ("es-ES")
 //                                 named wrongly, with the answer, for a learner of that
@@ -37,11 +39,12 @@
 
 #include "Analyser.h"
 #include "Catalogs.h"
+#include "Learner.h"
 #include "core/language/CaptureLanguage.h"
 #include "core/language/Language.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
-#include "core/notebook/SmartMerge.h"
+#include "core/notebookstore/SmartMerge.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "support/LanguageParts.h"
@@ -406,6 +409,19 @@ void printLemmas(const char* name, const LemmaFigures& f) {
   if (!f.mergeExamples.isEmpty()) out << "         merged: " << f.mergeExamples.join(QStringLiteral(", ")) << '\n';
 }
 
+// What a learner's capture is filed under: the language detected for the
+// word in its sentence, and the key the notebook gives it there.
+struct Filed {
+  QString language;
+  QString key;
+};
+
+Filed capture(const Learner& learner, const QString& word, const std::optional<QString>& sentence) {
+  const QString detected = learner.language().detect(word, sentence);
+  const CaptureLanguage language = CaptureLanguage::matching(detected).value_or(CaptureLanguage(QStringLiteral("en-US")));
+  return {detected, lemmaOf(learner, word, language)};
+}
+
 constexpr const char* kEnglishAnalyser = "/usr/share/apertium/apertium-eng-spa/eng-spa.automorf.bin";
 constexpr const char* kSpanishAnalyser = "/usr/share/apertium/apertium-eng-spa/spa-eng.automorf.bin";
 constexpr const char* kFrenchAnalyser = "/usr/share/apertium/apertium-fr-es/fr-es.automorf.bin";
@@ -469,7 +485,16 @@ void lemmaSection(Learner& learner, qsizetype examples) {
     const char* folder;
     const char* analyser;
   } others[] = {{"es", "es-ES", "es", kSpanishAnalyser}, {"fr", "fr-FR", "fr", kFrenchAnalyser}};
+  // Apertium's analysers are the Spanish and French back end: measured
+  // against themselves they would only agree, and they file participles
+  // under the infinitive where the notebook files them under the masculine
+  // singular. Their keys are measured on the hand-checked forms (the learner
+  // measure below); here only with --lemma-misses, for the record.
   for (const auto& o : others) {
+    if (examples < std::numeric_limits<qsizetype>::max()) {
+      out << o.name << "       measured on the hand-checked forms below (Apertium's analyser is its back end)\n";
+      continue;
+    }
     const QStringList words = wordsOf(textsOf(QLatin1String(o.folder), false));
     QString e;
     const auto readings = analyse(QLatin1String(o.analyser), words, &e);
@@ -482,11 +507,22 @@ void lemmaSection(Learner& learner, qsizetype examples) {
   }
 
   // An English inflected word captured by a learner of German, French or
-  // Spanish: it must be filed as English, under its English lemma.
+  // Spanish: it must be filed as English, under its English lemma. Alone, a
+  // word both dictionaries accept ("options") is the learning language's;
+  // with its sentence (the first English message of six words or more that
+  // holds it), the sentence decides.
+  QHash<QString, QString> sentenceOf;
+  for (const QString& t : textsOf(QStringLiteral("de"), true)) {
+    const QStringList ws = wordsIn(t);
+    if (ws.size() < 6) continue;
+    for (const QString& w : ws) {
+      if (!sentenceOf.contains(w)) sentenceOf.insert(w, t);
+    }
+  }
   out << "English inflected words captured by learners of another language (meanings in English):\n";
   for (const char* code : {"de-DE", "fr-FR", "es-ES"}) {
     learner.set(QLatin1String(code), QStringLiteral("en"));
-    Tally language, both;
+    Tally language, both, withSentence, withSentenceBoth;
     for (const QString& w : englishWords) {
       const QList<Reading> rs = englishReadings.value(w);
       if (rs.isEmpty() || english.wordNet.tagged.contains(w.toLower())) continue;
@@ -497,9 +533,125 @@ void lemmaSection(Learner& learner, qsizetype examples) {
       language.add(english);
       const std::optional<CaptureLanguage> filed = CaptureLanguage::matching(detected);
       both.add(english && filed && sameLemma(lemmaOf(learner, w, *filed), *gold));
+      if (const auto s = sentenceOf.constFind(w); s != sentenceOf.constEnd()) {
+        const Filed f = capture(learner, w, *s);
+        const bool inEnglish = f.language == QLatin1String("en");
+        withSentence.add(inEnglish);
+        withSentenceBoth.add(inEnglish && sameLemma(f.key, *gold));
+      }
     }
-    out << "  " << QString::asprintf("%-6s", code) << " language " << percent(language) << "  language and lemma "
-        << percent(both) << " (" << language.all << ")\n";
+    out << "  " << QString::asprintf("%-6s", code) << " alone: language " << percent(language) << "  language and lemma "
+        << percent(both) << " (" << language.all << ")   with its sentence: language " << percent(withSentence)
+        << "  language and lemma " << percent(withSentenceBoth) << " (" << withSentence.all << ")\n";
+  }
+  out << '\n';
+  out.flush();
+}
+
+struct LearnerMeasured {
+  const char* code;
+  const char* folder;  // of the translations
+  const char* analyser;  // the language's own: Apertium's, or none (its dictionary)
+  const char* list;  // the hand-checked forms, under tests/data/lemmas
+};
+constexpr LearnerMeasured kLearners[] = {
+    {"en-US", "", kEnglishAnalyser, "en.tsv"},
+    {"es-ES", "es", kSpanishAnalyser, "es.tsv"},
+    {"fr-FR", "fr", kFrenchAnalyser, "fr.tsv"},
+    {"de-DE", "de", nullptr, "de.tsv"},
+};
+constexpr qsizetype kLearnerSentences = 50;  // of manual pages, and as many of catalogs
+
+// Every word of real sentences in the learning language captured alone with
+// its sentence by a learner of that language who reads in English; then the
+// hand-checked forms' keys.
+void learnerSection(Learner& learner, const QString& only, bool dump, qsizetype examples) {
+  out << "Learner captures: every word of real sentences in the learning language (manual pages and catalogs), "
+         "captured alone with its sentence, meanings in English\n";
+  out << "language  words  filed elsewhere  own words (analyser)  own words filed under it | hand-checked keys: all  non-nouns  nouns  lemma alone\n";
+  for (const LearnerMeasured& m : kLearners) {
+    if (!only.isEmpty() && only != QLatin1String(m.code)) continue;
+    const CaptureLanguage language{QLatin1String(m.code)};
+    learner.set(language.code(), QStringLiteral("en"));
+    const QStringList sentences = sentencesOf(QLatin1String(m.folder), kLearnerSentences);
+    struct Word {
+      QString word;
+      QString sentence;
+    };
+    std::vector<Word> words;
+    QStringList distinct;
+    for (const QString& s : sentences) {
+      for (const QString& w : wordsIn(s)) {
+        if (w.size() < 2) continue;  // single letters aside
+        words.push_back({w, s});
+        distinct << w;
+      }
+    }
+    distinct.removeDuplicates();
+    QHash<QString, QList<Reading>> readings;
+    if (m.analyser != nullptr) {
+      QString e;
+      readings = analyse(QLatin1String(m.analyser), distinct, &e);
+      if (!e.isEmpty()) out << "language-eval: " << e << '\n';
+    }
+    const auto own = learner.dictionaries().forLanguage(language.baseCode());
+    const auto isOwn = [&](const QString& w) {
+      if (m.analyser != nullptr) return !readings.value(w).isEmpty();
+      return own && own->accepts(w);
+    };
+    Tally elsewhere, ownFiled;
+    QStringList misfiled;
+    for (const Word& w : words) {
+      const Filed f = capture(learner, w.word, w.sentence);
+      const bool right = sameLanguage(f.language, language.storedCode());
+      elsewhere.add(!right);
+      if (isOwn(w.word)) {
+        ownFiled.add(right);
+        if (!right && misfiled.size() < examples) misfiled << w.word + QStringLiteral("→") + f.language;
+      }
+      if (dump) out << w.word << '\t' << f.language << '\t' << f.key << '\t' << w.sentence << '\n';
+    }
+    // The hand-checked forms, each captured with the first sentence holding it.
+    QString error;
+    const std::vector<CheckedForm> checked =
+        checkedForms(QStringLiteral(DRAVIN_SOURCE_DIR "/tests/data/lemmas/") + QLatin1String(m.list), &error);
+    Tally all, nonNouns, nouns, alone;
+    QStringList wrong;
+    for (const CheckedForm& c : checked) {
+      std::optional<QString> sentence;
+      for (const Word& w : words) {
+        if (w.word == c.form) {
+          sentence = w.sentence;
+          break;
+        }
+      }
+      const Filed f = capture(learner, c.form, sentence);
+      const bool ok = f.key == c.lemma.toLower();
+      all.add(ok);
+      (c.wordClass == QLatin1String("noun") ? nouns : nonNouns).add(ok);
+      alone.add(lemmaOf(learner, c.form, language) == c.lemma.toLower());
+      if (!ok && wrong.size() < examples) wrong << c.form + QStringLiteral("→") + f.key + QStringLiteral(" (") + c.lemma + ')';
+    }
+    out << QString::asprintf("%-8s %6d", m.code, elsewhere.all) << "  " << percent(elsewhere) << "        "
+        << QString::asprintf("%6d", ownFiled.all) << "             " << percent(ownFiled) << "     | "
+        << percent(all) << " (" << all.all << ")  " << percent(nonNouns) << " (" << nonNouns.all << ")  "
+        << percent(nouns) << " (" << nouns.all << ")  " << percent(alone) << '\n';
+    if (!error.isEmpty()) out << "language-eval: " << error << '\n';
+    if (!misfiled.isEmpty()) out << "         own words filed elsewhere: " << misfiled.join(QStringLiteral(", ")) << '\n';
+    if (!wrong.isEmpty()) out << "         keys wrong: " << wrong.join(QStringLiteral(", ")) << '\n';
+    // A word of the dictionary never gets a key that is none.
+    if (own) {
+      QStringList nonWords;
+      for (const QString& w : distinct) {
+        const QString key = lemmaOf(learner, w, language);
+        if (key == w.toLower() || !own->accepts(w)) continue;
+        const QString capital = key.left(1).toUpper() + key.mid(1);
+        if (!own->accepts(key) && !own->accepts(capital)) nonWords << w + QStringLiteral("→") + key;
+      }
+      out << "         keys that are no word of the dictionary, of its words: " << nonWords.size();
+      if (!nonWords.isEmpty()) out << " (" << nonWords.mid(0, examples).join(QStringLiteral(", ")) << ')';
+      out << '\n';
+    }
   }
   out << '\n';
   out.flush();
@@ -535,6 +687,8 @@ int main(int argc, char** argv) {
   QString learnerLanguages;
   bool shortTexts = false;
   bool lemmaMisses = false;
+  QString learnerOnly;
+  bool learnerDump = false;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args.at(i) == QLatin1String("--limit") && i + 1 < args.size()) {
@@ -550,10 +704,13 @@ int main(int argc, char** argv) {
       learnerLanguages = args.at(++i);
     } else if (args.at(i) == QLatin1String("--lemma-misses")) {
       lemmaMisses = true;
+    } else if (args.at(i) == QLatin1String("--learner-words") && i + 1 < args.size()) {
+      learnerOnly = args.at(++i);
+      learnerDump = true;
     } else if (args.at(i) == QLatin1String("--short")) {
       shortTexts = true;
     } else {
-      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--lemma-misses] [--misses CODE [--learner LEARNING/MEANING] [--short]])\n",
+      std::fprintf(stderr, "language-eval: unknown argument \"%s\" (usage: language-eval [--limit N] [--lemma-misses] [--learner-words CODE] [--misses CODE [--learner LEARNING/MEANING] [--short]])\n",
                    qPrintable(args.at(i)));
       return 2;
     }
@@ -563,6 +720,10 @@ int main(int argc, char** argv) {
     dravin::eval::lemmaSection(learner, std::numeric_limits<qsizetype>::max());
     return 0;
   }
+  if (learnerDump) {
+    dravin::eval::learnerSection(learner, learnerOnly, true, std::numeric_limits<qsizetype>::max());
+    return 0;
+  }
   if (!missesOf.isEmpty()) {
     dravin::eval::misses(learner, missesOf, learnerLanguages, shortTexts, limit);
     return 0;
@@ -570,5 +731,6 @@ int main(int argc, char** argv) {
   dravin::eval::detection(learner, limit);
   dravin::eval::defaultSettings(learner, limit);
   dravin::eval::lemmaSection(learner, 12);
+  dravin::eval::learnerSection(learner, QString(), false, 12);
   return 0;
 }

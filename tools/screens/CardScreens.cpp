@@ -149,11 +149,11 @@ std::shared_ptr<CardShown> savedWord(DefinitionState state, std::optional<QStrin
   card->model->save();
   if (const auto& saved = card->model->saved(); saved && saved->asWord()) {
     auto word = saved->asWord();
-    word->lemma = QStringLiteral("run");
-    word->definition.pronunciation = QStringLiteral("/rʌn/");
-    word->definition.pos = QStringLiteral("verb");
-    word->definition.meaning = std::move(meaning);
-    word->setDefinitionState(state);
+    word.edit()->lemma = QStringLiteral("run");
+    word.edit()->definition.pronunciation = QStringLiteral("/rʌn/");
+    word.edit()->definition.pos = QStringLiteral("verb");
+    word.edit()->definition.meaning = std::move(meaning);
+    word.edit()->setDefinitionState(state);
   }
   return card;
 }

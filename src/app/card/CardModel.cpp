@@ -6,7 +6,7 @@
 #include "core/text/Graphemes.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/SavedSentence.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/Word.h"
 #include "core/reading/ReadingService.h"
@@ -90,7 +90,7 @@ CardModel::CardModel(Selection selection, OpenLibrary openLibrary, Store& store,
   const store::Ref<Lookup> lookup = store_.recordLookup(selection_.text, selection_.source);
   lookupCount_ = lookup->count;
   // A cached translation counts only in the direction this card translates.
-  const Language::Direction direction = language_.direction(selection_.text);
+  const Language::Direction direction = language_.direction(selection_.text, selection_.sentence);
   translation_ = lookup->translationFor(direction.source, direction.target);
   if (const std::optional<Store::SaveResult> found = store_.existing(selection_.text)) saved_ = savedItem(*found);
   pageNudge_ = findPageNudge();
@@ -149,8 +149,9 @@ std::optional<CardModel::PageNudge> CardModel::findPageNudge() const {
   if (!today) return std::nullopt;
   qint64 stops = 0;
   // Ordered by the time so that the store walks the "lastAt" index, not the table.
-  for (const auto& lookup : store_.context().fetch(
-           store::Fetch<Lookup>().where("lastAt", store::Op::GreaterOrEqual, today->toUTC()).orderBy("lastAt"))) {
+  for (const auto& lookup : store_.context().fetch(store::Fetch<Lookup>()
+                                                       .where(&Lookup::lastAt, store::Op::GreaterOrEqual, today->toUTC())
+                                                       .orderBy(&Lookup::lastAt))) {
     const std::optional<Source> source = lookup->source();
     if (!source || source->groupKey() != key) continue;
     stops += std::min(lookup->count, kNudgeStops);
@@ -198,7 +199,7 @@ void CardModel::ask(const std::optional<QString>& text) {
   call.readingID = selection_.readingID;
   if (selection_.readingID) call.sentence = keptSentence(selection_);
   call.conversationID = conversationID_;
-  call.source = language_.detect(selection_.text);
+  call.source = language_.detect(selection_.text, selection_.sentence);
   call.target = language_.meaningCode();
 
   Turn turn;
@@ -238,7 +239,8 @@ std::optional<QString> CardModel::keptSentence(const Selection& selection) {
 
 void CardModel::prepareTranslation() {
   const TranslationPlan plan =
-      translationStep_.plan(selection_.text, kind_, translation_.has_value(), translationNote_.has_value());
+      translationStep_.plan(selection_.text, selection_.sentence, kind_, translation_.has_value(),
+                            translationNote_.has_value());
   if (plan.languageNote != languageNote_) {
     languageNote_ = plan.languageNote;
     emit languageNoteChanged();

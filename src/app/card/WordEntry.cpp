@@ -13,7 +13,7 @@
 #include "core/notebook/Capture.h"
 #include "core/notebook/Saved.h"
 #include "core/notebook/SavedSentence.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/Word.h"
 
 namespace dravin {

@@ -63,6 +63,12 @@ void SettingsWindow::showDesktopShortcut() {
     desktopNote_->setText(QStringLiteral("Choose a shortcut of your own to capture in every window."));
     return;
   }
+  if (desktop_->needed && !desktop_->needed()) {
+    // The desktop's portal watches the shortcut: nothing to add.
+    addButton_->hide();
+    desktopNote_->setText(QString());
+    return;
+  }
   const bool added = desktop_->isAdded(shortcut);
   addButton_->setVisible(!added);
   desktopNote_->setText(added ? QStringLiteral("%1 is in this computer's keyboard settings.").arg(shortcut.display)

@@ -30,6 +30,9 @@ class SettingsWindow : public QWidget {
   struct DesktopShortcut {
     std::function<bool(const Shortcut&)> isAdded;
     std::function<bool(const Shortcut&)> add;  // false when the desktop refused it
+    // Whether the shortcut needs it now (none: always); the desktop's portal
+    // may watch the shortcut instead.
+    std::function<bool()> needed = {};
   };
 
   SettingsWindow(KeyTriggerState& state, Defaults& defaults, Analytics& analytics, AboutSection* about = nullptr,

@@ -24,7 +24,7 @@
 #include "core/account/LoginItemDefault.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/Word.h"
 #include "core/sync/SyncRequester.h"
 #include "platform/activation/ActivationPolicy.h"

@@ -11,7 +11,7 @@
 #include "core/activity/DayActivity.h"
 #include "core/capture/Selection.h"
 #include "core/capture/SourceReader.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/StoredReading.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/DeveloperSwitches.h"

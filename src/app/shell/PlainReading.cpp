@@ -12,7 +12,7 @@ namespace dravin {
 
 PlainReading::PlainReading(store::Ref<StoredReading> reading, const Defaults& defaults, QObject* parent)
     : OpenReading(parent), reading_(std::move(reading)), defaults_(defaults) {
-  reading_->lastOpenedAt = QDateTime::currentDateTimeUtc();
+  reading_.edit()->lastOpenedAt = QDateTime::currentDateTimeUtc();
 }
 
 void PlainReading::setVisible(bool visible) {

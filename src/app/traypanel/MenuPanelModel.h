@@ -11,7 +11,7 @@
 #include "app/traypanel/PanelRoutes.h"
 #include "core/activity/DayActivity.h"
 #include "core/capture/KeyTriggerState.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/time/Calendar.h"
 #include "platform/clipboard/Clipboard.h"
 

@@ -16,8 +16,8 @@ store::Fetch<Lookup> lookupsOfToday(const QDateTime& now, const Calendar& calend
   store::Fetch<Lookup> fetch;
   const std::optional<QDateTime> start = calendar.startOfDay(now);
   const std::optional<QDateTime> end = calendar.startOfDay(now, 1);
-  if (start) fetch.where("lastAt", store::Op::GreaterOrEqual, store::Value{*start});
-  if (end) fetch.where("lastAt", store::Op::Less, store::Value{*end});
+  if (start) fetch.where(&Lookup::lastAt, store::Op::GreaterOrEqual, store::Value{*start});
+  if (end) fetch.where(&Lookup::lastAt, store::Op::Less, store::Value{*end});
   return fetch;
 }
 
@@ -34,13 +34,13 @@ QSet<QString> savedAmong(store::Context& context, const QSet<QString>& keys) {
   QSet<QString> saved;
   if (keys.isEmpty()) return saved;
   const std::vector<store::Value> values = keyValues(keys);
-  for (const auto& word : context.fetch(store::Fetch<Word>().whereIn("lemmaKey", values))) {
+  for (const auto& word : context.fetch(store::Fetch<Word>().whereIn(&Word::lemmaKey, values))) {
     saved.insert(textKey(word->lemma));
   }
-  for (const auto& capture : context.fetch(store::Fetch<Capture>().whereIn("rawKey", values))) {
+  for (const auto& capture : context.fetch(store::Fetch<Capture>().whereIn(&Capture::rawKey, values))) {
     if (capture->word.get()) saved.insert(textKey(capture->rawText));
   }
-  for (const auto& sentence : context.fetch(store::Fetch<SavedSentence>().whereIn("key", values))) {
+  for (const auto& sentence : context.fetch(store::Fetch<SavedSentence>().whereIn(&SavedSentence::key, values))) {
     saved.insert(sentence->key);
   }
   return saved & keys;
@@ -52,7 +52,9 @@ DayActivity DayActivity::read(store::Context& context, const QDateTime& now, con
   DayActivity activity;
   store::Fetch<Lookup> today = lookupsOfToday(now, calendar);
   activity.todayCount = context.count(today);
-  today.orderBy("lastAt", store::Order::Descending).orderBy("id", store::Order::Descending).limit(kListed);
+  today.orderBy(&Lookup::lastAt, store::Order::Descending)
+      .orderBy(&Lookup::persistentId, store::Order::Descending)
+      .limit(kListed);
   const std::vector<store::Ref<Lookup>> listed = context.fetch(today);
   activity.groups = groupLookups(listed);
 
@@ -62,9 +64,11 @@ DayActivity DayActivity::read(store::Context& context, const QDateTime& now, con
 
   const QDateTime start = calendar.addingDays(-7, now).value_or(now);
   const store::Value since{start};
-  activity.weekLookedUp = context.count(store::Fetch<Lookup>().where("lastAt", store::Op::GreaterOrEqual, since));
-  activity.weekSaved = context.count(store::Fetch<Word>().where("firstCapturedAt", store::Op::GreaterOrEqual, since)) +
-                       context.count(store::Fetch<SavedSentence>().where("createdAt", store::Op::GreaterOrEqual, since));
+  using store::Op;
+  activity.weekLookedUp = context.count(store::Fetch<Lookup>().where(&Lookup::lastAt, Op::GreaterOrEqual, since));
+  activity.weekSaved =
+      context.count(store::Fetch<Word>().where(&Word::firstCapturedAt, Op::GreaterOrEqual, since)) +
+      context.count(store::Fetch<SavedSentence>().where(&SavedSentence::createdAt, Op::GreaterOrEqual, since));
   return activity;
 }
 
@@ -97,9 +101,9 @@ std::optional<QUrl> copiedLink(const QString& text) {
 
 store::Ref<StoredReading> readingToContinue(store::Context& context) {
   return context.first(store::Fetch<StoredReading>()
-                           .where("finishedAt", store::Op::IsNull)
-                           .orderBy("lastOpenedAt", store::Order::Descending)
-                           .orderBy("id", store::Order::Descending));
+                           .where(&StoredReading::finishedAt, store::Op::IsNull)
+                           .orderBy(&StoredReading::lastOpenedAt, store::Order::Descending)
+                           .orderBy(&StoredReading::persistentId, store::Order::Descending));
 }
 
 int minutesLeft(const StoredReading& reading) {

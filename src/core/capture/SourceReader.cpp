@@ -15,6 +15,7 @@
 #include "core/text/Graphemes.h"
 #include "core/text/Sentences.h"
 #include "core/text/VisibleText.h"
+#include "platform/accessibility/OnBus.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -100,9 +101,11 @@ bool isPrivate(const Application& app) {
          Source::privateAppNames().contains(app.windowClass);
 }
 
-// Whether the window is a terminal's by any of the signs: its names, the
-// role of its tree, or the pseudo-terminal its process holds.
-bool isTerminal(Accessibility& accessibility, const Application& app, const Element& focused) {
+// Whether the window may be a terminal's, by any of the signs: its names,
+// the role of its tree, or the pseudo-terminal its process holds. A window
+// whose process is unknown and that shows no text in its tree cannot be
+// told from a terminal, and counts as one.
+bool mayBeTerminal(Accessibility& accessibility, const Application& app, const Element& focused) {
   if (inTable(kTerminals, app.windowClass) || inTable(kTerminals, app.instance) || inTable(kTerminals, app.desktopID)) {
     return true;
   }
@@ -110,6 +113,7 @@ bool isTerminal(Accessibility& accessibility, const Application& app, const Elem
   for (int i = 0; e && i < kSelectionSearch; ++i, e = e->parent()) {
     if (e->role() == QLatin1String(kTerminalRole)) return true;
   }
+  if (app.pid == 0) return !focused || !focused->characterCount().has_value();
   return accessibility.holdsPseudoTerminal(app);
 }
 
@@ -457,32 +461,69 @@ std::optional<QUrl> SourceReader::webURL(Clipboard& clipboard, ClipboardMode mod
   return std::nullopt;
 }
 
+namespace {
+
+// What the application's tree shows of the selection, read on the bus.
+struct TreeLook {
+  std::optional<Application> app;
+  Element focused;
+  std::optional<SourceReader::WebSelection> web;
+  std::optional<QString> axText;
+  // The focused text says nothing is selected.
+  bool nothingSelected = false;
+  // The window may be a terminal's (asked only when a copy may be sent).
+  bool terminal = false;
+};
+
+// Where the selection sits, read on the bus once its text is known.
+struct Placement {
+  std::optional<QString> windowTitle;
+  std::optional<QUrl> shown;
+  std::optional<std::pair<std::optional<QString>, std::optional<QString>>> around;
+};
+
+}  // namespace
+
 QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::optional<Application> from,
                                                          std::optional<quint32> copiedSince,
                                                          std::optional<quint32> firedAt) {
   Accessibility& accessibility = accessibility_;
   Clipboard& clipboard = clipboard_;
 
-  const std::optional<Application> app = from ? from : accessibility.frontmost();
-  if (!app || app->pid == QCoreApplication::applicationPid()) co_return std::nullopt;
-  enableOnce(*app);
-
-  const Element focused = accessibility.focusedElement(*app);
-  std::optional<WebSelection> web;
-  std::optional<QString> axText;
-  if (focused) {
-    web = webSelection(focused);
-    axText = selectedText(focused);
+  // The tree is read where its calls may wait; the clipboard here.
+  QFuture<TreeLook> looking = onBus(accessibility, [this, from, copying] {
+    TreeLook l;
+    l.app = from ? from : accessibility_.frontmost();
+    if (!l.app || l.app->pid == QCoreApplication::applicationPid()) return l;
+    enableOnce(*l.app);
+    l.focused = accessibility_.focusedElement(*l.app);
+    if (l.focused) {
+      l.web = webSelection(l.focused);
+      l.axText = selectedText(l.focused);
+    }
+    const bool shown = visibleText(l.axText) || (l.web && visibleText(l.web->text));
+    l.nothingSelected = !shown && l.focused && saysNothingSelected(l.focused);
+    if (copying && !shown && !l.nothingSelected) l.terminal = mayBeTerminal(accessibility_, *l.app, l.focused);
+    return l;
+  });
+  const TreeLook look = co_await looking;
+  const std::optional<Application>& app = look.app;
+  if (!app) {
+    qCInfo(lcApp, "read: no active window of another application");
+    co_return std::nullopt;
   }
+  if (app->pid == QCoreApplication::applicationPid()) co_return std::nullopt;
+  const Element& focused = look.focused;
+  const std::optional<WebSelection>& web = look.web;
 
   const char* via = "ax";
-  std::optional<QString> text = visibleText(axText);
+  std::optional<QString> text = visibleText(look.axText);
   if (!text && web) text = visibleText(web->text);
 
   // The application's text says nothing is selected: an older selection
   // that it no longer shows (the caret moved) may still own PRIMARY, and a
   // copy would take something else than a selection. Nothing is captured.
-  if (!text && focused && saysNothingSelected(focused)) {
+  if (!text && look.nothingSelected) {
     qCInfo(lcApp, "read: the focused text has no selection");
     co_return std::nullopt;
   }
@@ -505,7 +546,7 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
         via = "primary";
       }
       // A terminal takes Ctrl+C as an interrupt of its program: never sent there.
-      if (!text && !isTerminal(accessibility, *app, focused)) {
+      if (!text && !look.terminal) {
         const Copied copied = co_await copySelection(clipboard);
         text = visibleText(copied.text);
         webAddress = copied.web;
@@ -519,22 +560,38 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
       text = visibleText(clipboard.text(ClipboardMode::Primary));
       via = "primary";
     }
-    if (!text) co_return std::nullopt;
+    if (!text) {
+      qCInfo(lcApp, "read: nothing selected in %s (%s; %s)", qUtf8Printable(app->name),
+             focused ? "its focused element shows no selection" : "no focused element in its tree",
+             copying ? (look.terminal ? "no copy sent: it may be a terminal" : "its copy gave no text")
+                     : (freshCopy ? "its copy gave no text" : "no copy of the learner's since the first press"));
+      co_return std::nullopt;
+    }
   }
 
   Source source;
   source.app = app->name.isEmpty() ? std::nullopt : std::optional<QString>(app->name);
   source.desktopID = app->desktopID.isEmpty() ? std::nullopt : std::optional<QString>(app->desktopID);
-  std::optional<QUrl> shown;
-  if (!isPrivate(*app)) {
-    // The window system's title is the one the learner sees; some toolkits
-    // name their accessible window otherwise. The tree's window is looked
-    // up only when needed: an application's whole list of windows is slow.
-    Element window;
-    source.windowTitle = accessibility.windowTitle(*app);
-    if (!source.windowTitle || !focused) window = accessibility.focusedWindow(*app);
-    if (!source.windowTitle && window) source.windowTitle = window->name();
-    shown = documentURL(focused, window);
+  const bool readsTitle = !isPrivate(*app);
+  QFuture<Placement> placing = onBus(accessibility, [this, app = *app, focused, text = *text, readsTitle] {
+    Placement p;
+    if (readsTitle) {
+      // The window system's title is the one the learner sees; some toolkits
+      // name their accessible window otherwise. The tree's window is looked
+      // up only when needed: an application's whole list of windows is slow.
+      Element window;
+      p.windowTitle = accessibility_.windowTitle(app);
+      if (!p.windowTitle || !focused) window = accessibility_.focusedWindow(app);
+      if (!p.windowTitle && window) p.windowTitle = window->name();
+      p.shown = documentURL(focused, window);
+    }
+    if (focused && focused->role() != QLatin1String(kWebDocumentRole)) p.around = surroundings(text, *focused);
+    return p;
+  });
+  const Placement placed = co_await placing;
+  const std::optional<QUrl>& shown = placed.shown;
+  if (readsTitle) {
+    source.windowTitle = placed.windowTitle;
     if (shown && shown->isLocalFile()) source.document = shown;
   }
   if (!copying && freshCopy) webAddress = webURL(clipboard, ClipboardMode::Clipboard);
@@ -543,11 +600,9 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
   source.web = webAddress;
 
   Selection selection{*text, source, std::nullopt, std::nullopt, std::nullopt};
-  std::optional<std::pair<std::optional<QString>, std::optional<QString>>> around;
-  if (focused && focused->role() != QLatin1String(kWebDocumentRole)) around = surroundings(*text, *focused);
-  if (around) {
-    selection.sentence = around->first;
-    selection.paragraph = around->second;
+  if (placed.around) {
+    selection.sentence = placed.around->first;
+    selection.paragraph = placed.around->second;
   } else if (web && web->paragraph) {
     selection.sentence = sentence(*text, *web->paragraph, web->sentence);
     selection.paragraph = webParagraph(*text, *web->paragraph, selection.sentence);
@@ -562,23 +617,29 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
 }
 
 void SourceReader::prepareBrowsers() {
-  Accessibility& accessibility = accessibility_;
-  if (!accessibility.isBusEnabled()) return;
-  for (const Application& app : accessibility.running()) {
-    if (isBrowser(app)) enableOnce(app);
-  }
-  if (!activationsWatched_) {
-    activationsWatched_ = true;
-    accessibility.watchActivations([this](const Application& app) {
+  if (!accessibility_.isBusEnabled()) return;
+  accessibility_.runOnBus([this] {
+    for (const Application& app : accessibility_.running()) {
       if (isBrowser(app)) enableOnce(app);
-    });
-  }
+    }
+    if (!activationsWatched_) {
+      activationsWatched_ = true;
+      accessibility_.watchActivations([this](const Application& app) {
+        if (isBrowser(app)) enableOnce(app);
+      });
+    }
+  });
 }
 
 QCoro::Task<QString> SourceReader::probe(Application app, QString title) {
-  Accessibility& accessibility = accessibility_;
-  enableOnce(app);
+  accessibility_.runOnBus([this, app] { enableOnce(app); });
   co_await QCoro::sleepFor(1s);
+  QFuture<QString> probing = onBus(accessibility_, [this, app, title] { return probeOnBus(app, title); });
+  co_return co_await probing;
+}
+
+QString SourceReader::probeOnBus(const Application& app, const QString& title) {
+  Accessibility& accessibility = accessibility_;
   const QList<Element> windows = accessibility.windows(app);
   Element window;
   QStringList titles;
@@ -588,7 +649,7 @@ QCoro::Task<QString> SourceReader::probe(Application app, QString title) {
     if (!window && name.contains(title)) window = w;
   }
   if (!window) {
-    co_return QStringLiteral("no window titled %1: pid=%2 status=%3 trusted=%4 windows=[%5]")
+    return QStringLiteral("no window titled %1: pid=%2 status=%3 trusted=%4 windows=[%5]")
         .arg(title)
         .arg(app.pid)
         .arg(windows.isEmpty() ? QStringLiteral("no-tree") : QStringLiteral("ok"))
@@ -611,13 +672,13 @@ QCoro::Task<QString> SourceReader::probe(Application app, QString title) {
       if (Element c = e->child(i)) queue.enqueue(c);
     }
   }
-  if (!webArea) co_return QStringLiteral("no web area (visited %1)").arg(visited);
+  if (!webArea) return QStringLiteral("no web area (visited %1)").arg(visited);
   const std::optional<WebSelection> web = webSelection(webArea);
-  if (!web) co_return QStringLiteral("no selected text marker range");
+  if (!web) return QStringLiteral("no selected text marker range");
   const auto shown = [](const std::optional<QString>& s) { return s ? *s : QStringLiteral("-"); };
   std::optional<QString> around;
   if (web->paragraph && web->text) around = sentence(*web->text, *web->paragraph, web->sentence);
-  co_return QStringLiteral("text=%1 | given=%2 | sentence=%3 | paragraph=%4")
+  return QStringLiteral("text=%1 | given=%2 | sentence=%3 | paragraph=%4")
       .arg(shown(web->text), shown(web->sentence), shown(around), shown(web->paragraph));
 }
 

@@ -19,9 +19,11 @@ namespace dravin {
 // came from: through the accessibility tree first, then the selections of
 // the desktop (the learner's own copy, PRIMARY), and for a custom shortcut
 // a Ctrl+C of our own with the clipboard put back afterwards. Runs on the
-// GUI thread; nothing it meets is an error, a missing value falls back to
-// the next road and no text means no selection. One instance reads for the
-// application: it remembers which processes were asked to build their trees.
+// GUI thread, whose event loop goes on while the trees are read where the
+// accessibility layer's calls may wait (`Accessibility::runOnBus`); nothing
+// it meets is an error, a missing value falls back to the next road and no
+// text means no selection. One instance reads for the application: it
+// remembers which processes were asked to build their trees.
 class SourceReader {
  public:
   SourceReader(Accessibility& accessibility, Clipboard& clipboard);
@@ -73,11 +75,13 @@ class SourceReader {
   static std::optional<QUrl> webURL(Clipboard& clipboard, ClipboardMode mode);
 
  private:
-  // Asks a process to build its tree, once per process.
+  // Asks a process to build its tree, once per process. On the bus.
   void enableOnce(const Application& app);
+  QString probeOnBus(const Application& app, const QString& title);
 
   Accessibility& accessibility_;
   Clipboard& clipboard_;
+  // Both touched only on the bus.
   QSet<qint64> enabledPIDs_;  // only grows
   bool activationsWatched_ = false;
 };

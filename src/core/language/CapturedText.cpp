@@ -21,8 +21,9 @@ constexpr Range kSingleCharacterScripts[] = {
 };
 
 // Characters that count as letters besides the Unicode letters: the ASCII
-// hyphen, the ASCII apostrophe and the plain space, which join words.
-constexpr char32_t kLetterLike[] = {U'-', U'\'', U' '};
+// hyphen, the apostrophe in each of its spellings (ASCII, the typographic
+// right quote, the modifier letter) and the plain space, which join words.
+constexpr char32_t kLetterLike[] = {U'-', U'\'', U'\u2019', U'\u02BC', U' '};
 
 // A character is a letter when its first code point is Alphabetic, so
 // ideographs, kana and Hangul count.

@@ -56,8 +56,22 @@ struct Language::WordBreaks {
   std::unique_ptr<icu::BreakIterator> iterator;  // null when ICU has no word rules
 };
 
+// The last sentence read for a capture and its language, for the learner's
+// two languages then: one capture asks for it several times (the card's
+// direction, its translation, the notebook's language).
+struct Language::LastSentence {
+  std::mutex use;
+  QString sentence;
+  QString learning;
+  QString meaning;
+  QString language;
+};
+
 Language::Language(const LearnerLanguage& learner, const LanguageRecogniser& recogniser)
-    : learner_(learner), recogniser_(recogniser), words_(std::make_unique<WordBreaks>()) {}
+    : learner_(learner),
+      recogniser_(recogniser),
+      words_(std::make_unique<WordBreaks>()),
+      lastSentence_(std::make_unique<LastSentence>()) {}
 
 Language::~Language() = default;
 
@@ -86,7 +100,7 @@ int Language::wordsOf(const QString& text, int enough) const {
   return count;
 }
 
-QString Language::detect(const QString& text) const {
+QString Language::detect(const QString& text, const std::optional<QString>& sentence) const {
   const LanguageRecogniser& recogniser = recogniser_;
   const QString learning = learningCode();
   const QString meaning = meaningCode();
@@ -102,7 +116,10 @@ QString Language::detect(const QString& text) const {
     const bool closeToLearner = open && open->language != learningNL && open->language != meaningNL &&
                                 (recogniser.confuses(open->language, learningNL) ||
                                  recogniser.confuses(open->language, meaningNL));
-    if (open && open->probability >= kLeastOpenProbability && !closeToLearner) return open->language;
+    if (open && open->probability >= kLeastOpenProbability && !closeToLearner) {
+      if (std::optional<QString> weighed = weighedWithTheLearnersLanguages(text, *open)) return *weighed;
+      return open->language;
+    }
   }
 
   // A text that neither language can be written in is neither language:
@@ -116,10 +133,72 @@ QString Language::detect(const QString& text) const {
 
   const auto two = recogniser.dominantLanguage(
       text, {{learningNL, kLearningHintWeight}, {meaningNL, kMeaningHintWeight}});
-  if (!two || two->probability <= kTwoLanguageProbability) return learning;
-  if (two->language == learningNL) return learning;
-  if (two->language == meaningNL) return meaning;
+  if (two && two->probability > kTwoLanguageProbability && !two->wordsTie) {
+    if (two->language == learningNL) return learning;
+    if (two->language == meaningNL) return meaning;
+  }
+  // The text's words do not decide (a word both dictionaries accept, or
+  // neither; CLD2 reads too few words to tell, and falls back to English):
+  // the sentence it was taken from does, when it is in one of the learner's
+  // languages; else the learning language wins the tie.
+  if (sentence && !sentence->trimmed().isEmpty() && *sentence != text) {
+    const QString key = LearnerLanguage::key(sentenceLanguage(*sentence, learning, meaning));
+    if (key == LearnerLanguage::key(learning)) return learning;
+    if (key == LearnerLanguage::key(meaning)) return meaning;
+  }
   return learning;
+}
+
+std::optional<QString> Language::weighedWithTheLearnersLanguages(const QString& text,
+                                                                 const LanguageRecogniser::Hypothesis& open) const {
+  const QString learning = learningCode();
+  const QString meaning = meaningCode();
+  const QString learningNL = nlLanguage(learning);
+  const QString meaningNL = nlLanguage(meaning);
+  if (learningNL == meaningNL) return std::nullopt;
+  // A longer text stands as CLD2 reads it, unless it reads the meaning
+  // language, which its tables favour when that is English (a Spanish
+  // sentence with a few English names taken for English).
+  const bool foreign = open.language != learningNL && open.language != meaningNL;
+  if (open.language != meaningNL && wordsOf(text, kLeastWordsOpenAlone) >= kLeastWordsOpenAlone) return std::nullopt;
+  // CLD2's tables read short sentences of Romance languages as English with
+  // great confidence ("Imprime solo las dependencias importantes"): where a
+  // learner's language other than the answer has most of the words in its
+  // dictionary, the words are weighed between the learner's languages (and
+  // the answer, when it is neither) before the answer stands.
+  bool plausible = false;
+  for (const QString& candidate : {learningNL, meaningNL}) {
+    if (candidate == open.language) continue;
+    plausible = plausible || recogniser_.holdsWords(text, candidate, kPlausibleShare);
+  }
+  if (!plausible) return std::nullopt;
+  std::vector<LanguageRecogniser::Hint> hints{{learningNL, kLearningHintWeight}, {meaningNL, kMeaningHintWeight}};
+  // The open answer, when it is neither, weighs between the two: CLD2's
+  // reading, which chose it, is a quarter of every language's evidence.
+  if (foreign) hints.push_back({open.language, kOpenAnswerHintWeight});
+  // The language with the most weight wins: of three, it may have less than
+  // half of it (Swedish against Norwegian and English).
+  const auto weighed = recogniser_.dominantLanguage(text, hints);
+  if (!weighed || weighed->wordsTie) return std::nullopt;
+  if (weighed->language == learningNL) return learning;
+  if (weighed->language == meaningNL) return meaning;
+  return weighed->language;
+}
+
+QString Language::sentenceLanguage(const QString& sentence, const QString& learning, const QString& meaning) const {
+  {
+    const std::lock_guard lock(lastSentence_->use);
+    const LastSentence& last = *lastSentence_;
+    if (last.sentence == sentence && last.learning == learning && last.meaning == meaning) return last.language;
+  }
+  const QString language = detect(sentence, std::nullopt);
+  const std::lock_guard lock(lastSentence_->use);
+  LastSentence& last = *lastSentence_;
+  last.sentence = sentence;
+  last.learning = learning;
+  last.meaning = meaning;
+  last.language = language;
+  return language;
 }
 
 bool Language::isForeign(const QString& code) const {
@@ -127,8 +206,8 @@ bool Language::isForeign(const QString& code) const {
   return key != LearnerLanguage::key(learningCode()) && key != LearnerLanguage::key(meaningCode());
 }
 
-Language::Direction Language::direction(const QString& text) const {
-  const QString detected = detect(text);
+Language::Direction Language::direction(const QString& text, const std::optional<QString>& sentence) const {
+  const QString detected = detect(text, sentence);
   const QString learning = learningCode();
   const QString meaning = meaningCode();
   if (detected.left(2) == meaning.left(2) && learning.left(2) != meaning.left(2)) return {meaning, learning};

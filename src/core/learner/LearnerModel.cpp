@@ -28,7 +28,7 @@ const QSet<QString> kRetired{QStringLiteral("user:declared")};
 Records pointers(const Evidence& evidence) {
   Records out;
   out.reserve(evidence.size());
-  for (const auto& e : evidence) out.push_back(e.get());
+  for (const auto& e : evidence) out.push_back(&*e);
   return out;
 }
 
@@ -90,7 +90,7 @@ bool isRetired(const LearnerEvidence& record) { return kRetired.contains(record.
 Evidence evidence(store::Context& context, const QString& language, LearnerSkill skill) {
   const QString key = languageKey(language);
   auto records = context.fetch(store::Fetch<LearnerEvidence>()
-                                   .where("dimension", store::Op::Equal, raw(skill))
+                                   .where(&LearnerEvidence::dimension, store::Op::Equal, raw(skill))
                                    .matching([&key](const LearnerEvidence& e) {
                                      return hasLanguage(e, key) && !isRetired(e);
                                    }));
@@ -106,7 +106,7 @@ SkillEstimate skill(LearnerSkill skill, const Evidence& evidence, const QString&
   const QString dimension = raw(skill);
   Records records;
   for (const auto& e : evidence) {
-    if (e->dimension == dimension && hasLanguage(*e, key) && !isRetired(*e)) records.push_back(e.get());
+    if (e->dimension == dimension && hasLanguage(*e, key) && !isRetired(*e)) records.push_back(&*e);
   }
   sortNewestFirst(records);
   return estimateOf(records, now);
@@ -119,7 +119,7 @@ Measured measured(const Evidence& evidence, const QString& language, const QDate
   for (const auto& e : evidence) {
     const auto skill = fromRaw<LearnerSkill>(e->dimension);
     if (!skill || !hasLanguage(*e, key) || isRetired(*e)) continue;
-    bySkill[static_cast<size_t>(*skill)].push_back(e.get());
+    bySkill[static_cast<size_t>(*skill)].push_back(&*e);
   }
   Measured out;
   for (LearnerSkill skill : skills) {
@@ -187,8 +187,8 @@ std::optional<PendingAnswer> pendingDifficulty(const Evidence& evidence, store::
 
   const QString key = LearnerLanguage::key(language);
   const auto followed = context.fetch(store::Fetch<StoredReading>()
-                                          .where("targetLevelRaw", store::Op::IsNotNull)
-                                          .where("addedAt", store::Op::Greater, record.observedAt)
+                                          .where(&StoredReading::targetLevelRaw, store::Op::IsNotNull)
+                                          .where(&StoredReading::addedAt, store::Op::Greater, record.observedAt)
                                           .matching([&key](const StoredReading& r) {
                                             return LearnerLanguage::key(r.languageRaw.value_or(QStringLiteral("en"))) ==
                                                    key;
@@ -239,7 +239,8 @@ Target nextTarget(store::Context& context, const Defaults& defaults, const QStri
     if (const auto lower = below(level)) return {*lower, false};
   }
 
-  const qint64 leveled = context.count(store::Fetch<StoredReading>().where("targetLevelRaw", store::Op::IsNotNull));
+  const qint64 leveled =
+      context.count(store::Fetch<StoredReading>().where(&StoredReading::targetLevelRaw, store::Op::IsNotNull));
   if (!context.lastQueryFailed() && leveled % kExplorationEvery == kExplorationEvery - 1) {
     if (const auto higher = above(level)) return {*higher, true};
   }

@@ -277,7 +277,7 @@ LearnerPortrait::LearnerPortrait(std::vector<store::Ref<StoredReading>> readings
 std::vector<const LearnerEvidence*> LearnerPortrait::readingEvidence() const {
   std::vector<const LearnerEvidence*> out;
   for (const auto& e : evidence_) {
-    if (e->dimension == QLatin1String("reading") && e->sourceRaw == QLatin1String("rule")) out.push_back(e.get());
+    if (e->dimension == QLatin1String("reading") && e->sourceRaw == QLatin1String("rule")) out.push_back(&*e);
   }
   return out;
 }

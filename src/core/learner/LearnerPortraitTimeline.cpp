@@ -33,7 +33,7 @@ std::vector<LearnerPortrait::Event> LearnerPortrait::levelUps() const {
   std::map<QString, std::vector<const LearnerEvidence*>> groups;
   for (const auto& e : evidence_) {
     if (e->dimension != QLatin1String("reading") || LearnerModel::isRetired(*e)) continue;
-    groups[LearnerModel::languageKey(e->language)].push_back(e.get());
+    groups[LearnerModel::languageKey(e->language)].push_back(&*e);
   }
   const QString single = tr(QT_TRANSLATE_NOOP("LearnerPortrait", "Reading level up"));
   std::vector<Event> out;
@@ -83,7 +83,7 @@ std::vector<LearnerPortrait::Event> LearnerPortrait::timeline() const {
   }
 
   std::vector<const StoredReading*> byAdded;
-  for (const auto& reading : readings_) byAdded.push_back(reading.get());
+  for (const auto& reading : readings_) byAdded.push_back(&*reading);
   std::stable_sort(byAdded.begin(), byAdded.end(), [](const auto* a, const auto* b) { return a->addedAt < b->addedAt; });
   QSet<QString> fields;
   for (const StoredReading* reading : byAdded) {

@@ -80,7 +80,7 @@ store::Ref<LearnerEvidence> dictation(const Dictation& answer, store::Context& c
                                          now,
                                          answer.readingID}
                     .record();
-  record->reached = answer.accuracy;
+  record.edit()->reached = answer.accuracy;
   context.insert(record);
   context.save();
   return record;

@@ -81,11 +81,13 @@ store::Ref<LearnerEvidence> ReadingSectionSignal::evidence(const QDateTime& now)
                                          readingID,
                                          exploration}
                     .record();
-  record->sectionIndex = sectionIndex;
-  record->wordCount = wordCount;
-  record->frictions = frictions;
-  record->dwellSeconds = dwellSeconds;
-  record->reached = reached;
+  record.edit([&](LearnerEvidence& e) {
+    e.sectionIndex = sectionIndex;
+    e.wordCount = wordCount;
+    e.frictions = frictions;
+    e.dwellSeconds = dwellSeconds;
+    e.reached = reached;
+  });
   return record;
 }
 
@@ -134,17 +136,19 @@ void ReadingSectionSignal::recordExposure(const WordLevels& levels, store::Conte
   for (const QString& headword : words.inOrder) keys.emplace_back(headword);
   QHash<QString, store::Ref<WordExposure>> tallies;
   for (auto& tally : context.fetch(store::Fetch<WordExposure>()
-                                       .where("deviceID", store::Op::IsNull)
-                                       .whereIn("word", std::move(keys)))) {
+                                       .where(&WordExposure::deviceID, store::Op::IsNull)
+                                       .whereIn(&WordExposure::word, std::move(keys)))) {
     tallies.insert(tally->word, tally);
   }
   for (const QString& headword : words.inOrder) {
     auto& tally = tallies[headword];
     if (!tally) tally = context.insert(std::make_shared<WordExposure>(headword, words.level.value(headword)));
-    tally->seen += 1;
-    tally->looked += words.looked.value(headword);
-    tally->lastSeen = now;
-    tally->needsPush = true;
+    tally.edit([&](WordExposure& t) {
+      t.seen += 1;
+      t.looked += words.looked.value(headword);
+      t.lastSeen = now;
+      t.needsPush = true;
+    });
   }
   context.save();
 }

@@ -2,7 +2,6 @@
 
 #include "core/text/TextKey.h"
 
-#include "core/notebook/HandwritingCleanup.h"
 #include "core/notebook/Word.h"
 
 namespace dravin {
@@ -23,9 +22,11 @@ void Capture::describe(store::Entity<Capture>& e) {
       .field("syncedFingerprint", &Capture::syncedFingerprint)
       .toOne("word", &Capture::word)
       // The card asks on every capture whether a selected text is saved.
-      .computed("rawKey", store::FieldType::Text, [](const Capture& c) { return textKey(c.rawText); })
-      .index({"rawKey"});
+      .computed("rawKey", &Capture::rawKey)
+      .index(&Capture::rawKey);
 }
+
+QString Capture::rawKey() const { return textKey(rawText); }
 
 Capture::Capture() = default;
 
@@ -67,13 +68,6 @@ std::optional<Source> Capture::latestSource() const {
     }
   }
   return source;
-}
-
-std::unique_ptr<HandwritingCleanup> Capture::retireHandwritingImages(store::Context& context, Defaults& defaults,
-                                                                     std::FILE* out) {
-  auto pass = std::make_unique<HandwritingCleanup>(context, defaults, out);
-  pass->start();
-  return pass;
 }
 
 }  // namespace dravin

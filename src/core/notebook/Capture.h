@@ -5,8 +5,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 
 #include "core/source/Source.h"
@@ -16,13 +14,7 @@
 
 namespace dravin {
 
-class Defaults;
-class HandwritingCleanup;
 class Word;
-
-namespace store {
-class Context;
-}
 
 // One saving of a word: the text selected, when, the sentence around it and
 // where it was read. Its word owns it.
@@ -30,8 +22,6 @@ class Capture : public store::Record {
  public:
   static constexpr const char* kEntityName = "Capture";
   static void describe(store::Entity<Capture>& e);
-
-  // The user-defaults flag set once the handwriting images are gone.
 
   Capture();
   Capture(const QString& rawText, const QDateTime& capturedAt, const std::optional<QByteArray>& strokeThumbnail,
@@ -55,16 +45,15 @@ class Capture : public store::Record {
   store::OptionalText syncedFingerprint;  // kept on this computer only
   store::ToOne<Word> word{this};
 
+  // The selected text's key (textKey): a computed column, so that the card
+  // tells a saved text by it without reading every capture.
+  QString rawKey() const;
+
   // Flattens a source into the three source fields: the application, the
   // long title, and the web address else the document's address.
   void record(const Source& source);
   // The source rebuilt from the three source fields; none when all are absent.
   std::optional<Source> latestSource() const;
-
-  // Starts the one-time removal of every capture's handwriting image
-  // (HandwritingCleanup); the pass runs while the result lives.
-  static std::unique_ptr<HandwritingCleanup> retireHandwritingImages(store::Context& context, Defaults& defaults,
-                                                                     std::FILE* out = stdout);
 };
 
 }  // namespace dravin

@@ -16,8 +16,8 @@ void Lookup::describe(store::Entity<Lookup>& e) {
       .field("sourceData", &Lookup::sourceData)
       .field("translationSource", &Lookup::translationSource)
       .field("translationTarget", &Lookup::translationTarget)
-      .index({"key"})
-      .index({"lastAt"});  // the card's page nudge counts today's lookups
+      .index(&Lookup::key)
+      .index(&Lookup::lastAt);  // the card's page nudge counts today's lookups
 }
 
 Lookup::Lookup() = default;

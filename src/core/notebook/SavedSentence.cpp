@@ -10,7 +10,7 @@ void SavedSentence::describe(store::Entity<SavedSentence>& e) {
       .field("createdAt", &SavedSentence::createdAt)
       .field("translation", &SavedSentence::translation)
       .field("sourceData", &SavedSentence::sourceData)
-      .index({"key"});
+      .index(&SavedSentence::key);
 }
 
 SavedSentence::SavedSentence() = default;

@@ -53,9 +53,9 @@ std::vector<store::Ref<StoredAsk>> StoredAsk::lastConversation(const std::option
                                                                store::Context& context) {
   store::Fetch<StoredAsk> fetch;
   if (readingID) {
-    fetch.where("readingID", store::Op::Equal, identifierValue(*readingID));
+    fetch.where(&StoredAsk::readingID, store::Op::Equal, identifierValue(*readingID));
   } else if (lemma) {
-    fetch.where("lemma", store::Op::Equal, *lemma);
+    fetch.where(&StoredAsk::lemma, store::Op::Equal, *lemma);
   } else {
     return {};
   }
@@ -74,14 +74,15 @@ std::vector<store::Ref<StoredAsk>> StoredAsk::lastConversation(const std::option
 
 void StoredAsk::removeAll(const QUuid& readingID, store::Context& context) {
   for (const auto& turn :
-       context.fetch(store::Fetch<StoredAsk>().where("readingID", store::Op::Equal, identifierValue(readingID)))) {
+       context.fetch(store::Fetch<StoredAsk>().where(&StoredAsk::readingID, store::Op::Equal,
+                                                     identifierValue(readingID)))) {
     context.remove(turn);
   }
 }
 
 void StoredAsk::removeAll(const QSet<QString>& lemmas, store::Context& context) {
   if (lemmas.isEmpty()) return;
-  for (const auto& turn : context.fetch(store::Fetch<StoredAsk>().where("lemma", store::Op::IsNotNull))) {
+  for (const auto& turn : context.fetch(store::Fetch<StoredAsk>().where(&StoredAsk::lemma, store::Op::IsNotNull))) {
     if (turn->focus == QLatin1String("word") && lemmas.contains(*turn->lemma)) context.remove(turn);
   }
 }

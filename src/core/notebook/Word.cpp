@@ -79,17 +79,19 @@ void Word::describe(store::Entity<Word>& e) {
       .field("addedExtraKinds", &Word::addedExtraKinds)
       .field("firstCapturedAt", &Word::firstCapturedAt)
       .field("lastCapturedAt", &Word::lastCapturedAt)
-      .toMany("captures", &Word::captures, "word", store::DeleteRule::Cascade)
-      .toMany("sentences", &Word::sentences, "word", store::DeleteRule::Cascade)
+      .toMany("captures", &Word::captures, &Capture::word, store::DeleteRule::Cascade)
+      .toMany("sentences", &Word::sentences, &WrittenSentence::word, store::DeleteRule::Cascade)
       .field("drawing", &Word::drawing)
       .field("drawnAt", &Word::drawnAt)
       // Saving and the card find words by their exact lemma and by its
       // lower-cased form on every capture; both are indexed so neither reads
       // the whole notebook.
-      .computed("lemmaKey", store::FieldType::Text, [](const Word& w) { return w.lemma.toLower(); })
-      .index({"lemma"})
-      .index({"lemmaKey"});
+      .computed("lemmaKey", &Word::lemmaKey)
+      .index(&Word::lemma)
+      .index(&Word::lemmaKey);
 }
+
+QString Word::lemmaKey() const { return lemma.toLower(); }
 
 Word::Word() = default;
 

@@ -115,6 +115,9 @@ class Word : public store::Record {
   // pending or ready again).
   void clearDefinitionFailure() { definitionFailureRaw_.reset(); }
 
+  // The lemma in lower case: a computed column, so that a word is found by
+  // it without reading the notebook.
+  QString lemmaKey() const;
   bool isMultiWord() const;                    // the lemma holds a space (U+0020)
   std::optional<QString> displayGender() const;  // gender when not empty
   int writtenCount() const;                    // captures without an external identifier

@@ -9,8 +9,6 @@
 
 namespace dravin {
 
-struct DictionaryEntry;
-
 // What the dictionary says about a word, as the notebook keeps it: each
 // member is one column of the word's row. Small lists are parallel lists of
 // text (entry i of a gloss list belongs to entry i of its base list).
@@ -32,10 +30,6 @@ struct WordDefinition {
   QStringList similarNuances;
 
   bool operator==(const WordDefinition&) const = default;
-
-  // The entry as a word keeps it: a missing gender is "" and missing lists
-  // are empty; the forms stay absent when the dictionary gave none.
-  static WordDefinition of(const DictionaryEntry& entry);
 };
 
 }  // namespace dravin

@@ -145,7 +145,7 @@ ChoicePool::ChoicePool(const std::vector<store::Ref<Word>>& words) {
     if (!word) continue;
     QString gloss = practiceDetail(*word);
     const MeaningScript script = meaningScript(gloss);
-    entries_.push_back(Entry{word.get(), std::move(gloss), script, int(textKind(word->lemma))});
+    entries_.push_back(Entry{word, std::move(gloss), script, int(textKind(word->lemma))});
   }
 }
 
@@ -171,7 +171,7 @@ std::optional<Choices> Choices::meanings(const Word& word, const ChoicePool& poo
   std::vector<const QString*> sameKind;
   std::vector<const QString*> sameScript;
   for (const auto& entry : pool.entries()) {
-    if (entry.word == &word || entry.word->language != word.language || entry.script != script) continue;
+    if (&*entry.word == &word || entry.word->language != word.language || entry.script != script) continue;
     sameScript.push_back(&entry.gloss);
     if (entry.kind == kind) sameKind.push_back(&entry.gloss);
   }
@@ -191,7 +191,7 @@ std::optional<Choices> Choices::lemmas(const Word& word, const ChoicePool& pool,
   std::vector<const QString*> phrases;
   std::vector<const QString*> singles;
   for (const auto& entry : pool.entries()) {
-    if (entry.word == &word || entry.word->language != word.language) continue;
+    if (&*entry.word == &word || entry.word->language != word.language) continue;
     if (entry.kind == int(TextKind::Phrase)) phrases.push_back(&entry.word->lemma);
     if (entry.kind == int(TextKind::Word)) singles.push_back(&entry.word->lemma);
   }

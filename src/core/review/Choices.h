@@ -27,7 +27,7 @@ MeaningScript meaningScript(const QString& text);
 class ChoicePool {
  public:
   struct Entry {
-    const Word* word;
+    store::Ref<Word> word;
     QString gloss;
     MeaningScript script;
     int kind;  // a TextKind

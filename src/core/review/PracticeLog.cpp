@@ -55,7 +55,7 @@ void PracticeLog::card(int answered, store::Context& context, const QDateTime& n
   if (!session_) {
     session_ = context.insert(std::make_shared<PracticeSession>(QUuid::createUuid(), startedAt_, language_));
   }
-  session_->cards = answered;
+  session_.edit()->cards = answered;
   write(context, now);
 }
 
@@ -70,14 +70,16 @@ void PracticeLog::close(bool completed, store::Context& context, const QDateTime
   clock_.lapCard(now);
   clock_.stop(now);
   closed_ = true;
-  if (completed && session_) session_->completed = true;
+  if (completed && session_) session_.edit()->completed = true;
   write(context, now);
 }
 
 void PracticeLog::write(store::Context& context, const QDateTime& now) {
   if (!session_ || session_->isDeleted()) return;
-  session_->seconds = clock_.settled + clock_.currentCard(now);
-  session_->needsPush = true;
+  session_.edit([&](PracticeSession& s) {
+    s.seconds = clock_.settled + clock_.currentCard(now);
+    s.needsPush = true;
+  });
   context.save();  // a failed save keeps the change pending for the next one
 }
 
@@ -133,10 +135,12 @@ void PracticeSessionPayload::apply(store::Context& context, QHash<QUuid, store::
         id, SyncClock::date(startedAt).value_or(QDateTime::currentDateTimeUtc()), language.value_or(QString())));
     existing.insert(id, record);
   }
-  record->seconds = std::max(record->seconds, seconds);
-  record->cards = int(std::clamp<qint64>(std::max<qint64>(record->cards, cards), 0, INT_MAX));
-  record->completed = record->completed || completed;
-  record->needsPush = !matches(*record);
+  record.edit([&](PracticeSession& r) {
+    r.seconds = std::max(r.seconds, seconds);
+    r.cards = int(std::clamp<qint64>(std::max<qint64>(r.cards, cards), 0, INT_MAX));
+    r.completed = r.completed || completed;
+    r.needsPush = !matches(r);
+  });
 }
 
 PracticedToday PracticedToday::count(store::Context& context, const QString& language, const QDateTime& now,
@@ -145,7 +149,8 @@ PracticedToday PracticedToday::count(store::Context& context, const QString& lan
   const QString key = LearnerLanguage::key(language);
   PracticedToday today;
   for (const auto& session :
-       context.fetch(store::Fetch<PracticeSession>{}.where("startedAt", store::Op::GreaterOrEqual, start))) {
+       context.fetch(
+           store::Fetch<PracticeSession>{}.where(&PracticeSession::startedAt, store::Op::GreaterOrEqual, start))) {
     if (LearnerLanguage::key(session->language) != key) continue;
     today.cards += session->cards;
     today.seconds += session->seconds;

@@ -24,7 +24,8 @@ std::optional<QString> ReviewPassage::pick(const StoredReading& reading, store::
   if (long_.isEmpty()) return std::nullopt;
 
   QStringList snippets;
-  const auto captures = context.fetch(store::Fetch<Capture>{}.where("readingID", store::Op::Equal, identifierValue(reading.id)));
+  const auto captures = context.fetch(
+      store::Fetch<Capture>{}.where(&Capture::readingID, store::Op::Equal, identifierValue(reading.id)));
   for (const auto& capture : captures) {
     if (!capture->sourceSentence) continue;
     const QString snippet = capture->sourceSentence->left(kSnippetLength);

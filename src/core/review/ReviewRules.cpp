@@ -49,7 +49,7 @@ void ReviewRules::grade(Word& word, bool correct, double seconds, const QDateTim
 }
 
 store::Ref<ReviewTrack> ReviewRules::track(const QString& key, const QDateTime& now) const {
-  auto found = context_.first(store::Fetch<ReviewTrack>{}.where("key", store::Op::Equal, key));
+  auto found = context_.first(store::Fetch<ReviewTrack>{}.where(&ReviewTrack::key, store::Op::Equal, key));
   if (found) return found;
   if (context_.lastQueryFailed()) {
     qCWarning(lcApp, "practice: the review tracks cannot be read; the track is left as it was");
@@ -61,13 +61,13 @@ store::Ref<ReviewTrack> ReviewRules::track(const QString& key, const QDateTime& 
 void ReviewRules::postpone(const QString& key, const QDateTime& now) const {
   auto t = track(key, now);
   if (!t) return;
-  t->dueAt = calendar_.startOfDay(now, 1).value_or(now);
+  t.edit()->dueAt = calendar_.startOfDay(now, 1).value_or(now);
 }
 
 void ReviewRules::advance(const QString& key, int by, const QDateTime& now) const {
   auto t = track(key, now);
   if (!t) return;
-  t->advance(by, now);
+  t.edit()->advance(by, now);
 }
 
 void ReviewRules::move(const QString& key, std::optional<Reflection::Grasp> grasp, const QDateTime& now) const {

@@ -65,13 +65,13 @@ void memoryFields(const Word& word) {
 
 // How many captures each word has; words of a store are counted there
 // together, words outside one (tests, words not inserted yet) one by one.
-std::vector<qint64> capturesOf(const std::vector<const Word*>& words) {
-  for (const Word* word : words) {
-    if (word != nullptr && word->context() != nullptr) return word->context()->countRelated(words, &Word::captures);
+std::vector<qint64> capturesOf(const std::vector<store::Ref<Word>>& words) {
+  for (const auto& word : words) {
+    if (word && word->context() != nullptr) return word->context()->countRelated(words, &Word::captures);
   }
   std::vector<qint64> counts;
   counts.reserve(words.size());
-  for (const Word* word : words) counts.push_back(qint64(word->captures.size()));
+  for (const auto& word : words) counts.push_back(qint64(word->captures.size()));
   return counts;
 }
 
@@ -248,8 +248,8 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
   std::vector<Ranked> fresh;
   for (size_t i = 0; i < words.size(); ++i) {
     prefetchAhead(words, i, dueFields);
-    const Word* word = words[i].get();
-    if (word == nullptr) continue;
+    if (!words[i]) continue;
+    const Word* word = &*words[i];
     EpochMs dueMs = 0;
     if (!due.before(*word, tomorrow, dueMs)) continue;
     switch (groupOf(word->review.stateRaw)) {
@@ -287,9 +287,9 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
   // Interest is the written captures plus the lapses counted before; all
   // captures plus those lapses bound it from above. The captures of every
   // new word are counted together, in the store when they are not read yet.
-  std::vector<const Word*> owners;
+  std::vector<store::Ref<Word>> owners;
   owners.reserve(fresh.size());
-  for (const Ranked& entry : fresh) owners.push_back(words[entry.index].get());
+  for (const Ranked& entry : fresh) owners.push_back(words[entry.index]);
   const std::vector<qint64> captureCounts = capturesOf(owners);
   for (size_t k = 0; k < fresh.size(); ++k) fresh[k].key += double(captureCounts[k]);
   const auto moreInteresting = [](const Ranked& a, const Ranked& b) {
@@ -327,8 +327,8 @@ std::optional<QDateTime> ReviewScheduler::nextDueDate(const std::vector<store::R
   // capture has the earliest first due date.
   const Word* earliestNew = nullptr;
   for (const auto& ref : words) {
-    const Word* word = ref.get();
-    if (word == nullptr || !hasSense(*word)) continue;
+    if (!ref || !hasSense(*ref)) continue;
+    const Word* word = &*ref;
     if (const QDateTime* stored = DueDates::stored(*word)) {
       consider(*stored);
     } else if (const auto before = due.firstDueBeforeBoundary(*word)) {

@@ -254,7 +254,7 @@ std::optional<BuildSentence> TodayQueue::translateItem(const TranslateInput& in)
       if (!passesLanguage(ask->language, in.native)) continue;
       const QString key = QStringLiteral("translate:ask:") + upperId(ask->id);
       if (!in.schedule.owed(key, ask->askedAt)) continue;
-      owed.emplace_back(ask.get(), in.schedule.dueDate(key, ask->askedAt));
+      owed.emplace_back(&*ask, in.schedule.dueDate(key, ask->askedAt));
     }
     std::stable_sort(owed.begin(), owed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [ask, due] : owed) {
@@ -277,7 +277,7 @@ std::optional<BuildSentence> TodayQueue::translateItem(const TranslateInput& in)
       if (!passesLanguage(reading->language(), in.native)) continue;
       const QString key = QStringLiteral("translate:") + upperId(reading->id);
       if (!in.schedule.owed(key, reading->addedAt)) continue;
-      owed.emplace_back(reading.get(), in.schedule.dueDate(key, reading->lastOpenedAt));
+      owed.emplace_back(&*reading, in.schedule.dueDate(key, reading->lastOpenedAt));
     }
     std::stable_sort(owed.begin(), owed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [reading, due] : owed) {

@@ -17,13 +17,9 @@ const QString kTyped = QStringLiteral("Typed");
 const QString kUnknown = QStringLiteral("Unknown");
 
 // Separators between a window's title and its application's name, in the
-// order they are tried.
-const QString kTitleSeparators[] = {
-    QStringLiteral(" - "),
-    QStringLiteral(" \u2014 "),
-    QStringLiteral(" \u2013 "),
-    QStringLiteral(" | "),
-};
+// order they are tried. Toolkits pad them with one space or more on each
+// side ("Notes  — KWrite").
+const QChar kTitleSeparators[] = {u'-', QChar(0x2014), QChar(0x2013), u'|'};
 
 constexpr const char* kPrivateBundles[] = {
     // Other systems' identifiers.
@@ -192,12 +188,30 @@ std::optional<QString> Source::cleanTitle() const {
   if (!windowTitle) return std::nullopt;
   QString title = trimSpacesAndTabs(*windowTitle);
   if (title.isEmpty()) return std::nullopt;
-  if (!app) return title;
-  for (const QString& separator : kTitleSeparators) {
-    const QString ending = separator + *app;
-    if (title.endsWith(ending)) title = Graphemes::dropLast(title, Graphemes::count(ending));
+  if (app) {
+    // The application's name in any letter case ("Mousepad" in the title of
+    // the program "mousepad"), after a separator with its spaces.
+    for (const QChar separator : kTitleSeparators) {
+      if (!title.endsWith(*app, Qt::CaseInsensitive)) break;
+      qsizetype at = title.size() - app->size();
+      const qsizetype afterSeparator = at;
+      while (at > 0 && isSpaceOrTab(title[at - 1])) --at;
+      if (at == afterSeparator || at == 0 || title[at - 1] != separator) continue;
+      qsizetype before = --at;
+      while (before > 0 && isSpaceOrTab(title[before - 1])) --before;
+      if (before == at) continue;
+      title.truncate(before);
+    }
+    if (title.isEmpty() || title.compare(*app, Qt::CaseInsensitive) == 0) return std::nullopt;
   }
-  if (title.isEmpty() || title == *app) return std::nullopt;
+  // A title that is a file's path ("/home/ana/notes.txt", with an editor's
+  // mark of unsaved changes in front) names the file by its name.
+  // A page's title is never one: "/r/books" is a page's name.
+  const QStringView path = QStringView(title).mid(title.startsWith(u'*') ? 1 : 0);
+  if (!web && (path.startsWith(u'/') || path.startsWith(u"~/"))) {
+    const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
+    if (!name.isEmpty()) return name.toString();
+  }
   return title;
 }
 

@@ -9,9 +9,9 @@ namespace {
 
 constexpr qsizetype kTopicLength = 40;
 
-bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
 }  // namespace
+
+bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
 QString textKey(const QString& text) { return text.trimmed().toLower(); }
 

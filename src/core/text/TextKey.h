@@ -14,6 +14,8 @@ QString textKey(const QString& text);
 // The text without Unicode space separators and tabs at its ends; line
 // breaks stay.
 QString trimSpacesAndTabs(const QString& text);
+// Whether the character is one that trimSpacesAndTabs removes.
+bool isSpaceOrTab(QChar c);
 
 // The text without letter case and diacritics, independent of the locale:
 // "Travel", "travel" and "Trável" give one key.

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "core/language/LearnerLanguage.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "platform/logging/Log.h"
 #include "platform/translation/TranslationEngine.h"
 
@@ -39,9 +39,10 @@ QString CardTranslation::failureNote() {
   return QStringLiteral("Couldn't translate this on this computer. Ask Dravin can explain it.");
 }
 
-TranslationPlan CardTranslation::plan(const QString& text, Kind kind, bool hasTranslation, bool hasNote) const {
+TranslationPlan CardTranslation::plan(const QString& text, const std::optional<QString>& sentence, Kind kind,
+                                      bool hasTranslation, bool hasNote) const {
   TranslationPlan out;
-  out.direction = language_.direction(text);
+  out.direction = language_.direction(text, sentence);
   out.foreign = language_.isForeign(out.direction.source);
   if (out.foreign) out.languageNote = languageNote(out.direction.source);
   out.check = !hasTranslation && !hasNote && kind != Kind::TooLong;

@@ -42,8 +42,11 @@ class CardTranslation {
   CardTranslation(TranslationEngine& engine, Store& store, const LearnerLanguage& learner, const Language& language);
 
   // A text already translated (or explained) for this card, or too long,
-  // needs no check; the language note is given either way.
-  TranslationPlan plan(const QString& text, Kind kind, bool hasTranslation, bool hasNote) const;
+  // needs no check; the language note is given either way. The direction
+  // is decided with the sentence the text was captured in, as the notebook
+  // files it.
+  TranslationPlan plan(const QString& text, const std::optional<QString>& sentence, Kind kind, bool hasTranslation,
+                       bool hasNote) const;
 
   // "This looks like <source>. You're learning <learning>."
   QString languageNote(const QString& sourceCode) const;

@@ -72,12 +72,27 @@ using Element = std::shared_ptr<AccessibleElement>;
 
 // What other applications show of themselves: the active window's
 // application (X11), and its accessibility tree (AT-SPI).
+//
+// Reading another application means waiting for it, and an application
+// that hangs makes a reader wait until a time-out: that work runs where
+// waiting holds nothing up (`runOnBus`). Every call of this interface and
+// of its elements may be made from any thread; one made elsewhere than
+// there waits until it has run there. The interface's own thread only ever
+// calls `isBusEnabled`, `start` and `runOnBus`, which never wait for another
+// application. No call reaches our own process: its tree is served by its
+// GUI thread, which may be the one waiting.
 class Accessibility {
  public:
   virtual ~Accessibility() = default;
 
+  // Runs `work` where calls into other applications may wait: a thread of
+  // its own for AT-SPI (in order, one at a time), at once for a fake.
+  virtual void runOnBus(std::function<void()> work) = 0;
+
   // Whether the desktop's accessibility bus is switched on, the learner's
-  // permission for reading other applications.
+  // permission for reading other applications. Only the first call may
+  // wait long (it may start the bus's launcher); later ones that get no
+  // quick answer keep the last one.
   virtual bool isBusEnabled() = 0;
 
   // Starts listening to the accessibility bus for focus and activations, so
@@ -111,7 +126,8 @@ class Accessibility {
   virtual bool enable(const Application& app) = 0;
   // Asks the application's window whose title contains `title` to close.
   virtual bool closeWindow(const Application& app, const QString& title) = 0;
-  // Calls `handler` on the GUI thread whenever a window becomes active.
+  // Calls `handler` where bus work runs (see runOnBus) whenever a window of
+  // another application becomes active.
   virtual void watchActivations(std::function<void(const Application&)> handler) = 0;
 };
 

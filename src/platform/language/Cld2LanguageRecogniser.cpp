@@ -400,7 +400,26 @@ std::optional<LanguageRecogniser::Hypothesis> Cld2LanguageRecogniser::dominantLa
     }
   }
   if (winner == nullptr || sum <= 0) return std::nullopt;
-  return Hypothesis{winner->language, best / sum};
+  const bool tie = !spelling.empty() && std::all_of(ownWords.begin(), ownWords.end(),
+                                                    [&](double own) { return own == ownWords.front(); });
+  return Hypothesis{winner->language, best / sum, tie};
+}
+
+bool Cld2LanguageRecogniser::holdsWords(const QString& text, const QString& language, double share) const {
+  const QStringList words = lettersWords(text, kWordsChecked);
+  if (words.isEmpty()) return false;
+  const auto dictionary = dictionaries_.forLanguage(language);
+  if (!dictionary || !dictionary->ready()) return false;
+  // A word another language's dictionary lacks costs Hunspell a few
+  // microseconds: stop as soon as the answer is known.
+  const double needed = share * double(words.size());
+  int accepted = 0;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    accepted += dictionary->accepts(words.at(i)) ? 1 : 0;
+    if (accepted >= needed) return true;
+    if (accepted + (words.size() - i - 1) < needed) return false;
+  }
+  return false;
 }
 
 }  // namespace dravin

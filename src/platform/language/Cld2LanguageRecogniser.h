@@ -50,7 +50,8 @@ namespace dravin {
 // hyphenated word is weighed by its parts ("Word-dokument"), and by the
 // whole only when no part speaks. The answer is the language with the
 // largest weight times evidence, its probability that product's share of
-// the sum.
+// the sum. When the words spoke for none of the languages more than for
+// another, the answer says so (`wordsTie`).
 class Cld2LanguageRecogniser : public LanguageRecogniser {
  public:
   // Over the spelling dictionaries it is given, which outlive it.
@@ -58,6 +59,7 @@ class Cld2LanguageRecogniser : public LanguageRecogniser {
 
   std::optional<Hypothesis> dominantLanguage(const QString& text) const override;
   std::optional<Hypothesis> dominantLanguage(const QString& text, const std::vector<Hint>& allowed) const override;
+  bool holdsWords(const QString& text, const QString& language, double share) const override;
   bool fits(const QString& text, const QString& language) const override;
   bool confuses(const QString& language, const QString& other) const override;
 

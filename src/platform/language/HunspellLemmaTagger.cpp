@@ -1,8 +1,11 @@
 #include "platform/language/HunspellLemmaTagger.h"
 
+#include <QHash>
+
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,10 +187,210 @@ bool hasMeasuredLemmas(const QString& language) {
   return false;
 }
 
+
+// The longest elided word before a French apostrophe ("qu'", "d'").
+constexpr qsizetype kLongestElision = 2;
+
+// Apertium's word classes that inflect: nouns, adjectives and verbs. Every
+// other class (articles, pronouns, prepositions, conjunctions, adverbs,
+// numerals, interjections, names) keeps its form.
+enum class Inflecting { Noun, Adjective, Verb, None };
+
+Inflecting inflectingClass(const ApertiumAnalyser::Reading& r) {
+  const QString first = r.tags.value(0);
+  if (first == QLatin1String("n")) return Inflecting::Noun;
+  if (first == QLatin1String("adj")) return Inflecting::Adjective;
+  if (first.startsWith(QLatin1String("vb"))) return Inflecting::Verb;
+  return Inflecting::None;
+}
+
+// The masculine singular of a participle or adjective form the analyser
+// tags feminine or plural ("basadas", "lancée", "survenues"): its gender and
+// number endings undone.
+QString masculineSingular(const QString& form, const QStringList& tags, const QString& base) {
+  const bool plural = tags.contains(QLatin1String("pl"));
+  const bool feminine = tags.contains(QLatin1String("f"));
+  QString out = form.toLower();
+  if (base == QLatin1String("es")) {
+    if (plural && out.endsWith(QLatin1Char('s'))) out.chop(1);
+    if (out.endsWith(QLatin1Char('a')) && feminine) out.back() = QLatin1Char('o');
+    return out;
+  }
+  if (plural && (out.endsWith(QLatin1Char('s')) || out.endsWith(QLatin1Char('x')))) out.chop(1);
+  if (feminine && out.endsWith(QLatin1Char('e'))) out.chop(1);
+  return out;
+}
+
+// German strong and irregular verbs: the infinitive, the third person
+// singular present where its vowel changes, the past (first and third
+// person singular) and the participle. Forms of verbs made from these with
+// a prefix ("enthält", "aufgehalten", "verstand") are found by their end.
+struct StrongVerb {
+  std::string_view infinitive;
+  std::string_view present;  // empty when regular
+  std::string_view past;
+  std::string_view participle;
+};
+constexpr StrongVerb kGermanStrongVerbs[] = {
+    {"befehlen", "befiehlt", "befahl", "befohlen"}, {"beginnen", "", "begann", "begonnen"},
+    {"beißen", "", "biss", "gebissen"},           {"bergen", "birgt", "barg", "geborgen"},
+    {"biegen", "", "bog", "gebogen"},             {"bieten", "", "bot", "geboten"},
+    {"binden", "", "band", "gebunden"},           {"bitten", "", "bat", "gebeten"},
+    {"blasen", "bläst", "blies", "geblasen"},     {"bleiben", "", "blieb", "geblieben"},
+    {"braten", "brät", "briet", "gebraten"},      {"brechen", "bricht", "brach", "gebrochen"},
+    {"brennen", "", "brannte", "gebrannt"},       {"bringen", "", "brachte", "gebracht"},
+    {"denken", "", "dachte", "gedacht"},          {"dringen", "", "drang", "gedrungen"},
+    {"dürfen", "darf", "durfte", "gedurft"},      {"empfehlen", "empfiehlt", "empfahl", "empfohlen"},
+    {"essen", "isst", "aß", "gegessen"},          {"fahren", "fährt", "fuhr", "gefahren"},
+    {"fallen", "fällt", "fiel", "gefallen"},      {"fangen", "fängt", "fing", "gefangen"},
+    {"finden", "", "fand", "gefunden"},           {"fliegen", "", "flog", "geflogen"},
+    {"fliehen", "", "floh", "geflohen"},          {"fließen", "", "floss", "geflossen"},
+    {"fressen", "frisst", "fraß", "gefressen"},   {"frieren", "", "fror", "gefroren"},
+    {"geben", "gibt", "gab", "gegeben"},          {"gehen", "", "ging", "gegangen"},
+    {"gelingen", "", "gelang", "gelungen"},       {"gelten", "gilt", "galt", "gegolten"},
+    {"genießen", "", "genoss", "genossen"},       {"geschehen", "geschieht", "geschah", "geschehen"},
+    {"gewinnen", "", "gewann", "gewonnen"},       {"gießen", "", "goss", "gegossen"},
+    {"gleichen", "", "glich", "geglichen"},       {"gleiten", "", "glitt", "geglitten"},
+    {"graben", "gräbt", "grub", "gegraben"},      {"greifen", "", "griff", "gegriffen"},
+    {"haben", "hat", "hatte", "gehabt"},          {"halten", "hält", "hielt", "gehalten"},
+    {"hängen", "", "hing", "gehangen"},           {"heben", "", "hob", "gehoben"},
+    {"heißen", "", "hieß", "geheißen"},           {"helfen", "hilft", "half", "geholfen"},
+    {"kennen", "", "kannte", "gekannt"},          {"klingen", "", "klang", "geklungen"},
+    {"kommen", "", "kam", "gekommen"},            {"können", "kann", "konnte", "gekonnt"},
+    {"kriechen", "", "kroch", "gekrochen"},       {"laden", "lädt", "lud", "geladen"},
+    {"lassen", "lässt", "ließ", "gelassen"},      {"laufen", "läuft", "lief", "gelaufen"},
+    {"leiden", "", "litt", "gelitten"},           {"leihen", "", "lieh", "geliehen"},
+    {"lesen", "liest", "las", "gelesen"},         {"liegen", "", "lag", "gelegen"},
+    {"lügen", "", "log", "gelogen"},              {"meiden", "", "mied", "gemieden"},
+    {"messen", "misst", "maß", "gemessen"},       {"mögen", "mag", "mochte", "gemocht"},
+    {"müssen", "muss", "musste", "gemusst"},      {"nehmen", "nimmt", "nahm", "genommen"},
+    {"nennen", "", "nannte", "genannt"},          {"pfeifen", "", "pfiff", "gepfiffen"},
+    {"raten", "rät", "riet", "geraten"},          {"reiben", "", "rieb", "gerieben"},
+    {"reißen", "", "riss", "gerissen"},           {"reiten", "", "ritt", "geritten"},
+    {"rennen", "", "rannte", "gerannt"},          {"riechen", "", "roch", "gerochen"},
+    {"rufen", "", "rief", "gerufen"},             {"scheiden", "", "schied", "geschieden"},
+    {"scheinen", "", "schien", "geschienen"},     {"schieben", "", "schob", "geschoben"},
+    {"schießen", "", "schoss", "geschossen"},     {"schlafen", "schläft", "schlief", "geschlafen"},
+    {"schlagen", "schlägt", "schlug", "geschlagen"}, {"schleichen", "", "schlich", "geschlichen"},
+    {"schließen", "", "schloss", "geschlossen"},  {"schmelzen", "schmilzt", "schmolz", "geschmolzen"},
+    {"schneiden", "", "schnitt", "geschnitten"},  {"schreiben", "", "schrieb", "geschrieben"},
+    {"schreien", "", "schrie", "geschrien"},      {"schweigen", "", "schwieg", "geschwiegen"},
+    {"schwimmen", "", "schwamm", "geschwommen"},  {"sehen", "sieht", "sah", "gesehen"},
+    {"singen", "", "sang", "gesungen"},           {"sinken", "", "sank", "gesunken"},
+    {"sitzen", "", "saß", "gesessen"},            {"sollen", "soll", "sollte", "gesollt"},
+    {"sprechen", "spricht", "sprach", "gesprochen"}, {"springen", "", "sprang", "gesprungen"},
+    {"stechen", "sticht", "stach", "gestochen"},  {"stehen", "", "stand", "gestanden"},
+    {"stehlen", "stiehlt", "stahl", "gestohlen"}, {"steigen", "", "stieg", "gestiegen"},
+    {"sterben", "stirbt", "starb", "gestorben"},  {"stoßen", "stößt", "stieß", "gestoßen"},
+    {"streichen", "", "strich", "gestrichen"},    {"streiten", "", "stritt", "gestritten"},
+    {"tragen", "trägt", "trug", "getragen"},      {"treffen", "trifft", "traf", "getroffen"},
+    {"treiben", "", "trieb", "getrieben"},        {"treten", "tritt", "trat", "getreten"},
+    {"trinken", "", "trank", "getrunken"},        {"tun", "tut", "tat", "getan"},
+    {"verderben", "verdirbt", "verdarb", "verdorben"}, {"vergessen", "vergisst", "vergaß", "vergessen"},
+    {"verlieren", "", "verlor", "verloren"},      {"wachsen", "wächst", "wuchs", "gewachsen"},
+    {"waschen", "wäscht", "wusch", "gewaschen"},  {"weichen", "", "wich", "gewichen"},
+    {"weisen", "", "wies", "gewiesen"},           {"werben", "wirbt", "warb", "geworben"},
+    {"werden", "wird", "wurde", "geworden"},      {"werfen", "wirft", "warf", "geworfen"},
+    {"wiegen", "", "wog", "gewogen"},             {"wissen", "weiß", "wusste", "gewusst"},
+    {"wollen", "will", "wollte", "gewollt"},      {"ziehen", "", "zog", "gezogen"},
+    {"zwingen", "", "zwang", "gezwungen"},
+};
+
+// German's inseparable prefixes, whose verbs' participles take no "ge-"
+// ("verstanden", "enthalten").
+constexpr std::string_view kInseparablePrefixes[] = {"be", "emp", "ent", "er", "ge", "miss", "ver", "zer", "hinter",
+                                                     "über", "unter", "wider"};
+
+QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// The forms of a strong verb that the dictionary lists without their lemma.
+QStringList strongForms(const StrongVerb& v) {
+  QStringList forms;
+  const QString infinitive = fromView(v.infinitive);
+  const QString stem = infinitive.endsWith(QLatin1String("en")) ? infinitive.chopped(2) : infinitive.chopped(1);
+  const bool dentalStem = stem.endsWith(QLatin1Char('t')) || stem.endsWith(QLatin1Char('d'));
+  const auto sibilant = [](const QString& f) {
+    return f.endsWith(QLatin1Char('s')) || f.endsWith(QChar(0xDF)) || f.endsWith(QLatin1Char('z')) ||
+           f.endsWith(QLatin1String("st"));
+  };
+  if (!v.present.empty()) {
+    const QString third = fromView(v.present);
+    forms << third;
+    if (!third.endsWith(QLatin1Char('t'))) {  // a modal's "kann", "muss", "weiß"
+      forms << third + (sibilant(third) ? QStringLiteral("t") : QStringLiteral("st"));
+    } else if (third.endsWith(QLatin1String("st")) || third.endsWith(QLatin1String("zt")) ||
+               third.endsWith(QStringLiteral("ßt"))) {
+      // "liest", "isst", "schmilzt": the second person is the same
+    } else if (third.endsWith(QLatin1String("dt"))) {
+      forms << third.chopped(1) + QStringLiteral("st");  // "lädst"
+    } else if (dentalStem) {
+      forms << third + QStringLiteral("st");  // "hältst", "trittst"
+    } else {
+      forms << third.chopped(1) + QStringLiteral("st");  // "brichst", "fährst"
+    }
+  }
+  const QString past = fromView(v.past);
+  if (past.endsWith(QLatin1Char('e'))) {  // "brachte", "wurde"
+    forms << past << past + QStringLiteral("n") << past + QStringLiteral("st") << past + QStringLiteral("t");
+  } else {
+    const bool dental = past.endsWith(QLatin1Char('t')) || past.endsWith(QLatin1Char('d'));
+    forms << past << past + QStringLiteral("en") << past + (dental ? QStringLiteral("est") : QStringLiteral("st"))
+          << past + (dental ? QStringLiteral("et") : QStringLiteral("t"));
+  }
+  const QString participle = fromView(v.participle);
+  for (const char* ending : {"", "e", "en", "em", "er", "es"}) forms << participle + QLatin1String(ending);
+  return forms;
+}
+
+// Every form of the strong verbs, by its last two letters, made once: a
+// word's candidates are the forms it ends with.
+struct StrongForm {
+  QString form;
+  QString infinitive;
+  bool inseparable = false;  // a participle without "ge-": only after an inseparable prefix
+  bool participle = false;
+};
+
+std::vector<StrongForm> strongFormsByEnd(const QString& word) {
+  static const QHash<QString, std::vector<StrongForm>> byEnd = [] {
+    QHash<QString, std::vector<StrongForm>> table;
+    for (const StrongVerb& v : kGermanStrongVerbs) {
+      const QString infinitive = fromView(v.infinitive);
+      const QString participle = fromView(v.participle);
+      std::vector<StrongForm> forms;
+      for (const QString& form : strongForms(v)) forms.push_back({form, infinitive, false, form.startsWith(participle)});
+      if (participle.startsWith(QLatin1String("ge"))) {
+        for (const char* ending : {"", "e", "en", "em", "er", "es"}) {
+          forms.push_back({participle.mid(2) + QLatin1String(ending), infinitive, true, true});
+        }
+      }
+      for (StrongForm& f : forms) table[f.form.right(2)].push_back(std::move(f));
+    }
+    return table;
+  }();
+  std::vector<StrongForm> out;
+  for (const StrongForm& f : byEnd.value(word.right(2))) {
+    if (word.endsWith(f.form)) out.push_back(f);
+  }
+  return out;
+}
+
+// The German adjective endings a participle takes when it qualifies a noun
+// ("gespeicherten", "installierte").
+constexpr std::string_view kGermanAdjectiveEndings[] = {"en", "em", "er", "es", "e"};
+
+// German separable prefixes, which stand before a participle's "ge-"
+// ("angezeigt", "aufgerufen").
+constexpr std::string_view kSeparablePrefixes[] = {
+    "ab",   "an",  "auf", "aus", "bei",  "dar",   "ein",   "fest",   "frei",    "her",  "hin",  "los",
+    "mit",  "nach", "vor", "weg", "zu",  "zurück", "zusammen", "durch", "um",   "wieder", "weiter", "hoch",
+    "heraus", "herunter", "hinzu", "voran", "vorbei", "bereit", "fort", "hinaus", "herein", "hinein"};
+
 }  // namespace
 
-HunspellLemmaTagger::HunspellLemmaTagger(const SpellingDictionaries& dictionaries, const WordNetLemmas& english)
-    : dictionaries_(dictionaries), english_(english) {}
+HunspellLemmaTagger::HunspellLemmaTagger(const SpellingDictionaries& dictionaries, const WordNetLemmas& english,
+                                         const ApertiumAnalysers& analysers)
+    : dictionaries_(dictionaries), english_(english), analysers_(analysers) {}
 
 HunspellLemmaTagger::~HunspellLemmaTagger() = default;
 
@@ -203,8 +406,46 @@ bool HunspellLemmaTagger::offersLemmas(const QString& language) const {
 
 std::optional<QString> HunspellLemmaTagger::lemma(const QString& word, const QString& language) const {
   if (word.isEmpty() || !offersLemmas(language)) return std::nullopt;
+  // One apostrophe for every way of writing it ("d’un" is "d'un").
+  QString written = word;
+  for (QChar& c : written) {
+    if (c == QChar(0x2019) || c == QChar(0x02BC)) c = QLatin1Char('\'');
+  }
+  const std::optional<QString> lemma = lemmaOfWord(written, language);
+  if (!lemma || lemma->compare(written, Qt::CaseInsensitive) == 0) return lemma;
+  // A word of the dictionary never gets a lemma that is none ("elija" is no
+  // form of an "elijar"); a word it does not know may ("canonicalized").
+  if (!accepts(*lemma, language) && accepts(written, language)) return std::nullopt;
+  return lemma;
+}
+
+bool HunspellLemmaTagger::accepts(const QString& word, const QString& language) const {
+  const std::shared_ptr<SpellingDictionaries::Dictionary> dictionary = dictionaries_.forLanguage(language);
+  if (!dictionary || !dictionary->ready()) return true;  // nothing known against it
+  if (dictionary->accepts(word)) return true;
+  // German nouns are listed with their capital; the key is in lower case.
+  const QString capital = word.left(1).toUpper() + word.mid(1);
+  return capital != word && dictionary->accepts(capital);
+}
+
+std::optional<QString> HunspellLemmaTagger::lemmaOfWord(const QString& word, const QString& language) const {
   const QString base = baseCode(language);
+  if (base == QLatin1String("fr")) {
+    // An elided article, pronoun or conjunction before its word ("d'un",
+    // "l'option", "qu'il"): the word after the apostrophe is the one meant.
+    const qsizetype apostrophe = word.indexOf(QLatin1Char('\''));
+    if (apostrophe > 0 && apostrophe <= kLongestElision && apostrophe + 1 < word.size()) {
+      return lemmaOfWord(word.mid(apostrophe + 1), language);
+    }
+  }
   if (auto irregular = IrregularForms::lemma(base, word)) return irregular;
+  if (base == QLatin1String("es") || base == QLatin1String("fr")) {
+    if (auto analysed = analysedLemma(word, base)) return analysed;
+  }
+  if (base == QLatin1String("de")) {
+    if (auto verb = germanVerbLemma(word)) return verb;
+    if (auto adjective = germanComparative(word)) return adjective;
+  }
   if (base == QLatin1String("en")) {
     if (auto lemma = english_.lemma(word)) {
       // WordNet decides alone for pasts, participles and comparatives, and
@@ -217,8 +458,174 @@ std::optional<QString> HunspellLemmaTagger::lemma(const QString& word, const QSt
       }
       return lemma;
     }
+    if (auto plural = englishFormOfAnUnknownWord(word, language)) return plural;
   }
   return spellingLemma(word, language);
+}
+
+std::optional<QString> HunspellLemmaTagger::analysedLemma(const QString& word, const QString& base) const {
+  const ApertiumAnalyser* analyser = analysers_.forLanguage(base);
+  if (analyser == nullptr) return std::nullopt;
+  const std::optional<std::vector<ApertiumAnalyser::Reading>> readings = analyser->readings(word);
+  if (!readings || readings->empty()) return std::nullopt;
+  const QString lower = word.toLower();
+  // A function word or a name keeps its form, as does a form that is a
+  // lemma of its own: "la" is no form of "el" for a learner, "mesa" no
+  // form of "mesar".
+  for (const ApertiumAnalyser::Reading& r : *readings) {
+    if (inflectingClass(r) == Inflecting::None) return lower;
+    if (r.lemma.toLower() == lower && !r.joined) return lower;
+  }
+  // Then the auxiliaries and modals, their participles too ("sido": "ser",
+  // "pu": "pouvoir").
+  for (const ApertiumAnalyser::Reading& r : *readings) {
+    const QString first = r.tags.value(0);
+    if (first == QLatin1String("vbser") || first == QLatin1String("vbhaver") || first == QLatin1String("vbmod")) {
+      return r.lemma.toLower();
+    }
+  }
+  // Then a noun, an adjective, a verb form.
+  for (const Inflecting wanted : {Inflecting::Noun, Inflecting::Adjective, Inflecting::Verb}) {
+    for (const ApertiumAnalyser::Reading& r : *readings) {
+      if (inflectingClass(r) != wanted) continue;
+      const bool participle = wanted == Inflecting::Verb && r.tags.contains(QLatin1String("pp")) && !r.joined;
+      if (wanted == Inflecting::Adjective || participle) {
+        // Adjectives and participles are filed under their masculine singular.
+        const QString masculine = wanted == Inflecting::Adjective ? r.lemma.toLower() : masculineSingular(word, r.tags, base);
+        if (accepts(masculine, base)) return masculine;
+      }
+      return r.lemma.toLower();
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> HunspellLemmaTagger::germanVerbLemma(const QString& word) const {
+  const QString lower = word.toLower();
+  const std::shared_ptr<SpellingDictionaries::Dictionary> dictionary = dictionaries_.forLanguage(QStringLiteral("de"));
+  // A noun's form ("Verband", "Angebot") is no verb's: the dictionary
+  // accepts it only with its capital.
+  if (lower.size() < 3 || !dictionary || !dictionary->ready() || !dictionary->accepts(lower)) return std::nullopt;
+  const auto listedVerb = [&](const QString& infinitive) { return dictionary->accepts(infinitive); };
+  // A separable verb's infinitive with "zu" ("anzugeben": "angeben").
+  for (std::string_view s : kSeparablePrefixes) {
+    const QString prefix = fromView(s) + QStringLiteral("zu");
+    if (lower.startsWith(prefix) && lower.endsWith(QLatin1Char('n')) && lower.size() > prefix.size() + 3) {
+      const QString infinitive = fromView(s) + lower.mid(prefix.size());
+      if (listedVerb(infinitive)) return infinitive;
+    }
+  }
+  // A strong verb's form, with or without a prefix: the longest form found
+  // at the word's end whose prefix makes a verb the dictionary lists. A
+  // participle without its "ge-" is one only after an inseparable prefix
+  // ("verstanden", "bekommen").
+  std::optional<QString> found;
+  qsizetype longest = 0;
+  for (const StrongForm& f : strongFormsByEnd(lower)) {
+    if (f.form.size() <= longest) continue;
+    const QString prefix = lower.chopped(f.form.size());
+    if (f.inseparable && std::none_of(std::begin(kInseparablePrefixes), std::end(kInseparablePrefixes),
+                                      [&](std::string_view p) { return prefix.endsWith(fromView(p)); })) {
+      continue;
+    }
+    // A participle that compares is an adjective of its own ("bekannt",
+    // "gelegen"), as its superlative shows.
+    if (f.participle &&
+        (dictionary->accepts(lower + QStringLiteral("ste")) || dictionary->accepts(lower + QStringLiteral("este")))) {
+      continue;
+    }
+    const QString candidate = prefix + f.infinitive;
+    if (prefix.isEmpty() || (prefix.size() >= 2 && listedVerb(candidate))) {
+      found = candidate;
+      longest = f.form.size();
+    }
+  }
+  if (found) return found;
+
+  // A weak verb's participle with "ge-" ("gespeichert", "angezeigt",
+  // "geöffneten"), unless it is an adjective of its own, as its
+  // superlative shows ("gerecht", "bekannt").
+  QString participle = lower;
+  for (std::string_view e : kGermanAdjectiveEndings) {
+    const QString ending = fromView(e);
+    if (participle.endsWith(QLatin1Char('t') + ending) && listedVerb(participle.chopped(ending.size()))) {
+      participle.chop(ending.size());
+      break;
+    }
+  }
+  if (!participle.endsWith(QLatin1Char('t'))) return std::nullopt;
+  if (dictionary->accepts(participle + QStringLiteral("este"))) return std::nullopt;
+  for (qsizetype p = 0; p <= 1; ++p) {
+    QString prefix;
+    QString rest = participle;
+    if (p == 1) {
+      const auto separable = std::find_if(std::begin(kSeparablePrefixes), std::end(kSeparablePrefixes),
+                                          [&](std::string_view s) { return participle.startsWith(fromView(s) + QStringLiteral("ge")); });
+      if (separable == std::end(kSeparablePrefixes)) break;
+      prefix = fromView(*separable);
+      rest = participle.mid(prefix.size());
+    }
+    if (!rest.startsWith(QLatin1String("ge")) || rest.size() < 6) continue;
+    QString stem = rest.mid(2).chopped(1);  // "speicher", "öffne"
+    if (stem.endsWith(QLatin1Char('e'))) stem.chop(1);
+    const bool lOrR = stem.endsWith(QLatin1String("el")) || stem.endsWith(QLatin1String("er"));
+    const QString candidate = prefix + stem + (lOrR ? QStringLiteral("n") : QStringLiteral("en"));
+    if (listedVerb(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> HunspellLemmaTagger::germanComparative(const QString& word) const {
+  const QString lower = word.toLower();
+  const std::shared_ptr<SpellingDictionaries::Dictionary> dictionary = dictionaries_.forLanguage(QStringLiteral("de"));
+  if (!dictionary || !dictionary->ready() || !dictionary->accepts(lower)) return std::nullopt;
+  QString comparative = lower;
+  for (const char* ending : {"en", "em", "es", "e"}) {
+    if (comparative.endsWith(QLatin1String("er") + QLatin1String(ending))) {
+      comparative.chop(qsizetype(std::strlen(ending)));
+      break;
+    }
+  }
+  if (!comparative.endsWith(QLatin1String("er")) || comparative.size() < 5) return std::nullopt;
+  const QString stem = comparative.chopped(2);
+  // Only an adjective that compares has a comparative: its superlative
+  // shows it ("kürzeste"; "aber" is no comparative of "ab").
+  if (!dictionary->accepts(stem + QStringLiteral("ste")) && !dictionary->accepts(stem + QStringLiteral("este"))) {
+    return std::nullopt;
+  }
+  // The comparative's umlaut is no part of the adjective ("kürzer": "kurz").
+  QString plain = stem;
+  for (QChar& c : plain) {
+    if (c == QChar(0xE4)) c = QLatin1Char('a');
+    else if (c == QChar(0xF6)) c = QLatin1Char('o');
+    else if (c == QChar(0xFC)) c = QLatin1Char('u');
+  }
+  if (plain != stem && dictionary->accepts(plain)) return plain;
+  if (dictionary->accepts(stem)) return stem;
+  return std::nullopt;
+}
+
+std::optional<QString> HunspellLemmaTagger::englishFormOfAnUnknownWord(const QString& word,
+                                                                       const QString& language) const {
+  // A plural of a word neither WordNet nor the dictionary knows, ending as
+  // English nouns of agents and things do ("delimiters", "installers").
+  static constexpr std::string_view kNounEndings[] = {"er", "or", "ion", "ment", "ist", "ant", "ent", "ure", "ance", "ence"};
+  const QString lower = word.toLower();
+  // The past and participle of such a verb ("canonicalized").
+  for (const char* ending : {"ized", "ised"}) {
+    if (lower.endsWith(QLatin1String(ending)) && lower.size() > 6 && !accepts(lower, language)) return lower.chopped(1);
+  }
+  if (!lower.endsWith(QLatin1Char('s')) || lower.endsWith(QLatin1String("ss"))) return std::nullopt;
+  const QString singular = lower.chopped(1);
+  if (singular.size() < 4) return std::nullopt;
+  // A verb in "-ize" or "-ise" no dictionary knows ("canonicalizes").
+  for (const char* ending : {"izes", "ises"}) {
+    if (lower.endsWith(QLatin1String(ending)) && !accepts(lower, language)) return singular;
+  }
+  for (std::string_view e : kNounEndings) {
+    if (singular.endsWith(fromView(e))) return singular;
+  }
+  return std::nullopt;
 }
 
 bool HunspellLemmaTagger::listedAsNoun(const QString& word, const QString& language) const {
@@ -285,7 +692,10 @@ std::optional<QString> HunspellLemmaTagger::spellingLemma(const QString& word, c
     if (stem == word) return stem;
     if (!asListed && stem.toCaseFolded() == folded) asListed = stem;
   }
-  if (asListed) return asListed;
+  // A German word with its capital is a noun: "Quellen" is the plural of
+  // "Quelle", not the verb "quellen" that the dictionary lists.
+  const bool nounOfAVerbsSpelling = base == QLatin1String("de") && asListed && startsUpper(word) && !startsUpper(*asListed);
+  if (asListed && !nounOfAVerbsSpelling) return asListed;
 
   // Otherwise a stem the affix rules reached, preferring one that begins in
   // the word's case: German nouns keep their capital ("Häuser" gives "Haus").

@@ -9,7 +9,9 @@ namespace dravin {
 
 // Forms whose lemma no affix rule of a spelling dictionary derives: strong
 // verbs, suppletive forms and irregular plurals of the languages whose
-// dictionaries we install (English, German, Spanish, French). Forms that are
+// dictionaries we install (English, German, Spanish, French), and German
+// function words, which its dictionary reaches only through other words
+// ("das" by "da", "wenn" by "wen"; "eine" is a form of "ein"). Forms that are
 // also words of another kind or of their own ("saw", "left", "led",
 // "better", "thought", "people", "vino", "hecho", "fait", "est", "été") are left out, so that the
 // dictionary keeps them as they are.

@@ -15,6 +15,11 @@ class LanguageRecogniser {
   struct Hypothesis {
     QString language;
     double probability = 0;  // 0 to 1
+    // Of a choice among allowed languages that all have spelling
+    // dictionaries: whether the text's words spoke for no language more than
+    // another (every dictionary accepted them alike, or none did), so that
+    // the answer rests on the recogniser's reading and the weights alone.
+    bool wordsTie = false;
     bool operator==(const Hypothesis&) const = default;
   };
 
@@ -33,6 +38,11 @@ class LanguageRecogniser {
   // The most likely of the allowed languages only, each starting from its
   // hint weight; nothing when the text speaks for none of them.
   virtual std::optional<Hypothesis> dominantLanguage(const QString& text, const std::vector<Hint>& allowed) const = 0;
+
+  // Whether the language's spelling dictionary accepts at least `share` of
+  // the text's words (its first few); false when the language has none or
+  // the text has no words.
+  virtual bool holdsWords(const QString& text, const QString& language, double share) const = 0;
 
   // Whether most of the text's letters can be written in the language (a
   // text without letters fits every language).

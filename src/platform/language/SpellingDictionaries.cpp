@@ -14,13 +14,15 @@ namespace {
 
 // Languages the system ships no spelling dictionary of, served by one of a
 // language written alike: Malay and Indonesian share one standard spelling
-// and most of their words.
+// and most of their words; Norwegian as CLD2 names it ("no") is written in
+// Bokmål far more often than in Nynorsk.
 struct Relative {
   const char* language;
   const char* servedBy;
 };
 constexpr Relative kRelatives[] = {
     {"ms", "id"},
+    {"no", "nb"},
 };
 
 }  // namespace

@@ -22,6 +22,15 @@ constexpr Detachment kNounRules[] = {{"s", ""},    {"ses", "s"},  {"xes", "x"}, 
 constexpr Detachment kVerbRules[] = {{"s", ""},  {"ies", "y"}, {"es", "e"},  {"es", ""},  {"ied", "y"},
                                      {"ed", "e"}, {"ed", ""},   {"ing", "e"}, {"ing", ""}};
 
+// English spells a whole "-es" after a hissing sound or an "o" ("attaches",
+// "goes"); elsewhere it is "-e" with "-s" ("nodes" is no form of "nod").
+bool takesWholeEs(const std::string& stem) {
+  for (const char* end : {"s", "x", "z", "ch", "sh", "o"}) {
+    if (stem.ends_with(end)) return true;
+  }
+  return false;
+}
+
 // A final consonant doubled before "-ed" and "-ing" ("dragging", "starred").
 bool doubledBefore(const std::string& w, std::string_view ending) {
   if (!w.ends_with(ending) || w.size() < ending.size() + 3) return false;
@@ -49,6 +58,8 @@ constexpr int kFormsPerNoun = 100;
 constexpr std::string_view kWordsOfTheirOwn[] = {
     "according", "barring", "concerning", "excepting", "notwithstanding", "pending", "regarding",
     "elder",     "former",  "inner",      "latter",    "lesser",          "nether",  "outer",     "upper", "utter",
+    // the secure protocol, no plural of "http"
+    "https",
 };
 
 // A noun in "-ics" that WordNet lists names a field or a set of things
@@ -208,6 +219,7 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
       const Detachment& d = rules[i];
       if (!w.ends_with(d.ending) || w.size() <= d.ending.size() + 1) continue;
       std::string base = w.substr(0, w.size() - d.ending.size());
+      if (c == Verb && d.ending == "es" && d.replacement.empty() && !takesWholeEs(base)) continue;
       base.append(d.replacement);
       const auto entry = index.find(base);
       // A rule never leaves fewer than three letters: "its" is no plural of "it".
@@ -224,11 +236,19 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
     }
   }
 
-  // Of several readings the one that strips least ("nodes" is a node, not
-  // a nod), then the one the corpus has met most often.
+  // Of several readings one the corpus has met before one it never has
+  // ("attaches" of "attach", not of the rare noun "attache"), then the one
+  // that strips least ("nodes" is a node, not a nod), then the one the
+  // corpus has met most often.
   const auto best = [](const std::vector<Candidate>& candidates) {
     const Candidate* chosen = &candidates.front();
     for (const Candidate& c : candidates) {
+      const bool met = c.taggedSenses > 0;
+      const bool chosenMet = chosen->taggedSenses > 0;
+      if (met != chosenMet) {
+        if (met) chosen = &c;
+        continue;
+      }
       if (c.lemma.size() > chosen->lemma.size() ||
           (c.lemma.size() == chosen->lemma.size() && c.taggedSenses > chosen->taggedSenses)) {
         chosen = &c;
@@ -242,7 +262,18 @@ std::optional<QString> WordNetLemmas::lemma(const QString& word) const {
   }
   if (!regular.empty()) {
     if (listedAsItsOwn || (asNoun && namesAField(w))) return word.toLower();
-    return best(regular);
+    const QString chosen = best(regular);
+    // An adjective the corpus met more often than the verb it looks like a
+    // participle of is a word of its own ("sophisticated", not a form of
+    // "sophisticate"); a participle met less often gives its verb
+    // ("configured", "hidden").
+    if (const auto adjective = t.index[Adjective].find(w);
+        w.ends_with("ed") && adjective != t.index[Adjective].end()) {
+      const auto verb = t.index[Verb].find(chosen.toStdString());
+      const int verbTimes = verb == t.index[Verb].end() ? 0 : verb->second.timesTagged;
+      if (adjective->second.timesTagged > verbTimes) return word.toLower();
+    }
+    return chosen;
   }
   if (listed) return word.toLower();
   return std::nullopt;

@@ -10,3 +10,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcAuth)     // kr.kavrosil.dravin.auth
 Q_DECLARE_LOGGING_CATEGORY(lcAccount)  // kr.kavrosil.dravin.account
 Q_DECLARE_LOGGING_CATEGORY(lcSync)     // kr.kavrosil.dravin.sync
 Q_DECLARE_LOGGING_CATEGORY(lcAnalytics)  // kr.kavrosil.dravin.analytics
+// The GUI thread's event loop (LoopWatch): its debug output is off unless
+// asked for.
+Q_DECLARE_LOGGING_CATEGORY(lcEventLoop)  // kr.kavrosil.dravin.eventloop

@@ -4,6 +4,7 @@
 #include "platform/clipboard/x11/X11Clipboard.h"
 #include "platform/instance/CaptureChannel.h"
 #include "platform/keybindings/CaptureKeybinding.h"
+#include "platform/keybindings/PortalOrKeybinding.h"
 #include "platform/keybindings/gnome/GnomeKeybindingSettings.h"
 #include "platform/keymonitor/CombinedKeyMonitor.h"
 #include "platform/keymonitor/portal/PortalShortcut.h"
@@ -30,19 +31,23 @@ CaptureBackEnd::CaptureBackEnd(CaptureRoad road, SentKeys& sent, const QString& 
       portal_ = std::make_unique<PortalShortcut>();
       combined_ = std::make_unique<CombinedKeyMonitor>(QList<KeyMonitor*>{copyOffers_.get(), portal_.get()});
       break;
-    case CaptureRoad::WaylandGnome:
+    case CaptureRoad::WaylandGnome: {
       x11Keys_ = std::make_unique<X11KeyMonitor>(sent);
       x11Clipboard_ = std::make_unique<X11Clipboard>(sent);
+      // The keybinding's road is always ready: the portal's answer, which
+      // comes later, may be no.
+      gnomeSettings_ = std::make_unique<GnomeKeybindingSettings>();
+      keybinding_ = std::make_unique<CaptureKeybinding>(*gnomeSettings_, program);
+      channel_ = std::make_unique<CaptureChannel>();
+      QList<KeyMonitor*> monitors{x11Keys_.get(), channel_.get()};
       if (PortalShortcut::isAvailable()) {
         portal_ = std::make_unique<PortalShortcut>();
-        combined_ = std::make_unique<CombinedKeyMonitor>(QList<KeyMonitor*>{x11Keys_.get(), portal_.get()});
-      } else {
-        gnomeSettings_ = std::make_unique<GnomeKeybindingSettings>();
-        keybinding_ = std::make_unique<CaptureKeybinding>(*gnomeSettings_, program);
-        channel_ = std::make_unique<CaptureChannel>();
-        combined_ = std::make_unique<CombinedKeyMonitor>(QList<KeyMonitor*>{x11Keys_.get(), channel_.get()});
+        monitors << portal_.get();
       }
+      gnomeShortcut_ = std::make_unique<PortalOrKeybinding>(portal_.get(), *keybinding_);
+      combined_ = std::make_unique<CombinedKeyMonitor>(monitors);
       break;
+    }
   }
 }
 
@@ -59,8 +64,10 @@ Clipboard& CaptureBackEnd::clipboard() {
 }
 
 ShortcutBinding* CaptureBackEnd::binding() {
-  if (portal_) return portal_.get();
-  return keybinding_.get();
+  if (gnomeShortcut_) return gnomeShortcut_.get();
+  return portal_.get();
 }
+
+bool CaptureBackEnd::needsKeybinding() const { return gnomeShortcut_ && gnomeShortcut_->needsKeybinding(); }
 
 }  // namespace dravin

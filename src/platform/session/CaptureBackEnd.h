@@ -16,6 +16,7 @@ class CopyOfferMonitor;
 class DataControl;
 class GnomeKeybindingSettings;
 class KeyMonitor;
+class PortalOrKeybinding;
 class PortalShortcut;
 class SentKeys;
 class ShortcutBinding;
@@ -30,9 +31,10 @@ class DataControlClipboard;
 //   offers, the clipboard read through data-control, a one-press shortcut
 //   through the GlobalShortcuts portal;
 // - GNOME's Wayland session: XWayland windows' keys and selections through
-//   X11, and a one-press shortcut through the portal where it has global
-//   shortcuts, else through a keybinding of GNOME's settings (with the
-//   learner's consent) whose command reaches us over the capture channel.
+//   X11, and a one-press shortcut through the portal where it makes a
+//   session of global shortcuts, else (no such portal, or it refused or
+//   failed) through a keybinding of GNOME's settings (with the learner's
+//   consent) whose command reaches us over the capture channel.
 class CaptureBackEnd {
  public:
   // `program`: our executable, for a desktop keybinding's command.
@@ -50,6 +52,9 @@ class CaptureBackEnd {
   // GNOME's keybinding, which is added only with the learner's consent;
   // none where the shortcut needs no consent.
   CaptureKeybinding* keybinding() { return keybinding_.get(); }
+  // Whether the one-press shortcut needs that keybinding now (GNOME: the
+  // portal keeps none for us).
+  bool needsKeybinding() const;
 
  private:
   CaptureRoad road_;
@@ -62,6 +67,7 @@ class CaptureBackEnd {
   std::unique_ptr<GnomeKeybindingSettings> gnomeSettings_;
   std::unique_ptr<CaptureKeybinding> keybinding_;
   std::unique_ptr<CaptureChannel> channel_;
+  std::unique_ptr<PortalOrKeybinding> gnomeShortcut_;
   std::unique_ptr<CombinedKeyMonitor> combined_;
 };
 

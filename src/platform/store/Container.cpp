@@ -38,7 +38,10 @@ QString text(Database& db, const std::string& sql) {
 
 Container::Container(SaveFault* fault) : fault_(fault) {}
 
-Container::~Container() {
+Container::~Container() { close(); }
+
+bool Container::close(QString* error) {
+  bool saved = true;
   if (context_ && check_.state() == IntegrityCheck::State::Running) {
     // Changes held for the check are written once it passes; with none,
     // closing does not wait for it.
@@ -49,15 +52,25 @@ Container::~Container() {
   }
   check_.cancel();
   deliverCheck(false);
-  // The one full look at every held record, where nobody waits for it: an
-  // edit that missed its save (written through a pointer kept across one)
-  // is written now rather than lost.
-  if (context_) context_->saveUntrackedEdits();
-  context_.reset();
+  if (context_) {
+    // Nothing pending is dropped: every change not saved yet (and, in case
+    // one was written without an edit, the one full look at the held
+    // records finds it) is written now, or the failure is told. Nothing
+    // is ever written to a damaged file.
+    if (!damaged_ && !context_->saveAll()) {
+      saved = false;
+      const QString why = context_->lastError();
+      qCCritical(lcApp, "store: changes not saved yet could not be written when %s closed: %s", qUtf8Printable(path_),
+                 qUtf8Printable(why));
+      if (error) *error = why;
+    }
+    context_.reset();
+  }
   db_.onWalCommit(nullptr);
   checkpointer_.stop();
   // The last connection to close copies what is left of the log.
   db_.close();
+  return saved;
 }
 
 const EntityInfo* Container::entityFor(std::type_index type) const {
@@ -189,13 +202,15 @@ bool Container::resolveRelationships(QString* error) {
       }
       rel.childEntity = child;
       for (auto& back : child->toOnes) {
-        if (back.name == rel.inverse) {
+        if (back.member == rel.inverseMember) {
           back.onTargetDelete = rel.rule;
           rel.inverseInfo = &back;
+          rel.inverse = back.name;
         }
       }
       if (rel.inverseInfo == nullptr) {
-        *error = QStringLiteral("%1.%2 has no inverse %3").arg(e->name.c_str(), rel.name.c_str(), rel.inverse.c_str());
+        *error = QStringLiteral("%1.%2 has no inverse declared in %3").arg(e->name.c_str(), rel.name.c_str(),
+                                                                          child->name.c_str());
         return false;
       }
     }
@@ -212,7 +227,12 @@ bool Container::resolveRelationships(QString* error) {
     for (const auto& index : e->indexes) {
       for (const auto& field : index) {
         const int column = e->column(field);
-        if (column >= 0 && size_t(column) < e->columnCount()) track(size_t(column));
+        if (column < 0 || size_t(column) >= e->columnCount()) {
+          *error = QStringLiteral("%1 declares an index on a member that is not one of its columns")
+                       .arg(e->name.c_str());
+          return false;
+        }
+        track(size_t(column));
       }
     }
     for (size_t i = 0; i < e->toOnes.size(); ++i) track(e->fields.size() + i);

@@ -76,6 +76,10 @@ class Container {
   // it passed.
   bool waitForCheck(std::chrono::milliseconds limit);
   bool isOpen() const { return db_.isOpen(); }
+  // Saves every pending change and closes the file (the destructor does
+  // the same). False, with the reason logged and in `error`, when the
+  // changes could not be written; they are lost then.
+  bool close(QString* error = nullptr);
   QString path() const { return path_; }
   int schemaVersion() const { return static_cast<int>(migrations_.size()); }
 

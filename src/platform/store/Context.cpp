@@ -41,22 +41,21 @@ StoredValue conditionValue(const EntityInfo& entity, int column, const Value& va
 }
 
 // " WHERE a = ? AND b IN (?, ?)" for the conditions, their values in `binds`.
-void appendWhere(const EntityInfo& entity, const std::vector<Condition>& conditions, std::string& sql,
+void appendWhere(const EntityInfo& entity, const std::vector<Context::Match>& conditions, std::string& sql,
                  std::vector<StoredValue>& binds) {
   for (size_t i = 0; i < conditions.size(); ++i) {
     const auto& c = conditions[i];
-    const int column = entity.column(c.field);
     sql += i == 0 ? " WHERE " : " AND ";
-    sql += sqlName(c.field) + sqlOperator(c.op);
+    sql += sqlName(entity.columnName(size_t(c.column))) + sqlOperator(c.op);
     if (c.op == Op::In) {
       sql += "(";
       for (size_t k = 0; k < c.values.size(); ++k) {
         sql += k == 0 ? "?" : ", ?";
-        binds.push_back(conditionValue(entity, column, c.values[k]));
+        binds.push_back(conditionValue(entity, c.column, c.values[k]));
       }
       sql += c.values.empty() ? "NULL)" : ")";
     } else if (c.op != Op::IsNull && c.op != Op::IsNotNull) {
-      binds.push_back(conditionValue(entity, column, c.value));
+      binds.push_back(conditionValue(entity, c.column, c.value));
     }
   }
 }
@@ -175,7 +174,7 @@ void Context::link(const RecordPtr& child, const ToOneInfo& rel, const RecordPtr
 
 void Context::remove(const Ref<Record>& record) {
   std::unordered_set<Record*> visited;
-  removeRecord(record.shared(), visited);
+  removeRecord(detail::RefAccess::shared(record), visited);
 }
 
 void Context::removeRecord(const RecordPtr& record, std::unordered_set<Record*>& visited) {
@@ -285,12 +284,17 @@ bool Context::edited(const Record& record) const {
   return !record.fingerprinted_ || recordFingerprint(record) != record.print_;
 }
 
-std::vector<Record*> Context::untrackedEdits() const {
+std::vector<Record*> Context::untrackedEdits(const EntityInfo* entity) const {
   std::vector<Record*> out;
-  for (const auto& l : live_) {
+  const auto look = [&](const Live& l) {
     for (const auto& [id, record] : l.byId) {
       if (record->saved_ && !record->deleted_ && !record->touched_ && edited(*record)) out.push_back(record.get());
     }
+  };
+  if (entity != nullptr) {
+    look(live_[entity->order]);
+  } else {
+    for (const auto& l : live_) look(l);
   }
   return out;
 }
@@ -303,10 +307,10 @@ Value Context::currentValue(const Record& record, int column) const {
   return id == 0 ? Value{} : Value{id};
 }
 
-bool Context::matches(const Record& record, const std::vector<Condition>& conditions) const {
+bool Context::matches(const Record& record, const std::vector<Match>& conditions) const {
   const EntityInfo& entity = *record.entity_;
   for (const auto& c : conditions) {
-    const int column = entity.column(c.field);
+    const int column = c.column;
     const FieldType type = entity.columnType(size_t(column));
     const StoredValue have = toStored(type, currentValue(record, column));
     switch (c.op) {
@@ -339,13 +343,13 @@ bool Context::matches(const Record& record, const std::vector<Condition>& condit
   return true;
 }
 
-bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                             const std::vector<SortKey>& sort) {
+bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Match>& conditions,
+                             const std::vector<Sorting>& sort) {
   Live& l = live(entity);
   if (!l.inserted.empty() || !l.deleted.empty()) return true;
   std::vector<int> columns;
-  for (const auto& c : conditions) columns.push_back(entity.column(c.field));
-  for (const auto& s : sort) columns.push_back(entity.column(s.field));
+  for (const auto& c : conditions) columns.push_back(c.column);
+  for (const auto& s : sort) columns.push_back(s.column);
   if (columns.empty()) return false;
   std::erase_if(columns, [&](int column) { return size_t(column) == entity.columnCount(); });
   if (columns.empty()) return false;
@@ -364,14 +368,16 @@ bool Context::pendingAffects(const EntityInfo& entity, const std::vector<Conditi
   return false;
 }
 
-std::vector<RecordPtr> Context::queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                         const std::vector<SortKey>& sort, std::optional<qint64> limit,
+std::vector<RecordPtr> Context::queryIds(const EntityInfo& entity, const std::vector<Match>& conditions,
+                                         const std::vector<Sorting>& sort, std::optional<qint64> limit,
                                          qint64 offset) {
   std::string sql = selectPrefix(entity);
   std::vector<StoredValue> binds;
   appendWhere(entity, conditions, sql, binds);
   sql += " ORDER BY ";
-  for (const auto& s : sort) sql += sqlName(s.field) + (s.order == Order::Descending ? " DESC, " : " ASC, ");
+  for (const auto& s : sort) {
+    sql += sqlName(entity.columnName(size_t(s.column))) + (s.order == Order::Descending ? " DESC, " : " ASC, ");
+  }
   sql += "\"id\" ASC";
   if (limit || offset > 0) {
     sql += " LIMIT ? OFFSET ?";
@@ -438,35 +444,56 @@ RecordPtr Context::materialize(const EntityInfo& entity, Statement& row) {
   return record;
 }
 
+bool Context::resolve(const EntityInfo& entity, const std::vector<Condition>& conditions,
+                      const std::vector<SortKey>& sort, std::vector<Match>& matches, std::vector<Sorting>& sorting) {
+  matches.reserve(conditions.size());
+  for (const auto& c : conditions) {
+    const int column = entity.column(c.column);
+    if (column < 0) {
+      qCWarning(lcApp, "store: a fetch of %s names a member that is not one of its columns", entity.name.c_str());
+      queryFailed_ = true;
+      return false;
+    }
+    matches.push_back(Match{column, c.op, c.value, c.values});
+  }
+  sorting.reserve(sort.size());
+  for (const auto& k : sort) {
+    const int column = entity.column(k.column);
+    if (column < 0) {
+      qCWarning(lcApp, "store: a fetch of %s sorts by a member that is not one of its columns", entity.name.c_str());
+      queryFailed_ = true;
+      return false;
+    }
+    sorting.push_back(Sorting{column, k.order});
+  }
+  return true;
+}
+
 std::vector<RecordPtr> Context::fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                                              const std::vector<SortKey>& sort, std::optional<qint64> limit,
                                              qint64 offset, const std::function<bool(const Record&)>& filter) {
   queryFailed_ = false;
-  for (const auto& c : conditions) {
-    if (entity.column(c.field) < 0) {
-      qCWarning(lcApp, "store: %s has no field %s", entity.name.c_str(), c.field.c_str());
-      queryFailed_ = true;
-      return {};
-    }
-  }
-  for (const auto& s : sort) {
-    if (entity.column(s.field) < 0) {
-      qCWarning(lcApp, "store: %s has no field %s", entity.name.c_str(), s.field.c_str());
-      queryFailed_ = true;
-      return {};
-    }
-  }
+  std::vector<Match> matches;
+  std::vector<Sorting> sorting;
+  if (!resolve(entity, conditions, sort, matches, sorting)) return {};
+  checkEditsNoted(&entity);
+  return fetchMatching(entity, matches, sorting, limit, offset, filter);
+}
+
+std::vector<RecordPtr> Context::fetchMatching(const EntityInfo& entity, const std::vector<Match>& conditions,
+                                              const std::vector<Sorting>& sort, std::optional<qint64> limit,
+                                              qint64 offset, const std::function<bool(const Record&)>& filter) {
   const bool pending = pendingAffects(entity, conditions, sort);
   if (!pending && !filter) return queryIds(entity, conditions, sort, limit, offset);
 
   // Row ids never change: when they alone are matched and ordered on, the
   // file's first rows (with room for those deleted since) hold the answer,
   // and a page stays a page however many rows follow.
-  const auto onRowId = [&](const std::string& field) { return size_t(entity.column(field)) == entity.columnCount(); };
+  const auto onRowId = [&](int column) { return size_t(column) == entity.columnCount(); };
   std::optional<qint64> fileLimit;
   const bool byRowId =
-      std::all_of(conditions.begin(), conditions.end(), [&](const Condition& c) { return onRowId(c.field); }) &&
-      std::all_of(sort.begin(), sort.end(), [&](const SortKey& k) { return onRowId(k.field); });
+      std::all_of(conditions.begin(), conditions.end(), [&](const Match& c) { return onRowId(c.column); }) &&
+      std::all_of(sort.begin(), sort.end(), [&](const Sorting& k) { return onRowId(k.column); });
   if (limit && !filter && byRowId) {
     fileLimit = offset + *limit + qint64(live(entity).deleted.size());
   }
@@ -490,14 +517,12 @@ std::vector<RecordPtr> Context::fetchRecords(const EntityInfo& entity, const std
     };
     for (const auto& r : live(entity).inserted) add(r);
     for (const auto& touched : live(entity).touched) add(touched.record);
-    std::vector<int> sortColumns;
-    for (const auto& s : sort) sortColumns.push_back(entity.column(s.field));
     std::stable_sort(merged.begin(), merged.end(), [&](const RecordPtr& a, const RecordPtr& b) {
-      for (size_t i = 0; i < sort.size(); ++i) {
-        const FieldType type = entity.columnType(size_t(sortColumns[i]));
-        const int cmp = compareStored(toStored(type, currentValue(*a, sortColumns[i])),
-                                      toStored(type, currentValue(*b, sortColumns[i])));
-        if (cmp != 0) return sort[i].order == Order::Ascending ? cmp < 0 : cmp > 0;
+      for (const auto& key : sort) {
+        const FieldType type = entity.columnType(size_t(key.column));
+        const int cmp = compareStored(toStored(type, currentValue(*a, key.column)),
+                                      toStored(type, currentValue(*b, key.column)));
+        if (cmp != 0) return key.order == Order::Ascending ? cmp < 0 : cmp > 0;
       }
       return a->id_ < b->id_;
     });
@@ -520,18 +545,16 @@ std::vector<RecordPtr> Context::fetchRecords(const EntityInfo& entity, const std
 qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                              const std::function<bool(const Record&)>& filter) {
   queryFailed_ = false;
-  if (filter || pendingAffects(entity, conditions, {})) {
-    return qint64(fetchRecords(entity, conditions, {}, std::nullopt, 0, filter).size());
+  std::vector<Match> matches;
+  std::vector<Sorting> sorting;
+  if (!resolve(entity, conditions, {}, matches, sorting)) return 0;
+  checkEditsNoted(&entity);
+  if (filter || pendingAffects(entity, matches, {})) {
+    return qint64(fetchMatching(entity, matches, {}, std::nullopt, 0, filter).size());
   }
   std::string sql = "SELECT COUNT(*) FROM " + sqlName(entity.name);
-  for (const auto& c : conditions) {
-    if (entity.column(c.field) < 0) {
-      queryFailed_ = true;
-      return 0;
-    }
-  }
   std::vector<StoredValue> binds;
-  appendWhere(entity, conditions, sql, binds);
+  appendWhere(entity, matches, sql, binds);
   Statement* st = container_.db_.prepare(sql);
   if (st == nullptr) {
     queryFailed_ = true;
@@ -551,7 +574,7 @@ qint64 Context::countRecords(const EntityInfo& entity, const std::vector<Conditi
 RecordPtr Context::objectRecord(const EntityInfo& entity, qint64 id) {
   Live& l = live(entity);
   if (auto it = l.byId.find(id); it != l.byId.end()) return it->second->deleted_ ? nullptr : it->second;
-  auto rows = queryIds(entity, {Condition{"id", Op::Equal, Value{id}, {}}}, {}, std::nullopt, 0);
+  auto rows = queryIds(entity, {Match{int(entity.columnCount()), Op::Equal, Value{id}, {}}}, {}, std::nullopt, 0);
   return rows.empty() ? nullptr : rows.front();
 }
 
@@ -562,7 +585,8 @@ void Context::loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot)
   const EntityInfo& child = *rel.childEntity;
   std::vector<RecordPtr> items;
   if (owner.saved_) {
-    items = queryIds(child, {Condition{rel.inverse, Op::Equal, Value{owner.id_}, {}}}, {}, std::nullopt, 0);
+    const int column = int(child.fields.size() + size_t(rel.inverseInfo - child.toOnes.data()));
+    items = queryIds(child, {Match{column, Op::Equal, Value{owner.id_}, {}}}, {}, std::nullopt, 0);
   }
   auto pointsHere = [&](const RecordPtr& r) {
     return !r->deleted_ && rel.inverseInfo->slot(*r).targetId() == owner.id_;
@@ -741,14 +765,7 @@ bool Context::save() {
     std::vector<Write> inserts, updates;
     std::vector<RecordPtr> deletes;
   };
-#ifndef NDEBUG
-  // Every write reaches its record through a Ref, which notes it: a record
-  // that changed unnoticed was written through a pointer kept across a save.
-  for (Record* r : untrackedEdits()) {
-    qCCritical(lcApp, "store: a %s was written without going through a Ref", r->entity_->name.c_str());
-    Q_ASSERT_X(false, "store::Context::save", "a record was written without going through a Ref");
-  }
-#endif
+  checkEditsNoted(nullptr);
   std::vector<EntityWrites> plan;
   bool any = false;
   bool touched = false;
@@ -883,12 +900,26 @@ bool Context::save() {
   return true;
 }
 
-void Context::saveUntrackedEdits() {
-  const std::vector<Record*> missed = untrackedEdits();
-  if (missed.empty()) return;
-  qCWarning(lcApp, "store: %zu records were written without going through a Ref; saving them", missed.size());
-  for (Record* r : missed) noteTouched(*r);
-  save();
+bool Context::saveAll() {
+  const std::vector<Record*> missed = untrackedEdits(nullptr);
+  if (!missed.empty()) {
+    qCWarning(lcApp, "store: %zu records were written without an edit; saving them", missed.size());
+    for (Record* r : missed) noteTouched(*r);
+  }
+  return save();
+}
+
+void Context::checkEditsNoted(const EntityInfo* entity) const {
+#ifndef NDEBUG
+  // Every write goes through an edit, which notes it: a record that changed
+  // unnoticed was written through a reference kept past its edit.
+  for (Record* r : untrackedEdits(entity)) {
+    qCCritical(lcApp, "store: a %s was written without an edit", r->entity_->name.c_str());
+    Q_ASSERT_X(false, "store::Context", "a record was written without an edit");
+  }
+#else
+  (void)entity;
+#endif
 }
 
 void Context::settleTouched() {

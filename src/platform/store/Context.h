@@ -35,7 +35,7 @@ class Context : public QObject {
   // Adds a new record (and the new records it is related to).
   template <class T>
   Ref<T> insert(Ref<T> record) {
-    insertRecord(record.shared(), &entityOf<T>());
+    insertRecord(detail::RefAccess::shared(record), &entityOf<T>());
     return record;
   }
   template <class T>
@@ -84,21 +84,23 @@ class Context : public QObject {
   // that a loop over many owners asks the file nothing more. Lists read
   // already stay as they are; unsaved changes are seen as by a single read.
   template <class T, class C>
-  void loadRelated(const std::vector<const T*>& owners, ToMany<C> T::*relation) {
-    if (const ToManyInfo* rel = relationOf(owners, relation)) loadRelatedRecords(asRecords(owners), *rel);
+  void loadRelated(const std::vector<Ref<T>>& owners, ToMany<C> T::*relation) {
+    const std::vector<const Record*> records = asRecords(owners);
+    if (const ToManyInfo* rel = relationOf(records, owners, relation)) loadRelatedRecords(records, *rel);
   }
   // How many records the to-many `relation` of each owner holds, in the
   // owners' order: counted in one grouped query, without reading them, and
   // with unsaved changes seen.
   template <class T, class C>
-  std::vector<qint64> countRelated(const std::vector<const T*>& owners, ToMany<C> T::*relation) {
-    const ToManyInfo* rel = relationOf(owners, relation);
+  std::vector<qint64> countRelated(const std::vector<Ref<T>>& owners, ToMany<C> T::*relation) {
+    const std::vector<const Record*> records = asRecords(owners);
+    const ToManyInfo* rel = relationOf(records, owners, relation);
     if (rel == nullptr) {
       std::vector<qint64> sizes;
-      for (const T* owner : owners) sizes.push_back(owner ? qint64((owner->*relation).size()) : 0);
+      for (const auto& owner : owners) sizes.push_back(owner ? qint64(((*owner).*relation).size()) : 0);
       return sizes;
     }
-    return countRelatedRecords(asRecords(owners), *rel);
+    return countRelatedRecords(records, *rel);
   }
 
   // The record with this id, or null.
@@ -111,9 +113,6 @@ class Context : public QObject {
   // (the changes stay pending; the error is logged and in lastError()).
   bool save();
   bool hasChanges();
-  // Writes the held records that changed without being noted (see Ref);
-  // looks at every held record, so it runs when the store closes.
-  void saveUntrackedEdits();
   QString lastError() const { return lastError_; }
   // True when the last fetch, first or count failed in SQLite (its result
   // was then empty or zero), as opposed to finding nothing.
@@ -128,6 +127,20 @@ class Context : public QObject {
  signals:
   // After each successful save that wrote something: the tables that changed.
   void saved(const QStringList& typeNames);
+
+ public:
+  // A condition and a sort key with their column found in the declaration
+  // (the row id at columnCount()).
+  struct Match {
+    int column;
+    Op op;
+    Value value;
+    std::vector<Value> values;
+  };
+  struct Sorting {
+    int column;
+    Order order;
+  };
 
  private:
   friend class Container;
@@ -160,6 +173,13 @@ class Context : public QObject {
   std::vector<RecordPtr> fetchRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                                       const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset,
                                       const std::function<bool(const Record&)>& filter);
+  // The conditions and sort with their columns found; false (and the query
+  // failed) when one names a member that is not a column of the type.
+  bool resolve(const EntityInfo& entity, const std::vector<Condition>& conditions, const std::vector<SortKey>& sort,
+               std::vector<Match>& matches, std::vector<Sorting>& sorting);
+  std::vector<RecordPtr> fetchMatching(const EntityInfo& entity, const std::vector<Match>& conditions,
+                                       const std::vector<Sorting>& sort, std::optional<qint64> limit, qint64 offset,
+                                       const std::function<bool(const Record&)>& filter);
   qint64 countRecords(const EntityInfo& entity, const std::vector<Condition>& conditions,
                       const std::function<bool(const Record&)>& filter);
   RecordPtr objectRecord(const EntityInfo& entity, qint64 id);
@@ -175,27 +195,40 @@ class Context : public QObject {
   void takeFingerprint(Record& record) const;
   bool columnEdited(const Touched& touched, size_t column) const;
   bool edited(const Record& record) const;
-  // Every held saved record that changed without being touched: none, when
-  // every write went through a Ref. Costs a fingerprint of each held record.
-  std::vector<Record*> untrackedEdits() const;
-  bool matches(const Record& record, const std::vector<Condition>& conditions) const;
+  // Every held saved record (of `entity`, or of every type) that changed
+  // without being noted: none, when every write went through an edit.
+  // Costs a fingerprint of each record it looks at.
+  std::vector<Record*> untrackedEdits(const EntityInfo* entity) const;
+  // Debug builds: stops on a held record (of `entity`, or of any type)
+  // written without an edit. Runs at each fetch, count and save.
+  void checkEditsNoted(const EntityInfo* entity) const;
+  // When the store closes: notes what was written without an edit (and
+  // warns), then saves every pending change. False when the save failed.
+  bool saveAll();
+  bool matches(const Record& record, const std::vector<Match>& conditions) const;
   Value currentValue(const Record& record, int column) const;
-  bool pendingAffects(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                      const std::vector<SortKey>& sort);
-  std::vector<RecordPtr> queryIds(const EntityInfo& entity, const std::vector<Condition>& conditions,
-                                  const std::vector<SortKey>& sort, std::optional<qint64> limit, qint64 offset);
+  bool pendingAffects(const EntityInfo& entity, const std::vector<Match>& conditions,
+                      const std::vector<Sorting>& sort);
+  std::vector<RecordPtr> queryIds(const EntityInfo& entity, const std::vector<Match>& conditions,
+                                  const std::vector<Sorting>& sort, std::optional<qint64> limit, qint64 offset);
 
   void loadToMany(Record& owner, const ToManyInfo& rel, ToManySlot& slot);
   template <class T, class C>
-  const ToManyInfo* relationOf(const std::vector<const T*>& owners, ToMany<C> T::*relation) const {
-    for (const T* owner : owners) {
-      if (owner != nullptr && owner->context() == this) return toManyInfoFor(*owner, owner->*relation);
+  const ToManyInfo* relationOf(const std::vector<const Record*>& records, const std::vector<Ref<T>>& owners,
+                               ToMany<C> T::*relation) const {
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (records[i] != nullptr && records[i]->context() == this) {
+        return toManyInfoFor(*records[i], (*owners[i]).*relation);
+      }
     }
     return nullptr;
   }
   template <class T>
-  static std::vector<const Record*> asRecords(const std::vector<const T*>& owners) {
-    return std::vector<const Record*>(owners.begin(), owners.end());
+  static std::vector<const Record*> asRecords(const std::vector<Ref<T>>& owners) {
+    std::vector<const Record*> out;
+    out.reserve(owners.size());
+    for (const auto& owner : owners) out.push_back(owner ? &*owner : nullptr);
+    return out;
   }
   void loadRelatedRecords(const std::vector<const Record*>& owners, const ToManyInfo& rel);
   std::vector<qint64> countRelatedRecords(const std::vector<const Record*>& owners, const ToManyInfo& rel);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <optional>
-#include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/store/Column.h"
 #include "platform/store/Record.h"
 #include "platform/store/Value.h"
 
@@ -14,20 +16,25 @@ enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, IsN
 enum class Order { Ascending, Descending };
 
 struct Condition {
-  std::string field;  // a field, a computed field or a to-one (matched by the target's id)
+  Column column;  // a field, a computed field, a to-one (matched by the target's id) or the row id
   Op op;
   Value value;                // unused for IsNull / IsNotNull / In
   std::vector<Value> values;  // for In
 };
 
 struct SortKey {
-  std::string field;
+  Column column;
   Order order;
 };
 
+// A member of T or of one of its bases: what a condition or a sort may name.
+template <class T, class U>
+concept MemberOf = std::derived_from<T, U>;
+
 // What to fetch: conditions joined by AND, a sort, an offset and a limit,
-// and an optional in-memory filter for what conditions cannot say. Field
-// names are checked against the record's declaration; values are bound.
+// and an optional in-memory filter for what conditions cannot say. Columns
+// are named by their members (`where(&Word::lemma, Op::Equal, key)`), so a
+// misspelt one does not compile; values are bound.
 template <class T>
 struct Fetch {
   std::vector<Condition> conditions;
@@ -36,20 +43,41 @@ struct Fetch {
   qint64 offsetCount = 0;
   std::function<bool(const T&)> filter;
 
-  Fetch& where(std::string field, Op op, Value value = {}) {
-    conditions.push_back(Condition{std::move(field), op, std::move(value), {}});
+  // A stored member, the function of a computed column, or the row id
+  // (`&Record::persistentId`).
+  template <class M, class U>
+    requires MemberOf<T, U>
+  Fetch& where(M U::*member, Op op, Value value = {}) {
+    return add(Column::of(member), op, std::move(value));
+  }
+  // A member of a value the record holds (`&Word::definition, &WordDefinition::meaning`).
+  template <class V, class M, class U>
+    requires MemberOf<T, U>
+  Fetch& where(V U::*value, M V::*member, Op op, Value v = {}) {
+    return add(Column::of(value, member), op, std::move(v));
+  }
+  template <class M, class U>
+    requires MemberOf<T, U>
+  Fetch& whereIn(M U::*member, std::vector<Value> values) {
+    conditions.push_back(Condition{Column::of(member), Op::In, {}, std::move(values)});
     return *this;
   }
-  Fetch& whereIn(std::string field, std::vector<Value> values) {
-    conditions.push_back(Condition{std::move(field), Op::In, {}, std::move(values)});
+  // Records whose to-one `member` points at `target`.
+  template <class P, class U>
+    requires MemberOf<T, U>
+  Fetch& whereRelated(ToOne<P> U::*member, const std::type_identity_t<Ref<P>>& target) {
+    return add(Column::of(member), Op::Equal, Value{target ? target->persistentId() : qint64(0)});
+  }
+  template <class M, class U>
+    requires MemberOf<T, U>
+  Fetch& orderBy(M U::*member, Order order = Order::Ascending) {
+    sort.push_back(SortKey{Column::of(member), order});
     return *this;
   }
-  // Records whose to-one `field` points at `target`.
-  Fetch& whereRelated(std::string field, const Ref<Record>& target) {
-    return where(std::move(field), Op::Equal, Value{target ? target->persistentId() : qint64(0)});
-  }
-  Fetch& orderBy(std::string field, Order order = Order::Ascending) {
-    sort.push_back(SortKey{std::move(field), order});
+  template <class V, class M, class U>
+    requires MemberOf<T, U>
+  Fetch& orderBy(V U::*value, M V::*member, Order order = Order::Ascending) {
+    sort.push_back(SortKey{Column::of(value, member), order});
     return *this;
   }
   Fetch& limit(qint64 n) {
@@ -62,6 +90,12 @@ struct Fetch {
   }
   Fetch& matching(std::function<bool(const T&)> fn) {
     filter = std::move(fn);
+    return *this;
+  }
+
+ private:
+  Fetch& add(Column column, Op op, Value value) {
+    conditions.push_back(Condition{std::move(column), op, std::move(value), {}});
     return *this;
   }
 };

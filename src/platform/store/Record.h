@@ -20,16 +20,35 @@ class Record;
 // The strong pointer the store itself keeps; callers hold records as Ref.
 using RecordPtr = std::shared_ptr<Record>;
 
-// A record, held: a shared pointer that tells the record's context when the
-// record is reached for writing, so that a save looks at what was written
-// since the last one instead of at everything held. Through a const Ref a
-// record is read only; through a non-const Ref (->, *, get()) or edit() it
-// may be written, and is then noted as touched until the next successful
-// save (the note costs one flag test once set).
+template <class T>
+class Ref;
+template <class T>
+class Edit;
+
+namespace detail {
+// The store engine's way to the plain shared pointer of a Ref: writes
+// through it are not noted, so nothing outside the engine uses it.
+struct RefAccess {
+  template <class T>
+  static const std::shared_ptr<T>& shared(const Ref<T>& ref) {
+    return ref.p_;
+  }
+};
+}  // namespace detail
+
+// A record, held: a shared pointer through which the record is read, and
+// through edit() written. Reading (`->`, `*`) never writes and notes
+// nothing; edit() notes the record as touched until the next successful
+// save (one flag test once set), so that a save looks at what was written
+// since the last one instead of at everything held.
 //
-// A raw pointer or reference taken from a Ref is good for writing only until
-// the next save: writing through it later, without going through a Ref again,
-// is not seen by that save.
+// There is no bare pointer to take: a reference taken from `*ref` is good
+// only while a Ref to the record is held (the store releases a record
+// nobody holds), and it is read only. A write goes through an edit that
+// lives for its statement alone:
+//
+//   word.edit()->lemma = key;                      // one write
+//   word.edit([&](Word& w) { grade(w, now); });    // several, or a function that writes
 template <class T>
 class Ref {
  public:
@@ -42,59 +61,79 @@ class Ref {
   Ref(std::shared_ptr<T> p) : p_(std::move(p)) {}
   template <class U>
     requires std::convertible_to<U*, T*>
-  Ref(const Ref<U>& other) : p_(other.shared()) {}
+  Ref(const Ref<U>& other) : p_(detail::RefAccess::shared(other)) {}
   template <class U>
     requires std::convertible_to<U*, T*>
   Ref(std::shared_ptr<U> p) : p_(std::move(p)) {}
 
-  T* operator->() {
-    touch();
-    return p_.get();
-  }
-  T& operator*() {
-    touch();
-    return *p_;
-  }
-  T* get() {
-    touch();
-    return p_.get();
-  }
+  // Reading.
   const T* operator->() const { return p_.get(); }
   const T& operator*() const { return *p_; }
-  const T* get() const { return p_.get(); }
-  // The record for writing, through a Ref that is otherwise read only.
-  T* edit() const {
+
+  // Writing: the record for the rest of the statement (`ref.edit()->field = v`).
+  Edit<T> edit() const;
+  // Writing: `fn(T&)` runs on the record, and its result is returned. The
+  // reference is the callback's alone; it is not kept.
+  template <class F>
+    requires std::invocable<F, T&>
+  decltype(auto) edit(F&& fn) const {
     touch();
-    return p_.get();
+    return std::invoke(std::forward<F>(fn), *p_);
   }
 
   explicit operator bool() const { return p_ != nullptr; }
   void reset() { p_.reset(); }
   long use_count() const { return p_.use_count(); }
-  // The plain shared pointer, for the store itself: writes through it are not noted.
-  const std::shared_ptr<T>& shared() const { return p_; }
 
   template <class U>
   bool operator==(const Ref<U>& other) const {
-    return p_ == other.shared();
+    return p_ == detail::RefAccess::shared(other);
   }
   bool operator==(std::nullptr_t) const { return p_ == nullptr; }
   template <class U>
   auto operator<=>(const Ref<U>& other) const {
-    return p_ <=> other.shared();
+    return p_ <=> detail::RefAccess::shared(other);
   }
 
  private:
+  friend struct detail::RefAccess;
+  friend class Edit<T>;
   void touch() const;
   std::shared_ptr<T> p_;
 };
+
+// One write of a record, noted when it is made. It is neither copied nor
+// moved, and only a temporary gives the record (`->` takes an rvalue), so
+// `ref.edit()->field = v` is the one way to use it: kept in a variable it
+// gives nothing, and no pointer for writing outlives the statement.
+template <class T>
+class Edit {
+ public:
+  Edit(const Edit&) = delete;
+  Edit(Edit&&) = delete;
+  Edit& operator=(const Edit&) = delete;
+  Edit& operator=(Edit&&) = delete;
+  ~Edit() = default;
+
+  T* operator->() && { return p_; }
+
+ private:
+  friend class Ref<T>;
+  explicit Edit(const Ref<T>& ref) : p_(ref.p_.get()) { ref.touch(); }
+  T* p_;
+};
+
+template <class T>
+Edit<T> Ref<T>::edit() const {
+  return Edit<T>(*this);
+}
 
 // A weak hold on a record; lock() gives it back while someone holds it.
 template <class T>
 class WeakRef {
  public:
   WeakRef() = default;
-  WeakRef(const Ref<T>& ref) : p_(ref.shared()) {}
+  WeakRef(const Ref<T>& ref) : p_(detail::RefAccess::shared(ref)) {}
   Ref<T> lock() const { return Ref<T>(p_.lock()); }
   bool expired() const { return p_.expired(); }
   void reset() { p_.reset(); }
@@ -106,7 +145,7 @@ class WeakRef {
 // Ref<T> of the same record, as static_pointer_cast does for shared pointers.
 template <class T, class U>
 Ref<T> refCast(const Ref<U>& ref) {
-  return Ref<T>(std::static_pointer_cast<T>(ref.shared()));
+  return Ref<T>(std::static_pointer_cast<T>(detail::RefAccess::shared(ref)));
 }
 
 // The link of a to-one relationship, type-erased. The record points at its
@@ -156,15 +195,16 @@ template <class T>
 class ToOne : public ToOneSlot {
  public:
   using ToOneSlot::ToOneSlot;
+  // The target, held.
   Ref<T> get() const { return Ref<T>(std::static_pointer_cast<T>(targetRecord())); }
   // Links the owner to `target` (or unlinks it with nullptr); the target's
   // inverse list follows. Records not yet in a context join the other's.
-  void set(const Ref<T>& target) { setRecord(target.shared()); }
-  // The target, for writing through a record that may be written and for
-  // reading through one that may not.
-  T* operator->() { return get().get(); }
-  const T* operator->() const { return std::static_pointer_cast<T>(targetRecord()).get(); }
-  explicit operator bool() const { return get() != nullptr; }
+  // Reached through the owner's edit(), as any other write of it.
+  void set(const Ref<T>& target) { setRecord(detail::RefAccess::shared(target)); }
+  // The target for reading, held for the rest of the statement
+  // (`capture->word->lemma`): a Ref, whose `->` reads.
+  Ref<T> operator->() const { return get(); }
+  explicit operator bool() const { return isSet() && get() != nullptr; }
 };
 
 template <class T>
@@ -180,10 +220,11 @@ class ToMany : public ToManySlot {
   }
   size_t size() const { return records().size(); }
   bool empty() const { return records().empty(); }
-  // Adds `child` and sets its inverse to-one to the owner.
-  void append(const Ref<T>& child) { appendRecord(child.shared()); }
+  // Adds `child` and sets its inverse to-one to the owner. Reached through
+  // the owner's edit(), as any other write of it.
+  void append(const Ref<T>& child) { appendRecord(detail::RefAccess::shared(child)); }
   // Removes `child` and clears its inverse to-one (it is not deleted).
-  void remove(const Ref<T>& child) { removeRecord(child.shared()); }
+  void remove(const Ref<T>& child) { removeRecord(detail::RefAccess::shared(child)); }
 };
 
 // Base of every persisted record. A record belongs to at most one context.
@@ -241,6 +282,6 @@ void Ref<T>::touch() const {
 template <class T>
 struct std::hash<dravin::store::Ref<T>> {
   size_t operator()(const dravin::store::Ref<T>& ref) const noexcept {
-    return std::hash<std::shared_ptr<T>>{}(ref.shared());
+    return std::hash<std::shared_ptr<T>>{}(dravin::store::detail::RefAccess::shared(ref));
   }
 };

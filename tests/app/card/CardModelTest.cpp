@@ -16,6 +16,7 @@
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/translation/apertium/ApertiumEngine.h"
 #include "support/CardNotebook.h"
+#include "support/LogLines.h"
 
 namespace dravin {
 namespace {
@@ -35,26 +36,6 @@ Selection selectionOf(const QString& text, const Source& source = {}) {
   s.source = source;
   return s;
 }
-
-// Log lines written while it lives.
-class LogLines {
- public:
-  LogLines() {
-    current = this;
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
-      current->lines << line;
-    });
-  }
-  ~LogLines() {
-    qInstallMessageHandler(previous_);
-    current = nullptr;
-  }
-  QStringList lines;
-
- private:
-  static inline LogLines* current = nullptr;
-  QtMessageHandler previous_;
-};
 
 class CardModelTest : public ::testing::Test {
  protected:
@@ -438,7 +419,7 @@ TEST_F(CardModelTest, ACachedTranslationShowsAtOnceWithoutACheckOrALogLine) {
   EXPECT_EQ(first->translation(), QStringLiteral("집"));
   EXPECT_EQ(notebook.engine.statusCalls, 1);
 
-  LogLines log;
+  test::LogLines log;
   auto second = card(QStringLiteral("house"));
   EXPECT_EQ(second->translation(), QStringLiteral("집"));
   second->prepareTranslation();

@@ -279,12 +279,12 @@ TEST_F(CardViewTest, TheSavedWordFollowsItsDefinition) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->meaningLabel()->text(), QStringLiteral("Looking up the meaning"));
   EXPECT_FALSE(entry->spinner()->isHidden());
-  word->definition.meaning = QStringLiteral("a building to live in");
-  word->setDefinitionState(DefinitionState::Ready);
+  word.edit()->definition.meaning = QStringLiteral("a building to live in");
+  word.edit()->setDefinitionState(DefinitionState::Ready);
   scene.store->context().save();
   EXPECT_EQ(entry->meaningLabel()->text(), QStringLiteral("a building to live in"));
   EXPECT_TRUE(entry->spinner()->isHidden());
-  word->setDefinitionState(DefinitionState::Failed);
+  word.edit()->setDefinitionState(DefinitionState::Failed);
   scene.store->context().save();
   EXPECT_EQ(entry->meaningLabel()->text(), QStringLiteral("The meaning hasn't arrived yet"));
   EXPECT_EQ(entry->lemmaLabel()->font().pixelSize(), 28);

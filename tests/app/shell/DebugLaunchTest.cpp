@@ -182,7 +182,8 @@ TEST_F(DebugLaunchTest, LookupWithSaveOnTheCommandLineSavesTheWord) {
                        QStringLiteral("YES")});
   EXPECT_EQ(hooks->debugLookup(), Hook::Lookup);
   EXPECT_TRUE(routes.cards.empty());
-  const auto words = notebook.context().fetch(store::Fetch<Word>().where("lemma", store::Op::Equal, QStringLiteral("house")));
+  const auto words =
+      notebook.context().fetch(store::Fetch<Word>().where(&Word::lemma, store::Op::Equal, QStringLiteral("house")));
   EXPECT_EQ(words.size(), 1u);
   ASSERT_EQ(routes.places.size(), 1u);
   EXPECT_EQ(routes.places[0].key, QStringLiteral("w:house"));

@@ -13,7 +13,7 @@
 #include "core/account/Account.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/StoredReading.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
@@ -112,7 +112,7 @@ class CountingReading : public OpenReading {
   void setVisible(bool visible) override { log_->visibility.append(visible); }
   void endSection() override {
     ++log_->sectionEnds;
-    reading_->sectionProgress += 0.25;
+    reading_.edit()->sectionProgress += 0.25;
   }
   QWidget* makeView(QWidget* parent) override { return new QWidget(parent); }
 

@@ -7,7 +7,7 @@
 
 #include "core/account/AccountToken.h"
 #include "core/capture/Shortcut.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"

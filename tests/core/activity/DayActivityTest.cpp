@@ -65,7 +65,7 @@ TEST_F(DayActivityTest, SourcesABAMakeTwoGroupsWithTheNewestFirst) {
 TEST_F(DayActivityTest, ALookupAt2359YesterdayIsNotTodays) {
   notebook.lookup(QStringLiteral("late"), notebook.at(9, 23, 59));
   auto again = notebook.lookup(QStringLiteral("again"), notebook.at(8, 10));
-  again->lastAt = notebook.at(10, 0, 0);  // looked up before and once more today
+  again.edit()->lastAt = notebook.at(10, 0, 0);  // looked up before and once more today
   notebook.save();
   const DayActivity activity = read();
   EXPECT_EQ(activity.todayCount, 1);
@@ -100,7 +100,7 @@ TEST_F(DayActivityTest, ALookupIsSavedThroughALemmaACapturesRawTextOrASentence) 
 
 TEST_F(DayActivityTest, AnUndecodableSourceGroupsAsSomewhere) {
   auto lookup = notebook.lookup(QStringLiteral("odd"), notebook.at(10, 9));
-  lookup->sourceData = QByteArray("not json");
+  lookup.edit()->sourceData = QByteArray("not json");
   notebook.lookup(QStringLiteral("plain"), notebook.at(10, 8));
   notebook.save();
   const DayActivity activity = read();
@@ -116,7 +116,7 @@ TEST_F(DayActivityTest, TheWeekCountsLookupsWordsByFirstCaptureAndSentencesByCre
   notebook.lookup(QStringLiteral("just in"), notebook.at(3, 15));        // exactly 7 days ago
   notebook.lookup(QStringLiteral("too old"), notebook.at(3, 14, 59));    // a minute earlier
   auto old = notebook.word(QStringLiteral("alt"), notebook.at(2, 15));  // 8 days ago, captured again today
-  old->lastCapturedAt = notebook.at(10, 9);
+  old.edit()->lastCapturedAt = notebook.at(10, 9);
   notebook.word(QStringLiteral("neu"), notebook.at(9, 9));
   notebook.sentence(QStringLiteral("A new sentence."), notebook.at(8, 9));
   notebook.sentence(QStringLiteral("An old sentence."), notebook.at(1, 9));

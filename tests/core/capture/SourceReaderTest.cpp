@@ -370,6 +370,7 @@ TEST_F(SourceReaderRead, NoCopyIsSentToATerminal) {
     QString instance = {};
     bool holdsPseudoTerminal = false;
     bool terminal = true;
+    qint64 pid = 4242;
   };
   const Case cases[] = {
       {"the terminal role", QStringLiteral("SomeApp"), QStringLiteral("terminal")},
@@ -381,11 +382,15 @@ TEST_F(SourceReaderRead, NoCopyIsSentToATerminal) {
       {"a process holding a pseudo-terminal", QStringLiteral("Drawing"), QStringLiteral("drawing area"), QString(), true},
       {"an editor gets the copy", QStringLiteral("Editor"), QStringLiteral("text"), QStringLiteral("editor"), false,
        false},
+      // No process to look at for a pseudo-terminal, and no text in a tree.
+      {"a window of an unknown process", QStringLiteral("Editor"), QStringLiteral("filler"), QStringLiteral("editor"),
+       false, true, 0},
   };
   for (const Case& c : cases) {
     clipboard = FakeClipboard{};
     app.windowClass = c.windowClass;
     app.instance = c.instance;
+    app.pid = c.pid;
     accessibility.front = app;
     accessibility.apps[0].app = app;
     accessibility.pseudoTerminals = c.holdsPseudoTerminal ? QList<qint64>{app.pid} : QList<qint64>{};

@@ -56,8 +56,13 @@ TEST(CapturedText, RefusesWhatCannotBeAWord) {
       {QStringLiteral("2024"), false, Refusal::TooFewLetters, "digits alone"},
       {QStringLiteral("ab-12"), false, Refusal::TooFewLetters, "3 of 5, 0.6"},
       {QStringLiteral("ab-1"), false, Refusal::TooFewLetters, "3 of 4, 0.75"},
-      {QString::fromUtf8("don\u2019t"), false, std::nullopt, "typographic apostrophe: 4 of 5, exactly 0.8"},
-      {QString::fromUtf8("a\u2019b\u2019c"), false, Refusal::TooFewLetters, "3 of 5: U+2019 is no letter"},
+      {QString::fromUtf8("don\u2019t"), false, std::nullopt, "typographic apostrophe"},
+      // an apostrophe is one, however it is typed: the typographic quote and
+      // the modifier letter join words as the ASCII one does
+      {QString::fromUtf8("d\u2019un"), false, std::nullopt, "elided French with the typographic apostrophe"},
+      {QString::fromUtf8("d\u02BCun"), false, std::nullopt, "elided French with the modifier letter apostrophe"},
+      {QString::fromUtf8("a\u2019b\u2019c"), false, std::nullopt, "typographic apostrophes join letters"},
+      {QString::fromUtf8("a\u201Cb\u201Dc"), false, Refusal::TooFewLetters, "3 of 5: quotation marks are no apostrophes"},
       {QString::fromUtf8("ab\u2014cd"), false, std::nullopt, "an em dash, 4 of 5"},
       {QString::fromUtf8("a\u2014\u2014b"), false, Refusal::TooFewLetters, "em dashes are not hyphens"},
       {QStringLiteral("ab\ncd"), false, std::nullopt, "a line break is one character of five"},

@@ -12,6 +12,7 @@
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/SpellingDictionaries.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
+#include "support/PrintTo.h"
 
 namespace dravin {
 namespace {
@@ -176,6 +177,90 @@ TEST_F(LanguageTest, AWordOfTheMeaningLanguageIsTheMeaningLanguage) {
       {"de-DE", "house", "en"},   {"de-DE", "houses", "en"}, {"fr-FR", "walked", "en"},
       {"es-ES", "windows", "en"}, {"de-DE", "Haus", "de"},    {"fr-FR", "maison", "fr"},
       {"es-ES", "ventana", "es"},
+  };
+  for (const auto& c : cases) {
+    learn(c.capture, "en");
+    EXPECT_EQ(language->detect(QString::fromUtf8(c.text)), QLatin1String(c.language)) << c.text << " for " << c.capture;
+  }
+}
+
+// A word both spelling dictionaries accept, or neither, does not decide
+// between the learner's languages by itself: its sentence does, and with no
+// sentence the learning language.
+TEST_F(LanguageTest, AWordTheDictionariesDoNotTellApartGoesByItsSentence) {
+  const struct {
+    const char* capture;
+    const char* text;
+    const char* sentence;  // "" for none
+    const char* language;
+  } cases[] = {
+      {"es-ES", "de", "", "es"},
+      {"es-ES", "actual", "", "es"},
+      {"es-ES", "submódulo", "", "es"},
+      {"es-ES", "valor", "", "es"},
+      {"fr-FR", "attend", "", "fr"},
+      {"fr-FR", "lectures", "", "fr"},
+      {"fr-FR", "langue", "", "fr"},
+      {"de-DE", "was", "", "de"},
+      {"de-DE", "falls", "", "de"},
+      {"de-DE", "Gift", "", "de"},
+      {"es-ES", "de", "Imprime la lista de paquetes instalados en el sistema.", "es"},
+      {"es-ES", "principal", "Este es el menú principal de la aplicación.", "es"},
+      {"es-ES", "actual", "The actual size of the window is shown in the title bar.", "en"},
+      {"fr-FR", "table", "La table des matières se trouve au début du manuel.", "fr"},
+      {"fr-FR", "attend", "Please attend the meeting in the main room tomorrow.", "en"},
+      {"de-DE", "Kraft", "Diese Option setzt die Voreinstellung außer Kraft.", "de"},
+      {"de-DE", "was", "This was the last version that shipped with the old installer.", "en"},
+      // a sentence in neither language leaves the tie to the learning language
+      {"de-DE", "was", "Ce fichier a été supprimé par le système hier soir.", "de"},
+      // a word only one dictionary accepts decides by itself, whatever the sentence
+      {"de-DE", "house", "Das Haus steht am Ende der Straße neben dem Fluss.", "en"},
+      {"es-ES", "ventana", "Close the ventana when you are done with it.", "es"},
+  };
+  for (const auto& c : cases) {
+    learn(c.capture, "en");
+    const std::optional<QString> sentence =
+        *c.sentence ? std::optional<QString>(QString::fromUtf8(c.sentence)) : std::nullopt;
+    EXPECT_EQ(language->detect(QString::fromUtf8(c.text), sentence), QLatin1String(c.language))
+        << c.text << " for " << c.capture << " in \"" << c.sentence << "\"";
+  }
+}
+
+TEST_F(LanguageTest, ATieGoesToTheSentenceThenToTheLearningLanguage) {
+  useFake();
+  learn("es-ES", "en");
+  const QString word = QStringLiteral("manual");
+  const QString spanish = QStringLiteral("Lea el manual antes de instalar el programa.");
+  const QString english = QStringLiteral("Read the manual before you install the program.");
+  fake.answerConstrained(word, {"en", 0.9, true});  // the reading alone says English
+  fake.answerOpen(spanish, {"es", 0.99});
+  fake.answerOpen(english, {"en", 0.99});
+  EXPECT_EQ(language->detect(word), QStringLiteral("es"));
+  EXPECT_EQ(language->detect(word, spanish), QStringLiteral("es"));
+  EXPECT_EQ(language->detect(word, english), QStringLiteral("en"));
+  // the card translates the way the word is filed
+  EXPECT_EQ(language->direction(word, english), (Language::Direction{QStringLiteral("en"), QStringLiteral("es")}));
+  EXPECT_EQ(language->direction(word, spanish), (Language::Direction{QStringLiteral("es"), QStringLiteral("en")}));
+  // words that do tell the languages apart decide without the sentence
+  fake.answerConstrained(word, {"en", 0.9, false});
+  EXPECT_EQ(language->detect(word, spanish), QStringLiteral("en"));
+}
+
+// CLD2's tables read short Romance sentences as English with great
+// confidence; the learner's language whose dictionary holds the words wins.
+TEST_F(LanguageTest, AShortSentenceOfTheLearningLanguageIsNotTakenForEnglish) {
+  const struct {
+    const char* capture;
+    const char* text;
+    const char* language;
+  } cases[] = {
+      {"es-ES", "Imprime solo las dependencias importantes", "es"},
+      {"es-ES", "Este formato es experimental.", "es"},
+      {"it-IT", "Stampa solo le dipendenze importanti", "it"},
+      // English stays English for the same learners
+      {"es-ES", "Print only the important dependencies", "en"},
+      {"it-IT", "This format is experimental.", "en"},
+      {"es-ES", "The general error is local to this area.", "en"},
   };
   for (const auto& c : cases) {
     learn(c.capture, "en");

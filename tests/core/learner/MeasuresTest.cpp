@@ -225,7 +225,7 @@ TEST(WordExposure, EachFinishedSectionCountsItsListedWordsOnce) {
   englishSection({}).recordExposure(levels, store.context(), testNow().addDays(1));
   store.reopen();
   const auto tallies = store.context().fetch(
-      store::Fetch<WordExposure>().where("deviceID", store::Op::IsNull).orderBy("word"));
+      store::Fetch<WordExposure>().where(&WordExposure::deviceID, store::Op::IsNull).orderBy(&WordExposure::word));
   QStringList words;
   for (const auto& t : tallies) words << t->word;
   EXPECT_EQ(words, (QStringList{"argue", "city", "climate", "measure", "policy", "protest", "reduce", "the"}));
@@ -235,7 +235,8 @@ TEST(WordExposure, EachFinishedSectionCountsItsListedWordsOnce) {
   EXPECT_EQ(city->levelRaw, QStringLiteral("A2"));
   EXPECT_EQ(city->lastSeen, testNow().addDays(1));
   EXPECT_TRUE(city->needsPush);
-  const auto phone = store.context().first(store::Fetch<WordExposure>().where("deviceID", store::Op::IsNotNull));
+  const auto phone =
+      store.context().first(store::Fetch<WordExposure>().where(&WordExposure::deviceID, store::Op::IsNotNull));
   EXPECT_EQ(phone->seen, 7);
   EXPECT_FALSE(phone->needsPush);
 

@@ -10,7 +10,7 @@
 
 #include "app/DravinApp.h"
 #include "core/notebook/NotebookSchema.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/Word.h"
 #include "platform/store/Container.h"
 #include "platform/store/Sqlite.h"

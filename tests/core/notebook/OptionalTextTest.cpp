@@ -102,8 +102,10 @@ TEST(OptionalTextTest, EveryValueIsStoredAndReadBackAsItWasHeld) {
   std::vector<qint64> ids;
   for (const auto& given : kGiven) {
     auto word = notebook.context().insert(std::make_shared<Word>(QString::fromUtf8(given.name), QDateTime::currentDateTimeUtc()));
-    given.assign(word->language);
-    given.assign(word->definition.meaning);
+    word.edit([&](Word& w) {
+      given.assign(w.language);
+      given.assign(w.definition.meaning);
+    });
     auto capture = std::make_shared<Capture>(word->lemma, word->firstCapturedAt, std::nullopt, std::nullopt,
                                              std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     given.assign(capture->topic);
@@ -129,14 +131,14 @@ TEST(OptionalTextTest, EveryValueIsStoredAndReadBackAsItWasHeld) {
 TEST(OptionalTextTest, AChangedTextIsSavedAndAnUnchangedOneIsNot) {
   test::NotebookStore notebook;
   auto word = notebook.context().insert(std::make_shared<Word>(QStringLiteral("run"), QDateTime::currentDateTimeUtc()));
-  word->language = QStringLiteral("en");
+  word.edit()->language = QStringLiteral("en");
   ASSERT_TRUE(notebook.context().save());
-  word->language = QStringLiteral("en");
+  word.edit()->language = QStringLiteral("en");
   EXPECT_FALSE(notebook.context().hasChanges());
-  word->language = QString();
+  word.edit()->language = QString();
   EXPECT_TRUE(notebook.context().hasChanges());
   ASSERT_TRUE(notebook.context().save());
-  word->language.reset();
+  word.edit()->language.reset();
   EXPECT_TRUE(notebook.context().hasChanges());
   ASSERT_TRUE(notebook.context().save());
   EXPECT_EQ(storedLanguage(notebook.container(), word->persistentId()), std::nullopt);

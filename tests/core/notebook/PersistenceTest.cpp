@@ -59,9 +59,11 @@ template <class T>
 store::Ref<T> filled(store::Context& context) {
   auto record = context.create<T>();
   const auto& fields = context.entityOf<T>().fields;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (!fields[i].computed) fields[i].set(*record, sample(fields[i].type, i));
-  }
+  record.edit([&](T& r) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (!fields[i].computed) fields[i].set(r, sample(fields[i].type, i));
+    }
+  });
   return record;
 }
 
@@ -119,11 +121,11 @@ TEST(NotebookStore, EveryFieldOfEveryRecordTypeReadsBackAfterReopening) {
   filled<Lookup>(context);
   filled<SavedSentence>(context);
   // Values that generic samples cannot give: JSON lists, relationships.
-  reading->sections = {StoredSection{QStringLiteral("Intro"), 2, {QStringLiteral("a"), QStringLiteral("b")}},
+  reading.edit()->sections = {StoredSection{QStringLiteral("Intro"), 2, {QStringLiteral("a"), QStringLiteral("b")}},
                        StoredSection{std::nullopt, 0, {}}};
-  reading->captions = {StoredCaption{0.5, 1.25, QStringLiteral("line")}};
-  capture->word.set(word);
-  sentence->word.set(word);
+  reading.edit()->captions = {StoredCaption{0.5, 1.25, QStringLiteral("line")}};
+  capture.edit()->word.set(word);
+  sentence.edit()->word.set(word);
   std::map<std::string, std::vector<store::Value>> written;
   remember<Word, Capture, WrittenSentence, DeletedCapture, DeletedWord, StoredReading, StoredReflection, ReviewTrack,
            LearnerEvidence, WordExposure, PracticeSession, StoredAsk, Lookup, SavedSentence>(context, written);
@@ -177,7 +179,8 @@ TEST(NotebookStore, DeletingAWordDeletesItsCapturesAndSentencesOnly) {
   EXPECT_EQ(reopened.count<Word>(), 1);
   EXPECT_EQ(reopened.count<Capture>(), 2);
   EXPECT_EQ(reopened.count<WrittenSentence>(), 2);
-  EXPECT_EQ(reopened.count(store::Fetch<Capture>().where("rawText", store::Op::Equal, QStringLiteral("run"))), 0);
+  EXPECT_EQ(reopened.count(store::Fetch<Capture>().where(&Capture::rawText, store::Op::Equal, QStringLiteral("run"))),
+            0);
   EXPECT_EQ(reopened.count<DeletedWord>(), 1) << "a tombstone refers by value and stays";
 }
 

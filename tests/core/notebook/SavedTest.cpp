@@ -98,16 +98,16 @@ TEST_F(SavedTest, KeysTextsDatesAndLookupKeys) {
 TEST_F(SavedTest, GlossIsTheFirstSenseLineElseTheMeaning) {
   auto w = word(QStringLiteral("run"));
   EXPECT_EQ(Saved::word(w).gloss(), std::nullopt);
-  w->definition.meaning = QStringLiteral("to move fast");
+  w.edit()->definition.meaning = QStringLiteral("to move fast");
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("to move fast")) << "without senses, the meaning";
-  w->setDefinitionState(DefinitionState::Ready);
-  w->definition.pos = QStringLiteral("v.");
+  w.edit()->setDefinitionState(DefinitionState::Ready);
+  w.edit()->definition.pos = QStringLiteral("v.");
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("v. to move fast"));
-  w->setDefinitionState(DefinitionState::Pending);
-  w->addedMeanings = {QStringLiteral("to manage")};
+  w.edit()->setDefinitionState(DefinitionState::Pending);
+  w.edit()->addedMeanings = {QStringLiteral("to manage")};
   EXPECT_EQ(Saved::word(w).gloss(), QStringLiteral("to manage")) << "the first sense, though the meaning differs";
-  w->definition.meaning = QString();
-  w->addedMeanings.clear();
+  w.edit()->definition.meaning = QString();
+  w.edit()->addedMeanings.clear();
   EXPECT_EQ(Saved::word(w).gloss(), std::nullopt);
 
   auto none = store.context().insert(std::make_shared<SavedSentence>(QStringLiteral("It rains."), std::nullopt, std::nullopt));

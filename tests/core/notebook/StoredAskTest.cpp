@@ -43,7 +43,7 @@ TEST_F(StoredAskTest, LastConversationHoldsTheTurnsOfTheNewestOneOldestFirst) {
   turn(second, 5, std::nullopt, QStringLiteral("run"));
   turn(first, 3, std::nullopt, QStringLiteral("run"));
   turn(second, 2, std::nullopt, QStringLiteral("run"));
-  turn(second, 5, std::nullopt, QStringLiteral("run"))->answer = QStringLiteral("same time, stored later");
+  turn(second, 5, std::nullopt, QStringLiteral("run")).edit()->answer = QStringLiteral("same time, stored later");
   turn(QUuid::createUuid(), 9, reading, std::nullopt, QStringLiteral("passage"));
   ASSERT_TRUE(store.context().save());
 

@@ -47,9 +47,9 @@ TEST_F(WordTest, NewWordHasItsLemmaCaptureTimesAndDefaults) {
 
 TEST_F(WordTest, AStoredDefinitionStateThatNamesNoStateReadsAsPending) {
   auto w = word();
-  w->definition.meaning = QStringLiteral("to move fast");
-  w->setDefinitionState(DefinitionState::Ready);
-  w->addedMeanings = {QStringLiteral("to manage")};
+  w.edit()->definition.meaning = QStringLiteral("to move fast");
+  w.edit()->setDefinitionState(DefinitionState::Ready);
+  w.edit()->addedMeanings = {QStringLiteral("to manage")};
   ASSERT_TRUE(store.context().save());
   w.reset();
   ASSERT_TRUE(store.container().database().exec("UPDATE \"Word\" SET definitionStateRaw = 'done'"));
@@ -62,22 +62,22 @@ TEST_F(WordTest, AStoredDefinitionStateThatNamesNoStateReadsAsPending) {
 
 TEST_F(WordTest, SensesFollowTheDefinitionState) {
   auto w = word();
-  w->definition.meaning = QString();
-  w->setDefinitionState(DefinitionState::Ready);
+  w.edit()->definition.meaning = QString();
+  w.edit()->setDefinitionState(DefinitionState::Ready);
   EXPECT_TRUE(w->senses().isEmpty());
   EXPECT_TRUE(w->isUnreadable()) << "ready without any sense";
-  w->setDefinitionState(DefinitionState::Pending);
+  w.edit()->setDefinitionState(DefinitionState::Pending);
   EXPECT_FALSE(w->isUnreadable());
 
-  w->definition.meaning = QStringLiteral("to move fast");
-  w->definition.pos = QStringLiteral("v.");
-  w->setDefinitionState(DefinitionState::Failed);
+  w.edit()->definition.meaning = QStringLiteral("to move fast");
+  w.edit()->definition.pos = QStringLiteral("v.");
+  w.edit()->setDefinitionState(DefinitionState::Failed);
   EXPECT_TRUE(w->senses().isEmpty()) << "the meaning shows only once the entry is ready";
-  w->setDefinitionState(DefinitionState::Ready);
+  w.edit()->setDefinitionState(DefinitionState::Ready);
   EXPECT_EQ(w->senses(), (QList<Sense>{{QStringLiteral("v."), QStringLiteral("to move fast"), false}}));
 
-  w->addedMeanings = {QStringLiteral("a"), QString(), QStringLiteral("b")};
-  w->addedPOSs = {QStringLiteral("n.")};
+  w.edit()->addedMeanings = {QStringLiteral("a"), QString(), QStringLiteral("b")};
+  w.edit()->addedPOSs = {QStringLiteral("n.")};
   const QList<Sense> added{{QStringLiteral("n."), QStringLiteral("a"), true}, {std::nullopt, QStringLiteral("b"), true}};
   EXPECT_EQ(w->addedSenses(), added);
   EXPECT_EQ(w->senses().mid(1), added);
@@ -85,10 +85,10 @@ TEST_F(WordTest, SensesFollowTheDefinitionState) {
 
 TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings) {
   auto w = word();
-  w->setDefinitionState(DefinitionState::Ready);
-  w->definition.meaning = QStringLiteral("z");  // the dictionary's sense, without a part of speech
-  w->addedMeanings = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("x")};
-  w->addedPOSs = {QStringLiteral("n."), QStringLiteral("N."), QString(), QStringLiteral("n.")};
+  w.edit()->setDefinitionState(DefinitionState::Ready);
+  w.edit()->definition.meaning = QStringLiteral("z");  // the dictionary's sense, without a part of speech
+  w.edit()->addedMeanings = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), QStringLiteral("x")};
+  w.edit()->addedPOSs = {QStringLiteral("n."), QStringLiteral("N."), QString(), QStringLiteral("n.")};
   const auto groups = w->senseGroups();
   ASSERT_EQ(groups.size(), 2);
   EXPECT_EQ(groups[0].pos, std::nullopt);
@@ -97,15 +97,15 @@ TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings
   EXPECT_EQ(groups[1].pos, QStringLiteral("n.")) << "labelled as its first sense wrote it";
   EXPECT_EQ(groups[1].meanings(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 
-  w->setDefinitionState(DefinitionState::Pending);
+  w.edit()->setDefinitionState(DefinitionState::Pending);
   const auto pending = w->senseGroups();
   ASSERT_EQ(pending.size(), 2) << "while pending only the added senses are grouped";
   EXPECT_EQ(pending[0].pos, QStringLiteral("n."));
   EXPECT_EQ(pending[1].meanings(), QStringList{QStringLiteral("w")});
-  w->setDefinitionState(DefinitionState::Ready);
+  w.edit()->setDefinitionState(DefinitionState::Ready);
 
-  w->definition.pos = QString();  // an empty part of speech shares the group of an absent one
-  w->addedPOSs = {QStringLiteral("N."), QStringLiteral("n."), QString(), QStringLiteral("n.")};
+  w.edit()->definition.pos = QString();  // an empty part of speech shares the group of an absent one
+  w.edit()->addedPOSs = {QStringLiteral("N."), QStringLiteral("n."), QString(), QStringLiteral("n.")};
   const auto regrouped = w->senseGroups();
   ASSERT_EQ(regrouped.size(), 2);
   EXPECT_EQ(regrouped[0].pos, QString());
@@ -115,36 +115,37 @@ TEST_F(WordTest, SenseGroupsJoinPartsOfSpeechIgnoringCaseAndDropRepeatedMeanings
 
 TEST_F(WordTest, TermListsPairGlossesAndAddOwnExtrasOnce) {
   auto w = word();
-  w->definition.wordFamily = {QStringLiteral("a"), QStringLiteral("b")};
-  w->definition.wordFamilyMeanings = {QString(), QStringLiteral("g"), QStringLiteral("more")};
+  w.edit()->definition.wordFamily = {QStringLiteral("a"), QStringLiteral("b")};
+  w.edit()->definition.wordFamilyMeanings = {QString(), QStringLiteral("g"), QStringLiteral("more")};
   EXPECT_EQ(w->wordFamilyTerms(),
             (QList<Term>{{QStringLiteral("a"), std::nullopt, false}, {QStringLiteral("b"), QStringLiteral("g"), false}}));
 
-  w->definition.synonyms = {QStringLiteral("glad"), QStringLiteral("Glad")};
-  w->addedExtras = {QStringLiteral("Happy"), QStringLiteral("happy"), QStringLiteral("GLAD"), QStringLiteral("sunny")};
-  w->addedExtraKinds = {QStringLiteral("synonym"), QStringLiteral("synonym"), QStringLiteral("synonym"),
+  w.edit()->definition.synonyms = {QStringLiteral("glad"), QStringLiteral("Glad")};
+  w.edit()->addedExtras = {QStringLiteral("Happy"), QStringLiteral("happy"), QStringLiteral("GLAD"),
+                           QStringLiteral("sunny")};
+  w.edit()->addedExtraKinds = {QStringLiteral("synonym"), QStringLiteral("synonym"), QStringLiteral("synonym"),
                         QStringLiteral("synonym")};
-  w->addedExtraGlosses = {QString(), QString(), QString(), QStringLiteral("bright")};
+  w.edit()->addedExtraGlosses = {QString(), QString(), QString(), QStringLiteral("bright")};
   EXPECT_EQ(w->synonymTerms(), (QList<Term>{{QStringLiteral("glad"), std::nullopt, false},
                                             {QStringLiteral("Glad"), std::nullopt, false},
                                             {QStringLiteral("Happy"), std::nullopt, true},
                                             {QStringLiteral("sunny"), QStringLiteral("bright"), true}}))
       << "dictionary terms are never de-duplicated; own extras that repeat one are left out";
 
-  w->definition.collocations = {QStringLiteral("run fast")};
-  w->definition.similarExpressions = {QStringLiteral("sprint")};
-  w->definition.similarNuances = {QStringLiteral("faster")};
+  w.edit()->definition.collocations = {QStringLiteral("run fast")};
+  w.edit()->definition.similarExpressions = {QStringLiteral("sprint")};
+  w.edit()->definition.similarNuances = {QStringLiteral("faster")};
   EXPECT_EQ(w->collocationTerms(), (QList<Term>{{QStringLiteral("run fast"), std::nullopt, false}}));
   EXPECT_EQ(w->similarTerms(), (QList<Term>{{QStringLiteral("sprint"), QStringLiteral("faster"), false}}));
 }
 
 TEST_F(WordTest, OwnExtrasWithoutAKnownKindAreListedNowhereAndKeepPositions) {
   auto w = word();
-  w->addedExtras = {QStringLiteral("one"), QStringLiteral("two"), QString(), QStringLiteral("three"),
+  w.edit()->addedExtras = {QStringLiteral("one"), QStringLiteral("two"), QString(), QStringLiteral("three"),
                     QStringLiteral("four")};
-  w->addedExtraKinds = {QStringLiteral("idiom"), QStringLiteral("collocation"), QStringLiteral("collocation"),
+  w.edit()->addedExtraKinds = {QStringLiteral("idiom"), QStringLiteral("collocation"), QStringLiteral("collocation"),
                         QStringLiteral("word_family")};
-  w->addedExtraGlosses = {QString(), QStringLiteral("zwei")};
+  w.edit()->addedExtraGlosses = {QString(), QStringLiteral("zwei")};
   const QList<Word::Extra> expected{{WordExtraKind::Collocation, QStringLiteral("two"), QStringLiteral("zwei"), 1},
                                     {WordExtraKind::WordFamily, QStringLiteral("three"), std::nullopt, 3}};
   EXPECT_EQ(w->addedExtraItems(), expected) << "the last extra has no kind entry at all";
@@ -155,13 +156,13 @@ TEST_F(WordTest, OwnExtrasWithoutAKnownKindAreListedNowhereAndKeepPositions) {
 
 TEST_F(WordTest, AlreadyOnHoldsTrimmedLowerCasedEntriesOfAKind) {
   auto w = word();
-  w->definition.synonyms = {QStringLiteral(" Glad ")};
-  w->addedExtras = {QStringLiteral("Happy")};
-  w->addedExtraKinds = {QStringLiteral("synonym")};
+  w.edit()->definition.synonyms = {QStringLiteral(" Glad ")};
+  w.edit()->addedExtras = {QStringLiteral("Happy")};
+  w.edit()->addedExtraKinds = {QStringLiteral("synonym")};
   EXPECT_EQ(w->alreadyOn(WordExtraKind::Synonym), (QSet<QString>{QStringLiteral("glad"), QStringLiteral("happy")}));
 
   EXPECT_TRUE(w->alreadyOn(WordExtraKind::Example).isEmpty()) << "no example and no own example";
-  w->definition.example = QString();
+  w.edit()->definition.example = QString();
   EXPECT_EQ(w->alreadyOn(WordExtraKind::Example), QSet<QString>{QString()}) << "an empty example counts";
 }
 
@@ -172,7 +173,7 @@ TEST_F(WordTest, CapturesGiveTopicsSentencesSurfaceFormsAndCounts) {
   capture(w, QStringLiteral("ran"), 1, QStringLiteral("Tr\u00E1vel"), QStringLiteral("She ran."));
   capture(w, QStringLiteral("\U0001F3C3run"), 0, QStringLiteral("Sport"), QString());
   auto imported = capture(w, QStringLiteral("\uFF52un"), 4);
-  imported->externalID = QString();  // empty, yet present: not written here
+  imported.edit()->externalID = QString();  // empty, yet present: not written here
 
   EXPECT_EQ(w->topics(), (QStringList{QStringLiteral("Travel"), QStringLiteral("Sport")}));
   EXPECT_EQ(w->sourceSentences(), (QStringList{QStringLiteral("She ran."), QStringLiteral("He is running.")}));
@@ -192,7 +193,7 @@ TEST_F(WordTest, NewestCaptureGivesTheSourceAndSentence) {
   web.app = QStringLiteral("Browser");
   web.windowTitle = QStringLiteral("Running - Browser");
   web.web = QUrl(QStringLiteral("https://example.org/run"));
-  older->record(web);
+  older.edit()->record(web);
   auto newer = capture(w, QStringLiteral("run"), 2, std::nullopt, QString());
   EXPECT_EQ(w->latestSourceSentence(), QString()) << "the newest capture's empty sentence wins";
   ASSERT_TRUE(w->latestSource());
@@ -215,9 +216,9 @@ TEST_F(WordTest, SmallDerivedValues) {
   }
   auto w = word();
   EXPECT_EQ(w->displayGender(), std::nullopt);
-  w->definition.gender = QString();
+  w.edit()->definition.gender = QString();
   EXPECT_EQ(w->displayGender(), std::nullopt);
-  w->definition.gender = QStringLiteral("f");
+  w.edit()->definition.gender = QStringLiteral("f");
   EXPECT_EQ(w->displayGender(), QStringLiteral("f"));
 
   const Sense withPos{QStringLiteral("n."), QStringLiteral("a house"), false};

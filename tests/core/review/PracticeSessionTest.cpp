@@ -171,13 +171,13 @@ TEST_F(PracticeRunTest, WrapUpShowsLevelRisesBeforeGoingBack) {
   defaults.setText(QStringLiteral("v2.levelMark.en.overall"), QStringLiteral("A2.1"));
   for (int i = 0; i < 4; ++i) {
     auto e = store.context().insert(std::make_shared<LearnerEvidence>(1.0));
-    e->kindRaw = QStringLiteral("supports");
-    e->levelRaw = QStringLiteral("B2");
-    e->observedAt = now.addDays(-i);
-    e->sourceRaw = QStringLiteral("rule");
-    e->dimension = QStringLiteral("reading");
-    e->language = QStringLiteral("en");
-    e->producer = QStringLiteral("reading-rule@1");
+    e.edit()->kindRaw = QStringLiteral("supports");
+    e.edit()->levelRaw = QStringLiteral("B2");
+    e.edit()->observedAt = now.addDays(-i);
+    e.edit()->sourceRaw = QStringLiteral("rule");
+    e.edit()->dimension = QStringLiteral("reading");
+    e.edit()->language = QStringLiteral("en");
+    e.edit()->producer = QStringLiteral("reading-rule@1");
   }
   ASSERT_TRUE(store.context().save());
   session.begin(items(1));
@@ -239,8 +239,8 @@ TEST(PracticeSessionPayload, RowsAndTheirMerge) {
   row->seconds = 120;
   row->cards = 4;
   auto record = store.context().insert(std::make_shared<PracticeSession>(local.id, local.startedAt, QString()));
-  record->seconds = 90;
-  record->cards = 5;
+  record.edit()->seconds = 90;
+  record.edit()->cards = 5;
   QHash<QUuid, store::Ref<PracticeSession>> existing{{record->id, record}};
   row->apply(store.context(), existing);
   EXPECT_EQ(record->seconds, 120);
@@ -267,8 +267,8 @@ TEST(PracticedToday, SumsTodayByLanguageKey) {
   const auto add = [&](const QDateTime& started, const char* language, int cards, double seconds) {
     auto s = store.context().insert(
         std::make_shared<PracticeSession>(QUuid::createUuid(), started, QString::fromLatin1(language)));
-    s->cards = cards;
-    s->seconds = seconds;
+    s.edit()->cards = cards;
+    s.edit()->seconds = seconds;
   };
   add(at(5, 20, 8), "en-US", 2, 40);
   add(at(5, 20, 10), "en", 3, 50);

@@ -48,11 +48,11 @@ TEST(PracticeText, SourceSentenceAndDetailFallBack) {
   EXPECT_EQ(practiceDetail(*withMeaning), QStringLiteral("making little noise"));
 
   auto ready = savedWord(QStringLiteral("quiet"), QStringLiteral("making little noise"), at(3, 1));
-  ready->definition.pos = QStringLiteral("adj.");
-  ready->definition.example = QStringLiteral("A quiet street.");
+  ready.edit()->definition.pos = QStringLiteral("adj.");
+  ready.edit()->definition.example = QStringLiteral("A quiet street.");
   EXPECT_EQ(practiceDetail(*ready), QStringLiteral("adj. making little noise"));
   EXPECT_EQ(practiceSentence(*ready), QStringLiteral("A quiet street."));
-  test::captureOf(ready, QStringLiteral("quiet"), at(3, 2), QStringLiteral("Keep quiet, please."))->topic =
+  test::captureOf(ready, QStringLiteral("quiet"), at(3, 2), QStringLiteral("Keep quiet, please.")).edit()->topic =
       QStringLiteral("Travel");
   EXPECT_EQ(practiceSentence(*ready), QStringLiteral("Keep quiet, please."));
   EXPECT_EQ(practiceSource(*ready), QStringLiteral("Travel"));

@@ -26,7 +26,7 @@ class ReviewRulesTest : public ::testing::Test {
   ReviewRules rules{store.context(), defaults, services.streak, services.analytics, Calendar(test::berlinZone())};
 
   store::Ref<ReviewTrack> stored(const QString& key) {
-    return store.context().first(store::Fetch<ReviewTrack>{}.where("key", store::Op::Equal, key));
+    return store.context().first(store::Fetch<ReviewTrack>{}.where(&ReviewTrack::key, store::Op::Equal, key));
   }
 };
 
@@ -40,7 +40,7 @@ TEST_F(ReviewRulesTest, RecallAnswersRateByCorrectnessAndTime) {
   for (const auto& c : cases) {
     auto word = test::savedWord(QStringLiteral("w"), QStringLiteral("m"), at(5, 1));
     store.context().insert(word);
-    rules.grade(*word, c.correct, c.seconds, at(5, 20, 9));
+    word.edit([&](Word& w) { rules.grade(w, c.correct, c.seconds, at(5, 20, 9)); });
     EXPECT_EQ(word->review.reps, 1);
     EXPECT_EQ(word->review.lastGradedAt, at(5, 20, 9));
     EXPECT_DOUBLE_EQ(word->review.stability, kFsrs6DefaultWeights[size_t(c.rating) - 1]) << c.seconds;
@@ -52,7 +52,7 @@ TEST_F(ReviewRulesTest, ADeletedWordIsNotGraded) {
   store.context().insert(word);
   store.context().save();
   store.context().remove(word);
-  rules.grade(*word, true, 3, at(5, 20, 9));
+  word.edit([&](Word& w) { rules.grade(w, true, 3, at(5, 20, 9)); });
   EXPECT_EQ(word->review.reps, 0);
 }
 
@@ -62,17 +62,17 @@ TEST_F(ReviewRulesTest, TracksMoveAlongTheLadder) {
   EXPECT_EQ(first->dueAt, at(5, 20, 9));  // a new track is due at once
   EXPECT_EQ(rules.track(key, at(5, 20, 10)), first);  // the unsaved one is found again
 
-  first->step = 4;
+  first.edit()->step = 4;
   rules.move(key, Reflection::Grasp::Missed, at(5, 20, 9));
   EXPECT_EQ(first->step, 0);
   EXPECT_EQ(first->dueAt, at(5, 21, 9));
 
-  first->step = 4;
+  first.edit()->step = 4;
   rules.moveOpen(key, Reflection::Grasp::Partial, at(5, 20, 9));
   EXPECT_EQ(first->step, 4);
   EXPECT_EQ(first->dueAt, at(7, 19, 9));
 
-  first->step = 2;
+  first.edit()->step = 2;
   rules.move(key, Reflection::Grasp::Partial, at(5, 22, 9));
   EXPECT_EQ(first->step, 2);
   EXPECT_EQ(first->lastAt, at(5, 22, 9));
@@ -101,7 +101,7 @@ TEST_F(ReviewRulesTest, DuplicateTracksOfOlderFilesKeepTheMostAdvanced) {
   store.context().insert(test::track(QStringLiteral("idea:y"), at(6, 20), 2));
   ASSERT_TRUE(store.context().save());
   store.reopen();
-  const auto tracks = store.context().fetch(store::Fetch<ReviewTrack>{}.orderBy("key"));
+  const auto tracks = store.context().fetch(store::Fetch<ReviewTrack>{}.orderBy(&ReviewTrack::key));
   ASSERT_EQ(tracks.size(), 2u);
   EXPECT_EQ(tracks[0]->step, 3);
   EXPECT_EQ(tracks[1]->key, QStringLiteral("idea:y"));
@@ -122,7 +122,7 @@ TEST_F(ReviewRulesTest, ReadTextAndPassage) {
   const QString fourteen = QStringLiteral("word ").repeated(14).trimmed();
   auto r = test::reading(QStringLiteral("R"), {{longA, fourteen}, {longB}}, 0, at(5, 1));
   EXPECT_EQ(ReviewRules::readText(*r), longA + QStringLiteral("\n\n") + fourteen);
-  r->sectionIndex = 3;
+  r.edit()->sectionIndex = 3;
   EXPECT_EQ(ReviewRules::readText(*r), longA + QStringLiteral("\n\n") + fourteen + QStringLiteral("\n\n") + longB);
 
   // 20 words: the next long paragraph joins it; the last one stands alone.

@@ -33,12 +33,12 @@ class ReviewSchedulerTest : public ::testing::Test {
   store::Ref<Word> graded(const QString& lemma, int state, const QDateTime& due, double stability = 5,
                           std::optional<QDateTime> lastReview = std::nullopt) {
     auto w = word(lemma, berlin(1, 5));
-    w->review.stateRaw = state;
-    w->review.due = due;
-    w->review.stability = stability;
-    w->review.fsrsDifficulty = 5;
-    w->review.reps = 3;
-    w->review.lastReview = lastReview.value_or(due.addDays(-qint64(std::isfinite(stability) ? stability : 1)));
+    w.edit()->review.stateRaw = state;
+    w.edit()->review.due = due;
+    w.edit()->review.stability = stability;
+    w.edit()->review.fsrsDifficulty = 5;
+    w.edit()->review.reps = 3;
+    w.edit()->review.lastReview = lastReview.value_or(due.addDays(-qint64(std::isfinite(stability) ? stability : 1)));
     return w;
   }
   void addCaptures(const store::Ref<Word>& w, int written, int imported = 0) {
@@ -94,13 +94,13 @@ TEST_F(ReviewSchedulerTest, AWordWithoutAMeaningIsNeverPractised) {
   };
   for (const auto& c : cases) {
     auto overdue = graded(QStringLiteral("w"), 2, berlin(1, 10));
-    overdue->setDefinitionState(c.state);
-    overdue->definition.meaning = c.meaning;
-    overdue->addedMeanings = c.added;
+    overdue.edit()->setDefinitionState(c.state);
+    overdue.edit()->definition.meaning = c.meaning;
+    overdue.edit()->addedMeanings = c.added;
     auto fresh = word(QStringLiteral("w"), berlin(3, 20));
-    fresh->setDefinitionState(c.state);
-    fresh->definition.meaning = c.meaning;
-    fresh->addedMeanings = c.added;
+    fresh.edit()->setDefinitionState(c.state);
+    fresh.edit()->definition.meaning = c.meaning;
+    fresh.edit()->addedMeanings = c.added;
     ASSERT_EQ(!overdue->senses().isEmpty(), c.practised) << c.name;  // the rule is Word::senses()
     EXPECT_EQ(queue({overdue}, berlin(3, 1)).size(), c.practised ? 1 : 0) << c.name;
     EXPECT_EQ(ReviewScheduler::nextDueDate({fresh}, berlin(3, 20), calendar).has_value(), c.practised) << c.name;
@@ -114,7 +114,7 @@ TEST_F(ReviewSchedulerTest, LearningThenReviewThenNewUpToTheLimit) {
   for (int i = 0; i < 8; ++i) {
     auto fresh = word(QStringLiteral("new%1").arg(i), berlin(3, 1 + i));
     addCaptures(fresh, i == 5 ? 3 : 1);
-    if (i == 2) fresh->priorLapses = 1;
+    if (i == 2) fresh.edit()->priorLapses = 1;
     words.push_back(fresh);
     if (i < 5) {
       // Review words due in the past; the longer since the last review against
@@ -139,13 +139,13 @@ TEST_F(ReviewSchedulerTest, LearningThenReviewThenNewUpToTheLimit) {
 TEST_F(ReviewSchedulerTest, EqualInterestPutsTheLaterCaptureFirstAndKeepsInputOrderOtherwise) {
   auto older = word(QStringLiteral("older"), berlin(3, 1));
   auto later = word(QStringLiteral("later"), berlin(3, 1));
-  later->lastCapturedAt = berlin(3, 4);
-  older->lastCapturedAt = berlin(3, 2);
+  later.edit()->lastCapturedAt = berlin(3, 4);
+  older.edit()->lastCapturedAt = berlin(3, 2);
   auto twinA = word(QStringLiteral("twinA"), berlin(3, 1));
   auto twinB = word(QStringLiteral("twinB"), berlin(3, 1));
   for (const auto& w : {older, later, twinA, twinB}) addCaptures(w, 1, 2);  // imported captures do not count
-  older->priorLapses = 1;
-  later->priorLapses = 1;
+  older.edit()->priorLapses = 1;
+  later.edit()->priorLapses = 1;
   EXPECT_EQ(queue({twinA, older, twinB, later}, berlin(3, 10)), (QStringList{"later", "older", "twinA", "twinB"}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ReviewSchedulerTest, AStoredStateOutsideTheScaleIsANewCard) {
 TEST_F(ReviewSchedulerTest, AReviewCardWithoutAReadableMemoryComesFirst) {
   auto fine = graded(QStringLiteral("fine"), 2, berlin(3, 9), 3, berlin(3, 5));
   auto noMemory = graded(QStringLiteral("noMemory"), 2, berlin(3, 9), 0);
-  noMemory->review.lastReview.reset();
+  noMemory.edit()->review.lastReview.reset();
   auto notANumber = graded(QStringLiteral("notANumber"), 2, berlin(3, 9), std::numeric_limits<double>::quiet_NaN());
   auto forgotten = graded(QStringLiteral("forgotten"), 2, berlin(3, 9), 0.5, berlin(1, 2));
   EXPECT_EQ(queue({fine, noMemory, forgotten, notANumber}, berlin(3, 10)),
@@ -212,10 +212,10 @@ TEST_F(ReviewSchedulerTest, ARecaptureIsGradedAgainAtMostOnceAnHour) {
   };
   for (const auto& c : cases) {
     auto w = graded(QStringLiteral("w"), 2, berlin(3, 20), 12, berlin(3, 1));
-    w->review.lapses = 1;
-    w->review.lastGradedAt = c.lastGraded;
+    w.edit()->review.lapses = 1;
+    w.edit()->review.lastGradedAt = c.lastGraded;
     const ReviewCard before = ReviewScheduler::card(*w);
-    ReviewScheduler::recordRecapture(*w, c.capturedAt);
+    w.edit([&](Word& word) { ReviewScheduler::recordRecapture(word, c.capturedAt); });
     if (!c.grades) {
       EXPECT_EQ(ReviewScheduler::card(*w), before) << c.name;
       EXPECT_EQ(w->review.lastGradedAt, c.lastGraded) << c.name;
@@ -232,7 +232,7 @@ TEST_F(ReviewSchedulerTest, ARecaptureIsGradedAgainAtMostOnceAnHour) {
 
 TEST_F(ReviewSchedulerTest, ARecaptureOfANewWordSchedulesItsFirstCard) {
   auto w = word(QStringLiteral("neu"), berlin(3, 1));
-  ReviewScheduler::recordRecapture(*w, berlin(3, 2, 10));
+  w.edit([&](Word& word) { ReviewScheduler::recordRecapture(word, berlin(3, 2, 10)); });
   EXPECT_EQ(w->review.stateRaw, 2);
   EXPECT_EQ(w->review.reps, 1);
   EXPECT_EQ(w->review.lapses, 0);
@@ -243,7 +243,7 @@ TEST_F(ReviewSchedulerTest, ARecaptureOfANewWordSchedulesItsFirstCard) {
 TEST_F(ReviewSchedulerTest, ACardThatCannotBeGradedLeavesTheWordAsItWas) {
   auto w = graded(QStringLiteral("w"), 2, berlin(3, 20), std::numeric_limits<double>::quiet_NaN());
   const ReviewCard before = ReviewScheduler::card(*w);
-  ReviewScheduler::recordRecapture(*w, berlin(3, 21));
+  w.edit([&](Word& word) { ReviewScheduler::recordRecapture(word, berlin(3, 21)); });
   EXPECT_EQ(ReviewScheduler::card(*w).reps, before.reps);
   EXPECT_FALSE(w->review.lastGradedAt);
 }
@@ -266,7 +266,7 @@ TEST_F(ReviewSchedulerTest, TheCardRoundTripsThroughTheWord) {
   card.lapses = 2;
   card.state = CardState::Relearning;
   card.lastReview = berlin(3, 11, 10).toMSecsSinceEpoch();
-  ReviewScheduler::store(card, *w, berlin(3, 11, 10, 5));
+  w.edit([&](Word& word) { ReviewScheduler::store(card, word, berlin(3, 11, 10, 5)); });
   EXPECT_EQ(ReviewScheduler::card(*w), card);
   EXPECT_EQ(w->review.stateRaw, 3);
   EXPECT_EQ(w->review.due, berlin(4, 1, 10));
@@ -295,16 +295,16 @@ TEST_F(ReviewSchedulerTest, AgreesWithThePlainRulesOverManyWords) {
   for (int i = 0; i < 600; ++i) {
     const QDateTime captured = QDateTime(QDate(2026, 1, 1), QTime(0, 0), kBerlin).addSecs(qint64(pick(360 * 24)) * 3600 + pick(3600));
     auto w = word(QStringLiteral("w%1").arg(i), captured);
-    w->lastCapturedAt = captured.addDays(pick(3));
-    if (pick(5) == 0) w->setDefinitionState(DefinitionState::Pending);
+    w.edit()->lastCapturedAt = captured.addDays(pick(3));
+    if (pick(5) == 0) w.edit()->setDefinitionState(DefinitionState::Pending);
     addCaptures(w, pick(3));
-    w->priorLapses = pick(2);
+    w.edit()->priorLapses = pick(2);
     if (pick(2) == 0) {
-      w->review.stateRaw = pick(5);
-      w->review.due = captured.addSecs(qint64(pick(40 * 24)) * 3600);
-      w->review.stability = 0.5 + pick(60);
-      w->review.fsrsDifficulty = 5;
-      w->review.lastReview = captured;
+      w.edit()->review.stateRaw = pick(5);
+      w.edit()->review.due = captured.addSecs(qint64(pick(40 * 24)) * 3600);
+      w.edit()->review.stability = 0.5 + pick(60);
+      w.edit()->review.fsrsDifficulty = 5;
+      w.edit()->review.lastReview = captured;
     }
     words.push_back(w);
   }

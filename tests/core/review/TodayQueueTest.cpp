@@ -168,7 +168,7 @@ TEST_F(TodayQueueTest, InterleavePatterns) {
 
 TEST_F(TodayQueueTest, APhraseIsBlankedOutOfTheSentenceThatHoldsIt) {
   auto phrase = savedWord(QStringLiteral("take off"), QStringLiteral("leave the ground"), at(5, 1));
-  phrase->definition.example = QStringLiteral("The plane departs at noon.");
+  phrase.edit()->definition.example = QStringLiteral("The plane departs at noon.");
   test::captureOf(phrase, QStringLiteral("take off"), at(5, 1), QStringLiteral("Take off your shoes, please."));
   input.words = {phrase};
   const auto queue = build();
@@ -181,29 +181,29 @@ TEST_F(TodayQueueTest, APhraseIsBlankedOutOfTheSentenceThatHoldsIt) {
 
 TEST_F(TodayQueueTest, ListeningNeedsCaptionsByPeopleAndStaysInWhatWasRead) {
   auto video = addReading(1, at(5, 1));
-  video->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
-  video->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
-  video->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
-  video->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
-  video->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
-  video->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
-  video->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
-  video->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});  // ten sections, one read
-  video->videoID = QStringLiteral("v1");
+  video.edit()->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
+  video.edit()->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
+  video.edit()->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
+  video.edit()->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
+  video.edit()->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
+  video.edit()->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
+  video.edit()->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});
+  video.edit()->sections.append(StoredSection{std::nullopt, 2, {QStringLiteral("More.")}});  // ten sections, one read
+  video.edit()->videoID = QStringLiteral("v1");
   for (int i = 0; i < 20; ++i) {
-    video->captions.append(StoredCaption{i * 5.0, 4.0, QStringLiteral("line number %1 of the talk.").arg(i)});
+    video.edit()->captions.append(StoredCaption{i * 5.0, 4.0, QStringLiteral("line number %1 of the talk.").arg(i)});
   }
   input.canSpeak = false;
   input.tracks = {test::track(QStringLiteral("translate:x"), at(7, 1), 1, at(5, 19)),
                   test::track(QStringLiteral("content:") + upper(video->id), at(7, 1), 1, at(5, 19))};
   EXPECT_EQ(build().count(ReviewFamily::Listen), 0);  // generated captions
-  video->captionsManual = true;
+  video.edit()->captionsManual = true;
   const auto queue = build();
   ASSERT_EQ(queue.count(ReviewFamily::Listen), 1);
   const auto& item = *std::find_if(queue.items.begin(), queue.items.end(),
                                    [](const ReviewItem& i) { return i.kind() == ReviewItem::Kind::Listen; });
   EXPECT_LT(item.line().start, 20.0);  // the first fifth of a 100-second video
-  video->finishedAt = at(5, 10);
+  video.edit()->finishedAt = at(5, 10);
   bool later = false;
   for (int step = 0; step < 3; ++step) {
     input.tracks = {test::track(QStringLiteral("listen:") + upper(video->id), at(5, 19), step),
@@ -221,7 +221,7 @@ TEST_F(TodayQueueTest, OtherLanguagesNeverAppear) {
                  savedWord(QStringLiteral("gato"), QStringLiteral("cat"), at(5, 1), std::nullopt),
                  savedWord(QStringLiteral("sol"), QStringLiteral("sun"), at(5, 1), std::nullopt)};
   auto r = test::reading(QStringLiteral("R"), {{QStringLiteral("One two three four five six.")}}, 1, at(5, 1));
-  r->languageRaw.reset();
+  r.edit()->languageRaw.reset();
   input.readings = {r};
   input.language = QStringLiteral("es");
   QStringList got = ids();
@@ -313,7 +313,7 @@ TEST_F(TranslateSourcesTest, WordSentencesThenAskedPassagesThenReadings) {
     EXPECT_EQ(got->sentence, expected[step]);
     EXPECT_EQ(got->origin, QStringLiteral("Tides"));
   }
-  r->sectionIndex = 0;
+  r.edit()->sectionIndex = 0;
   EXPECT_FALSE(translate({QStringLiteral("word:bridge")}));
 }
 

@@ -29,7 +29,16 @@ TEST(Source, CleanTitleDropsTheApplicationNameOncePerSeparator) {
       {"en dash separator", QStringLiteral("Notes \u2013 Editor"), QStringLiteral("Notes")},
       {"bar separator", QStringLiteral("Notes | Editor"), QStringLiteral("Notes")},
       {"title equal to the application has none", QStringLiteral("Editor"), a},
-      {"other letter case stays whole", QStringLiteral("Notes - editor"), QStringLiteral("Notes - editor")},
+      {"the name in another letter case", QStringLiteral("Notes - editor"), QStringLiteral("Notes")},
+      {"the name in capitals", QStringLiteral("Notes \u2014 EDITOR"), QStringLiteral("Notes")},
+      {"a separator padded with more spaces", QStringLiteral("Notes  \u2014  Editor"), QStringLiteral("Notes")},
+      {"a separator needs a space before it", QStringLiteral("Notes-Editor"), QStringLiteral("Notes-Editor")},
+      {"the name alone needs a separator", QStringLiteral("Notes Editor"), QStringLiteral("Notes Editor")},
+      {"a title that is the name in another case has none", QStringLiteral("EDITOR"), a},
+      {"a file's path shows its name", QStringLiteral("/home/ana/Documents/notes.txt - Editor"), QStringLiteral("notes.txt")},
+      {"an unsaved file's path", QStringLiteral("*/home/ana/my notes.txt - Editor"), QStringLiteral("my notes.txt")},
+      {"a path in the home folder", QStringLiteral("~/notes.txt - Editor"), QStringLiteral("notes.txt")},
+      {"a folder's path stays whole", QStringLiteral("/home/ana/ - Editor"), QStringLiteral("/home/ana/")},
       {"each separator is tried once", QStringLiteral("Notes - Editor - Editor"), QStringLiteral("Notes - Editor")},
       {"hyphen is tried before bar", QStringLiteral("Notes | Editor - Editor"), QStringLiteral("Notes")},
       {"bar after hyphen was tried", QStringLiteral("Notes - Editor | Editor"), QStringLiteral("Notes - Editor")},
@@ -44,6 +53,15 @@ TEST(Source, CleanTitleDropsTheApplicationNameOncePerSeparator) {
   Source noApp;
   noApp.windowTitle = QStringLiteral("  Notes - Editor ");
   EXPECT_EQ(noApp.shortName(), QStringLiteral("Notes - Editor")) << "without an application the trimmed title";
+
+  // What editors on this desktop put in their titles.
+  EXPECT_EQ(appSource(QStringLiteral("mousepad"), QStringLiteral("/root/notes/chapter.txt - Mousepad")).cleanTitle(),
+            QStringLiteral("chapter.txt"));
+  EXPECT_EQ(appSource(QStringLiteral("kwrite"), QStringLiteral("chapter.txt  \u2014 KWrite")).cleanTitle(),
+            QStringLiteral("chapter.txt"));
+  Source page = appSource(QStringLiteral("Firefox"), QStringLiteral("/r/books - Firefox"));
+  page.web = QUrl(QStringLiteral("https://www.reddit.com/r/books"));
+  EXPECT_EQ(page.cleanTitle(), QStringLiteral("/r/books")) << "a page's title is no file path";
 }
 
 TEST(Source, DisplayNamesAndGroupKeysByKindOfSource) {

@@ -25,7 +25,7 @@ class CardTranslationTest : public ::testing::Test {
     notebook.store->recordLookup(german, std::nullopt);
   }
   TranslationResult run(const QString& text) {
-    const TranslationPlan plan = notebook.translation->plan(text, Kind::Word, false, false);
+    const TranslationPlan plan = notebook.translation->plan(text, std::nullopt, Kind::Word, false, false);
     return QCoro::waitFor(notebook.translation->run(text, plan.direction, plan.foreign));
   }
   void status(const QString& source, Status status) {
@@ -106,6 +106,30 @@ TEST(CardTranslationNotes, TheLearningLanguageIsNamedByItsBaseCodeExceptChineseA
             QStringLiteral("This looks like German. You're learning ") + Language::name(QStringLiteral("zh-Hans")) +
                 QStringLiteral("."));
   EXPECT_NE(Language::name(QStringLiteral("zh-Hans")), Language::name(QStringLiteral("zh")));
+}
+
+}  // namespace
+}  // namespace dravin
+
+namespace dravin {
+namespace {
+
+// A word the dictionaries do not tell apart translates the way its sentence
+// reads, as the notebook files it.
+TEST(CardTranslationDirection, FollowsTheSentenceTheWordWasCapturedIn) {
+  test::CardNotebook notebook;
+  const QString word = QStringLiteral("total");
+  const QString korean = QStringLiteral("합계는 화면 아래에 표시됩니다 total 값");
+  const QString english = QStringLiteral("The total is shown at the bottom of the screen.");
+  notebook.recogniser.answerConstrained(word, {QStringLiteral("ko"), 0.9, true});  // the words tie
+  notebook.saysOpenly(korean, QStringLiteral("ko"));
+  notebook.saysOpenly(english, QStringLiteral("en"));
+  const auto direction = [&](const std::optional<QString>& sentence) {
+    return notebook.translation->plan(word, sentence, Kind::Word, false, false).direction;
+  };
+  EXPECT_EQ(direction(std::nullopt), (Language::Direction{QStringLiteral("en"), QStringLiteral("ko")}));
+  EXPECT_EQ(direction(english), (Language::Direction{QStringLiteral("en"), QStringLiteral("ko")}));
+  EXPECT_EQ(direction(korean), (Language::Direction{QStringLiteral("ko"), QStringLiteral("en")}));
 }
 
 }  // namespace

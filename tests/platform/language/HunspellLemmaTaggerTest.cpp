@@ -10,6 +10,7 @@
 #include "platform/language/IrregularForms.h"
 #include "platform/language/WordNetLemmas.h"
 #include "support/LanguageParts.h"
+#include "support/PrintTo.h"
 #include "support/TempDir.h"
 
 namespace dravin {
@@ -144,6 +145,8 @@ TEST(HunspellLemmaTagger, DerivedWordsAndWordsOfTheirOwnKeepTheirForm) {
       // irregular forms that are nouns of their own
       {"hecho", "es", "hecho"},           {"puesto", "es", "puesto"},
       {"fait", "fr", "fait"},             {"Est", "fr", "est"},
+      // a noun the analyser knows, though the spelling dictionary lists it only as a verb form
+      {"descarga", "es", "descarga"},
   };
   for (const auto& c : kept) {
     const QString word = QString::fromUtf8(c.word);
@@ -163,7 +166,7 @@ TEST(HunspellLemmaTagger, DerivedWordsAndWordsOfTheirOwnKeepTheirForm) {
       // an adjective rather than the verb form of the same spelling
       {"active", "fr", "actif"},            {"positives", "fr", "positif"},
       {"hablaba", "es", "hablar"}, {"comió", "es", "comer"},  {"rojas", "es", "rojo"},
-      {"casas", "es", "casa"},     {"descarga", "es", "descargar"}, {"hizo", "es", "hacer"},
+      {"casas", "es", "casa"},     {"hizo", "es", "hacer"},
       {"tiene", "es", "tener"},    {"vuelve", "es", "volver"},  {"mueve", "es", "mover"},
       {"pudo", "es", "poder"},     {"estaba", "es", "estar"},  {"Será", "es", "ser"},
       {"sont", "fr", "être"},      {"faisons", "fr", "faire"}, {"chevaux", "fr", "cheval"},
@@ -247,7 +250,8 @@ TEST(HunspellLemmaTagger, OffersNothingWithoutDictionaries) {
   test::TempDir empty;
   const SpellingDictionaries none({empty.path()});
   const WordNetLemmas wordNet;
-  const HunspellLemmaTagger tagger(none, wordNet);
+  const ApertiumAnalysers analysers;
+  const HunspellLemmaTagger tagger(none, wordNet, analysers);
   EXPECT_FALSE(tagger.offersLemmas(QStringLiteral("en-US")));
   EXPECT_FALSE(tagger.lemma(QStringLiteral("went"), QStringLiteral("en-US")));
 }
@@ -286,6 +290,88 @@ TEST(IrregularForms, ListsEachLanguageItsOwnForms) {
   EXPECT_FALSE(IrregularForms::lemma(QStringLiteral("de"), QStringLiteral("went")));
   EXPECT_EQ(IrregularForms::lemma(QStringLiteral("es"), QStringLiteral("es")), QStringLiteral("ser"));
   EXPECT_EQ(IrregularForms::lemma(QStringLiteral("fr"), QStringLiteral("es")), QStringLiteral("être"));
+}
+
+}  // namespace
+}  // namespace dravin
+
+namespace dravin {
+namespace {
+
+// Words of a learner's own language filed under another word's lemma, or
+// under no lemma: each case as a learner met it in real text.
+TEST(HunspellLemmaTagger, GermanWordsGetTheirOwnLemma) {
+  const LemmaCase cases[] = {
+      // function words the dictionary reaches only through another word
+      {"das", "de", "das"},       {"wenn", "de", "wenn"},       {"seit", "de", "seit"},
+      {"falls", "de", "falls"},   {"was", "de", "was"},         {"eine", "de", "ein"},
+      {"einen", "de", "ein"},     {"einige", "de", "einige"},   {"diese", "de", "dieser"},
+      {"dieser", "de", "dieser"}, {"bereits", "de", "bereits"},
+      // strong verbs, with and without a prefix
+      {"enthält", "de", "enthalten"}, {"hält", "de", "halten"},         {"fällt", "de", "fallen"},
+      {"hältst", "de", "halten"},     {"fehlschlägt", "de", "fehlschlagen"}, {"verstanden", "de", "verstehen"},
+      {"aufgehalten", "de", "aufhalten"}, {"gefunden", "de", "finden"},   {"beschnitten", "de", "beschneiden"},
+      {"verglichen", "de", "vergleichen"}, {"zugegriffen", "de", "zugreifen"},
+      // participles of weak verbs, declined or not, and zu-infinitives
+      {"gespeichert", "de", "speichern"}, {"angezeigt", "de", "anzeigen"}, {"geöffneten", "de", "öffnen"},
+      {"aufgerufen", "de", "aufrufen"},   {"anzugeben", "de", "angeben"},  {"auszuwählen", "de", "auswählen"},
+      // adjectives of their own keep their form; comparatives give their adjective
+      {"gerecht", "de", "gerecht"}, {"bekannt", "de", "bekannt"}, {"kürzere", "de", "kurz"},
+      // a capitalised plural noun is the noun's, not a verb's of its spelling
+      {"Quellen", "de", "Quelle"},
+  };
+  const test::LanguageParts parts;
+  expectLemmas(parts.lemmaTagger, cases, std::size(cases));
+}
+
+TEST(HunspellLemmaTagger, SpanishAndFrenchFormsGoToTheirDictionaryForm) {
+  const LemmaCase cases[] = {
+      // adjectives and participles to the masculine singular
+      {"nuevas", "es", "nuevo"},   {"absoluta", "es", "absoluto"}, {"basadas", "es", "basado"},
+      {"empleada", "es", "empleado"},
+      // plurals whose singular moves its accent or its last letter
+      {"caracteres", "es", "carácter"}, {"órdenes", "es", "orden"}, {"interfaces", "es", "interfaz"},
+      // verb forms the dictionary lists without their lemma
+      {"estuvieran", "es", "estar"}, {"dan", "es", "dar"}, {"elija", "es", "elegir"},
+      // function words and words of their own keep their form
+      {"de", "es", "de"}, {"la", "es", "la"}, {"mesa", "es", "mesa"},
+      // French: finite forms to the infinitive, participles and adjectives to the masculine singular
+      {"revient", "fr", "revenir"}, {"devient", "fr", "devenir"}, {"vient", "fr", "venir"},
+      {"ayant", "fr", "avoir"},     {"sido", "es", "ser"},        {"pu", "fr", "pouvoir"},
+      {"lancée", "fr", "lancé"},    {"survenue", "fr", "survenu"}, {"analysée", "fr", "analysé"},
+      {"utilisée", "fr", "utilisé"}, {"lente", "fr", "lent"},
+      // an elided word by the word after its apostrophe, however the apostrophe is typed
+      {"d'un", "fr", "un"}, {"d\u2019un", "fr", "un"}, {"l\u2019option", "fr", "option"},
+  };
+  const test::LanguageParts parts;
+  expectLemmas(parts.lemmaTagger, cases, std::size(cases));
+}
+
+TEST(HunspellLemmaTagger, EnglishFormsOfWordsItKnowsLittleOf) {
+  const LemmaCase cases[] = {
+      {"attaches", "en", "attach"},          // not the rare noun "attache"
+      {"sophisticated", "en", "sophisticated"},  // an adjective met far more than its verb
+      {"https", "en", "https"},              // no plural of "http"
+      {"delimiters", "en", "delimiter"},     // plurals of nouns no dictionary knows
+      {"installers", "en", "installer"},
+      {"canonicalized", "en", "canonicalize"},
+      {"configured", "en", "configure"},     // a participle still gives its verb
+  };
+  const test::LanguageParts parts;
+  expectLemmas(parts.lemmaTagger, cases, std::size(cases));
+}
+
+// A word of the dictionary whose analysis reaches no word ("elijar") keeps
+// its form rather than file under a non-word, in every language.
+TEST(HunspellLemmaTagger, NeverGivesALemmaThatIsNoWord) {
+  const test::LanguageParts parts;
+  const std::shared_ptr<SpellingDictionaries::Dictionary> spanish = parts.spellingDictionaries.forLanguage(QStringLiteral("es"));
+  ASSERT_TRUE(spanish && spanish->ready());
+  for (const char* word : {"elija", "Elija", "caracteres", "interfaces", "estuvieran", "partas", "rota"}) {
+    const std::optional<QString> lemma = parts.lemmaTagger.lemma(QString::fromUtf8(word), QStringLiteral("es"));
+    ASSERT_TRUE(lemma) << word;
+    EXPECT_TRUE(spanish->accepts(*lemma)) << word << " gave " << lemma->toStdString();
+  }
 }
 
 }  // namespace

@@ -37,6 +37,16 @@ TEST_F(SpellingDictionariesTest, ALanguageWithoutADictionaryIsServedByARelativeW
   EXPECT_FALSE(dictionaries.forLanguage(QStringLiteral("sw")));
 }
 
+TEST_F(SpellingDictionariesTest, NorwegianIsServedByBokmal) {
+  add(QStringLiteral("nn_NO"), "ikkje");
+  add(QStringLiteral("nb_NO"), "ikke");
+  const SpellingDictionaries dictionaries({folder.path()});
+  const auto norwegian = dictionaries.forLanguage(QStringLiteral("no"));
+  ASSERT_TRUE(norwegian);
+  EXPECT_TRUE(norwegian->accepts(QStringLiteral("ikke")));
+  EXPECT_EQ(norwegian, dictionaries.forLanguage(QStringLiteral("nb")));
+}
+
 TEST_F(SpellingDictionariesTest, ALanguagesOwnDictionaryComesBeforeARelatives) {
   add(QStringLiteral("id_ID"), "warna");
   add(QStringLiteral("ms_MY"), "saiz");

@@ -41,8 +41,8 @@ void writeLeaves(Container& c, qint64 first, int count, int perSave) {
   auto& ctx = c.mainContext();
   for (int i = 0; i < count; ++i) {
     auto leaf = ctx.create<Leaf>();
-    leaf->number = first + i;
-    leaf->ink = inkFor(leaf->number);
+    leaf.edit()->number = first + i;
+    leaf.edit()->ink = inkFor(leaf->number);
     if ((i + 1) % perSave == 0 || i + 1 == count) {
       ASSERT_TRUE(ctx.save());
     }

@@ -5,11 +5,15 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <concepts>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "platform/store/fake/FailingSaves.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 
 namespace dravin::store {
@@ -40,6 +44,9 @@ class Book : public Record {
   std::optional<QStringList> authors;
   Loan loan;
   ToOne<Shelf> shelf{this};
+  QString colour;  // not stored: no column names it
+
+  QString titleKey() const { return title.trimmed().toLower(); }
 
   static void describe(Entity<Book>& e) {
     e.field("title", &Book::title)
@@ -56,10 +63,10 @@ class Book : public Record {
         .field("authors", &Book::authors)
         .field("lentTo", &Book::loan, &Loan::to)
         .field("loans", &Book::loan, &Loan::times)
-        .computed("titleKey", FieldType::Text, [](const Book& b) { return b.title.trimmed().toLower(); })
+        .computed("titleKey", &Book::titleKey)
         .toOne("shelf", &Book::shelf)
-        .index({"titleKey"})
-        .index({"lentTo"});
+        .index(&Book::titleKey)
+        .index(&Book::loan, &Loan::to);
   }
 };
 
@@ -71,11 +78,7 @@ class Shelf : public Record {
   QString name;
   ToMany<Book> books{this};
   ToMany<Note> notes{this};
-  static void describe(Entity<Shelf>& e) {
-    e.field("name", &Shelf::name)
-        .toMany("books", &Shelf::books, "shelf", DeleteRule::Cascade)
-        .toMany("notes", &Shelf::notes, "shelf", DeleteRule::Nullify);
-  }
+  static void describe(Entity<Shelf>& e);
 };
 
 class Note : public Record {
@@ -85,6 +88,12 @@ class Note : public Record {
   ToOne<Shelf> shelf{this};
   static void describe(Entity<Note>& e) { e.field("text", &Note::text).toOne("shelf", &Note::shelf); }
 };
+
+void Shelf::describe(Entity<Shelf>& e) {
+  e.field("name", &Shelf::name)
+      .toMany("books", &Shelf::books, &Book::shelf, DeleteRule::Cascade)
+      .toMany("notes", &Shelf::notes, &Note::shelf, DeleteRule::Nullify);
+}
 
 // The library's types in a container not yet opened.
 std::unique_ptr<Container> unopenedLibrary(SaveFault* fault = nullptr) {
@@ -117,24 +126,25 @@ TEST(StoreEngine, EveryFieldKindRoundTrips) {
   const QDateTime read = QDateTime::fromString(QStringLiteral("2026-03-01T09:00:00.123Z"), Qt::ISODateWithMs);
   {
     auto c = openLibrary(path);
-    auto b = c->mainContext().create<Book>();
-    b->title = QStringLiteral("Der Prozeß");
-    b->subtitle = QStringLiteral("Roman");
-    b->pages = 9'007'199'254'740'993LL;
-    b->edition = -3;
-    b->rating = 0.1 + 0.2;
-    b->lent = true;
-    b->readAt = read;
-    b->cover = QByteArray("\x00\xff\x01", 3);
-    b->scan = QByteArray();
-    b->tags = {QStringLiteral("a,b"), QString(), QStringLiteral("\"quoted\"")};
-    b->authors = QStringList{};
-    b->loan = {QStringLiteral("Ana"), 4};
+    c->mainContext().create<Book>().edit([&](Book& b) {
+      b.title = QStringLiteral("Der Prozeß");
+      b.subtitle = QStringLiteral("Roman");
+      b.pages = 9'007'199'254'740'993LL;
+      b.edition = -3;
+      b.rating = 0.1 + 0.2;
+      b.lent = true;
+      b.readAt = read;
+      b.cover = QByteArray("\x00\xff\x01", 3);
+      b.scan = QByteArray();
+      b.tags = {QStringLiteral("a,b"), QString(), QStringLiteral("\"quoted\"")};
+      b.authors = QStringList{};
+      b.loan = {QStringLiteral("Ana"), 4};
+    });
     auto defaults = c->mainContext().create<Book>();
     ASSERT_TRUE(c->mainContext().save());
   }
   auto c = openLibrary(path);
-  auto books = c->mainContext().fetch(Fetch<Book>().orderBy("id"));
+  auto books = c->mainContext().fetch(Fetch<Book>().orderBy(&Book::persistentId));
   ASSERT_EQ(books.size(), 2u);
   const auto& b = books[0];
   EXPECT_EQ(b->title, QStringLiteral("Der Prozeß"));
@@ -172,7 +182,7 @@ TEST(StoreEngine, OneObjectPerRow) {
   const qint64 id = b->persistentId();
   EXPECT_EQ(ctx.object<Book>(id), b);
   EXPECT_EQ(ctx.first(Fetch<Book>()), b);
-  b->title = QStringLiteral("changed, not saved");
+  b.edit()->title = QStringLiteral("changed, not saved");
   EXPECT_EQ(ctx.object<Book>(id)->title, QStringLiteral("changed, not saved"));
 }
 
@@ -181,10 +191,11 @@ TEST(StoreEngine, FetchesMatchSortAndPageSavedAndUnsavedRecords) {
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
   for (int i = 0; i < 10; ++i) {
-    auto b = ctx.create<Book>();
-    b->title = QStringLiteral(" Book %1 ").arg(i);
-    b->pages = i * 10;
-    b->lent = i % 2 == 0;
+    ctx.create<Book>().edit([&](Book& b) {
+      b.title = QStringLiteral(" Book %1 ").arg(i);
+      b.pages = i * 10;
+      b.lent = i % 2 == 0;
+    });
   }
   ASSERT_TRUE(ctx.save());
 
@@ -194,16 +205,20 @@ TEST(StoreEngine, FetchesMatchSortAndPageSavedAndUnsavedRecords) {
     std::vector<qint64> pages;
   };
   std::vector<Case> cases = {
-      {"greater, descending", Fetch<Book>().where("pages", Op::Greater, qint64(60)).orderBy("pages", Order::Descending),
+      {"greater, descending",
+       Fetch<Book>().where(&Book::pages, Op::Greater, qint64(60)).orderBy(&Book::pages, Order::Descending),
        {90, 80, 70}},
-      {"boolean and limit", Fetch<Book>().where("lent", Op::Equal, true).orderBy("pages").limit(2), {0, 20}},
-      {"offset", Fetch<Book>().orderBy("pages").offset(8), {80, 90}},
-      {"in list", Fetch<Book>().whereIn("pages", {qint64(30), qint64(50), qint64(999)}).orderBy("pages"), {30, 50}},
-      {"computed key", Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("book 4")), {40}},
-      {"empty in list", Fetch<Book>().whereIn("pages", {}), {}},
+      {"boolean and limit", Fetch<Book>().where(&Book::lent, Op::Equal, true).orderBy(&Book::pages).limit(2), {0, 20}},
+      {"offset", Fetch<Book>().orderBy(&Book::pages).offset(8), {80, 90}},
+      {"in list", Fetch<Book>().whereIn(&Book::pages, {qint64(30), qint64(50), qint64(999)}).orderBy(&Book::pages),
+       {30, 50}},
+      {"computed key", Fetch<Book>().where(&Book::titleKey, Op::Equal, QStringLiteral("book 4")), {40}},
+      {"empty in list", Fetch<Book>().whereIn(&Book::pages, {}), {}},
       {"in-memory filter then limit",
-       Fetch<Book>().matching([](const Book& b) { return b.pages % 30 == 0; }).orderBy("pages").limit(3), {0, 30, 60}},
-      {"unknown field gives nothing", Fetch<Book>().where("colour", Op::Equal, QStringLiteral("red")), {}},
+       Fetch<Book>().matching([](const Book& b) { return b.pages % 30 == 0; }).orderBy(&Book::pages).limit(3),
+       {0, 30, 60}},
+      {"a member that is no column gives nothing", Fetch<Book>().where(&Book::colour, Op::Equal, QStringLiteral("red")),
+       {}},
   };
   auto pagesOf = [&](const Fetch<Book>& f) {
     std::vector<qint64> out;
@@ -214,15 +229,16 @@ TEST(StoreEngine, FetchesMatchSortAndPageSavedAndUnsavedRecords) {
 
   // Unsaved changes take part: a new record, an edited one, a deleted one.
   auto fresh = ctx.create<Book>();
-  fresh->pages = 65;
-  ctx.object<Book>(ctx.first(Fetch<Book>().where("pages", Op::Equal, qint64(90)))->persistentId())->pages = 5;
-  ctx.remove(ctx.first(Fetch<Book>().where("pages", Op::Equal, qint64(80))));
-  EXPECT_EQ(pagesOf(Fetch<Book>().where("pages", Op::Greater, qint64(60)).orderBy("pages", Order::Descending)),
-            (std::vector<qint64>{70, 65}));
-  EXPECT_EQ(pagesOf(Fetch<Book>().orderBy("pages").limit(3)), (std::vector<qint64>{0, 5, 10}));
+  fresh.edit()->pages = 65;
+  ctx.first(Fetch<Book>().where(&Book::pages, Op::Equal, qint64(90))).edit()->pages = 5;
+  ctx.remove(ctx.first(Fetch<Book>().where(&Book::pages, Op::Equal, qint64(80))));
+  EXPECT_EQ(
+      pagesOf(Fetch<Book>().where(&Book::pages, Op::Greater, qint64(60)).orderBy(&Book::pages, Order::Descending)),
+      (std::vector<qint64>{70, 65}));
+  EXPECT_EQ(pagesOf(Fetch<Book>().orderBy(&Book::pages).limit(3)), (std::vector<qint64>{0, 5, 10}));
   EXPECT_EQ(ctx.count(Fetch<Book>()), 10);
   ASSERT_TRUE(ctx.save());
-  EXPECT_EQ(ctx.count(Fetch<Book>().where("pages", Op::Less, qint64(10))), 2);
+  EXPECT_EQ(ctx.count(Fetch<Book>().where(&Book::pages, Op::Less, qint64(10))), 2);
 }
 
 TEST(StoreEngine, CascadeDeletesOwnedRecordsAndNullifiesOthers) {
@@ -232,23 +248,23 @@ TEST(StoreEngine, CascadeDeletesOwnedRecordsAndNullifiesOthers) {
     auto c = openLibrary(path);
     auto& ctx = c->mainContext();
     auto shelf = ctx.create<Shelf>();
-    shelf->name = QStringLiteral("kitchen");
+    shelf.edit()->name = QStringLiteral("kitchen");
     for (int i = 0; i < 3; ++i) {
       auto b = std::make_shared<Book>();
       b->pages = i;
-      shelf->books.append(b);  // joins the context through the shelf
+      shelf.edit()->books.append(b);  // joins the context through the shelf
     }
     auto note = std::make_shared<Note>();
     note->shelf.set(shelf);
     EXPECT_EQ(shelf->notes.size(), 1u);
     auto other = ctx.create<Shelf>();
     auto kept = std::make_shared<Book>();
-    other->books.append(kept);
+    other.edit()->books.append(kept);
     ASSERT_TRUE(ctx.save());
   }
   auto c = openLibrary(path);
   auto& ctx = c->mainContext();
-  auto shelf = ctx.first(Fetch<Shelf>().where("name", Op::Equal, QStringLiteral("kitchen")));
+  auto shelf = ctx.first(Fetch<Shelf>().where(&Shelf::name, Op::Equal, QStringLiteral("kitchen")));
   ASSERT_TRUE(shelf);
   auto books = shelf->books.all();  // loaded from the file
   ASSERT_EQ(books.size(), 3u);
@@ -271,13 +287,13 @@ TEST(StoreEngine, MovingAChildUpdatesBothLists) {
   auto a = ctx.create<Shelf>();
   auto b = ctx.create<Shelf>();
   auto book = std::make_shared<Book>();
-  a->books.append(book);
+  a.edit()->books.append(book);
   ASSERT_TRUE(ctx.save());
   book->shelf.set(b);
   EXPECT_TRUE(a->books.empty());
   EXPECT_EQ(b->books.size(), 1u);
   ASSERT_TRUE(ctx.save());
-  EXPECT_EQ(ctx.count(Fetch<Book>().whereRelated("shelf", b)), 1);
+  EXPECT_EQ(ctx.count(Fetch<Book>().whereRelated(&Book::shelf, b)), 1);
 }
 
 TEST(StoreEngine, ChildrenMovedAwayInTheSameSaveSurviveTheirOldOwnersDeletion) {
@@ -288,10 +304,10 @@ TEST(StoreEngine, ChildrenMovedAwayInTheSameSaveSurviveTheirOldOwnersDeletion) {
     auto& ctx = c->mainContext();
     auto a = ctx.create<Shelf>();
     auto b = ctx.create<Shelf>();
-    a->books.append(std::make_shared<Book>());
-    a->books.append(std::make_shared<Book>());
+    a.edit()->books.append(std::make_shared<Book>());
+    a.edit()->books.append(std::make_shared<Book>());
     ASSERT_TRUE(ctx.save());
-    for (auto& book : a->books.all()) book->shelf.set(b);
+    for (auto& book : a->books.all()) book.edit()->shelf.set(b);
     ctx.remove(a);
     ASSERT_TRUE(ctx.save());
   }
@@ -307,16 +323,16 @@ TEST(StoreEngine, AFailedSaveLeavesTheFileAsItWasAndKeepsChangesForTheRetry) {
   auto c = openLibrary(path, 0, &faults);
   auto& ctx = c->mainContext();
   auto shelf = ctx.create<Shelf>();
-  shelf->name = QStringLiteral("before");
+  shelf.edit()->name = QStringLiteral("before");
   ASSERT_TRUE(ctx.save());
   ASSERT_TRUE(c->database().exec("PRAGMA wal_checkpoint(TRUNCATE)"));
   const QByteArray before = fileBytes(path);
   const QByteArray walBefore = fileBytes(path + "-wal");
 
   QSignalSpy spy(&ctx, &Context::saved);
-  shelf->name = QStringLiteral("after");
+  shelf.edit()->name = QStringLiteral("after");
   auto book = std::make_shared<Book>();
-  shelf->books.append(book);
+  shelf.edit()->books.append(book);
   faults.failNext(1);
   EXPECT_FALSE(ctx.save());
   EXPECT_EQ(fileBytes(path), before);
@@ -341,7 +357,7 @@ TEST(StoreEngine, RecordsNobodyHoldsAreReleasedAndReloaded) {
   qint64 id = 0;
   {
     auto b = ctx.create<Book>();
-    b->title = QStringLiteral("kept in the file");
+    b.edit()->title = QStringLiteral("kept in the file");
     id = b->persistentId();
     ASSERT_TRUE(ctx.save());
   }
@@ -592,11 +608,11 @@ TEST(StoreEngine, EveryEditOfAHeldRecordIsSavedAndAnEditToTheSameValueWritesNoth
       auto home = ctx.create<Shelf>();
       auto other = ctx.create<Shelf>();
       Ref<Book> book = std::make_shared<Book>();
-      book->tags = {QStringLiteral("a"), QStringLiteral("b")};
-      home->books.append(book);
+      book.edit()->tags = {QStringLiteral("a"), QStringLiteral("b")};
+      home.edit()->books.append(book);
       ASSERT_TRUE(ctx.save());
       QSignalSpy spy(&ctx, &Context::saved);
-      c.edit(*book, other);
+      book.edit([&](Book& b) { c.edit(b, other); });
       EXPECT_EQ(ctx.hasChanges(), c.writes);
       ASSERT_TRUE(ctx.save());
       EXPECT_EQ(spy.count(), c.writes ? 1 : 0);
@@ -625,32 +641,33 @@ TEST(StoreEngine, AnEditThroughEveryKindOfAccessIsSaved) {
     std::function<void(Context&, const Ref<Book>&, const Ref<Shelf>&)> edit;
   };
   const std::vector<Case> cases = {
-      {"arrow of a copy", [](Context&, Ref<Book> b, auto&) { b->pages = 9; }},
-      {"star of a copy", [](Context&, Ref<Book> b, auto&) { (*b).pages = 9; }},
-      {"pointer of a copy", [](Context&, Ref<Book> b, auto&) { b.get()->pages = 9; }},
+      {"edit of a copy", [](Context&, Ref<Book> b, auto&) { b.edit()->pages = 9; }},
       {"edit of a const hold", [](Context&, const Ref<Book>& b, auto&) { b.edit()->pages = 9; }},
-      {"a reference kept until the save",
-       [](Context&, Ref<Book> b, auto&) {
-         Book& kept = *b;
-         kept.title = QStringLiteral("first");
-         kept.pages = 9;
+      {"an edit of several fields",
+       [](Context&, const Ref<Book>& b, auto&) {
+         b.edit([](Book& kept) {
+           kept.title = QStringLiteral("first");
+           kept.pages = 9;
+         });
        }},
-      {"fetched again", [](Context& ctx, auto&, auto&) { ctx.first(Fetch<Book>())->pages = 9; }},
-      {"by id", [](Context& ctx, const Ref<Book>& b, auto&) { ctx.object<Book>(b->persistentId())->pages = 9; }},
-      {"through the owner's list", [](Context&, auto&, const Ref<Shelf>& s) { s->books.all().front()->pages = 9; }},
+      {"fetched again", [](Context& ctx, auto&, auto&) { ctx.first(Fetch<Book>()).edit()->pages = 9; }},
+      {"by id", [](Context& ctx, const Ref<Book>& b, auto&) { ctx.object<Book>(b->persistentId()).edit()->pages = 9; }},
+      {"through the owner's list",
+       [](Context&, auto&, const Ref<Shelf>& s) { s->books.all().front().edit()->pages = 9; }},
       {"through another record's link",
        [](Context& ctx, auto&, const Ref<Shelf>& s) {
          auto other = ctx.create<Book>();
-         other->shelf.set(s);
-         ctx.first(Fetch<Book>().where("id", Op::Equal, Value{qint64(1)}))->shelf->name = QStringLiteral("x");
-         s.edit()->books.all().front()->pages = 9;
+         other.edit()->shelf.set(s);
+         ctx.first(Fetch<Book>().where(&Book::persistentId, Op::Equal, Value{qint64(1)}))->shelf.get().edit()->name =
+             QStringLiteral("x");
+         s->books.all().front().edit()->pages = 9;
        }},
       {"a copy captured by a callback",
        [](Context&, const Ref<Book>& b, auto&) {
-         auto later = [kept = Ref<Book>(b)]() mutable { kept->pages = 9; };
+         auto later = [kept = Ref<Book>(b)] { kept.edit()->pages = 9; };
          later();
        }},
-      {"a weak hold", [](Context&, const Ref<Book>& b, auto&) { WeakRef<Book>(b).lock()->pages = 9; }},
+      {"a weak hold", [](Context&, const Ref<Book>& b, auto&) { WeakRef<Book>(b).lock().edit()->pages = 9; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -661,7 +678,7 @@ TEST(StoreEngine, AnEditThroughEveryKindOfAccessIsSaved) {
       auto& ctx = container->mainContext();
       auto shelf = ctx.create<Shelf>();
       Ref<Book> book = ctx.create<Book>();
-      book->shelf.set(shelf);
+      book.edit()->shelf.set(shelf);
       ASSERT_TRUE(ctx.save());
       const Ref<Book>& readOnly = book;
       c.edit(ctx, readOnly, shelf);
@@ -670,7 +687,7 @@ TEST(StoreEngine, AnEditThroughEveryKindOfAccessIsSaved) {
       EXPECT_FALSE(ctx.hasChanges());
     }
     auto again = openLibrary(path);
-    auto book = again->mainContext().first(Fetch<Book>().orderBy("id"));
+    auto book = again->mainContext().first(Fetch<Book>().orderBy(&Book::persistentId));
     ASSERT_TRUE(book);
     EXPECT_EQ(book->pages, 9);
   }
@@ -680,18 +697,18 @@ TEST(StoreEngine, ASaveWritesOnlyTheHeldRecordsThatChanged) {
   test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
-  for (int i = 0; i < 100; ++i) ctx.create<Book>()->pages = i;
+  for (int i = 0; i < 100; ++i) ctx.create<Book>().edit()->pages = i;
   ASSERT_TRUE(ctx.save());
   countBookUpdates(*c);
-  const auto held = ctx.fetch(Fetch<Book>().orderBy("id"));
+  const auto held = ctx.fetch(Fetch<Book>().orderBy(&Book::persistentId));
   ASSERT_EQ(held.size(), 100u);
   qint64 total = 0;
   for (const auto& book : held) total += book->pages;  // read through const holds: nothing noted
   EXPECT_EQ(total, 4950);
   auto copy = held[10];
-  copy->pages = held[10]->pages;  // touched, changed to what it was
+  copy.edit()->pages = held[10]->pages;  // touched, changed to what it was
   auto edited = held[20];
-  edited->title = QStringLiteral("edited");
+  edited.edit()->title = QStringLiteral("edited");
   ASSERT_TRUE(ctx.save());
   EXPECT_EQ(bookUpdates(*c), 1);
   EXPECT_EQ(c->database().scalar("SELECT \"book\" FROM \"BookUpdates\"", -1), edited->persistentId());
@@ -699,7 +716,7 @@ TEST(StoreEngine, ASaveWritesOnlyTheHeldRecordsThatChanged) {
   // A save that finds nothing changed writes nothing, and the next edit is noted afresh.
   ASSERT_TRUE(ctx.save());
   EXPECT_EQ(bookUpdates(*c), 1);
-  edited->title = QStringLiteral("again");
+  edited.edit()->title = QStringLiteral("again");
   ASSERT_TRUE(ctx.save());
   EXPECT_EQ(bookUpdates(*c), 2);
 }
@@ -713,9 +730,9 @@ TEST(StoreEngine, RecordsReadAndLetGoOfAreReleasedByLaterSaves) {
   ASSERT_TRUE(ctx.save());
   std::vector<WeakRef<Book>> letGo;
   for (const auto& book : ctx.fetch(Fetch<Book>())) letGo.emplace_back(book);
-  auto kept = ctx.first(Fetch<Book>().where("id", Op::Equal, Value{qint64(7)}));
+  auto kept = ctx.first(Fetch<Book>().where(&Book::persistentId, Op::Equal, Value{qint64(7)}));
   for (int i = 0; i < 20; ++i) {
-    shelf->name = QString::number(i);
+    shelf.edit()->name = QString::number(i);
     ASSERT_TRUE(ctx.save());
   }
   const auto stillThere = std::count_if(letGo.begin(), letGo.end(), [](const auto& w) { return !w.expired(); });
@@ -732,13 +749,12 @@ TEST(StoreEngine, EditsBeforeAndAfterAFailedSaveAreWrittenByTheNext) {
     auto& ctx = c->mainContext();
     auto book = ctx.create<Book>();
     ASSERT_TRUE(ctx.save());
-    Book* kept = book.get();  // good for writing until the next successful save
-    kept->title = QStringLiteral("before the failure");
+    book.edit()->title = QStringLiteral("before the failure");
     faults.failNext(1);
     EXPECT_FALSE(ctx.save());
-    kept->pages = 12;  // still noted: the failed save kept the record pending
+    book.edit()->pages = 12;  // the failed save kept the record pending
     auto other = ctx.first(Fetch<Book>());
-    other->edition = 3;
+    other.edit()->edition = 3;
     EXPECT_TRUE(ctx.save());
     EXPECT_FALSE(ctx.hasChanges());
   }
@@ -754,65 +770,245 @@ TEST(StoreEngine, AFetchSeesEditsOfTouchedRecordsMadeAfterTheyWereNoted) {
   test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
-  for (int i = 0; i < 300; ++i) ctx.create<Book>()->title = QStringLiteral("Book %1").arg(i);
+  for (int i = 0; i < 300; ++i) ctx.create<Book>().edit()->title = QStringLiteral("Book %1").arg(i);
   ASSERT_TRUE(ctx.save());
-  auto held = ctx.fetch(Fetch<Book>().orderBy("id"));
-  Book* kept = held[42].get();  // noted now, written below
-  EXPECT_EQ(ctx.count(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("book 42"))), 1);
-  kept->title = QStringLiteral("Moved");
-  kept->pages = 7;
-  EXPECT_EQ(ctx.first(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("moved"))), held[42]);
-  EXPECT_EQ(ctx.count(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("book 42"))), 0);
-  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("pages", Order::Descending)), held[42]);
+  auto held = ctx.fetch(Fetch<Book>().orderBy(&Book::persistentId));
+  held[42].edit()->pages = 1;  // noted now, its columns as they are in the file
+  EXPECT_EQ(ctx.count(Fetch<Book>().where(&Book::titleKey, Op::Equal, QStringLiteral("book 42"))), 1);
+  held[42].edit([](Book& kept) {
+    kept.title = QStringLiteral("Moved");
+    kept.pages = 7;
+  });
+  EXPECT_EQ(ctx.first(Fetch<Book>().where(&Book::titleKey, Op::Equal, QStringLiteral("moved"))), held[42]);
+  EXPECT_EQ(ctx.count(Fetch<Book>().where(&Book::titleKey, Op::Equal, QStringLiteral("book 42"))), 0);
+  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy(&Book::pages, Order::Descending)), held[42]);
   ASSERT_TRUE(ctx.save());
   // Noted afresh after the save: the next edit is seen as well.
-  held[42]->title = QStringLiteral("Back");
-  EXPECT_EQ(ctx.first(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("back"))), held[42]);
-  EXPECT_TRUE(ctx.fetch(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("moved"))).empty());
+  held[42].edit()->title = QStringLiteral("Back");
+  EXPECT_EQ(ctx.first(Fetch<Book>().where(&Book::titleKey, Op::Equal, QStringLiteral("back"))), held[42]);
+  EXPECT_TRUE(ctx.fetch(Fetch<Book>().where(&Book::titleKey, Op::Equal, QStringLiteral("moved"))).empty());
 }
 
-TEST(StoreEngine, AnEditThatMissedItsSaveIsWrittenWhenTheStoreCloses) {
+// Writes that cannot be lost. Reading a record (`->`, `*`) never writes it;
+// a write goes through an edit, which notes the record and lives for its
+// statement alone; there is no bare pointer to keep past a save.
+template <class R>
+concept ArrowWrites = requires(R r) { r->text = QString(); };
+template <class R>
+concept StarWrites = requires(R r) { (*r).text = QString(); };
+template <class R>
+concept HandsOutAPointer = requires(R r) { r.get(); };
+template <class R>
+concept EditWrites = requires(R r) { r.edit()->text = QString(); };
+template <class R>
+concept EditIsAPointer = requires(R r) { { r.edit() } -> std::convertible_to<Note*>; };
+template <class E>
+concept KeptEditWrites = requires(E& e) { e->text = QString(); };
+template <class R>
+concept LinksWithoutAnEdit = requires(R r, Ref<Shelf> s) { r->shelf.set(s); };
+template <class R>
+concept LinksInAnEdit = requires(R r, Ref<Shelf> s) { r.edit()->shelf.set(s); };
+template <class R>
+concept WritesThroughItsLink = requires(R r) { r->shelf->name = QString(); };
+template <class R>
+concept WritesThroughAList = requires(R r) { r->notes.all().front()->text = QString(); };
+template <class F>
+concept NamesAColumnByText = requires(F f) { f.where("text", Op::Equal, Value{}); };
+template <class F, class M>
+concept NamesAColumnBy = requires(F f, M m) { f.where(m, Op::Equal, Value{}); };
+
+// A: a pointer taken from a Ref and written after a save.
+static_assert(!HandsOutAPointer<Ref<Note>> && !HandsOutAPointer<const Ref<Note>>);
+static_assert(!std::convertible_to<decltype(&*std::declval<Ref<Note>&>()), Note*>);
+// B: a pointer taken from an edit and written after a save.
+static_assert(!EditIsAPointer<Ref<Note>>);
+static_assert(!std::is_copy_constructible_v<Edit<Note>> && !std::is_move_constructible_v<Edit<Note>>);
+static_assert(!KeptEditWrites<Edit<Note>>, "an edit kept in a variable gives nothing");
+// D: a read through a Ref that is not const counts as nothing.
+static_assert(std::is_same_v<decltype(std::declval<Ref<Note>&>().operator->()), const Note*>);
+static_assert(!ArrowWrites<Ref<Note>> && !ArrowWrites<const Ref<Note>> && !StarWrites<Ref<Note>>);
+// E: no bare pointer outlives the Refs (above); relationships follow the same rule.
+static_assert(EditWrites<Ref<Note>> && EditWrites<const Ref<Note>>);
+static_assert(!LinksWithoutAnEdit<Ref<Note>> && LinksInAnEdit<Ref<Note>>);
+static_assert(!WritesThroughItsLink<Ref<Note>> && !WritesThroughAList<Ref<Shelf>>);
+// Fetches name columns by member: a text or another type's member does not compile.
+static_assert(!NamesAColumnByText<Fetch<Note>>);
+static_assert(NamesAColumnBy<Fetch<Note>, decltype(&Note::text)>);
+static_assert(!NamesAColumnBy<Fetch<Note>, decltype(&Book::title)>);
+
+class WritesThatCannotBeLost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    container = openLibrary(path);
+    note = ctx().create<Note>();
+    note.edit()->text = QStringLiteral("first");
+    ASSERT_TRUE(ctx().save());
+  }
+  Context& ctx() { return container->mainContext(); }
+  // What the file holds once the store is closed (and opened again).
+  QString textInTheFile() {
+    note.reset();
+    container.reset();
+    auto again = openLibrary(path);
+    auto found = again->mainContext().first(Fetch<Note>());
+    return found ? found->text : QStringLiteral("(none)");
+  }
+
   test::TempDir dir;
   const QString path = dir.path("t.store");
-  {
-    auto c = openLibrary(path);
-    auto& ctx = c->mainContext();
-    auto book = ctx.create<Book>();
-    Book* kept = book.get();
-    ASSERT_TRUE(ctx.save());
-    kept->title = QStringLiteral("written through a pointer kept across the save");
-  }
-  auto again = openLibrary(path);
-  auto book = again->mainContext().first(Fetch<Book>());
-  ASSERT_TRUE(book);
-  EXPECT_EQ(book->title, QStringLiteral("written through a pointer kept across the save"));
+  FailingSaves faults;
+  std::unique_ptr<Container> container;
+  Ref<Note> note;
+};
+
+// A: an edit after a save is written by the next save.
+TEST_F(WritesThatCannotBeLost, AnEditAfterASaveIsWrittenByTheNextSave) {
+  note.edit()->text = QStringLiteral("second");
+  EXPECT_TRUE(ctx().hasChanges());
+  EXPECT_TRUE(ctx().save());
+  EXPECT_FALSE(ctx().hasChanges());
+  EXPECT_EQ(container->database().scalar("SELECT COUNT(*) FROM \"Note\" WHERE \"text\" = 'second'"), 1)
+      << "written by that save, not only when the store closes";
+  EXPECT_EQ(textInTheFile(), QStringLiteral("second"));
 }
+
+// B: a fetch sees every noted edit, before the save and after it.
+TEST_F(WritesThatCannotBeLost, AFetchSeesAnEditMadeAfterASave) {
+  note.edit()->text = QStringLiteral("second");
+  const auto matching = [&](const char* text) {
+    return ctx().fetch(Fetch<Note>().where(&Note::text, Op::Equal, QString::fromLatin1(text)));
+  };
+  EXPECT_EQ(matching("second"), std::vector<Ref<Note>>{note});
+  EXPECT_TRUE(matching("first").empty());
+  EXPECT_EQ(ctx().count(Fetch<Note>().where(&Note::text, Op::Equal, QStringLiteral("second"))), 1);
+  ASSERT_TRUE(ctx().save());
+  EXPECT_EQ(matching("second"), std::vector<Ref<Note>>{note});
+  note.edit([](Note& n) { n.text = QStringLiteral("third"); });
+  EXPECT_EQ(matching("third"), std::vector<Ref<Note>>{note});
+}
+
+// C: closing the store writes an edit that no save wrote, as any pending change.
+TEST_F(WritesThatCannotBeLost, ClosingWritesAnEditNoSaveWrote) {
+  test::LogLines log;
+  note.edit()->text = QStringLiteral("second");
+  ctx().create<Note>().edit()->text = QStringLiteral("new");
+  EXPECT_TRUE(container->close());
+  EXPECT_FALSE(log.contain(QStringLiteral("without an edit"))) << log.lines.join(u'\n').toStdString();
+  auto again = openLibrary(path);
+  EXPECT_EQ(again->mainContext().count(Fetch<Note>().where(&Note::text, Op::Equal, QStringLiteral("second"))), 1);
+  EXPECT_EQ(again->mainContext().count(Fetch<Note>().where(&Note::text, Op::Equal, QStringLiteral("new"))), 1);
+}
+
+// D: a write that went around the edit (here a cast away of const), then a
+// read through the Ref, is still found and written when the store closes.
+TEST_F(WritesThatCannotBeLost, ClosingWritesAWriteThatWentAroundTheEditAndSaysSo) {
+  test::LogLines log;
+  const_cast<Note&>(*note).text = QStringLiteral("second");
+  EXPECT_EQ(note->text, QStringLiteral("second"));
+  Ref<Note> reader = note;
+  EXPECT_EQ((*reader).text, QStringLiteral("second"));
+  EXPECT_TRUE(container->close());
+  EXPECT_TRUE(log.contain(QStringLiteral("1 records were written without an edit")))
+      << log.lines.join(u'\n').toStdString();
+  EXPECT_EQ(textInTheFile(), QStringLiteral("second"));
+}
+
+TEST_F(WritesThatCannotBeLost, ClosingTellsWhenThePendingChangesCouldNotBeWritten) {
+  note.reset();
+  container.reset();
+  container = openLibrary(path, 0, &faults);
+  note = ctx().first(Fetch<Note>());
+  note.edit()->text = QStringLiteral("second");
+  test::LogLines log;
+  faults.failNext(1);
+  QString error;
+  EXPECT_FALSE(container->close(&error));
+  EXPECT_EQ(error, QStringLiteral("injected failure"));
+  EXPECT_TRUE(log.contain(QStringLiteral("could not be written"))) << log.lines.join(u'\n').toStdString();
+  EXPECT_EQ(textInTheFile(), QStringLiteral("first")) << "the file as it was, not half-written";
+}
+
+// E: what outlives the last Ref is a weak hold, which tells the record went;
+// a reference read from a held Ref stays good across saves.
+TEST_F(WritesThatCannotBeLost, AHoldPastTheLastRefTellsTheRecordWent) {
+  const qint64 id = note->persistentId();
+  const Note& read = *note;
+  auto other = ctx().create<Note>();
+  for (int i = 0; i < 2; ++i) {
+    other.edit()->text = QString::number(i);
+    ASSERT_TRUE(ctx().save());
+  }
+  EXPECT_EQ(read.text, QStringLiteral("first")) << "held by its Ref all along";
+
+  WeakRef<Note> weak = note;
+  note.reset();
+  for (int i = 0; i < 2; ++i) {
+    other.edit()->text = QStringLiteral("again %1").arg(i);
+    ASSERT_TRUE(ctx().save());
+  }
+  EXPECT_TRUE(weak.expired()) << "let go of by the store once nobody held it";
+  EXPECT_FALSE(weak.lock());
+  auto reread = ctx().object<Note>(id);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->text, QStringLiteral("first"));
+}
+
+#ifndef NDEBUG
+// Debug builds stop at the first fetch, count or save that finds a held
+// record written without an edit, where the fault is still near.
+TEST_F(WritesThatCannotBeLost, DebugBuildsStopAtAFetchAfterAWriteAroundTheEdit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto writeAround = [this] { const_cast<Note&>(*note).text = QStringLiteral("around"); };
+  EXPECT_DEATH(
+      {
+        writeAround();
+        ctx().fetch(Fetch<Note>().where(&Note::text, Op::Equal, QStringLiteral("around")));
+      },
+      "a Note was written without an edit");
+  EXPECT_DEATH(
+      {
+        writeAround();
+        ctx().count(Fetch<Note>());
+      },
+      "a Note was written without an edit");
+  EXPECT_DEATH(
+      {
+        writeAround();
+        ctx().save();
+      },
+      "a Note was written without an edit");
+  EXPECT_EQ(note->text, QStringLiteral("first")) << "only the child processes wrote";
+}
+#endif
 
 TEST(StoreEngine, AnUnsavedEditIsMatchedByAFetchWhileManyRecordsAreHeld) {
   test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
-  for (int i = 0; i < 1000; ++i) ctx.create<Book>()->title = QStringLiteral("Book %1").arg(i);
+  for (int i = 0; i < 1000; ++i) ctx.create<Book>().edit()->title = QStringLiteral("Book %1").arg(i);
   ASSERT_TRUE(ctx.save());
-  auto held = ctx.fetch(Fetch<Book>().orderBy("id"));
-  held[500]->title = QStringLiteral("  Renamed ");
-  auto found = ctx.fetch(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("renamed")));
+  auto held = ctx.fetch(Fetch<Book>().orderBy(&Book::persistentId));
+  held[500].edit()->title = QStringLiteral("  Renamed ");
+  auto found = ctx.fetch(Fetch<Book>().where(&Book::titleKey, Op::Equal, QStringLiteral("renamed")));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], held[500]);
-  EXPECT_TRUE(ctx.fetch(Fetch<Book>().where("titleKey", Op::Equal, QStringLiteral("book 500"))).empty());
+  EXPECT_TRUE(ctx.fetch(Fetch<Book>().where(&Book::titleKey, Op::Equal, QStringLiteral("book 500"))).empty());
   // A column that is neither computed, indexed nor a link is told by the record's own fingerprint.
-  held[700]->pages = 12345;
-  auto byPages = ctx.fetch(Fetch<Book>().where("pages", Op::Equal, Value{qint64(12345)}));
+  held[700].edit()->pages = 12345;
+  auto byPages = ctx.fetch(Fetch<Book>().where(&Book::pages, Op::Equal, Value{qint64(12345)}));
   ASSERT_EQ(byPages.size(), 1u);
   EXPECT_EQ(byPages[0], held[700]);
-  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("pages", Order::Descending)), held[700]);
+  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy(&Book::pages, Order::Descending)), held[700]);
   // An indexed column that is a member of a value the record holds has a fingerprint of its own.
-  held[300]->loan.to = QStringLiteral("Ana");
-  auto lent = ctx.fetch(Fetch<Book>().where("lentTo", Op::Equal, QStringLiteral("Ana")));
+  held[300].edit()->loan.to = QStringLiteral("Ana");
+  auto lent = ctx.fetch(Fetch<Book>().where(&Book::loan, &Book::Loan::to, Op::Equal, QStringLiteral("Ana")));
   ASSERT_EQ(lent.size(), 1u);
   EXPECT_EQ(lent[0], held[300]);
-  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy("lentTo", Order::Descending)), held[300]);
-  EXPECT_EQ(ctx.first(Fetch<Book>().where("id", Op::Greater, Value{qint64(0)}).orderBy("id")), held[0])
+  EXPECT_EQ(ctx.first(Fetch<Book>().orderBy(&Book::loan, &Book::Loan::to, Order::Descending)), held[300]);
+  EXPECT_EQ(ctx.first(Fetch<Book>()
+                          .where(&Book::persistentId, Op::Greater, Value{qint64(0)})
+                          .orderBy(&Book::persistentId)),
+            held[0])
       << "the row id is matched as a number, 0 included";
 }
 
@@ -826,15 +1022,15 @@ TEST(StoreEngine, AToManyOfManyOwnersIsReadAndCountedTogetherWithUnsavedChanges)
   const std::vector<Case> cases = {
       {"as in the file", [](Context&, auto&) {}, {2, 0, 3}},
       {"a new book on an empty shelf",
-       [](Context&, auto& shelves) { shelves[1]->books.append(std::make_shared<Book>()); }, {2, 1, 3}},
+       [](Context&, auto& shelves) { shelves[1].edit()->books.append(std::make_shared<Book>()); }, {2, 1, 3}},
       {"a saved book moved",
        [](Context& ctx, auto& shelves) {
-         ctx.first(Fetch<Book>().where("title", Op::Equal, QStringLiteral("c1")))->shelf.set(shelves[0]);
+         ctx.first(Fetch<Book>().where(&Book::title, Op::Equal, QStringLiteral("c1"))).edit()->shelf.set(shelves[0]);
        },
        {3, 0, 2}},
       {"a saved book deleted",
        [](Context& ctx, auto&) {
-         ctx.remove(ctx.first(Fetch<Book>().where("title", Op::Equal, QStringLiteral("a0"))));
+         ctx.remove(ctx.first(Fetch<Book>().where(&Book::title, Op::Equal, QStringLiteral("a0"))));
        },
        {1, 0, 3}},
       {"a list read before",
@@ -842,7 +1038,7 @@ TEST(StoreEngine, AToManyOfManyOwnersIsReadAndCountedTogetherWithUnsavedChanges)
       {"a new shelf with a book",
        [](Context& ctx, auto& shelves) {
          auto shelf = ctx.create<Shelf>();
-         shelf->books.append(std::make_shared<Book>());
+         shelf.edit()->books.append(std::make_shared<Book>());
          shelves.push_back(shelf);
        },
        {2, 0, 3, 1}},
@@ -859,26 +1055,24 @@ TEST(StoreEngine, AToManyOfManyOwnersIsReadAndCountedTogetherWithUnsavedChanges)
         const std::vector<int> sizes = {2, 0, 3};
         for (size_t s = 0; s < sizes.size(); ++s) {
           auto shelf = ctx.create<Shelf>();
-          shelf->name = QString::number(s);
+          shelf.edit()->name = QString::number(s);
           for (int k = 0; k < sizes[s]; ++k) {
             auto book = std::make_shared<Book>();
             book->title = QStringLiteral("%1%2").arg(QChar(u'a' + int(s))).arg(k);
-            shelf->books.append(book);
+            shelf.edit()->books.append(book);
           }
         }
         ASSERT_TRUE(ctx.save());
       }
       auto container = openLibrary(path);
       auto& ctx = container->mainContext();
-      auto shelves = ctx.fetch(Fetch<Shelf>().orderBy("id"));
+      auto shelves = ctx.fetch(Fetch<Shelf>().orderBy(&Shelf::persistentId));
       c.change(ctx, shelves);
-      std::vector<const Shelf*> owners;
-      for (const auto& s : shelves) owners.push_back(s.get());
       std::vector<qint64> got;
       if (count) {
-        got = ctx.countRelated(owners, &Shelf::books);
+        got = ctx.countRelated(shelves, &Shelf::books);
       } else {
-        ctx.loadRelated(owners, &Shelf::books);
+        ctx.loadRelated(shelves, &Shelf::books);
         // Read once for all: the lists ask the file nothing more.
         ASSERT_TRUE(container->database().exec("ALTER TABLE \"Book\" RENAME TO \"BookAside\""));
         for (const auto& s : shelves) got.push_back(qint64(s->books.size()));
@@ -895,7 +1089,7 @@ TEST(StoreEngine, ListsReadTogetherKeepTheirOrderAndFollowLaterChanges) {
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
   auto shelf = ctx.create<Shelf>();
-  for (int k = 0; k < 4; ++k) shelf->books.append(std::make_shared<Book>());
+  for (int k = 0; k < 4; ++k) shelf.edit()->books.append(std::make_shared<Book>());
   ASSERT_TRUE(ctx.save());
   const qint64 id = shelf->persistentId();
   shelf.reset();
@@ -903,26 +1097,25 @@ TEST(StoreEngine, ListsReadTogetherKeepTheirOrderAndFollowLaterChanges) {
   c = openLibrary(dir.path("t.store"));
   auto& again = c->mainContext();
   auto s = again.object<Shelf>(id);
-  const Shelf* owner = s.get();
-  again.loadRelated(std::vector<const Shelf*>{owner}, &Shelf::books);
+  again.loadRelated(std::vector<Ref<Shelf>>{s}, &Shelf::books);
   auto books = s->books.all();
   ASSERT_EQ(books.size(), 4u);
   EXPECT_TRUE(std::is_sorted(books.begin(), books.end(), [](const auto& a, const auto& b) {
     return a->persistentId() < b->persistentId();
   }));
   again.remove(books[1]);
-  s->books.append(std::make_shared<Book>());
+  s.edit()->books.append(std::make_shared<Book>());
   EXPECT_EQ(s->books.size(), 4u);
-  EXPECT_EQ(again.countRelated(std::vector<const Shelf*>{owner}, &Shelf::books), (std::vector<qint64>{4}));
+  EXPECT_EQ(again.countRelated(std::vector<Ref<Shelf>>{s}, &Shelf::books), (std::vector<qint64>{4}));
 }
 
 TEST(StoreEngine, APageByRowIdStaysAPageWithUnsavedInsertsAndDeletions) {
   test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
   auto& ctx = c->mainContext();
-  for (int i = 0; i < 50; ++i) ctx.create<Book>()->pages = i;
+  for (int i = 0; i < 50; ++i) ctx.create<Book>().edit()->pages = i;
   ASSERT_TRUE(ctx.save());
-  auto all = ctx.fetch(Fetch<Book>().orderBy("id"));
+  auto all = ctx.fetch(Fetch<Book>().orderBy(&Book::persistentId));
   ctx.remove(all[3]);
   ctx.remove(all[5]);
   auto added = ctx.create<Book>();
@@ -932,12 +1125,14 @@ TEST(StoreEngine, APageByRowIdStaysAPageWithUnsavedInsertsAndDeletions) {
     std::vector<Ref<Book>> expected;
   };
   const std::vector<Case> cases = {
-      {"the first page", Fetch<Book>().where("id", Op::Greater, Value{qint64(0)}).orderBy("id").limit(4),
+      {"the first page",
+       Fetch<Book>().where(&Book::persistentId, Op::Greater, Value{qint64(0)}).orderBy(&Book::persistentId).limit(4),
        {all[0], all[1], all[2], all[4]}},
-      {"a page after a position", Fetch<Book>().where("id", Op::Greater, Value{all[46]->persistentId()}).limit(5),
+      {"a page after a position",
+       Fetch<Book>().where(&Book::persistentId, Op::Greater, Value{all[46]->persistentId()}).limit(5),
        {all[47], all[48], all[49], added}},
-      {"newest first", Fetch<Book>().orderBy("id", Order::Descending).limit(2), {added, all[49]}},
-      {"with an offset", Fetch<Book>().orderBy("id").offset(2).limit(2), {all[2], all[4]}},
+      {"newest first", Fetch<Book>().orderBy(&Book::persistentId, Order::Descending).limit(2), {added, all[49]}},
+      {"with an offset", Fetch<Book>().orderBy(&Book::persistentId).offset(2).limit(2), {all[2], all[4]}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

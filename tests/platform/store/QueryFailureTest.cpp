@@ -12,6 +12,7 @@ class Ticket : public Record {
   static constexpr const char* kEntityName = "Ticket";
   QUuid code = QUuid::createUuid();
   std::optional<QUuid> parent;
+  QString remark;  // not stored
   static void describe(Entity<Ticket>& e) { e.field("code", &Ticket::code).field("parent", &Ticket::parent); }
 };
 
@@ -39,8 +40,8 @@ TEST(StoreQueries, AFailedQueryIsToldApartFromAnEmptyResult) {
   EXPECT_TRUE(context.lastQueryFailed());
   EXPECT_TRUE(context.fetch<Ticket>().empty());
   EXPECT_TRUE(context.lastQueryFailed());
-  EXPECT_TRUE(context.fetch(Fetch<Ticket>().where("nosuchfield", Op::IsNull)).empty());
-  EXPECT_TRUE(context.lastQueryFailed());
+  EXPECT_TRUE(context.fetch(Fetch<Ticket>().where(&Ticket::remark, Op::IsNull)).empty());
+  EXPECT_TRUE(context.lastQueryFailed()) << "a member that is no column fails the query";
 }
 
 TEST(StoreQueries, IdentifiersReadBackAndMatch) {
@@ -53,8 +54,8 @@ TEST(StoreQueries, IdentifiersReadBackAndMatch) {
     QString error;
     ASSERT_TRUE(container.open(path, &error));
     auto ticket = container.mainContext().create<Ticket>();
-    ticket->code = code;
-    ticket->parent = code;
+    ticket.edit()->code = code;
+    ticket.edit()->parent = code;
     container.mainContext().create<Ticket>();
     ASSERT_TRUE(container.mainContext().save());
   }
@@ -63,11 +64,11 @@ TEST(StoreQueries, IdentifiersReadBackAndMatch) {
   QString error;
   ASSERT_TRUE(container.open(path, &error));
   auto found = container.mainContext().fetch(
-      Fetch<Ticket>().where("code", Op::Equal, FieldTraits<QUuid>::get(code)));
+      Fetch<Ticket>().where(&Ticket::code, Op::Equal, FieldTraits<QUuid>::get(code)));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]->code, code);
   EXPECT_EQ(found[0]->parent, code);
-  EXPECT_EQ(container.mainContext().count(Fetch<Ticket>().where("parent", Op::IsNull)), 1);
+  EXPECT_EQ(container.mainContext().count(Fetch<Ticket>().where(&Ticket::parent, Op::IsNull)), 1);
 }
 
 TEST(StoreQueries, AFieldNamedLikeTheRowIdIsRefused) {

@@ -9,6 +9,11 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QQueue>
+#include <QThread>
+
+#include <deque>
+#include <mutex>
+#include <type_traits>
 
 #include "platform/accessibility/linux/PseudoTerminals.h"
 #include "platform/accessibility/x11/X11Windows.h"
@@ -18,9 +23,15 @@ namespace dravin {
 
 namespace {
 
-// Calls into a hung application give up after this long rather than
-// freezing the GUI thread.
+// Calls into a hung application give up after this long. They run on the
+// bus thread; the capture waits for them, the GUI thread does not.
 constexpr int kCallTimeoutMs = 1000;
+// The longest a call made on the GUI thread waits (the bus launcher's switch).
+constexpr int kQuickCallMs = 100;
+// An application that has just come on the bus may take longer to answer
+// its first calls; one that does not answer at all (a hung process) holds
+// up the capture no longer than this.
+constexpr int kStartAllowanceMs = 3000;
 // Bound on the steps from a selected paragraph up to its page.
 constexpr int kSelectionClimb = 12;
 // Bound on the elements visited when looking for the focused one.
@@ -87,114 +98,225 @@ qint64 pidOf(AtspiAccessible* a) {
   return pid;
 }
 
+}  // namespace
+
+// The thread every AT-SPI call runs on, with an event loop whose GLib
+// context delivers the bus's events. Elements keep it alive: each call of
+// an element made elsewhere waits for it there, and an element lets its
+// object go there.
+class AtspiAccessibility::Bus {
+ public:
+  // AT-SPI keeps one connection, one cache and one set of listeners per
+  // process, so every call of the process is made on one thread: while any
+  // instance (or element) lives, they all share that one.
+  static std::shared_ptr<Bus> shared() {
+    static std::mutex mutex;
+    static std::weak_ptr<Bus> current;
+    const std::lock_guard lock(mutex);
+    if (std::shared_ptr<Bus> bus = current.lock()) return bus;
+    auto bus = std::make_shared<Bus>();
+    current = bus;
+    return bus;
+  }
+
+  Bus() {
+    thread_.setObjectName(QStringLiteral("accessibility bus"));
+    context_.moveToThread(&thread_);
+    thread_.start();
+  }
+  ~Bus() { stop(); }
+  Bus(const Bus&) = delete;
+  Bus& operator=(const Bus&) = delete;
+
+  void stop() {
+    thread_.quit();
+    thread_.wait();
+  }
+  bool here() const { return QThread::currentThread() == &thread_ || !thread_.isRunning(); }
+  void post(std::function<void()> work) {
+    if (!thread_.isRunning()) return;
+    QMetaObject::invokeMethod(&context_, std::move(work), Qt::QueuedConnection);
+  }
+  // Runs `work` on the bus thread and waits for its result.
+  template <class Work>
+  auto call(Work work) -> std::invoke_result_t<Work&> {
+    using Result = std::invoke_result_t<Work&>;
+    if (here()) return work();
+    if constexpr (std::is_void_v<Result>) {
+      QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+    } else {
+      Result result{};
+      QMetaObject::invokeMethod(&context_, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+      return result;
+    }
+  }
+
+ private:
+  QThread thread_;
+  QObject context_;
+};
+
+namespace {
+
 class AtspiElement : public AccessibleElement {
  public:
-  explicit AtspiElement(AtspiAccessible* adopted) : a_(adopted) {}
+  AtspiElement(AtspiAccessible* adopted, std::shared_ptr<AtspiAccessibility::Bus> bus)
+      : a_(adopted), bus_(std::move(bus)) {}
+  ~AtspiElement() override {
+    // AT-SPI's objects are the bus thread's.
+    if (a_.p == nullptr || bus_->here()) return;
+    bus_->post([a = a_.p] { g_object_unref(a); });
+    a_.p = nullptr;
+  }
 
-  static Element wrap(AtspiAccessible* adopted) {
+  Element wrap(AtspiAccessible* adopted) const {
     if (adopted == nullptr) return nullptr;
-    return std::make_shared<AtspiElement>(adopted);
+    return std::make_shared<AtspiElement>(adopted, bus_);
   }
   AtspiAccessible* raw() const { return a_.p; }
 
   QString role() const override {
-    GError* error = nullptr;
-    return takeString(atspi_accessible_get_role_name(a_.p, &error), error).value_or(QString());
+    return bus_->call([this] {
+      GError* error = nullptr;
+      return takeString(atspi_accessible_get_role_name(a_.p, &error), error).value_or(QString());
+    });
   }
   std::optional<QString> name() const override {
-    GError* error = nullptr;
-    return takeString(atspi_accessible_get_name(a_.p, &error), error);
+    return bus_->call([this] {
+      GError* error = nullptr;
+      return takeString(atspi_accessible_get_name(a_.p, &error), error);
+    });
   }
   Element parent() const override {
-    GError* error = nullptr;
-    AtspiAccessible* p = atspi_accessible_get_parent(a_.p, &error);
-    clear(error);
-    return wrap(p);
+    return bus_->call([this] {
+      GError* error = nullptr;
+      AtspiAccessible* p = atspi_accessible_get_parent(a_.p, &error);
+      clear(error);
+      return wrap(p);
+    });
   }
   int childCount() const override {
-    GError* error = nullptr;
-    const gint n = atspi_accessible_get_child_count(a_.p, &error);
-    clear(error);
-    return n < 0 ? 0 : n;
+    return bus_->call([this] {
+      GError* error = nullptr;
+      const gint n = atspi_accessible_get_child_count(a_.p, &error);
+      clear(error);
+      return n < 0 ? 0 : n;
+    });
   }
   Element child(int index) const override {
-    GError* error = nullptr;
-    AtspiAccessible* c = atspi_accessible_get_child_at_index(a_.p, index, &error);
-    clear(error);
-    return wrap(c);
+    return bus_->call([this, index] {
+      GError* error = nullptr;
+      AtspiAccessible* c = atspi_accessible_get_child_at_index(a_.p, index, &error);
+      clear(error);
+      return wrap(c);
+    });
   }
   std::optional<int> characterCount() const override {
-    GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
-    if (!t) return std::nullopt;
-    GError* error = nullptr;
-    const gint n = atspi_text_get_character_count(t.p, &error);
-    if (error != nullptr) {
-      g_error_free(error);
-      return std::nullopt;
-    }
-    return n;
+    return bus_->call([this]() -> std::optional<int> {
+      GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
+      if (!t) return std::nullopt;
+      GError* error = nullptr;
+      const gint n = atspi_text_get_character_count(t.p, &error);
+      if (error != nullptr) {
+        g_error_free(error);
+        return std::nullopt;
+      }
+      return n;
+    });
   }
   std::optional<QString> text(int start, int end) const override {
-    GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
-    if (!t) return std::nullopt;
-    GError* error = nullptr;
-    return takeString(atspi_text_get_text(t.p, start, end, &error), error);
+    return bus_->call([this, start, end]() -> std::optional<QString> {
+      GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
+      if (!t) return std::nullopt;
+      GError* error = nullptr;
+      return takeString(atspi_text_get_text(t.p, start, end, &error), error);
+    });
   }
   std::optional<TextRange> selection() const override {
-    GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
-    if (!t) return std::nullopt;
-    GError* error = nullptr;
-    const gint n = atspi_text_get_n_selections(t.p, &error);
-    if (error != nullptr || n <= 0) {
+    return bus_->call([this]() -> std::optional<TextRange> {
+      GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
+      if (!t) return std::nullopt;
+      GError* error = nullptr;
+      const gint n = atspi_text_get_n_selections(t.p, &error);
+      if (error != nullptr || n <= 0) {
+        clear(error);
+        return std::nullopt;
+      }
+      AtspiRange* range = atspi_text_get_selection(t.p, 0, &error);
       clear(error);
-      return std::nullopt;
-    }
-    AtspiRange* range = atspi_text_get_selection(t.p, 0, &error);
-    clear(error);
-    if (range == nullptr) return std::nullopt;
-    const TextRange out{range->start_offset, range->end_offset};
-    g_boxed_free(ATSPI_TYPE_RANGE, range);
-    if (out.start < 0 || out.end <= out.start) return std::nullopt;
-    return out;
+      if (range == nullptr) return std::nullopt;
+      const TextRange out{range->start_offset, range->end_offset};
+      g_boxed_free(ATSPI_TYPE_RANGE, range);
+      if (out.start < 0 || out.end <= out.start) return std::nullopt;
+      return out;
+    });
   }
   std::optional<QString> textAt(int offset, TextGranularity granularity) const override {
-    GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
-    if (!t) return std::nullopt;
-    GError* error = nullptr;
-    AtspiTextRange* range = atspi_text_get_string_at_offset(t.p, offset, toAtspi(granularity), &error);
-    clear(error);
-    // Qt 6 fails the granularity call for sentences but answers the older
-    // boundary call.
-    if ((range == nullptr || range->content == nullptr || range->content[0] == '\0') &&
-        granularity == TextGranularity::Sentence) {
-      if (range != nullptr) g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
-      error = nullptr;
-      range = atspi_text_get_text_at_offset(t.p, offset, ATSPI_TEXT_BOUNDARY_SENTENCE_START, &error);
+    return bus_->call([this, offset, granularity]() -> std::optional<QString> {
+      GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
+      if (!t) return std::nullopt;
+      GError* error = nullptr;
+      AtspiTextRange* range = atspi_text_get_string_at_offset(t.p, offset, toAtspi(granularity), &error);
       clear(error);
-    }
-    if (range == nullptr) return std::nullopt;
-    std::optional<QString> out;
-    if (range->content != nullptr) out = QString::fromUtf8(range->content);
-    g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
-    return out;
+      // Qt 6 fails the granularity call for sentences but answers the older
+      // boundary call.
+      if ((range == nullptr || range->content == nullptr || range->content[0] == '\0') &&
+          granularity == TextGranularity::Sentence) {
+        if (range != nullptr) g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
+        error = nullptr;
+        range = atspi_text_get_text_at_offset(t.p, offset, ATSPI_TEXT_BOUNDARY_SENTENCE_START, &error);
+        clear(error);
+      }
+      if (range == nullptr) return std::nullopt;
+      std::optional<QString> out;
+      if (range->content != nullptr) out = QString::fromUtf8(range->content);
+      g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
+      return out;
+    });
   }
   std::optional<QString> documentAttribute(const QString& name) const override {
-    GObjectRef<AtspiDocument> d(atspi_accessible_get_document_iface(a_.p));
-    if (!d) return std::nullopt;
-    QByteArray key = name.toUtf8();
-    GError* error = nullptr;
-    std::optional<QString> value = takeString(atspi_document_get_document_attribute_value(d.p, key.data(), &error), error);
-    if (value && value->isEmpty()) return std::nullopt;
-    return value;
+    return bus_->call([this, &name]() -> std::optional<QString> {
+      GObjectRef<AtspiDocument> d(atspi_accessible_get_document_iface(a_.p));
+      if (!d) return std::nullopt;
+      QByteArray key = name.toUtf8();
+      GError* error = nullptr;
+      std::optional<QString> value =
+          takeString(atspi_document_get_document_attribute_value(d.p, key.data(), &error), error);
+      if (value && value->isEmpty()) return std::nullopt;
+      return value;
+    });
   }
 
  private:
   GObjectRef<AtspiAccessible> a_;
+  std::shared_ptr<AtspiAccessibility::Bus> bus_;
 };
 
 AtspiAccessible* rawOf(const Element& e) {
   auto* atspi = dynamic_cast<AtspiElement*>(e.get());
   return atspi != nullptr ? atspi->raw() : nullptr;
+}
+
+// The parent of a process; 0 when unknown.
+qint64 parentOf(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  if (close < 0) return 0;
+  const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+// Whether `pid` is the application's process or one it started: a web
+// engine shows its pages from a process of its own (WebKit's web process).
+bool ofApplication(qint64 pid, qint64 app) {
+  constexpr int kGenerations = 4;
+  for (int i = 0; pid > 1 && i <= kGenerations; ++i, pid = parentOf(pid)) {
+    if (pid == app) return true;
+  }
+  return false;
 }
 
 QString processName(qint64 pid) {
@@ -205,8 +327,9 @@ QString processName(qint64 pid) {
 
 }  // namespace
 
-// Focus and activation as the accessibility bus reports them; the bus tells
-// us the moment an element gains focus, which spares a walk of the tree.
+// Focus, activation and selection as the accessibility bus reports them;
+// the bus tells us the moment an element gains focus, which spares a walk
+// of the tree. Lives on the bus thread.
 struct AtspiAccessibility::State {
   AtspiEventListener* focus = nullptr;
   AtspiEventListener* activate = nullptr;
@@ -214,9 +337,12 @@ struct AtspiAccessibility::State {
   GObjectRef<AtspiAccessible> lastFocused;
   qint64 lastFocusedPid = 0;
   GObjectRef<AtspiAccessible> lastActivated;  // the window of the last window:activate
-  GObjectRef<AtspiAccessible> lastSelected;   // the text of the last object:text-selection-changed
+  qint64 lastActivatedPid = 0;
+  GObjectRef<AtspiAccessible> lastSelected;  // the text of the last object:text-selection-changed
+  qint64 lastSelectedPid = 0;
   std::function<void(const Application&)> onActivated;
-  AtspiAccessibility* owner = nullptr;
+  // The application of a process, for an activation's handler.
+  std::function<Application(qint64)> describe;
 
   ~State() {
     if (focus != nullptr) {
@@ -236,58 +362,89 @@ struct AtspiAccessibility::State {
 
 namespace {
 
+qint64 ownPid() { return QCoreApplication::applicationPid(); }
+
+// Keeps the event's source, unless it is one of our own: nothing of ours
+// is ever asked anything.
+bool keep(AtspiEvent* event, GObjectRef<AtspiAccessible>& object, qint64& pid) {
+  if (event->source == nullptr) return false;
+  const qint64 from = pidOf(event->source);
+  if (from == 0 || from == ownPid()) return false;
+  object = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+  pid = from;
+  return true;
+}
+
 void onFocus(AtspiEvent* event, void* data) {
   auto* state = static_cast<AtspiAccessibility::State*>(data);
-  if (event->detail1 == 1 && event->source != nullptr) {
-    state->lastFocused = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
-    state->lastFocusedPid = pidOf(event->source);
-  }
+  if (event->detail1 == 1) keep(event, state->lastFocused, state->lastFocusedPid);
   g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
 void onSelectionChanged(AtspiEvent* event, void* data) {
   auto* state = static_cast<AtspiAccessibility::State*>(data);
-  if (event->source != nullptr) {
-    state->lastSelected = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
-  }
+  keep(event, state->lastSelected, state->lastSelectedPid);
   g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
+// The activated window's application is told from the event alone: the
+// bus's other applications are not asked anything.
 void onActivate(AtspiEvent* event, void* data) {
   auto* state = static_cast<AtspiAccessibility::State*>(data);
-  const qint64 pid = event->source != nullptr ? pidOf(event->source) : 0;
-  if (event->source != nullptr) {
-    state->lastActivated = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
-  }
+  const bool kept = keep(event, state->lastActivated, state->lastActivatedPid);
   g_boxed_free(ATSPI_TYPE_EVENT, event);
-  if (pid == 0 || !state->onActivated) return;
-  for (const Application& app : state->owner->running()) {
-    if (app.pid == pid) {
-      state->onActivated(app);
-      return;
-    }
-  }
+  if (!kept || !state->onActivated) return;
+  state->onActivated(state->describe(state->lastActivatedPid));
 }
 
 }  // namespace
 
-AtspiAccessibility::AtspiAccessibility(Windows windows) : road_(windows), windows_(std::make_unique<X11Windows>()) {}
+AtspiAccessibility::AtspiAccessibility(Windows windows)
+    : road_(windows), bus_(Bus::shared()), windows_(std::make_unique<X11Windows>()) {}
 
-AtspiAccessibility::~AtspiAccessibility() = default;
+AtspiAccessibility::~AtspiAccessibility() {
+  // The listeners and objects go on the thread that made them.
+  bus_->call([this] {
+    state_.reset();
+    windows_.reset();
+  });
+}
 
-bool AtspiAccessibility::isBusEnabled() {
+void AtspiAccessibility::runOnBus(std::function<void()> work) { bus_->post(std::move(work)); }
+
+Element AtspiAccessibility::wrap(void* adopted) const {
+  if (adopted == nullptr) return nullptr;
+  return std::make_shared<AtspiElement>(static_cast<AtspiAccessible*>(adopted), bus_);
+}
+
+std::optional<bool> AtspiAccessibility::askBusEnabled(int limitMs) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
                                                     QStringLiteral("Get"));
   get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-  const QDBusMessage reply = bus.call(get, QDBus::Block, kCallTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  const QDBusMessage reply = bus.call(get, QDBus::Block, limitMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
   return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
-bool AtspiAccessibility::start() { return connect(); }
+bool AtspiAccessibility::isBusEnabled() {
+  // The first answer may start the bus launcher and is waited for; after
+  // it the launcher runs and answers at once, and one slow to answer keeps
+  // the last answer rather than hold up the caller.
+  const int known = busEnabled_.load();
+  const std::optional<bool> on = askBusEnabled(known < 0 || bus_->here() ? kCallTimeoutMs : kQuickCallMs);
+  if (!on) return known == 1;
+  busEnabled_.store(*on ? 1 : 0);
+  return *on;
+}
+
+bool AtspiAccessibility::start() {
+  if (!isBusEnabled()) return false;
+  // Waited for, once: the listeners must hear the very next focus change.
+  return bus_->call([this] { return connect(); });
+}
 
 bool AtspiAccessibility::connect() {
   if (state_) return true;
@@ -297,9 +454,16 @@ bool AtspiAccessibility::connect() {
     qCWarning(lcApp, "accessibility bus unavailable (%d)", status);
     return false;
   }
-  atspi_set_timeout(kCallTimeoutMs, 15000);
+  // The bus's messages are dispatched by this thread's event loop from now
+  // on, never by the GUI thread's.
+  if (GMainContext* context = g_main_context_get_thread_default()) {
+    atspi_set_main_context(context);
+  } else {
+    qCWarning(lcApp, "accessibility bus: no event loop of its own for the bus thread");
+  }
+  atspi_set_timeout(kCallTimeoutMs, kStartAllowanceMs);
   state_ = std::make_unique<State>();
-  state_->owner = this;
+  state_->describe = [this](qint64 pid) { return applicationOf(pid, QString()); };
   GError* error = nullptr;
   state_->focus = atspi_event_listener_new(onFocus, state_.get(), nullptr);
   atspi_event_listener_register(state_->focus, "object:state-changed:focused", &error);
@@ -318,11 +482,10 @@ bool AtspiAccessibility::connect() {
 namespace {
 
 // The application's root on the accessibility bus, found by its process.
-GObjectRef<AtspiAccessible> applicationOf(qint64 pid) {
-  // Our own tree is served by this very thread: a blocking call into it
-  // would wait for itself until the time-out (each time one of our windows
-  // comes forward).
-  if (pid == 0 || pid == QCoreApplication::applicationPid()) return {};
+// Our own is never looked for: its tree is served by our GUI thread, which
+// may be the one waiting for this.
+GObjectRef<AtspiAccessible> rootOf(qint64 pid) {
+  if (pid == 0 || pid == ownPid()) return {};
   GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
   if (!desktop) return {};
   GError* error = nullptr;
@@ -339,10 +502,6 @@ GObjectRef<AtspiAccessible> applicationOf(qint64 pid) {
   return {};
 }
 
-}  // namespace
-
-namespace {
-
 std::optional<QString> nameOf(AtspiAccessible* a) {
   GError* error = nullptr;
   return takeString(atspi_accessible_get_name(a, &error), error);
@@ -354,11 +513,34 @@ void addX11(Application& app, const std::optional<X11Window>& window) {
   if (!window || window->pid != app.pid || app.pid == 0) return;
   app.window = window->id;
   app.windowClass = window->windowClass;
+  app.instance = window->instance;
   if (!window->desktopID.isEmpty()) app.desktopID = window->desktopID;
   else if (!window->windowClass.isEmpty()) app.desktopID = window->windowClass;
 }
 
 }  // namespace
+
+Application AtspiAccessibility::applicationOf(qint64 pid, const QString& name) {
+  Application app;
+  app.pid = pid;
+  app.name = name;
+  if (app.name.isEmpty()) {
+    if (auto root = rootOf(pid)) app.name = nameOf(root.p).value_or(QString());
+  }
+  // Wayland shows no client another's app id: the process stands in.
+  app.desktopID = processName(pid);
+  if (road_ == Windows::X11) {
+    for (const X11Window& w : windows_->clients()) {
+      if (w.pid != pid) continue;
+      addX11(app, w);
+      break;
+    }
+  } else {
+    addX11(app, windows_->active());
+  }
+  if (app.name.isEmpty()) app.name = !app.windowClass.isEmpty() ? app.windowClass : app.desktopID;
+  return app;
+}
 
 QList<Application> AtspiAccessibility::busApplications() {
   QList<Application> out;
@@ -375,9 +557,9 @@ QList<Application> AtspiAccessibility::busApplications() {
     if (!root) continue;
     Application app;
     app.pid = pidOf(root.p);
-    if (app.pid == 0) continue;
+    // Our own root is not asked its name: we know it.
+    if (app.pid == 0 || app.pid == ownPid()) continue;
     app.name = nameOf(root.p).value_or(QString());
-    // Wayland shows no client another's app id: the process stands in.
     app.desktopID = processName(app.pid);
     if (app.name.isEmpty()) app.name = app.desktopID;
     out << app;
@@ -388,39 +570,38 @@ QList<Application> AtspiAccessibility::busApplications() {
 std::optional<Application> AtspiAccessibility::activeFrame() {
   if (!connect()) return std::nullopt;
   // The window the last activation named, while it stays active; else the
-  // one window on the bus that says it is. The bus's applications are
-  // listed once: each costs calls into its process.
+  // one window of another application on the bus that says it is. Our own
+  // windows are never asked (the last activation of one of ours is not
+  // kept).
   qint64 pid = 0;
-  if (state_->lastActivated && hasState(state_->lastActivated.p, ATSPI_STATE_ACTIVE)) {
-    pid = pidOf(state_->lastActivated.p);
+  if (state_->lastActivated && hasState(state_->lastActivated.p, ATSPI_STATE_ACTIVE)) pid = state_->lastActivatedPid;
+  // The keyboard's element tells too (a window activated before we
+  // listened): asking every application instead waits for any that hangs.
+  if (pid == 0 && state_->lastFocused && hasState(state_->lastFocused.p, ATSPI_STATE_FOCUSED)) {
+    pid = state_->lastFocusedPid;
   }
-  const QList<Application> apps = busApplications();
-  if (pid == 0) {
-    for (const Application& app : apps) {
-      auto root = applicationOf(app.pid);
-      if (!root) continue;
-      GError* error = nullptr;
-      const gint n = atspi_accessible_get_child_count(root.p, &error);
+  if (pid != 0) return applicationOf(pid, QString());
+  for (const Application& app : busApplications()) {
+    auto root = rootOf(app.pid);
+    if (!root) continue;
+    GError* error = nullptr;
+    const gint n = atspi_accessible_get_child_count(root.p, &error);
+    clear(error);
+    for (gint i = 0; i < n; ++i) {
+      error = nullptr;
+      GObjectRef<AtspiAccessible> w(atspi_accessible_get_child_at_index(root.p, i, &error));
       clear(error);
-      for (gint i = 0; i < n && pid == 0; ++i) {
-        error = nullptr;
-        GObjectRef<AtspiAccessible> w(atspi_accessible_get_child_at_index(root.p, i, &error));
-        clear(error);
-        if (w && hasState(w.p, ATSPI_STATE_ACTIVE)) pid = app.pid;
-      }
-      if (pid != 0) break;
+      if (w && hasState(w.p, ATSPI_STATE_ACTIVE)) return applicationOf(app.pid, app.name);
     }
-  }
-  if (pid == 0) return std::nullopt;
-  for (Application app : apps) {
-    if (app.pid != pid) continue;
-    addX11(app, windows_->active());
-    return app;
   }
   return std::nullopt;
 }
 
 std::optional<Application> AtspiAccessibility::frontmost() {
+  return bus_->call([this] { return frontmostOnBus(); });
+}
+
+std::optional<Application> AtspiAccessibility::frontmostOnBus() {
   if (road_ == Windows::Wayland) return activeFrame();
   const std::optional<X11Window> window = windows_->active();
   if (!window) return std::nullopt;
@@ -431,10 +612,7 @@ std::optional<Application> AtspiAccessibility::frontmost() {
   app.instance = window->instance;
   app.desktopID = !window->desktopID.isEmpty() ? window->desktopID : window->windowClass;
   if (connect()) {
-    if (auto root = applicationOf(app.pid)) {
-      GError* error = nullptr;
-      app.name = takeString(atspi_accessible_get_name(root.p, &error), error).value_or(QString());
-    }
+    if (auto root = rootOf(app.pid)) app.name = nameOf(root.p).value_or(QString());
   }
   if (app.name.isEmpty()) app.name = window->windowClass;
   if (app.name.isEmpty() && app.pid != 0) app.name = processName(app.pid);
@@ -442,6 +620,10 @@ std::optional<Application> AtspiAccessibility::frontmost() {
 }
 
 QList<Application> AtspiAccessibility::running() {
+  return bus_->call([this] { return runningOnBus(); });
+}
+
+QList<Application> AtspiAccessibility::runningOnBus() {
   if (road_ == Windows::Wayland) return busApplications();
   QList<Application> out;
   const bool bus = connect();
@@ -456,10 +638,7 @@ QList<Application> AtspiAccessibility::running() {
     app.instance = w.instance;
     app.desktopID = !w.desktopID.isEmpty() ? w.desktopID : w.windowClass;
     if (bus) {
-      if (auto root = applicationOf(app.pid)) {
-        GError* error = nullptr;
-        app.name = takeString(atspi_accessible_get_name(root.p, &error), error).value_or(QString());
-      }
+      if (auto root = rootOf(app.pid)) app.name = nameOf(root.p).value_or(QString());
     }
     if (app.name.isEmpty()) app.name = w.windowClass;
     out << app;
@@ -468,8 +647,12 @@ QList<Application> AtspiAccessibility::running() {
 }
 
 Element AtspiAccessibility::focusedWindow(const Application& app) {
+  return bus_->call([this, &app] { return focusedWindowOnBus(app); });
+}
+
+Element AtspiAccessibility::focusedWindowOnBus(const Application& app) {
   if (!connect()) return nullptr;
-  auto root = applicationOf(app.pid);
+  auto root = rootOf(app.pid);
   if (!root) return nullptr;
   const std::optional<X11Window> active = windows_->active();
   GError* error = nullptr;
@@ -485,10 +668,9 @@ Element AtspiAccessibility::focusedWindow(const Application& app) {
     if (hasState(w, ATSPI_STATE_ACTIVE)) {
       if (byTitle != nullptr) g_object_unref(byTitle);
       if (only != nullptr) g_object_unref(only);
-      return AtspiElement::wrap(w);
+      return wrap(w);
     }
-    error = nullptr;
-    const std::optional<QString> name = takeString(atspi_accessible_get_name(w, &error), error);
+    const std::optional<QString> name = nameOf(w);
     if (byTitle == nullptr && active && active->pid == app.pid && active->title && name == active->title) {
       byTitle = static_cast<AtspiAccessible*>(g_object_ref(w));
     }
@@ -499,35 +681,100 @@ Element AtspiAccessibility::focusedWindow(const Application& app) {
   // system's active window, matched by its title, or the only one.
   if (byTitle != nullptr) {
     if (only != nullptr) g_object_unref(only);
-    return AtspiElement::wrap(byTitle);
+    return wrap(byTitle);
   }
-  return AtspiElement::wrap(only);
+  return wrap(only);
 }
 
-Element AtspiAccessibility::focusedElement(const Application& app) {
-  Element focused = focusedIn(app);
-  if (!focused || focused->role() != QLatin1String("document web") || !state_->lastSelected) return focused;
-  // Chromium's focused page reports an object-replacement character as its
-  // selection; the real one is on the paragraph that announced it, below
-  // the page.
-  AtspiAccessible* page = rawOf(focused);
-  AtspiAccessible* selected = state_->lastSelected.p;
-  if (selected == page || pidOf(selected) != app.pid) return focused;
-  GObjectRef<AtspiAccessible> up(static_cast<AtspiAccessible*>(g_object_ref(selected)));
+namespace {
+
+bool takesText(AtspiAccessible* a) {
+  GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(a));
+  return static_cast<bool>(text);
+}
+
+bool showsSelection(AtspiAccessible* a) {
+  GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(a));
+  if (!text) return false;
+  GError* error = nullptr;
+  const gint n = atspi_text_get_n_selections(text.p, &error);
+  clear(error);
+  return n > 0;
+}
+
+// Whether `inner` lies below `outer` (within the climb's bound).
+bool below(AtspiAccessible* inner, AtspiAccessible* outer) {
+  GObjectRef<AtspiAccessible> up(static_cast<AtspiAccessible*>(g_object_ref(inner)));
   for (int i = 0; up && i < kSelectionClimb; ++i) {
     GError* error = nullptr;
     GObjectRef<AtspiAccessible> parent(atspi_accessible_get_parent(up.p, &error));
     clear(error);
-    if (parent.p == page) return AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(selected)));
+    if (parent.p == outer) return true;
     up = std::move(parent);
   }
+  return false;
+}
+
+// The text field of a focused editable combo box (Qt 5 reports the focus on
+// the box, whose text is its child's): the first editable element that
+// takes text, one or two levels down.
+AtspiAccessible* fieldOf(AtspiAccessible* focused) {
+  std::deque<std::pair<GObjectRef<AtspiAccessible>, int>> queue;
+  queue.emplace_back(GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(focused))), 0);
+  constexpr int kDepth = 2;
+  constexpr int kChildren = 16;
+  while (!queue.empty()) {
+    auto [e, depth] = std::move(queue.front());
+    queue.pop_front();
+    if (depth > 0 && takesText(e.p) && hasState(e.p, ATSPI_STATE_EDITABLE)) {
+      return static_cast<AtspiAccessible*>(g_object_ref(e.p));
+    }
+    if (depth == kDepth) continue;
+    GError* error = nullptr;
+    const gint n = atspi_accessible_get_child_count(e.p, &error);
+    clear(error);
+    for (gint i = 0; i < n && i < kChildren; ++i) {
+      error = nullptr;
+      GObjectRef<AtspiAccessible> c(atspi_accessible_get_child_at_index(e.p, i, &error));
+      clear(error);
+      if (c) queue.emplace_back(std::move(c), depth + 1);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Element AtspiAccessibility::focusedElement(const Application& app) {
+  return bus_->call([this, &app] { return focusedElementOnBus(app); });
+}
+
+Element AtspiAccessibility::focusedElementOnBus(const Application& app) {
+  Element focused = focusedIn(app);
+  AtspiAccessible* raw = rawOf(focused);
+  if (raw != nullptr && !takesText(raw) && focused->role() == QLatin1String("combo box")) {
+    if (AtspiAccessible* field = fieldOf(raw)) return wrap(field);
+  }
+  // A page's selection is announced by the paragraph that holds it: below
+  // the focused page (Chromium's page reports an object-replacement
+  // character as its selection), or anywhere in a window that reports no
+  // focus at all (WebKit's, after a double click on a page).
+  if (!state_ || !state_->lastSelected || !ofApplication(state_->lastSelectedPid, app.pid)) return focused;
+  AtspiAccessible* selected = state_->lastSelected.p;
+  if (!focused) {
+    if (!showsSelection(selected)) return focused;
+    return wrap(g_object_ref(selected));
+  }
+  if (focused->role() != QLatin1String("document web") || selected == raw) return focused;
+  if (below(selected, raw)) return wrap(g_object_ref(selected));
   return focused;
 }
 
 Element AtspiAccessibility::focusedIn(const Application& app) {
   if (!connect()) return nullptr;
+  if (app.pid == 0 || app.pid == ownPid()) return nullptr;
   if (state_->lastFocused && state_->lastFocusedPid == app.pid && hasState(state_->lastFocused.p, ATSPI_STATE_FOCUSED)) {
-    return AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(state_->lastFocused.p)));
+    return wrap(g_object_ref(state_->lastFocused.p));
   }
   // Focus that moved before we listened: look for it in the showing part of
   // the active window, or of every window when the tree marks none active.
@@ -537,10 +784,10 @@ Element AtspiAccessibility::focusedIn(const Application& app) {
   // the deepest of those, as the widget the keys go to sits below its
   // containers; without one, the deepest focused element.
   QList<Element> roots;
-  if (Element active = focusedWindow(app)) {
+  if (Element active = focusedWindowOnBus(app)) {
     roots << active;
   } else {
-    roots = windows(app);
+    roots = windowsOnBus(app);
   }
   struct Found {
     Element element;
@@ -550,28 +797,38 @@ Element AtspiAccessibility::focusedIn(const Application& app) {
   Found best;
   QQueue<std::pair<Element, int>> queue;
   for (const Element& root : roots) queue.enqueue({root, 0});
-  // GTK 4 marks no widget SHOWING: there the walk cannot skip hidden parts.
-  const bool showingKnown = !roots.isEmpty() && hasState(rawOf(roots.first()), ATSPI_STATE_SHOWING);
   int visited = 0;
   while (!queue.isEmpty() && visited < kFocusSearchLimit) {
     const auto [e, depth] = queue.dequeue();
     ++visited;
     AtspiAccessible* raw = rawOf(e);
     if (hasState(raw, ATSPI_STATE_FOCUSED)) {
-      GObjectRef<AtspiText> text(atspi_accessible_get_text_iface(raw));
-      const bool takesText = static_cast<bool>(text);
-      if (!best.element || (takesText && !best.takesText) || (takesText == best.takesText && depth > best.depth)) {
-        best = Found{e, takesText, depth};
+      const bool text = takesText(raw);
+      if (!best.element || (text && !best.takesText) || (text == best.takesText && depth > best.depth)) {
+        best = Found{e, text, depth};
       }
     }
     // Lists and tables with thousands of rows manage their descendants;
     // their focus is reported on them, not on a row.
     if (hasState(raw, ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
+    // Hidden parts (another tab's page) are skipped where the toolkit marks
+    // what shows. GTK 4 marks only its windows SHOWING: where no child says
+    // it shows, the toolkit does not say, and every child is looked at.
     const int n = e->childCount();
-    for (int i = 0; i < n && queue.size() + visited < kFocusSearchLimit; ++i) {
+    QList<Element> children;
+    bool anyShowing = false;
+    for (int i = 0; i < n && queue.size() + visited + children.size() < kFocusSearchLimit; ++i) {
       Element c = e->child(i);
-      if (c && (!showingKnown || hasState(rawOf(c), ATSPI_STATE_SHOWING))) queue.enqueue({c, depth + 1});
+      if (!c) continue;
+      if (hasState(rawOf(c), ATSPI_STATE_SHOWING)) {
+        if (!anyShowing) children.clear();
+        anyShowing = true;
+        children << c;
+      } else if (!anyShowing) {
+        children << c;
+      }
     }
+    for (const Element& c : children) queue.enqueue({c, depth + 1});
   }
   if (best.element) {
     // Found once, then known the way a focus event makes it known.
@@ -582,11 +839,15 @@ Element AtspiAccessibility::focusedIn(const Application& app) {
 }
 
 QList<Element> AtspiAccessibility::windows(const Application& app) {
+  return bus_->call([this, &app] { return windowsOnBus(app); });
+}
+
+QList<Element> AtspiAccessibility::windowsOnBus(const Application& app) {
   QList<Element> out;
   if (!connect()) return out;
-  auto root = applicationOf(app.pid);
+  auto root = rootOf(app.pid);
   if (!root) return out;
-  const Element rootElement = AtspiElement::wrap(static_cast<AtspiAccessible*>(g_object_ref(root.p)));
+  const Element rootElement = wrap(g_object_ref(root.p));
   const int n = rootElement->childCount();
   for (int i = 0; i < n; ++i) {
     if (Element w = rootElement->child(i)) out << w;
@@ -595,30 +856,36 @@ QList<Element> AtspiAccessibility::windows(const Application& app) {
 }
 
 std::optional<QString> AtspiAccessibility::windowTitle(const Application& app) {
-  return windows_->title(app.window);
+  return bus_->call([this, &app] { return windows_->title(app.window); });
 }
 
 bool AtspiAccessibility::holdsPseudoTerminal(const Application& app) { return dravin::holdsPseudoTerminal(app.pid); }
 
 bool AtspiAccessibility::enable(const Application& app) {
-  // Reading the root and its windows is what makes Chromium-family
-  // browsers (and Electron applications) build their web trees.
-  const QList<Element> found = windows(app);
-  for (const Element& w : found) w->childCount();
-  return connect() && applicationOf(app.pid);
+  return bus_->call([this, &app] {
+    // Reading the root and its windows is what makes Chromium-family
+    // browsers (and Electron applications) build their web trees.
+    const QList<Element> found = windowsOnBus(app);
+    for (const Element& w : found) w->childCount();
+    return connect() && static_cast<bool>(rootOf(app.pid));
+  });
 }
 
 bool AtspiAccessibility::closeWindow(const Application& app, const QString& title) {
   if (title.isEmpty()) return false;
-  for (const X11Window& w : windows_->clients()) {
-    if (w.pid == app.pid && w.title && w.title->contains(title)) return windows_->close(w.id);
-  }
-  return false;
+  return bus_->call([this, &app, &title] {
+    for (const X11Window& w : windows_->clients()) {
+      if (w.pid == app.pid && w.title && w.title->contains(title)) return windows_->close(w.id);
+    }
+    return false;
+  });
 }
 
 void AtspiAccessibility::watchActivations(std::function<void(const Application&)> handler) {
-  if (!connect()) return;
-  state_->onActivated = std::move(handler);
+  bus_->call([this, &handler] {
+    if (!connect()) return;
+    state_->onActivated = std::move(handler);
+  });
 }
 
 }  // namespace dravin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "platform/accessibility/Accessibility.h"
@@ -12,6 +13,13 @@ class X11Windows;
 // X11, the application's tree from AT-SPI2. The accessibility bus is
 // reached only once the desktop has switched it on.
 //
+// Every AT-SPI call runs on a thread of its own (the bus thread, one per
+// process as AT-SPI's own state is), where the bus's events are delivered
+// too: a call into an application that is slow to answer holds up that
+// thread, never the GUI thread. Calls made from
+// another thread wait for the bus thread (tests and developer tools do
+// that; the capture road hands its work over with runOnBus).
+//
 // In a Wayland session no client sees another's windows: the active window
 // is the accessibility bus's frame with the ACTIVE state (followed through
 // window:activate events), and X11 adds what it knows only for an XWayland
@@ -22,6 +30,7 @@ class AtspiAccessibility : public Accessibility {
   explicit AtspiAccessibility(Windows windows = Windows::X11);
   ~AtspiAccessibility() override;
 
+  void runOnBus(std::function<void()> work) override;
   bool isBusEnabled() override;
   bool start() override;
   std::optional<Application> frontmost() override;
@@ -36,17 +45,35 @@ class AtspiAccessibility : public Accessibility {
   void watchActivations(std::function<void(const Application&)> handler) override;
 
   struct State;
+  class Bus;
 
  private:
+  // All of these run on the bus thread.
   bool connect();
-  // The focused element as the bus or the tree says, before Chromium's page
-  // hands its selection to a paragraph.
+  std::optional<Application> frontmostOnBus();
+  QList<Application> runningOnBus();
+  Element focusedElementOnBus(const Application& app);
+  Element focusedWindowOnBus(const Application& app);
+  QList<Element> windowsOnBus(const Application& app);
+  // The focused element as the bus or the tree says, before a page hands
+  // its selection to a paragraph.
   Element focusedIn(const Application& app);
   std::optional<Application> activeFrame();
   QList<Application> busApplications();
+  // The application of a process with a tree on the bus, as far as the bus
+  // and the window system tell.
+  Application applicationOf(qint64 pid, const QString& name);
+  Element wrap(void* adopted) const;
+
+  // Asks the bus launcher whether the bus is on, waiting for its answer.
+  static std::optional<bool> askBusEnabled(int limitMs);
+
   Windows road_;
+  std::shared_ptr<Bus> bus_;
   std::unique_ptr<X11Windows> windows_;
   std::unique_ptr<State> state_;
+  // The launcher's last answer: -1 before the first.
+  std::atomic<int> busEnabled_{-1};
 };
 
 }  // namespace dravin

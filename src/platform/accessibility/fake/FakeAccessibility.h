@@ -61,6 +61,8 @@ class FakeAccessibility : public Accessibility {
   // Reports a window activation to the watcher, as the desktop would.
   void activate(const Application& app);
 
+  // Work for the bus runs at once, on the caller's thread.
+  void runOnBus(std::function<void()> work) override { work(); }
   bool isBusEnabled() override { return busEnabled; }
   bool start() override;
   std::optional<Application> frontmost() override { return front; }

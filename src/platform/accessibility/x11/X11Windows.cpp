@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 namespace dravin {
 
@@ -43,6 +44,25 @@ std::optional<Property> property(Display* d, Window w, const char* name, Atom ty
 }
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The process of the client that made the window, as the X server knows
+// it from the client's connection (the X-Resource extension); 0 when the
+// server cannot tell (a client on another machine, no extension).
+qint64 clientProcess(Display* d, Window w) {
+  int event = 0;
+  int error = 0;
+  if (!XResQueryExtension(d, &event, &error)) return 0;
+  XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+  long count = 0;
+  XResClientIdValue* values = nullptr;
+  if (XResQueryClientIds(d, 1, &spec, &count, &values) != Success) return 0;
+  qint64 pid = 0;
+  for (long i = 0; i < count && pid <= 0; ++i) {
+    if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID) pid = XResGetClientPid(&values[i]);
+  }
+  XResClientIdsDestroy(count, values);
+  return pid > 0 ? pid : 0;
+}
 
 }  // namespace
 
@@ -95,6 +115,8 @@ std::optional<X11Window> X11Windows::describe(unsigned long window) {
   if (auto pid = property(display_, window, "_NET_WM_PID", XA_CARDINAL); pid && !pid->items.isEmpty()) {
     out.pid = static_cast<qint64>(pid->items.first());
   }
+  // Tk and Xaw programs (xterm among them) set no _NET_WM_PID.
+  if (out.pid == 0) out.pid = clientProcess(display_, window);
   if (auto cls = property(display_, window, "WM_CLASS", XA_STRING)) {
     const QList<QByteArray> parts = cls->bytes.split('\0');
     if (!parts.isEmpty()) out.instance = QString::fromLocal8Bit(parts.value(0));

@@ -12,7 +12,7 @@ namespace dravin {
 // One top-level window of another client, as the window system has it.
 struct X11Window {
   quint64 id = 0;
-  qint64 pid = 0;         // _NET_WM_PID, 0 when the client did not set it
+  qint64 pid = 0;         // _NET_WM_PID, else the client's process as the server knows it; 0 when unknown
   QString instance;       // WM_CLASS instance ("xterm")
   QString windowClass;    // WM_CLASS class ("XTerm")
   QString desktopID;      // the desktop entry id the client announces, "" when none

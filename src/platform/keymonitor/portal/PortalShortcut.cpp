@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QStringList>
 
@@ -126,12 +127,16 @@ bool PortalShortcut::bind(const BoundKey& key) {
                       {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts)}};
   QDBusMessage create = QDBusMessage::createMethodCall(kPortal, kPortalPath, kShortcuts, QStringLiteral("CreateSession"));
   create << options;
-  const QDBusMessage reply = bus.call(create, QDBus::Block, kCallTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage) {
-    qCWarning(lcApp, "shortcut portal: %s", qUtf8Printable(reply.errorMessage()));
+  // The answer comes later: the portal may have to start its back end.
+  const QString request = requestPath_;
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(create, kCallTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    if (!w->isError() || request != requestPath_) return;
+    qCWarning(lcApp, "shortcut portal: %s", qUtf8Printable(w->error().message()));
     bound_.reset();
-    return false;
-  }
+    emit sessionRefused();
+  });
   qCInfo(lcApp, "shortcut portal: asked for %s", qUtf8Printable(*preferred));
   return true;
 }
@@ -158,12 +163,14 @@ void PortalShortcut::closeSession() {
 void PortalShortcut::onResponse(uint response, const QVariantMap& results) {
   if (response != 0) {
     qCWarning(lcApp, "shortcut portal: the session was refused (%u)", response);
+    emit sessionRefused();
     return;
   }
   // A text in older portals, an object path in newer ones.
   const QVariant handle = results.value(QStringLiteral("session_handle"));
   session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
   qCInfo(lcApp, "shortcut portal: session made");
+  emit sessionMade();
 }
 
 void PortalShortcut::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong, const QVariantMap&) {

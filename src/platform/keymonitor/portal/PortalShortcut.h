@@ -37,6 +37,13 @@ class PortalShortcut : public QObject, public KeyMonitor, public ShortcutBinding
   // Whether the portal made the session of the bound shortcut.
   bool hasSession() const { return !session_.isEmpty(); }
 
+ signals:
+  // The portal's answer to the last bind: the session was made, or it was
+  // refused or failed (a portal that names global shortcuts may still
+  // have no back end that keeps them for this desktop).
+  void sessionMade();
+  void sessionRefused();
+
  private slots:
   void onResponse(uint response, const QVariantMap& results);
   void onActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp, const QVariantMap& options);

@@ -22,6 +22,11 @@ class FakeLanguageRecogniser : public LanguageRecogniser {
 
   void answerOpen(const QString& text, Hypothesis answer) { open_.insert(text, answer); }
   void answerConstrained(const QString& text, Hypothesis answer) { constrained_.insert(text, answer); }
+  // The share of the text's words a language's dictionary accepts (none
+  // unless told).
+  void accept(const QString& text, const QString& language, double share) {
+    accepted_.insert(text + QLatin1Char('\t') + language, share);
+  }
   // The text does not fit the language (every text fits every language
   // unless told).
   void ruleOut(const QString& text, const QString& language) { ruledOut_.insert(text + QLatin1Char('\t') + language); }
@@ -47,6 +52,10 @@ class FakeLanguageRecogniser : public LanguageRecogniser {
     return it.value();
   }
 
+  bool holdsWords(const QString& text, const QString& language, double share) const override {
+    const auto it = accepted_.constFind(text + QLatin1Char('\t') + language);
+    return it != accepted_.constEnd() && it.value() >= share;
+  }
   bool fits(const QString& text, const QString& language) const override {
     return !ruledOut_.contains(text + QLatin1Char('\t') + language);
   }
@@ -66,6 +75,7 @@ class FakeLanguageRecogniser : public LanguageRecogniser {
  private:
   QHash<QString, Hypothesis> open_;
   QHash<QString, Hypothesis> constrained_;
+  QHash<QString, double> accepted_;
   QSet<QString> ruledOut_;
   QSet<QString> confused_;
   mutable std::mutex mutex_;

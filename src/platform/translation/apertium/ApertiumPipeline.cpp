@@ -1,5 +1,7 @@
 #include "platform/translation/apertium/ApertiumPipeline.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QDeadlineTimer>
 #include <QPointer>
 
@@ -134,6 +136,10 @@ QCoro::Task<bool> ApertiumPipeline::start() {
   for (QProcess* process : processes_) {
     process->start();
     const bool started = co_await qCoro(process).waitForStarted(std::chrono::seconds(10));
+    if (!self) co_return false;
+    // Each start forks this process; the event loop takes a turn between
+    // them, so a pipeline of many programs never holds it for long.
+    if (started) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self) co_return false;
     if (!started) {
       stop(QStringLiteral("could not start %1").arg(process->program()));

@@ -11,7 +11,7 @@
 
 #include "core/notebook/Capture.h"
 #include "core/notebook/Lookup.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/Defaults.h"
 #include "support/ApiServer.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/traypanel/MenuPopup.h"
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 #include "core/notebook/StoredReading.h"
 #include "platform/defaults/Defaults.h"
 #include "support/ApiServer.h"
@@ -53,8 +53,8 @@ void writeReading(const QString& notebook, const QString& title) {
   const auto store = services.openStore(notebook, &error);
   ASSERT_TRUE(store) << error.toStdString();
   auto reading = store->context().create<StoredReading>();
-  reading->title = title;
-  reading->sections = {StoredSection{std::nullopt, 2, {QStringLiteral("Apples ripen in the autumn.")}},
+  reading.edit()->title = title;
+  reading.edit()->sections = {StoredSection{std::nullopt, 2, {QStringLiteral("Apples ripen in the autumn.")}},
                        StoredSection{QStringLiteral("Pears"), 2, {QStringLiteral("Pears follow them.")}}};
   ASSERT_TRUE(store->context().save());
 }

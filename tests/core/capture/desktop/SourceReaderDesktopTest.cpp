@@ -282,6 +282,21 @@ TEST_F(SourceReaderDesktopTest, NoCopyReachesAWindowWhoseProcessHoldsAPseudoTerm
   EXPECT_EQ(keysUpToMarker(keys), QByteArray("x\n"));
 }
 
+TEST_F(SourceReaderDesktopTest, NoCopyReachesATkWindowWithoutAProcessIdWhoseProcessHoldsAPseudoTerminal) {
+  test::TempDir dir;
+  const QString keys = dir.path(QStringLiteral("keys"));
+  // Debian's wish: Tk names no process on its windows (no _NET_WM_PID) and
+  // shows no tree; the X server still knows the client's process.
+  auto target = test::DesktopTarget::tk({QStringLiteral("--title"), QStringLiteral("Tk console"),
+                                         QStringLiteral("--keys"), keys, QStringLiteral("--pty"), QStringLiteral("yes"),
+                                         QStringLiteral("--text"), QStringLiteral("% make all")});
+  ASSERT_TRUE(target && target->waitReady() && target->focus());
+  ASSERT_TRUE(inFront(*target, false)) << "the window's process is known";
+
+  EXPECT_FALSE(QCoro::waitFor(reader.read(true)));
+  EXPECT_EQ(keysUpToMarker(keys), QByteArray("x\n")) << "no Ctrl+C reached it";
+}
+
 TEST_F(SourceReaderDesktopTest, AQtApplicationsFreshCopyIsReadTheFirstTime) {
   // Without a tree and with no PRIMARY of its own, only its copy can be read.
   auto target = test::DesktopTarget::qt({QStringLiteral("--no-tree"), QStringLiteral("--title"), QStringLiteral("Plain Qt"),
@@ -373,6 +388,58 @@ TEST_F(SourceReaderDesktopTest, TheFirstCaptureAfterStartSeesTheCopyAndTheFocus)
     EXPECT_EQ(selection->text, QStringLiteral("brown"));
     EXPECT_EQ(selection->sentence, c.sentence ? std::optional<QString>(kSentence) : std::nullopt);
   }
+}
+
+}  // namespace
+}  // namespace dravin
+
+namespace dravin {
+namespace {
+
+// gnome-text-editor (GTK 4), focused and its word selected before the road
+// starts: no focus event tells where the focus is, and GTK 4 marks only its
+// windows SHOWING, so the whole window is searched.
+TEST(SourceReaderGtk4Desktop, AnEditorFocusedBeforeTheStartIsReadWithItsSentenceAndParagraph) {
+  const QString program = QStringLiteral("/usr/bin/gnome-text-editor");
+  if (!QFile::exists(program)) GTEST_SKIP() << "gnome-text-editor is not installed";
+  ASSERT_TRUE(test::setAccessibilityBus(true));
+  test::TempDir dir;
+  const QString path = dir.path(QStringLiteral("chapter.txt"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((kParagraph + QStringLiteral("\nA last line.")).toUtf8());
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+  env.remove(QStringLiteral("NO_AT_BRIDGE"));
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+    env.insert(QLatin1String(name), dir.path(QLatin1String(name)));
+  }
+  auto editor = test::DesktopTarget::application(program, {QStringLiteral("--standalone"), path}, env);
+  ASSERT_TRUE(editor && editor->waitReady() && editor->focus());
+  // The file is shown a moment after the window.
+  test::waitUntil([] { return false; }, 1500);
+  // The first word.
+  xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("ctrl+Home"),
+           QStringLiteral("ctrl+shift+Right")});
+  test::waitUntil([] { return false; }, 500);
+
+  SentKeys sent;
+  X11Clipboard clipboard{sent};
+  AtspiAccessibility accessibility;
+  SourceReader reader{accessibility, clipboard};
+  ASSERT_TRUE(accessibility.start());
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto front = accessibility.frontmost();
+    return front && front->pid == editor->pid();
+  }));
+  const std::optional<Selection> selection = QCoro::waitFor(reader.read(true));
+  ASSERT_TRUE(selection.has_value());
+  EXPECT_EQ(selection->text, QStringLiteral("Reading"));
+  EXPECT_EQ(selection->sentence, QStringLiteral("Reading builds vocabulary."));
+  EXPECT_EQ(selection->paragraph, kParagraph);
+  EXPECT_EQ(selection->source.windowTitle.value_or(QString()).contains(QStringLiteral("chapter")), true);
 }
 
 }  // namespace

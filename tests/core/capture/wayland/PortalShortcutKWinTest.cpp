@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <vector>
 
 #include "core/capture/KeyTrigger.h"
@@ -55,17 +54,6 @@ bool pressPortalShortcut(const QString& id) {
   return false;
 }
 
-// The portal's services outlive this test's bus unless ended: they are ours
-// (started by it), and end with the test.
-struct PortalServices {
-  ~PortalServices() {
-    for (const char* name : {"org.freedesktop.impl.portal.desktop.kde", "org.freedesktop.portal.Desktop"}) {
-      const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(QLatin1String(name));
-      if (pid.isValid() && pid.value() > 0) ::kill(static_cast<pid_t>(pid.value()), SIGTERM);
-    }
-  }
-};
-
 // KDE Plasma's one-press shortcut: registered through the GlobalShortcuts
 // portal, pressed, and read from a native Wayland window.
 TEST(PortalShortcutKWin, ACustomShortcutThroughThePortalReadsTheSelection) {
@@ -76,7 +64,7 @@ TEST(PortalShortcutKWin, ACustomShortcutThroughThePortalReadsTheSelection) {
     GTEST_SKIP() << "the KDE desktop portal is not installed";
   }
   const QProcessEnvironment client = kwin->clientEnvironment();
-  PortalServices portalServices;
+  test::PortalServices portalServices;
   // The portal is started by this test's bus: it must find the compositor.
   using Environment = QMap<QString, QString>;
   qDBusRegisterMetaType<Environment>();

@@ -1,5 +1,6 @@
 #include "core/capture/SourceReader.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/keymonitor/wayland/CopyOfferMonitor.h"
 #include "platform/wayland/DataControl.h"
 #include "support/DesktopTarget.h"
+#include "support/TempDir.h"
 #include "support/WaylandSession.h"
 
 namespace dravin {
@@ -135,6 +137,28 @@ TEST_F(SourceReaderKWinTest, NativeWaylandWindowsAreReadThroughTheAccessibilityB
     expectTheSelectionAndItsSource(QCoro::waitFor(reader->read(true)), *t, title);
     EXPECT_EQ(clipboard->changeCount(), changes) << "the clipboard is not touched";
   }
+}
+
+// KDE's save dialog (a Qt 5 program): Qt 5 reports the focus on the
+// file name's editable combo box, which has no text; its field has.
+TEST_F(SourceReaderKWinTest, KdesSaveDialogsFileNameIsReadFromItsComboBoxsField) {
+  const QString program = QStringLiteral("/usr/bin/kdialog");
+  if (!QFile::exists(program)) GTEST_SKIP() << "kdialog is not installed";
+  test::TempDir dir;
+  QProcessEnvironment env = kwin->clientEnvironment();
+  env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  auto dialog = test::DesktopTarget::application(
+      program, {QStringLiteral("--getsavefilename"), dir.path(QStringLiteral("Reading notes.txt"))}, env);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(inFront(*dialog));
+  // Read as right after a start, when no focus event told where the focus is.
+  AtspiAccessibility fresh{AtspiAccessibility::Windows::Wayland};
+  ASSERT_TRUE(fresh.start());
+  SourceReader freshReader{fresh, *clipboard};
+  const auto selection = QCoro::waitFor(freshReader.read(true));
+  ASSERT_TRUE(selection.has_value());
+  EXPECT_EQ(selection->text, QStringLiteral("Reading notes.txt")) << "the field's selection";
+  EXPECT_EQ(selection->source.app, QStringLiteral("kdialog"));
 }
 
 TEST_F(SourceReaderKWinTest, AClipboardPutBackIsServedByteForByteAndIsNoCopy) {

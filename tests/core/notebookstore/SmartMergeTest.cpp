@@ -1,4 +1,4 @@
-#include "core/notebook/SmartMerge.h"
+#include "core/notebookstore/SmartMerge.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "core/notebook/DeletedWord.h"
 #include "core/notebook/Word.h"
 #include "core/notebook/WrittenSentence.h"
-#include "NotebookStore.h"
+#include "core/notebook/NotebookStore.h"
 #include "support/LanguageParts.h"
 
 namespace dravin {
@@ -31,6 +31,10 @@ TEST(SmartMergeKeys, NormalizedLemma) {
       {QStringLiteral("\tRock'n'Roll!\n"), QStringLiteral("rock'n'roll")},
       {QStringLiteral("café\u0301"), QStringLiteral("café\u0301")},  // a combining mark counts as a letter
       {QStringLiteral("日本語。"), QStringLiteral("日本語")},
+      // one apostrophe for the key, however it was typed
+      {QStringLiteral("d\u2019un"), QStringLiteral("d'un")},
+      {QStringLiteral("D\u02BCun"), QStringLiteral("d'un")},
+      {QStringLiteral("aujourd'hui"), QStringLiteral("aujourd'hui")},
   };
   for (const auto& [text, key] : cases) EXPECT_EQ(SmartMerge::normalizedLemma(text), key) << text.toStdString();
 }
@@ -81,7 +85,7 @@ class SmartMergeTest : public ::testing::Test {
     auto capture = std::make_shared<Capture>();
     capture->rawText = lemma;
     capture->capturedAt = capturedAt;
-    w->captures.append(capture);
+    w.edit()->captures.append(capture);
     return w;
   }
   store::Context& ctx() { return notebook.context(); }
@@ -100,21 +104,22 @@ TEST_F(SmartMergeTest, MergeCarriesEverythingOverAndLeavesATombstone) {
   auto target = word(QStringLiteral("go"), at("2026-03-05T10:00:00Z"));
   auto source = word(QStringLiteral("goes"), at("2026-03-01T10:00:00Z"));
   auto sentence = std::make_shared<WrittenSentence>();
-  source->sentences.append(sentence);
-  source->priorLapses = 2;
-  target->priorLapses = 1;
-  source->importSource = QStringLiteral("Kindle");
-  source->addedMeanings = {QStringLiteral("to leave"), QStringLiteral("to travel")};
-  source->addedPOSs = {QStringLiteral("v.")};
-  target->addedMeanings = {QStringLiteral("to leave")};
-  target->addedPOSs = {QStringLiteral("v.")};
-  source->addedExtras = {QStringLiteral(" Proceed "), QStringLiteral("  "), QStringLiteral("go ahead")};
-  source->addedExtraGlosses = {QStringLiteral("계속하다")};
-  source->addedExtraKinds = {QStringLiteral("synonym"), QStringLiteral("synonym"), QStringLiteral("collocation")};
-  target->definition.synonyms = {QStringLiteral("proceed")};
-  source->setDefinitionState(DefinitionState::Ready);
-  source->definition.meaning = QStringLiteral("가다");
-  source->definition.collocations = {QStringLiteral("go ahead")};
+  source.edit()->sentences.append(sentence);
+  source.edit()->priorLapses = 2;
+  target.edit()->priorLapses = 1;
+  source.edit()->importSource = QStringLiteral("Kindle");
+  source.edit()->addedMeanings = {QStringLiteral("to leave"), QStringLiteral("to travel")};
+  source.edit()->addedPOSs = {QStringLiteral("v.")};
+  target.edit()->addedMeanings = {QStringLiteral("to leave")};
+  target.edit()->addedPOSs = {QStringLiteral("v.")};
+  source.edit()->addedExtras = {QStringLiteral(" Proceed "), QStringLiteral("  "), QStringLiteral("go ahead")};
+  source.edit()->addedExtraGlosses = {QStringLiteral("계속하다")};
+  source.edit()->addedExtraKinds = {QStringLiteral("synonym"), QStringLiteral("synonym"),
+                                    QStringLiteral("collocation")};
+  target.edit()->definition.synonyms = {QStringLiteral("proceed")};
+  source.edit()->setDefinitionState(DefinitionState::Ready);
+  source.edit()->definition.meaning = QStringLiteral("가다");
+  source.edit()->definition.collocations = {QStringLiteral("go ahead")};
   ASSERT_TRUE(ctx().save());
 
   SmartMerge::merge(source, target, ctx());
@@ -224,9 +229,9 @@ TEST_F(SmartMergeTest, GermanNounsGetTheirCapitalAndMergeIntoTheCapitalisedWord)
 
 TEST_F(SmartMergeTest, AnUnreadableClosedUpWordTakesTheSpacedExpression) {
   auto closed = word(QStringLiteral("icecream"));
-  closed->setDefinitionState(DefinitionState::Ready);  // ready, yet no sense: unreadable
-  closed->imageURL = QStringLiteral("https://example.com/i.png");
-  closed->imageCheckedAt = at("2026-03-01T10:00:00Z");
+  closed.edit()->setDefinitionState(DefinitionState::Ready);  // ready, yet no sense: unreadable
+  closed.edit()->imageURL = QStringLiteral("https://example.com/i.png");
+  closed.edit()->imageCheckedAt = at("2026-03-01T10:00:00Z");
   auto adopted = SmartMerge::adoptClosedUpExpression(QStringLiteral("ice cream"), ctx(), kEnglish);
   ASSERT_EQ(adopted, closed);
   EXPECT_EQ(closed->lemma, QStringLiteral("ice cream"));
@@ -235,8 +240,8 @@ TEST_F(SmartMergeTest, AnUnreadableClosedUpWordTakesTheSpacedExpression) {
   EXPECT_FALSE(closed->imageCheckedAt);
 
   auto readable = word(QStringLiteral("bookshop"));
-  readable->setDefinitionState(DefinitionState::Ready);
-  readable->definition.meaning = QStringLiteral("서점");
+  readable.edit()->setDefinitionState(DefinitionState::Ready);
+  readable.edit()->definition.meaning = QStringLiteral("서점");
   EXPECT_FALSE(SmartMerge::adoptClosedUpExpression(QStringLiteral("book shop"), ctx(), kEnglish));
   EXPECT_EQ(readable->lemma, QStringLiteral("bookshop"));
   EXPECT_FALSE(SmartMerge::adoptClosedUpExpression(QStringLiteral("bookshop"), ctx(), kEnglish));

@@ -1,4 +1,4 @@
-#include "core/notebook/HandwritingCleanup.h"
+#include "core/notebookstore/HandwritingCleanup.h"
 
 #include "core/notebook/Capture.h"
 #include "platform/defaults/Defaults.h"
@@ -26,6 +26,13 @@ HandwritingCleanup::HandwritingCleanup(store::Context& context, Defaults& defaul
 
 HandwritingCleanup::~HandwritingCleanup() = default;
 
+std::unique_ptr<HandwritingCleanup> HandwritingCleanup::started(store::Context& context, Defaults& defaults,
+                                                                std::FILE* out) {
+  auto pass = std::make_unique<HandwritingCleanup>(context, defaults, out);
+  pass->start();
+  return pass;
+}
+
 void HandwritingCleanup::start() {
   if (running_) return;
   running_ = true;
@@ -44,15 +51,19 @@ void HandwritingCleanup::runPage() {
     positionRead_ = true;
   }
   const auto page = context_.fetch(
-      store::Fetch<Capture>().where("id", store::Op::Greater, store::Value{position_}).orderBy("id").limit(kPage));
+      store::Fetch<Capture>()
+          .where(&Capture::persistentId, store::Op::Greater, store::Value{position_})
+          .orderBy(&Capture::persistentId)
+          .limit(kPage));
   // Captures that cannot be read are not known to be clean: try again next launch.
   if (context_.lastQueryFailed()) return stop();
   qint64 cleared = 0;
   for (const auto& capture : page) {
     if (!capture->strokeThumbnail) continue;
-    Capture* cleaned = capture.edit();
-    if (!cleaned->input) cleaned->input = QStringLiteral("pen");
-    cleaned->strokeThumbnail.reset();
+    capture.edit([](Capture& cleaned) {
+      if (!cleaned.input) cleaned.input = QStringLiteral("pen");
+      cleaned.strokeThumbnail.reset();
+    });
     ++cleared;
   }
   // A page without images changed nothing: no save to pay for.

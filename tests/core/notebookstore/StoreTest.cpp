@@ -1,4 +1,4 @@
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +18,7 @@
 #include "core/notebook/NotebookSchema.h"
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/Word.h"
+#include "core/notebookstore/HandwritingCleanup.h"
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
@@ -177,6 +178,37 @@ TEST_F(StoreTest, ASentenceIsSavedOnceWithoutCaptureEventOrSync) {
   EXPECT_EQ(found->sentence, first.sentence);
 }
 
+// A word both spelling dictionaries accept is filed in the language of the
+// sentence it was captured in, and defined in that language.
+TEST_F(StoreTest, AWordIsFiledAndDefinedInTheLanguageOfItsSentence) {
+  defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("es-ES"));
+  defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("en"));
+  const Ref<Word> english =
+      store->save(QStringLiteral("actual"), std::nullopt, std::nullopt,
+                  QStringLiteral("The actual size of the window is shown in the title bar."), std::nullopt)
+          .word;
+  ASSERT_TRUE(english);
+  EXPECT_EQ(english->language, QStringLiteral("en"));
+  ASSERT_TRUE(defined(english));
+  const Ref<Word> spanish = store->save(QStringLiteral("nuevas"), std::nullopt, std::nullopt,
+                                        QStringLiteral("Instala las versiones nuevas de los paquetes."), std::nullopt)
+                                .word;
+  ASSERT_TRUE(spanish);
+  EXPECT_EQ(spanish->language, QStringLiteral("es"));
+  EXPECT_EQ(spanish->lemma, QStringLiteral("nuevo"));
+  ASSERT_TRUE(defined(spanish));
+  // each word was asked for in the language it was filed under
+  std::vector<std::string> bodies;
+  for (const auto& r : api.http().requests()) {
+    if (r.path == "/v1/define") bodies.push_back(r.body);
+  }
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_NE(bodies[0].find("\"actual\""), std::string::npos);
+  EXPECT_NE(bodies[0].find("\"en\""), std::string::npos);
+  EXPECT_EQ(bodies[0].find("\"es\""), std::string::npos);
+  EXPECT_NE(bodies[1].find("\"es\""), std::string::npos);
+}
+
 TEST_F(StoreTest, AnInflectedRecaptureMergesIntoTheBaseWordAndIsGradedAgainAtMostHourly) {
   api.define(QStringLiteral("go"), QStringLiteral("en"), QStringLiteral("ko"),
              QJsonObject{{"lemma", "go"}, {"pos", "v."}, {"meaning", "가다"}, {"example", "Go home."},
@@ -291,7 +323,7 @@ TEST_F(StoreTest, ACachedTranslationKeepsItsLanguagesAcrossReopeningAndOldRowsMa
   store->setTranslation(QStringLiteral("casa"), QStringLiteral(" House "), QStringLiteral("en"), QStringLiteral("es"));
   // A row cached before the languages were kept: a translation and no codes.
   Ref<Lookup> old = store->recordLookup(QStringLiteral("home"), std::nullopt);
-  old->translation = QStringLiteral("hogar");
+  old.edit()->translation = QStringLiteral("hogar");
   store->context().save();
   store->setTranslation(QStringLiteral("nowhere"), QStringLiteral("never looked up"), QStringLiteral("en"),
                         QStringLiteral("es"));
@@ -349,7 +381,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
     capture->sourceApp = QStringLiteral("Telegram Desktop");
     capture->sourceTitle = QStringLiteral("Anna — secret plans");
     capture->sourceLink = QStringLiteral("https://t.me/x");
-    word->captures.append(capture);
+    word.edit()->captures.append(capture);
     ASSERT_TRUE(ctx.save());
   }
   defaults.remove(DefaultsKeys::privateTitlesScrubbed);
@@ -367,7 +399,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
   EXPECT_FALSE(capture->sourceLink);
 
   // A second opening changes nothing, even for records that would qualify.
-  capture->sourceTitle = QStringLiteral("Anna again");
+  capture.edit()->sourceTitle = QStringLiteral("Anna again");
   store->context().insert(std::make_shared<Lookup>(QStringLiteral("\u2060"), std::nullopt));
   store->context().save();
   reopen();

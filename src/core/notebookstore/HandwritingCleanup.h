@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace dravin {
 
@@ -31,7 +32,9 @@ class HandwritingCleanup : public QObject {
   Q_OBJECT
 
  public:
-  // The last capture row of the pages done, while a pass is unfinished.
+  // A pass, started: it runs while the result lives.
+  static std::unique_ptr<HandwritingCleanup> started(store::Context& context, Defaults& defaults,
+                                                     std::FILE* out = stdout);
 
   HandwritingCleanup(store::Context& context, Defaults& defaults, std::FILE* out = stdout);
   ~HandwritingCleanup() override;

@@ -31,7 +31,8 @@ class SmartMerge {
   };
 
   // The word key: trimmed, lower-cased, runs of white space made one space,
-  // and every non-letter cut from both ends. May be empty.
+  // every apostrophe written as "'" (not "’" or "ʼ"), and every non-letter
+  // cut from both ends. May be empty.
   static QString normalizedLemma(const QString& text);
   // The key after the lemma step: a one-token key of a language with lemmas
   // becomes its lemma, unless the text is a capitalised German noun.

@@ -1,4 +1,4 @@
-#include "core/notebook/Store.h"
+#include "core/notebookstore/Store.h"
 
 #include <QPointer>
 #include <QStandardPaths>
@@ -10,12 +10,12 @@
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/Capture.h"
-#include "core/notebook/HandwritingCleanup.h"
+#include "core/notebookstore/HandwritingCleanup.h"
 #include "core/notebook/Kind.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/NotebookSchema.h"
 #include "core/notebook/SavedSentence.h"
-#include "core/notebook/SmartMerge.h"
+#include "core/notebookstore/SmartMerge.h"
 #include "core/notebook/Word.h"
 #include "core/sync/SyncRequester.h"
 #include "core/text/TextKey.h"
@@ -53,10 +53,17 @@ Store::Store(std::unique_ptr<store::Container> container, Services services)
   connect(&context(), &store::Context::saved, this, &Store::changed);
 }
 
-Store::~Store() = default;
+Store::~Store() {
+  // The clean-up stops first; then the container writes what is pending
+  // while the services are still here, telling no one: nothing listens to a
+  // store that is going away.
+  handwriting_.reset();
+  disconnect(&context(), nullptr, this, nullptr);
+  container_->close();
+}
 
 void Store::startHandwritingCleanup() {
-  handwriting_ = Capture::retireHandwritingImages(context(), services_.defaults);
+  handwriting_ = HandwritingCleanup::started(context(), services_.defaults);
 }
 
 bool Store::handwritingCleanupRunning() const { return handwriting_ && handwriting_->isRunning(); }
@@ -66,7 +73,7 @@ Store::SaveResult Store::save(const QString& text, const std::optional<QString>&
                               const std::optional<QUuid>& readingID) {
   if (kindOf(text) == Kind::Sentence) return saveSentence(text, translation, source);
 
-  const LanguagePair languages = pair(text);
+  const LanguagePair languages = pair(text, sentence);
   const QString input = readingID ? QStringLiteral("reading") : QStringLiteral("desktop");
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const QString key = wordKey(text, languages.capture);
@@ -114,8 +121,10 @@ store::Ref<Word> Store::wordFor(const QString& key, const CaptureLanguage& langu
 void Store::recapture(const store::Ref<Word>& word, const std::shared_ptr<Capture>& capture, const QDateTime& now) {
   context().insert(capture);
   capture->word.set(word);
-  word.edit()->lastCapturedAt = now;
-  if (services_.gradeRecapture) services_.gradeRecapture(*word.edit(), QDateTime::currentDateTimeUtc());
+  word.edit([&](Word& w) {
+    w.lastCapturedAt = now;
+    if (services_.gradeRecapture) services_.gradeRecapture(w, QDateTime::currentDateTimeUtc());
+  });
 }
 
 store::Ref<Word> Store::newWord(const QString& key, const CaptureLanguage& language,
@@ -139,16 +148,17 @@ std::optional<Store::SaveResult> Store::existing(const QString& text) {
   store::Context& ctx = context();
   const QString key = textKey(text);
   if (kindOf(text) == Kind::Sentence) {
-    auto found = ctx.first(store::Fetch<SavedSentence>().where("key", store::Op::Equal, key));
+    auto found = ctx.first(store::Fetch<SavedSentence>().where(&SavedSentence::key, store::Op::Equal, key));
     if (found) return SaveResult::ofSentence(found);
     return std::nullopt;
   }
   // The first word in notebook order whose lemma, or one of whose selected
   // texts, has this key. Both are indexed, so no word is read in vain.
   qint64 best = 0;
-  store::Ref<Word> byLemma = ctx.first(store::Fetch<Word>().where("lemmaKey", store::Op::Equal, key).orderBy("id"));
+  store::Ref<Word> byLemma =
+      ctx.first(store::Fetch<Word>().where(&Word::lemmaKey, store::Op::Equal, key).orderBy(&Word::persistentId));
   if (byLemma) best = byLemma->persistentId();
-  for (const auto& capture : ctx.fetch(store::Fetch<Capture>().where("rawKey", store::Op::Equal, key))) {
+  for (const auto& capture : ctx.fetch(store::Fetch<Capture>().where(&Capture::rawKey, store::Op::Equal, key))) {
     const qint64 owner = capture->word.targetId();
     if (owner != 0 && (best == 0 || owner < best)) best = owner;
   }
@@ -159,16 +169,18 @@ std::optional<Store::SaveResult> Store::existing(const QString& text) {
 }
 
 store::Ref<Lookup> Store::lookup(const QString& key) {
-  return context().first(store::Fetch<Lookup>().where("key", store::Op::Equal, key));
+  return context().first(store::Fetch<Lookup>().where(&Lookup::key, store::Op::Equal, key));
 }
 
 store::Ref<Lookup> Store::recordLookup(const QString& text, const std::optional<Source>& source) {
   store::Ref<Lookup> found = lookup(textKey(text));
   if (found) {
-    found->count += 1;
-    found->lastAt = QDateTime::currentDateTimeUtc();
-    found->text = text;
-    if (source) found->setSource(source);
+    found.edit([&](Lookup& l) {
+      l.count += 1;
+      l.lastAt = QDateTime::currentDateTimeUtc();
+      l.text = text;
+      if (source) l.setSource(source);
+    });
   } else {
     found = context().insert(std::make_shared<Lookup>(text, source));
   }
@@ -180,12 +192,12 @@ void Store::setTranslation(const QString& translation, const QString& text, cons
                            const QString& target) {
   store::Ref<Lookup> found = lookup(textKey(text));
   if (!found) return;
-  found->cacheTranslation(translation, source, target);
+  found.edit()->cacheTranslation(translation, source, target);
   context().save();
 }
 
-LanguagePair Store::pair(const QString& text) {
-  const Language::Direction direction = services_.language.direction(text);
+LanguagePair Store::pair(const QString& text, const std::optional<QString>& sentence) {
+  const Language::Direction direction = services_.language.direction(text, sentence);
   std::optional<CaptureLanguage> capture = CaptureLanguage::matching(direction.source);
   if (!capture) {
     const CaptureLanguage learning = services_.learnerLanguage.capture();
@@ -199,9 +211,17 @@ LanguagePair Store::pair(const QString& text) {
 
 QCoro::Task<void> Store::define(store::Ref<Word> word) {
   QPointer<Store> self(this);
-  const LanguagePair languages = pair(word->lemma);
-  word->setDefinitionState(DefinitionState::Pending);
-  word->clearDefinitionFailure();
+  LanguagePair languages = pair(word->lemma);
+  // The word is defined in the language it was filed under: its lemma alone
+  // may read otherwise ("actual" captured in an English sentence by a
+  // learner of Spanish is English).
+  if (word->language) {
+    if (const std::optional<CaptureLanguage> filed = CaptureLanguage::matching(*word->language)) languages.capture = *filed;
+  }
+  word.edit([](Word& w) {
+    w.setDefinitionState(DefinitionState::Pending);
+    w.clearDefinitionFailure();
+  });
   const auto result = co_await services_.dictionary.define(word->lemma, languages.capture.storedCode(), languages.definition.code());
   if (!self) co_return;  // the store went away (tests); nothing to write into
   if (result.ok()) {
@@ -210,9 +230,11 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
     if (!entry.meaning.isEmpty()) {
       SmartMerge::applyDefinition(entry, word, context(), languages.capture);
     } else {
-      word->setDefinitionState(DefinitionState::Ready);
-      word->clearDefinitionFailure();
-      word->definition.gender = QString();
+      word.edit([](Word& w) {
+        w.setDefinitionState(DefinitionState::Ready);
+        w.clearDefinitionFailure();
+        w.definition.gender = QString();
+      });
     }
     context().save();
     services_.sync.sync();
@@ -222,7 +244,7 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
     if (const DictionaryError* refused = result.error().dictionaryError(); refused && !refused->reason().isEmpty()) {
       qCWarning(lcApp, "define: the reply was refused: %s", qUtf8Printable(refused->reason()));
     }
-    if (!word->isDeleted()) word->setDefinitionState(DefinitionState::Failed);
+    if (!word->isDeleted()) word.edit()->setDefinitionState(DefinitionState::Failed);
     context().save();
   }
 }
@@ -242,10 +264,12 @@ void Store::scrubPrivateTitles() {
     source->document.reset();
     lookup.edit()->sourceData = source->toJson();
   }
-  for (const auto& capture : ctx.fetch(store::Fetch<Capture>().where("sourceTitle", store::Op::IsNotNull))) {
+  for (const auto& capture : ctx.fetch(store::Fetch<Capture>().where(&Capture::sourceTitle, store::Op::IsNotNull))) {
     if (capture->sourceApp && Source::privateAppNames().contains(*capture->sourceApp)) {
-      capture.edit()->sourceTitle = capture->sourceApp;
-      capture.edit()->sourceLink.reset();
+      capture.edit([](Capture& c) {
+        c.sourceTitle = c.sourceApp;
+        c.sourceLink.reset();
+      });
     }
   }
   ctx.save();

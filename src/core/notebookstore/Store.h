@@ -96,7 +96,7 @@ class Store : public QObject {
   // Fetches and applies the word's dictionary entry; the outcome is the
   // word's definition state. Never fails for the caller.
   QCoro::Task<void> define(store::Ref<Word> word);
-  LanguagePair pair(const QString& text);
+  LanguagePair pair(const QString& text, const std::optional<QString>& sentence = std::nullopt);
 
   // The one-time removal of handwriting images: its first page runs after
   // opening, on the event loop; it stops when the store goes. Tests wait on it.

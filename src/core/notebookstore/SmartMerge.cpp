@@ -1,4 +1,4 @@
-#include "core/notebook/SmartMerge.h"
+#include "core/notebookstore/SmartMerge.h"
 
 #include <QRegularExpression>
 
@@ -41,6 +41,28 @@ std::optional<char32_t> firstLetter(const QString& text) {
   return std::nullopt;
 }
 
+// The entry as a word keeps it: a missing gender is "" and missing lists
+// are empty; the forms stay absent when the dictionary gave none.
+WordDefinition definitionOf(const DictionaryEntry& entry) {
+  WordDefinition d;
+  d.pos = entry.pos;
+  d.meaning = entry.meaning;
+  d.example = entry.example;
+  d.exampleTranslation = entry.exampleTranslation;
+  d.pronunciation = entry.pronunciation;
+  d.gender = entry.gender.value_or(QString());
+  d.forms = entry.forms;
+  d.synonyms = entry.synonyms;
+  d.wordFamily = entry.wordFamily;
+  d.wordFamilyMeanings = entry.wordFamilyMeanings.value_or(QStringList());
+  d.collocations = entry.collocations.value_or(QStringList());
+  d.collocationMeanings = entry.collocationMeanings.value_or(QStringList());
+  d.breakdown = entry.breakdown;
+  d.similarExpressions = entry.similar.value_or(QStringList());
+  d.similarNuances = entry.similarNuances.value_or(QStringList());
+  return d;
+}
+
 QDateTime earlier(const QDateTime& a, const QDateTime& b) { return b < a ? b : a; }
 QDateTime later(const QDateTime& a, const QDateTime& b) { return b > a ? b : a; }
 
@@ -56,6 +78,10 @@ QString SmartMerge::normalizedLemma(const QString& text) {
   static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
   QString key = text.trimmed().toLower();
   key.replace(spaces, QStringLiteral(" "));
+  // One apostrophe, however it was typed: "d’un" and "d'un" are one key.
+  for (QChar& c : key) {
+    if (c == QChar(0x2019) || c == QChar(0x02BC)) c = QLatin1Char('\'');
+  }
   const QList<uint> points = key.toUcs4();
   qsizetype first = 0;
   qsizetype last = points.size();
@@ -74,7 +100,7 @@ QString SmartMerge::lemmatized(const QString& key, const QString& text, const Ca
 }
 
 store::Ref<Word> SmartMerge::fetchWord(const QString& lemma, store::Context& context) {
-  return context.first(store::Fetch<Word>().where("lemma", store::Op::Equal, lemma));
+  return context.first(store::Fetch<Word>().where(&Word::lemma, store::Op::Equal, lemma));
 }
 
 QString SmartMerge::caseFlippedFirstLetter(const QString& text) {
@@ -117,39 +143,42 @@ store::Ref<Word> SmartMerge::adoptClosedUpExpression(const QString& key, store::
   store::Ref<Word> word = existingWord(closed, context);
   if (!word || !word->isUnreadable()) return nullptr;
   store::Ref<Word> adopted = adoptCanonicalLemma(key, word, context, language);
-  adopted->setDefinitionState(DefinitionState::Pending);
-  adopted->clearDefinitionFailure();
+  adopted.edit([](Word& w) {
+    w.setDefinitionState(DefinitionState::Pending);
+    w.clearDefinitionFailure();
+  });
   return adopted;
 }
 
 void SmartMerge::merge(const store::Ref<Word>& source, const store::Ref<Word>& target, store::Context& context) {
   if (!source || !target || source == target) return;
-  Word& into = *target.edit();
   for (const auto& capture : source->captures.all()) capture.edit()->word.set(target);
-  into.firstCapturedAt = earlier(into.firstCapturedAt, source->firstCapturedAt);
-  into.lastCapturedAt = later(into.lastCapturedAt, source->lastCapturedAt);
-  into.priorLapses += source->priorLapses;
-  if (!into.importSource) into.importSource = source->importSource;
-  adoptReviewState(*source, into);
+  target.edit([&](Word& into) {
+    into.firstCapturedAt = earlier(into.firstCapturedAt, source->firstCapturedAt);
+    into.lastCapturedAt = later(into.lastCapturedAt, source->lastCapturedAt);
+    into.priorLapses += source->priorLapses;
+    if (!into.importSource) into.importSource = source->importSource;
+    adoptReviewState(*source, into);
 
-  const QList<Word::Sense> targetSenses = target->addedSenses();
-  for (const auto& sense : source->addedSenses()) {
-    if (targetSenses.contains(sense)) continue;
-    into.addedMeanings.append(sense.meaning);
-    into.addedPOSs.append(sense.pos.value_or(QString()));
-  }
-  for (const auto& extra : source->addedExtraItems()) {
-    const QString key = extra.text.trimmed().toLower();
-    if (!key.isEmpty() && target->alreadyOn(extra.kind).contains(key)) continue;
-    into.addedExtras.append(extra.text);
-    into.addedExtraGlosses.append(extra.gloss.value_or(QString()));
-    into.addedExtraKinds.append(raw(extra.kind));
-  }
+    const QList<Word::Sense> targetSenses = into.addedSenses();
+    for (const auto& sense : source->addedSenses()) {
+      if (targetSenses.contains(sense)) continue;
+      into.addedMeanings.append(sense.meaning);
+      into.addedPOSs.append(sense.pos.value_or(QString()));
+    }
+    for (const auto& extra : source->addedExtraItems()) {
+      const QString key = extra.text.trimmed().toLower();
+      if (!key.isEmpty() && into.alreadyOn(extra.kind).contains(key)) continue;
+      into.addedExtras.append(extra.text);
+      into.addedExtraGlosses.append(extra.gloss.value_or(QString()));
+      into.addedExtraKinds.append(raw(extra.kind));
+    }
 
-  if (target->definitionState() != DefinitionState::Ready && source->definitionState() == DefinitionState::Ready) {
-    into.definition = source->definition;
-    into.setDefinitionState(DefinitionState::Ready);
-  }
+    if (into.definitionState() != DefinitionState::Ready && source->definitionState() == DefinitionState::Ready) {
+      into.definition = source->definition;
+      into.setDefinitionState(DefinitionState::Ready);
+    }
+  });
 
   for (const auto& sentence : source->sentences.all()) sentence.edit()->word.set(target);
   // Nothing is left under the source, so deleting it takes nothing along.
@@ -192,12 +221,13 @@ store::Ref<Word> SmartMerge::adoptCanonicalLemma(const QString& text, const stor
       }
     }
   }
-  Word* renamed = word.edit();
-  renamed->lemma = candidate;
-  if (renamed->isMultiWord()) {
-    renamed->imageURL.reset();
-    renamed->imageCheckedAt.reset();
-  }
+  word.edit([&](Word& renamed) {
+    renamed.lemma = candidate;
+    if (renamed.isMultiWord()) {
+      renamed.imageURL.reset();
+      renamed.imageCheckedAt.reset();
+    }
+  });
   return word;
 }
 
@@ -232,9 +262,11 @@ store::Ref<Word> SmartMerge::applyDefinition(const DictionaryEntry& entry, const
                                              store::Context& context, const CaptureLanguage& language) {
   store::Ref<Word> target = adoptCanonicalLemma(entry.lemma, word, context, language);
   target = adoptNounCapitalization(target, entry.pos, context, language);
-  target->definition = WordDefinition::of(entry);
-  target->setDefinitionState(DefinitionState::Ready);
-  target->clearDefinitionFailure();
+  target.edit([&](Word& w) {
+    w.definition = definitionOf(entry);
+    w.setDefinitionState(DefinitionState::Ready);
+    w.clearDefinitionFailure();
+  });
   return target;
 }
 
