@@ -189,7 +189,7 @@ TEST(StoreCheckpoints, TheLogStaysWithinItsBoundInABurstOfSaves) {
   const auto logSize = [&] { return QFileInfo(path + "-wal").size(); };
   qint64 largest = 0;
   for (int save = 0; save < 3'000; ++save) {
-    for (int k = 0; k < 4; ++k) leaves[size_t((save * 4 + k) % 40)]->ink = inkFor(save + k + 1);
+    for (int k = 0; k < 4; ++k) leaves[size_t((save * 4 + k) % 40)].edit()->ink = inkFor(save + k + 1);
     ASSERT_TRUE(ctx.save());
     largest = std::max(largest, logSize());
   }
@@ -197,7 +197,7 @@ TEST(StoreCheckpoints, TheLogStaysWithinItsBoundInABurstOfSaves) {
   // past that bound waits for a save.
   EXPECT_LE(largest, 2 * 4'000 * (4'096 + 24) + 64 * 1024) << "the log grew to " << largest << " bytes";
   c->checkpointer().waitUntilIdle();
-  leaves[0]->ink = inkFor(7);
+  leaves[0].edit()->ink = inkFor(7);
   ASSERT_TRUE(ctx.save());
   c->checkpointer().waitUntilIdle();
   EXPECT_LE(logSize(), 4 * 1024 * 1024 + 64 * 1024) << "cut back once it started over";
