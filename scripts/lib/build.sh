@@ -4,7 +4,14 @@ build_preset() {
   local preset="$1"
   shift
   cmake --preset "$preset" >/dev/null
-  # Qt's moc step can miss a header added since the last build; make it look again.
-  find "build/$preset" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+  # A target's moc step runs again when a file it read changes, but not when
+  # the target gains a file (a new header with its source): then CMake only
+  # rewrites the target's AutogenInfo.json. Such a target's moc looks again.
+  local info folder stamp
+  while IFS= read -r info; do
+    folder=$(dirname "$info")
+    stamp="$(dirname "$(dirname "$folder")")/$(basename "$folder" .dir)/timestamp"
+    if [ -e "$stamp" ] && [ "$info" -nt "$stamp" ]; then rm -f "$stamp"; fi
+  done < <(find "build/$preset" -path '*_autogen.dir/AutogenInfo.json' 2>/dev/null)
   cmake --build --preset "$preset" "$@"
 }

@@ -139,6 +139,7 @@ class DravinApp {
   Language language_;
   LemmaLanguages lemmaLanguages_;
   Speaker speaker_;
+  APIAddresses apiServer_;  // the configuration's, read once at the start
   DictionaryService dictionary_;
   ReadingService reading_;
   ReviewStreak streak_;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -41,7 +42,11 @@ class CardScene {
     store = services.openStore(dir.filePath(QStringLiteral("Dravin/Notebook.store")), &error);
     if (!store) qFatal("store: %s", qUtf8Printable(error));
     store->setDefinesNewWords(false);
-    while (store->handwritingCleanupRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const QDeadlineTimer cleanup(30000);
+    while (store->handwritingCleanupRunning()) {
+      if (cleanup.hasExpired()) qFatal("the notebook's clean-up did not finish within 30 s");
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     reading = std::make_unique<ReadingService>(services.network, services.reachability,
                                                QUrl(QStringLiteral("http://127.0.0.1:9")), std::chrono::milliseconds(300),
                                                std::chrono::milliseconds(600));

@@ -1,13 +1,18 @@
 #include "support/DisplayBus.h"
 
-#include <QDir>
-#include <QFile>
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace dravin::test {
 
@@ -18,11 +23,11 @@ QString gError;
 struct Owned {
   std::unique_ptr<QProcess> xvfb;
   std::unique_ptr<QProcess> bus;
-  std::unique_ptr<QTemporaryDir> busDir;
   ~Owned() {
     for (auto* p : {bus.get(), xvfb.get()}) {
       if (p != nullptr && p->state() != QProcess::NotRunning) {
         p->terminate();
+        if (!p->waitForFinished(2000)) p->kill();
         p->waitForFinished(2000);
       }
     }
@@ -34,41 +39,81 @@ Owned& owned() {
   return o;
 }
 
+// Starts `program` with `arguments`, where "%fd" stands for a pipe the
+// program writes one line to when it is ready (Xvfb's display number,
+// dbus-daemon's address), and returns that line, or nothing after `limit`.
+// The program is ended when this process ends, however it ends, so it never
+// outlives the test.
+std::optional<QByteArray> startReporting(QProcess& process, const QString& program, QStringList arguments,
+                                         int limitMs) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    gError = QStringLiteral("no pipe for %1").arg(program);
+    return std::nullopt;
+  }
+  const int readEnd = fds[0];
+  const int writeEnd = fds[1];
+  arguments.replaceInStrings(QStringLiteral("%fd"), QString::number(writeEnd));
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.setChildProcessModifier([writeEnd] {
+    ::fcntl(writeEnd, F_SETFD, 0);  // the one descriptor the program keeps
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  });
+  process.start();
+  ::close(writeEnd);
+  if (!process.waitForStarted(5000)) {
+    ::close(readEnd);
+    gError = QStringLiteral("%1 did not start: %2").arg(program, process.errorString());
+    return std::nullopt;
+  }
+  QByteArray line;
+  const QDeadlineTimer deadline(limitMs);
+  while (!line.endsWith('\n')) {
+    pollfd ready{readEnd, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(deadline.remainingTime())) <= 0) break;
+    char buffer[256];
+    const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+    if (n <= 0) break;  // the program ended, or closed the pipe without a word
+    line.append(buffer, n);
+  }
+  ::close(readEnd);
+  if (!line.endsWith('\n')) {
+    gError = QStringLiteral("%1 did not report ready within %2 ms").arg(program).arg(limitMs);
+    return std::nullopt;
+  }
+  return line.trimmed();
+}
+
 bool startDisplay() {
-  int n = 90;
-  while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-    ++n;
-  }
+  // Xvfb picks a free display number itself and writes it to the pipe, so
+  // parallel test binaries never race for one number.
   auto p = std::make_unique<QProcess>();
-  p->setProgram(QStringLiteral("Xvfb"));
-  p->setArguments({QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-  p->start();
-  if (!p->waitForStarted(5000)) {
-    gError = QStringLiteral("Xvfb did not start: %1").arg(p->errorString());
-    return false;
-  }
-  for (int i = 0; i < 200 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) QThread::msleep(25);
-  qputenv("DISPLAY", QStringLiteral(":%1").arg(n).toUtf8());
+  const auto number = startReporting(*p, QStringLiteral("Xvfb"),
+                                     {QStringLiteral("-displayfd"), QStringLiteral("%fd"), QStringLiteral("-screen"),
+                                      QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp")},
+                                     20000);
+  if (!number || number->isEmpty()) return false;
+  qputenv("DISPLAY", ":" + *number);
   owned().xvfb = std::move(p);
   return true;
 }
 
 bool startBus() {
-  auto dir = std::make_unique<QTemporaryDir>();
-  const QString address = QStringLiteral("unix:path=%1/bus").arg(dir->path());
+  // A session bus of the process's own, as the run's shared one: the
+  // accessibility bus is the only service it starts on demand.
   auto p = std::make_unique<QProcess>();
-  p->setProgram(QStringLiteral("dbus-daemon"));
-  p->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + address});
-  p->start();
-  if (!p->waitForStarted(5000)) {
-    gError = QStringLiteral("dbus-daemon did not start: %1").arg(p->errorString());
-    return false;
-  }
-  for (int i = 0; i < 200 && !QFile::exists(dir->path() + QStringLiteral("/bus")); ++i) QThread::msleep(25);
-  qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+  const auto address = startReporting(
+      *p, QStringLiteral("dbus-daemon"),
+      {QStringLiteral("--config-file=" DRAVIN_TEST_SESSION_BUS),
+       QStringLiteral("--nofork"), QStringLiteral("--print-address=%fd")},
+      10000);
+  if (!address || address->isEmpty()) return false;
+  qputenv("DBUS_SESSION_BUS_ADDRESS", *address);
   owned().bus = std::move(p);
-  owned().busDir = std::move(dir);
   return true;
 }
 

@@ -7,7 +7,8 @@ namespace dravin::test {
 // Makes sure the process has an X display and a session D-Bus of its own.
 // scripts/test already provides both (Xvfb and dbus-run-session); a test
 // binary started by hand gets a private Xvfb and dbus-daemon from here,
-// stopped when the process ends. Call before the first use of either.
+// which end when the process ends, however it ends. Call before the first
+// use of either.
 class DisplayBus {
  public:
   // False, with the reason in error(), when neither could be had.

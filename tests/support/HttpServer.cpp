@@ -1,5 +1,7 @@
 #include "support/HttpServer.h"
 
+#include <QtGlobal>
+
 #include <chrono>
 
 namespace dravin::test {
@@ -12,6 +14,11 @@ HttpServer::HttpServer(const std::string& certPath, const std::string& keyPath)
 }
 
 HttpServer::~HttpServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  stopping_.notify_all();
   server_->stop();
   if (thread_.joinable()) thread_.join();
 }
@@ -40,8 +47,11 @@ void HttpServer::start() {
   // Idle keep-alive connections hold stop() until they time out: keep that short.
   server_->set_keep_alive_timeout(1);
   port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ < 0) qFatal("test server: no free loopback port");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!server_->is_running()) {
+    if (std::chrono::steady_clock::now() > limit) qFatal("test server: not listening within 10 s");
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -106,7 +116,10 @@ bool HttpServer::applyFault(const httplib::Request&, httplib::Response& res) {
     fault = faults_.front();
     faults_.erase(faults_.begin());
   }
-  if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+  if (fault.delayMs > 0) {
+    std::unique_lock lock(mutex_);
+    stopping_.wait_for(lock, std::chrono::milliseconds(fault.delayMs), [this] { return stopped_; });
+  }
   if (fault.drop) {
     // Promise a body, then end the connection without it.
     res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,7 +23,7 @@ class HttpServer {
   struct Fault {
     int status = 0;            // answer this status instead of the handler's
     std::string body;          // with this body (e.g. {"code":"busy"})
-    int delayMs = 0;           // wait before answering
+    int delayMs = 0;           // wait before answering (cut short when the server stops)
     bool drop = false;         // send headers, then close without the body
     bool malformed = false;    // answer 200 with a body that is not JSON
   };
@@ -79,6 +80,8 @@ class HttpServer {
   int port_ = 0;
   bool tls_ = false;
   mutable std::mutex mutex_;
+  std::condition_variable stopping_;  // wakes the delayed answers when the server stops
+  bool stopped_ = false;
   std::vector<Fault> faults_;
   std::vector<Recorded> requests_;
 };

@@ -30,13 +30,13 @@ namespace dravin::test {
 // test sets, analytics events recorded instead of sent, sync requests counted,
 // saves failed on demand, and the system's language recogniser and lemma
 // tagger over one set of spelling dictionaries and WordNet's lemmas (or a
-// recogniser the test steers). The dictionary service asks DravinAPI::baseURL
-// (the configured address) unless the test names one.
+// recogniser the test steers). The dictionary service asks the server the
+// test names, else the configured one as the application reads it.
 class Services {
  public:
   explicit Services(std::optional<QUrl> dictionaryURL = std::nullopt, const LanguageRecogniser* steered = nullptr)
       : language(learnerLanguage, steered ? *steered : languageParts.recogniser),
-        dictionary(network, reachability, std::move(dictionaryURL)) {}
+        dictionary(network, reachability, dictionaryURL ? APIAddresses(*dictionaryURL) : APIAddresses::configured()) {}
 
   // The store's collaborators, as the application hands them over; events
   // go to `events` unless another analytics is named.

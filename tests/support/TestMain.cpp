@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) {
-    return RUN_ALL_TESTS();  // ctest's discovery at build time: no display, no application
+    return RUN_ALL_TESTS();  // only the names: no display, no application
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,9 +7,6 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <QDBusReply>
-
-#include <signal.h>
 #include <unistd.h>
 
 #include "support/DesktopTarget.h"
@@ -72,14 +69,6 @@ QProcessEnvironment waylandClientEnvironment(const TempDir& dir, const QString& 
   return env;
 }
 
-PortalServices::~PortalServices() {
-  for (const char* name : {"org.freedesktop.impl.portal.desktop.kde", "org.freedesktop.impl.portal.desktop.gtk",
-                           "org.freedesktop.impl.portal.desktop.gnome", "org.freedesktop.portal.Desktop"}) {
-    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(QLatin1String(name));
-    if (pid.isValid() && pid.value() > 0) ::kill(static_cast<pid_t>(pid.value()), SIGTERM);
-  }
-}
-
 void runOnWayland(DravinProcess& dravin, const QProcessEnvironment& client, const QString& desktop) {
   dravin.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
   // Its runtime folder stays its own: the compositor's socket by its path.
@@ -140,7 +129,12 @@ std::unique_ptr<KWinSession> KWinSession::start(QString* why) {
   return session;
 }
 
-KWinSession::~KWinSession() { stop(kwin_); }
+KWinSession::~KWinSession() {
+  // The portals go while they still have their compositor and before its
+  // folder, where the document portal keeps a mount.
+  busServices_.end();
+  stop(kwin_);
+}
 
 QProcessEnvironment KWinSession::clientEnvironment() const { return waylandClientEnvironment(dir_, socket_); }
 
@@ -251,6 +245,7 @@ QString GnomeShellSession::systemBusAddress() const {
 }
 
 GnomeShellSession::~GnomeShellSession() {
+  busServices_.end();
   stop(shell_);
   stop(systemBus_);
 }

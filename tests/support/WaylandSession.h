@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "support/BusServices.h"
 #include "support/TempDir.h"
 
 namespace dravin::test {
@@ -38,19 +39,11 @@ class DravinProcess;
 // it writes kept for the test.
 void runOnWayland(DravinProcess& dravin, const QProcessEnvironment& client, const QString& desktop);
 
-// Ends the desktop portal's services that this test's bus started (they
-// would outlive the bus), when the object goes.
-struct PortalServices {
-  PortalServices() = default;
-  PortalServices(const PortalServices&) = delete;
-  PortalServices& operator=(const PortalServices&) = delete;
-  ~PortalServices();
-};
-
 // A headless KWin (kwin_wayland --virtual) of our own, in a runtime folder
 // of its own, for the capture road's Wayland tests. While it runs, this
 // process's WAYLAND_DISPLAY and XDG_RUNTIME_DIR point at it (our Wayland
-// layers read them); the ones it had come back when it ends.
+// layers read them); the ones it had come back when it ends, and so do the
+// session bus's activation environment and the services it started.
 class KWinSession {
  public:
   // Nothing, with the reason in `why`, when this machine cannot run it
@@ -60,10 +53,13 @@ class KWinSession {
 
   // The environment of a native Wayland client of this compositor.
   QProcessEnvironment clientEnvironment() const;
+  // What the session bus starts while the compositor runs, ended with it.
+  BusServices& busServices() { return busServices_; }
 
  private:
   KWinSession() = default;
 
+  BusServices busServices_;  // made before the compositor starts, ended before it stops
   TempDir dir_;
   QProcess kwin_;
   QString socket_;
@@ -81,6 +77,8 @@ class GnomeShellSession {
   ~GnomeShellSession();
 
   QProcessEnvironment clientEnvironment() const;
+  // What the session bus starts while the shell runs, ended with it.
+  BusServices& busServices() { return busServices_; }
   // The system bus the shell uses.
   QString systemBusAddress() const;
 
@@ -98,6 +96,7 @@ class GnomeShellSession {
 
   QString remoteDesktop_;
 
+  BusServices busServices_;  // what the session bus starts for the shell, ended before it stops
   TempDir dir_;
   QProcess systemBus_;
   QProcess shell_;

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <utility>
 
 namespace dravin {
 
@@ -23,8 +24,8 @@ QCoro::Task<> pause(std::chrono::milliseconds duration) {
 }  // namespace
 
 DictionaryService::DictionaryService(QNetworkAccessManager& session, const NetworkReachability& reachability,
-                                     std::optional<QUrl> baseURL, std::optional<std::chrono::milliseconds> idleTimeout)
-    : baseURL_(baseURL.value_or(DravinAPI::baseURL())),
+                                     APIAddresses server, std::optional<std::chrono::milliseconds> idleTimeout)
+    : server_(std::move(server)),
       session_(session),
       reachability_(reachability),
       idleTimeout_(idleTimeout) {}
@@ -32,7 +33,7 @@ DictionaryService::DictionaryService(QNetworkAccessManager& session, const Netwo
 QCoro::Task<APIResult<DictionaryEntry>> DictionaryService::define(QString word, QString source, QString target) {
   const QJsonObject body{{QStringLiteral("word"), word}, {QStringLiteral("source"), source}, {QStringLiteral("target"), target}};
 
-  QNetworkRequest request(DravinAPI::appending(baseURL_, QString::fromLatin1(kPath)));
+  QNetworkRequest request(DravinAPI::appending(server_.base, QString::fromLatin1(kPath)));
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   if (idleTimeout_) request.setTransferTimeout(static_cast<int>(idleTimeout_->count()));
 
@@ -46,13 +47,13 @@ QCoro::Task<APIResult<DictionaryEntry>> DictionaryService::define(QString word, 
 }
 
 QCoro::Task<APIResult<APIReply>> DictionaryService::perform(APIRequest request) {
-  APIResult<APIReply> first = co_await DravinAPI::send(request, session_, reachability_);
+  APIResult<APIReply> first = co_await DravinAPI::send(request, session_, reachability_, server_.fallback);
   // A reply of any status is an answer, and no connection will not mend
   // itself in 0.6 seconds: neither is retried.
   if (first.ok() || first.error().dictionaryError() != nullptr) co_return first;
   co_await pause(kRetryDelay);
-  const APIRequest retry = DravinAPI::onFallbackHost(request).value_or(request);
-  co_return co_await DravinAPI::send(retry, session_, reachability_);
+  const APIRequest retry = DravinAPI::onFallbackHost(request, server_.fallback).value_or(request);
+  co_return co_await DravinAPI::send(retry, session_, reachability_, server_.fallback);
 }
 
 }  // namespace dravin

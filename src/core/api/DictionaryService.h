@@ -32,24 +32,23 @@ class DictionaryService {
   static constexpr qint64 kReplyLimit = 1024 * 1024;
   static constexpr const char* kPath = "v1/define";
 
-  // Requests go through `session`; a failed one counts as offline when
-  // `reachability` reports no connection. Without a base address the service
-  // uses DravinAPI::baseURL. With an idle time-out (the application's is
-  // kSessionTimeout) every request gives up after that long without data.
-  DictionaryService(QNetworkAccessManager& session, const NetworkReachability& reachability,
-                    std::optional<QUrl> baseURL = std::nullopt,
+  // Requests go through `session` to the server at `server`; a failed one
+  // counts as offline when `reachability` reports no connection. With an
+  // idle time-out (the application's is kSessionTimeout) every request gives
+  // up after that long without data.
+  DictionaryService(QNetworkAccessManager& session, const NetworkReachability& reachability, APIAddresses server,
                     std::optional<std::chrono::milliseconds> idleTimeout = std::nullopt);
 
   // The entry for `word`, a word or expression in the language `source`,
   // explained in the language `target`.
   QCoro::Task<APIResult<DictionaryEntry>> define(QString word, QString source, QString target);
 
-  const QUrl& baseURL() const { return baseURL_; }
+  const QUrl& baseURL() const { return server_.base; }
 
  private:
   QCoro::Task<APIResult<APIReply>> perform(APIRequest request);
 
-  QUrl baseURL_;
+  APIAddresses server_;
   QNetworkAccessManager& session_;
   const NetworkReachability& reachability_;
   std::optional<std::chrono::milliseconds> idleTimeout_;

@@ -41,20 +41,15 @@ QUrl DravinAPI::baseURLFrom(const QString& configured) {
   return url.isValid() ? url : developmentURL();
 }
 
-QUrl DravinAPI::baseURL() {
-  static const QUrl url = baseURLFrom(AppConfig::apiBaseURL());
-  return url;
-}
-
 QUrl DravinAPI::fallbackURLFrom(const QString& configured) {
   const QUrl url(configured, QUrl::StrictMode);
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) return {};
   return url;
 }
 
-QUrl DravinAPI::fallbackURL() {
-  static const QUrl url = fallbackURLFrom(AppConfig::apiFallbackURL());
-  return url;
+APIAddresses APIAddresses::configured() {
+  return APIAddresses(DravinAPI::baseURLFrom(AppConfig::apiBaseURL()),
+                      DravinAPI::fallbackURLFrom(AppConfig::apiFallbackURL()));
 }
 
 QUrl DravinAPI::appending(const QUrl& base, const QString& component) {
@@ -66,8 +61,6 @@ QUrl DravinAPI::appending(const QUrl& base, const QString& component) {
   return url;
 }
 
-bool DravinAPI::followsRedirect(const QUrl& from, const QUrl& to) { return followsRedirect(from, to, fallbackURL()); }
-
 bool DravinAPI::followsRedirect(const QUrl& from, const QUrl& to, const QUrl& fallback) {
   if (!to.isValid() || to.scheme() != from.scheme() || to.host().isEmpty()) return false;
   if (to.host() == from.host()) return true;
@@ -75,7 +68,7 @@ bool DravinAPI::followsRedirect(const QUrl& from, const QUrl& to, const QUrl& fa
 }
 
 QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAccessManager& session,
-                                                 const NetworkReachability& reachability) {
+                                                 const NetworkReachability& reachability, QUrl fallback) {
   const QUrl first = request.request.url();
   // Redirects are ours to judge, one by one.
   request.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -137,7 +130,7 @@ QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAcc
       if (isRedirect && redirects < kMaxRedirects) {
         // Against the address we asked for: a relative target stays on it.
         const QUrl next = request.request.url().resolved(target);
-        if (followsRedirect(first, next)) {
+        if (followsRedirect(first, next, fallback)) {
           request.request.setUrl(next);
           // See Other, and Moved or Found after a POST, go on as a GET
           // without the body; 307 and 308 repeat the request as it was.
@@ -164,10 +157,6 @@ QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAcc
     if (!reachability.isOnline()) co_return APIError(DictionaryError::offline());
     co_return APIError(TransportError{error, reply->errorString()});
   }
-}
-
-std::optional<APIRequest> DravinAPI::onFallbackHost(const APIRequest& request) {
-  return onFallbackHost(request, fallbackURL());
 }
 
 std::optional<APIRequest> DravinAPI::onFallbackHost(const APIRequest& request, const QUrl& fallback) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <concepts>
 #include <optional>
+#include <utility>
 
 #include "core/api/APIError.h"
 
@@ -50,23 +51,36 @@ concept DecodableReply = requires(const QJsonDocument& document, QString& why) {
   { T::fromJson(document, why) } -> std::same_as<std::optional<T>>;
 };
 
+// Where the API server is: the base address every request is made against,
+// and the second deployment's https address, whose host a failed transfer is
+// retried on and redirects may lead to (empty when there is none). The
+// composition root reads it from the configuration once and hands it to
+// each client of the server; a test names its own double.
+struct APIAddresses {
+  // A server without a second deployment (the development server's form).
+  APIAddresses(QUrl baseURL, QUrl fallbackURL = {}) : base(std::move(baseURL)), fallback(std::move(fallbackURL)) {}
+
+  // "DravinAPIBaseURL" and "DravinAPIFallbackURL" of the configuration as
+  // they are now (see DravinAPI::baseURLFrom and fallbackURLFrom).
+  static APIAddresses configured();
+
+  QUrl base;
+  QUrl fallback;
+};
+
 // The thin layer every caller of the API server uses: where the server is,
 // sending a prepared request, and turning a reply into a typed value with
 // one status and error handling. It adds no header and never retries.
 class DravinAPI {
  public:
-  // The server's base address: "DravinAPIBaseURL" of the configuration when
-  // that parses as an address, else the development server on this
-  // computer. Read once per process.
-  static QUrl baseURL();
-  // The rule behind baseURL, for a configured value.
+  // The server's base address for a configured "DravinAPIBaseURL": the value
+  // when it parses as an address, else the development server on this
+  // computer.
   static QUrl baseURLFrom(const QString& configured);
   // The development server: plain http on the loopback host, port 8787.
   static QUrl developmentURL();
-  // The second deployment's https address ("DravinAPIFallbackURL"), whose
-  // host a failed transfer is retried on; empty when none is configured.
-  // Read once per process.
-  static QUrl fallbackURL();
+  // The second deployment's address for a configured "DravinAPIFallbackURL":
+  // the value when it is an https address with a host, else empty.
   static QUrl fallbackURLFrom(const QString& configured);
 
   // `base` with `component` appended to its path as one component
@@ -82,15 +96,14 @@ class DravinAPI {
   // has no connection is `DictionaryError::offline`; every other one is
   // passed on as a `TransportError` (time-outs included). A redirect is
   // followed only to the same scheme and to the request's own host or the
-  // fallback host (`followsRedirect`), at most kMaxRedirects times within
-  // the one time limit; any other redirect is the answer.
+  // fallback host `fallback` (`followsRedirect`), at most kMaxRedirects
+  // times within the one time limit; any other redirect is the answer.
   static QCoro::Task<APIResult<APIReply>> send(APIRequest request, QNetworkAccessManager& session,
-                                               const NetworkReachability& reachability);
+                                               const NetworkReachability& reachability, QUrl fallback);
 
   // Whether a redirect from `from` (the first address of the request) to
   // `to` stays with the API server: the same scheme, and the same host or
   // the fallback host.
-  static bool followsRedirect(const QUrl& from, const QUrl& to);
   static bool followsRedirect(const QUrl& from, const QUrl& to, const QUrl& fallback);
 
   // Checks the status and decodes the body: a non-HTTP reply is
@@ -102,8 +115,7 @@ class DravinAPI {
 
   // The same request aimed at the fallback host (scheme, port, path, query,
   // method, headers, body and limits kept); nothing when the request is not
-  // https, is already on the fallback host, or no fallback is configured.
-  static std::optional<APIRequest> onFallbackHost(const APIRequest& request);
+  // https, is already on the fallback host, or there is no fallback.
   static std::optional<APIRequest> onFallbackHost(const APIRequest& request, const QUrl& fallback);
 
   // The "code" member of an error body when it is a string; nothing for any

@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/api/DravinAPI.h"
 #include "core/text/Graphemes.h"
@@ -12,9 +13,9 @@
 namespace dravin {
 
 ReadingService::ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability,
-                               std::optional<QUrl> baseURL, std::chrono::milliseconds askIdleTimeout,
+                               APIAddresses server, std::chrono::milliseconds askIdleTimeout,
                                std::chrono::milliseconds askTimeout)
-    : baseURL_(baseURL.value_or(DravinAPI::baseURL())),
+    : server_(std::move(server)),
       session_(session),
       reachability_(reachability),
       askIdleTimeout_(askIdleTimeout),
@@ -51,12 +52,12 @@ QCoro::Task<Result<AskReply, ReadingFailure>> ReadingService::reply(QString ques
                                                                     std::vector<AskTurn> earlier, bool savedWord,
                                                                     QString source, QString target) {
   const QJsonObject body = askBody(question, about, context, earlier, savedWord, source, target);
-  QNetworkRequest request(DravinAPI::appending(baseURL_, QString::fromLatin1(kAskPath)));
+  QNetworkRequest request(DravinAPI::appending(server_.base, QString::fromLatin1(kAskPath)));
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   request.setTransferTimeout(static_cast<int>(askIdleTimeout_.count()));
   APIRequest call{request, QByteArrayLiteral("POST"), QJsonDocument(body).toJson(QJsonDocument::Compact), askTimeout_};
 
-  APIResult<APIReply> sent = co_await DravinAPI::send(std::move(call), session_, reachability_);
+  APIResult<APIReply> sent = co_await DravinAPI::send(std::move(call), session_, reachability_, server_.fallback);
   if (!sent) co_return ReadingFailure::from(sent.error());
   Result<AskReply, DictionaryError> decoded = DravinAPI::decode<AskReply>(sent.value());
   if (!decoded) co_return ReadingFailure::from(APIError(decoded.error()));

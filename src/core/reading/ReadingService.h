@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/api/DravinAPI.h"
 #include "core/api/Result.h"
 #include "core/reading/AskReply.h"
 #include "core/reading/AskTurn.h"
@@ -39,11 +40,11 @@ class ReadingService {
   static constexpr qsizetype kAskAnswerLimit = 1200;
   static constexpr std::size_t kAskHistoryTurns = 4;
 
-  // Requests go through `session`; a failed one counts as offline when
-  // `reachability` reports no connection. Without a base address the
-  // service uses DravinAPI::baseURL. Tests shorten the question's limits.
-  ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability,
-                 std::optional<QUrl> baseURL = std::nullopt, std::chrono::milliseconds askIdleTimeout = kAskIdleTimeout,
+  // Requests go through `session` to the server at `server`; a failed one
+  // counts as offline when `reachability` reports no connection. Tests
+  // shorten the question's limits.
+  ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability, APIAddresses server,
+                 std::chrono::milliseconds askIdleTimeout = kAskIdleTimeout,
                  std::chrono::milliseconds askTimeout = kAskTimeout);
   ~ReadingService();
   ReadingService(const ReadingService&) = delete;
@@ -63,10 +64,10 @@ class ReadingService {
                              const std::vector<AskTurn>& earlier, bool savedWord, const QString& source,
                              const QString& target);
 
-  const QUrl& baseURL() const { return baseURL_; }
+  const QUrl& baseURL() const { return server_.base; }
 
  private:
-  QUrl baseURL_;
+  APIAddresses server_;
   QNetworkAccessManager& session_;
   const NetworkReachability& reachability_;
   std::chrono::milliseconds askIdleTimeout_;

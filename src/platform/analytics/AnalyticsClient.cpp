@@ -20,7 +20,6 @@ namespace dravin {
 
 namespace {
 
-constexpr int kTransferTimeoutMs = 60'000;
 const QString kIdentityFile = QStringLiteral("identity.json");
 const QString kCrashFile = QStringLiteral("crash.txt");
 const QString kQueueFolder = QStringLiteral("queue");
@@ -45,6 +44,14 @@ AnalyticsClient::AnalyticsClient(AnalyticsConfig config, QNetworkAccessManager& 
 
   retryTimer_.setSingleShot(true);
   connect(&retryTimer_, &QTimer::timeout, this, &AnalyticsClient::send);
+  // Qt's own transfer time-out counts only idle time, and a connection cut
+  // at the wrong moment may never be noticed: without a limit of our own a
+  // reply that never finishes would hold back this batch and every later
+  // one. Given up, it finishes as failed and is retried.
+  requestTimer_.setSingleShot(true);
+  connect(&requestTimer_, &QTimer::timeout, this, [this] {
+    if (reply_) reply_->abort();
+  });
   flushTimer_.setInterval(config_.flushInterval);
   connect(&flushTimer_, &QTimer::timeout, this, [this] {
     if (!retryTimer_.isActive()) send();
@@ -247,12 +254,13 @@ void AnalyticsClient::send() {
   QNetworkRequest request(batchUrl_);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Dravin/%1 (Linux)").arg(config_.appVersion));
-  request.setTransferTimeout(kTransferTimeoutMs);
   reply_ = network_.post(request, body);
   connect(reply_, &QNetworkReply::finished, this, [this, batch] { onSent(batch); });
+  requestTimer_.start(config_.requestTimeout);
 }
 
 void AnalyticsClient::onSent(const QList<AnalyticsQueue::Entry>& batch) {
+  requestTimer_.stop();
   QNetworkReply* reply = reply_;
   reply_ = nullptr;
   if (reply == nullptr) return;

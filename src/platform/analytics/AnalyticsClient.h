@@ -18,10 +18,11 @@ namespace dravin {
 
 // A client for a PostHog-style capture API. Events are queued in memory and
 // on disk, sent in batches to <host>/batch/ over the shared network manager,
-// retried with a doubling delay while the service cannot be reached or
-// answers 5xx (also 408 and 429, which ask to try again later), and dropped
-// with a log line on any other 4xx. Nothing ever reaches the caller: capture
-// is fire and forget, and never waits for the network.
+// retried with a doubling delay while the service cannot be reached, does
+// not answer within the request's limit or answers 5xx (also 408 and 429,
+// which ask to try again later), and dropped with a log line on any other
+// 4xx. Nothing ever reaches the caller: capture is fire and forget, and
+// never waits for the network.
 //
 // Lives on the GUI thread; capture may be called from any thread.
 class AnalyticsClient : public QObject {
@@ -74,6 +75,7 @@ class AnalyticsClient : public QObject {
   bool backgrounded_ = false;
   QTimer flushTimer_;
   QTimer retryTimer_;
+  QTimer requestTimer_;  // the limit of the request in flight
   std::chrono::milliseconds nextRetryDelay_;
   QPointer<QNetworkReply> reply_;
   QString osVersion_;  // read once: it comes from a file

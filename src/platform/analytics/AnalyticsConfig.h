@@ -39,6 +39,9 @@ struct AnalyticsConfig {
   std::chrono::milliseconds flushInterval{30'000};
   std::chrono::milliseconds retryDelay{5'000};     // after the first failed send, doubling
   std::chrono::milliseconds maxRetryDelay{300'000};
+  // The most one batch's request may take, from sending to the whole
+  // answer; one that takes longer is given up and counts as failed.
+  std::chrono::milliseconds requestTimeout{60'000};
 };
 
 }  // namespace dravin

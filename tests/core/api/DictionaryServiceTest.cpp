@@ -15,6 +15,7 @@
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "support/ApiServer.h"
 #include "support/LoopbackNetwork.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -49,21 +50,19 @@ const QString kFallbackHost = QStringLiteral("fallback.dravin.test");
 
 class DictionaryServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The second deployment, read once per process: every test names the same one.
-    qputenv("DravinAPIFallbackURL", "https://fallback.dravin.test");
-  }
-
-  // A service on the https base host, which lands where `base` says.
+  // A service on the https base host, which lands where `base` says, with
+  // the second deployment on the fallback host, which lands at `fallback`.
   DictionaryService serviceOn(const QUrl& base, const QUrl& fallback) {
     network.route(kBaseHost, base);
     network.route(kFallbackHost, fallback);
-    return DictionaryService(network, reachability, QUrl(QStringLiteral("https://") + kBaseHost));
+    return DictionaryService(network, reachability,
+                             APIAddresses(QUrl(QStringLiteral("https://") + kBaseHost),
+                                          QUrl(QStringLiteral("https://") + kFallbackHost)));
   }
 
   static APIResult<DictionaryEntry> define(DictionaryService& service, const char* word, const char* source = "en",
                                            const char* target = "ko") {
-    return QCoro::waitFor(service.define(QString::fromUtf8(word), QLatin1String(source), QLatin1String(target)));
+    return test::waitFor(service.define(QString::fromUtf8(word), QLatin1String(source), QLatin1String(target)));
   }
 
   FakeNetworkReachability reachability{true};
@@ -188,16 +187,16 @@ TEST_F(DictionaryServiceTest, ATimeOutIsATimeOutEvenWithoutAConnection) {
   server.failNext(delayed(1500));
   QNetworkRequest idle(server.url(QStringLiteral("v1/define")));
   idle.setTransferTimeout(150);
-  const auto stalled = QCoro::waitFor(DravinAPI::send({idle, "POST", "{}", std::chrono::milliseconds(0)},
-                                                      network, reachability));
+  const auto stalled = test::waitFor(DravinAPI::send({idle, "POST", "{}", std::chrono::milliseconds(0)},
+                                                      network, reachability, QUrl()));
   ASSERT_TRUE(stalled.failed());
   ASSERT_TRUE(stalled.error().transportError());
   EXPECT_EQ(stalled.error().transportError()->code, QNetworkReply::TimeoutError);
 
   server.failNext(delayed(1500));
   const QNetworkRequest whole(server.url(QStringLiteral("v1/define")));
-  const auto late = QCoro::waitFor(DravinAPI::send({whole, "POST", "{}", std::chrono::milliseconds(150)},
-                                                   network, reachability));
+  const auto late = test::waitFor(DravinAPI::send({whole, "POST", "{}", std::chrono::milliseconds(150)},
+                                                   network, reachability, QUrl()));
   ASSERT_TRUE(late.failed());
   ASSERT_TRUE(late.error().transportError());
   EXPECT_EQ(late.error().transportError()->code, QNetworkReply::TimeoutError);
@@ -206,8 +205,8 @@ TEST_F(DictionaryServiceTest, ATimeOutIsATimeOutEvenWithoutAConnection) {
 TEST_F(DictionaryServiceTest, SendReturnsEveryStatusAsItCame) {
   server.failNext(failing(503, R"({"code":"maintenance"})"));
   QNetworkRequest request(server.url(QStringLiteral("v1/define")));
-  const auto sent = QCoro::waitFor(DravinAPI::send({request, "POST", "{}", std::chrono::milliseconds(0)},
-                                                   network, reachability));
+  const auto sent = test::waitFor(DravinAPI::send({request, "POST", "{}", std::chrono::milliseconds(0)},
+                                                   network, reachability, QUrl()));
   ASSERT_TRUE(sent.ok());
   EXPECT_EQ(sent.value().httpStatus, 503);
   EXPECT_EQ(sent.value().data, QByteArray(R"({"code":"maintenance"})"));

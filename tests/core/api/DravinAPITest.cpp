@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/api/DictionaryEntry.h"
+#include "platform/config/AppConfig.h"
 
 namespace dravin {
 namespace {
@@ -96,6 +97,24 @@ TEST(DravinAPI, BaseAddressFallsBackToTheDevelopmentServer) {
   EXPECT_TRUE(DravinAPI::fallbackURLFrom(QString()).isEmpty());
   EXPECT_TRUE(DravinAPI::fallbackURLFrom(QStringLiteral("http://second.example")).isEmpty());
   EXPECT_EQ(DravinAPI::fallbackURLFrom(QStringLiteral("https://second.example")), QUrl("https://second.example"));
+}
+
+TEST(DravinAPI, TheConfiguredAddressesAreTheConfigurationsWhenAskedFor) {
+  // Nothing is kept between askings: a process that asks again (a test
+  // after another one) gets the configuration as it is then.
+  for (const char* port : {"9001", "9002"}) {
+    qputenv(AppConfig::kAPIBaseURL, QByteArray("http://127.0.0.1:") + port);
+    qputenv(AppConfig::kAPIFallbackURL, QByteArray("https://second.example:") + port);
+    const APIAddresses addresses = APIAddresses::configured();
+    EXPECT_EQ(addresses.base, QUrl(QStringLiteral("http://127.0.0.1:") + QLatin1String(port)));
+    EXPECT_EQ(addresses.fallback, QUrl(QStringLiteral("https://second.example:") + QLatin1String(port)));
+  }
+  qputenv(AppConfig::kAPIBaseURL, "");
+  qputenv(AppConfig::kAPIFallbackURL, "http://not-https.example");
+  EXPECT_EQ(APIAddresses::configured().base, DravinAPI::developmentURL());
+  EXPECT_TRUE(APIAddresses::configured().fallback.isEmpty());
+  qunsetenv(AppConfig::kAPIBaseURL);
+  qunsetenv(AppConfig::kAPIFallbackURL);
 }
 
 TEST(DravinAPI, FallbackRequestChangesOnlyTheHost) {

@@ -9,6 +9,7 @@
 #include "core/text/Graphemes.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -249,7 +250,7 @@ class SourceReaderRead : public ::testing::Test {
     accessibility.apps = {{app, field, window, {window}, QStringLiteral("notes.txt - Editor")}};
   }
   std::optional<Selection> read(bool copying, std::optional<quint32> since = std::nullopt) {
-    return QCoro::waitFor(reader.read(copying, std::nullopt, since));
+    return test::waitFor(reader.read(copying, std::nullopt, since));
   }
 
   FakeAccessibility accessibility;
@@ -446,7 +447,7 @@ TEST_F(SourceReaderRead, NothingIsReadFromThisApplicationOrWithoutAnyApplication
   self.pid = QCoreApplication::applicationPid();
   field->value = QStringLiteral("own text");
   field->selected = TextRange{0, 3};
-  EXPECT_FALSE(QCoro::waitFor(reader.read(true, self)));
+  EXPECT_FALSE(test::waitFor(reader.read(true, self)));
   EXPECT_EQ(clipboard.copiesSent, 0);
 }
 
@@ -536,15 +537,15 @@ TEST(SourceReaderDiagnostics, ProbeAndCloseWindow) {
   auto page = window->add(FakeElement::make(QStringLiteral("panel")))->add(FakeElement::make(QStringLiteral("document web")));
   accessibility.apps = {{browser, nullptr, window, {window}, {}}};
 
-  EXPECT_EQ(QCoro::waitFor(reader.probe(browser, QStringLiteral("Missing"))),
+  EXPECT_EQ(test::waitFor(reader.probe(browser, QStringLiteral("Missing"))),
             QStringLiteral("no window titled Missing: pid=21 status=ok trusted=true windows=[Article - Chromium]"));
-  EXPECT_EQ(QCoro::waitFor(reader.probe(browser, QStringLiteral("Article"))),
+  EXPECT_EQ(test::waitFor(reader.probe(browser, QStringLiteral("Article"))),
             QStringLiteral("no selected text marker range"));
   page->value = QStringLiteral("The fox ran.");
   page->selected = TextRange{4, 7};
   page->granules[static_cast<int>(TextGranularity::Sentence)] = QStringLiteral("The fox ran.");
   page->granules[static_cast<int>(TextGranularity::Paragraph)] = QStringLiteral("The fox ran. The end.");
-  EXPECT_EQ(QCoro::waitFor(reader.probe(browser, QStringLiteral("Article"))),
+  EXPECT_EQ(test::waitFor(reader.probe(browser, QStringLiteral("Article"))),
             QStringLiteral("text=fox | given=The fox ran. | sentence=The fox ran. | paragraph=The fox ran. The end."));
 
   EXPECT_FALSE(reader.closeWindow(browser, QString()));

@@ -1,6 +1,7 @@
 #include "core/connectivity/Connectivity.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(Connectivity, TheTimerClockRunsWorkOnceAndDropsCancelledWork) {
   clock.cancel(cancelled);
   bool done = false;
   clock.after(milliseconds(5), [&] { done = true; });
-  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(dropped, 0);
 }

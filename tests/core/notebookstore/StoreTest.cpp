@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,6 @@
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/Word.h"
 #include "core/notebookstore/HandwritingCleanup.h"
-#include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "support/ApiServer.h"
@@ -46,15 +44,11 @@ bool waitUntil(F done) {
 // double serving definitions, and recorders for analytics and sync.
 class StoreTest : public ::testing::Test {
  protected:
-  // The API server's address is read once per process, so one double serves the suite.
-  static void SetUpTestSuite() {
-    apiServer = new test::ApiServer();
-    qputenv(AppConfig::kAPIBaseURL, apiServer->url().toString().toUtf8());
-  }
+  // One double serves the suite.
+  static void SetUpTestSuite() { apiServer = new test::ApiServer(); }
   static void TearDownTestSuite() {
     delete apiServer;
     apiServer = nullptr;
-    qunsetenv(AppConfig::kAPIBaseURL);
   }
   void SetUp() override {
     defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
@@ -87,7 +81,7 @@ class StoreTest : public ::testing::Test {
   test::TempDir dir;
   static inline test::ApiServer* apiServer = nullptr;
   test::ApiServer& api = *apiServer;
-  test::Services services;
+  test::Services services{api.url()};
   Defaults& defaults = services.defaults;
   test::RecordingAnalytics& analytics = services.events;
   test::RecordingSync& sync = services.sync;
@@ -285,12 +279,14 @@ TEST_F(StoreTest, ADefinitionTooLargeToKeepIsRefusedAndTheWordMarkedFailed) {
 
 TEST_F(StoreTest, AWordDeletedWhileItsDefinitionIsOnTheWayIsNotWritten) {
   api.failNext({0, {}, 400});  // a slow answer
+  QSignalSpy answered(&services.network, &QNetworkAccessManager::finished);
   const Ref<Word> word = save(QStringLiteral("apple")).word;
   store->context().remove(word);
   store->context().save();
   EXPECT_TRUE(waitUntil([&] { return api.requestCount() >= 1; }));
   QSignalSpy changes(store.get(), &Store::changed);
-  QTest::qWait(1500);  // the answer arrives and is dropped
+  ASSERT_TRUE(waitUntil([&] { return answered.count() >= 1; }));  // the answer arrives and is dropped
+  QCoreApplication::processEvents();
   EXPECT_EQ(word->definitionState(), DefinitionState::Pending);
   EXPECT_EQ(count("Word"), 0);
   EXPECT_EQ(changes.count(), 0);

@@ -9,6 +9,7 @@
 
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "support/ApiServer.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -124,7 +125,7 @@ class ReadingServiceTest : public ::testing::Test {
 
   Result<AskReply, ReadingFailure> ask(ReadingService& service, const QString& question, bool savedWord = true,
                                        std::vector<AskTurn> earlier = {}) {
-    return QCoro::waitFor(service.reply(question, QStringLiteral("house"), QStringLiteral("The house is red."),
+    return test::waitFor(service.reply(question, QStringLiteral("house"), QStringLiteral("The house is red."),
                                         std::move(earlier), savedWord, QStringLiteral("en"), QStringLiteral("ko")));
   }
 

@@ -7,6 +7,7 @@
 #include "core/notebook/Lookup.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "support/CardNotebook.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -26,7 +27,7 @@ class CardTranslationTest : public ::testing::Test {
   }
   TranslationResult run(const QString& text) {
     const TranslationPlan plan = notebook.translation->plan(text, std::nullopt, Kind::Word, false, false);
-    return QCoro::waitFor(notebook.translation->run(text, plan.direction, plan.foreign));
+    return test::waitFor(notebook.translation->run(text, plan.direction, plan.foreign));
   }
   void status(const QString& source, Status status) {
     notebook.engine.statuses.insert({source, QStringLiteral("ko")}, status);

@@ -37,6 +37,7 @@ class AnalyticsClientTest : public ::testing::Test {
     c.flushInterval = 1h;
     c.retryDelay = 1ms;
     c.maxRetryDelay = 4ms;
+    c.requestTimeout = 5s;
     return c;
   }
   // A start of the application: a new client over the same folder.
@@ -146,6 +147,8 @@ TEST_F(AnalyticsClientTest, FailedBatchesAreRetriedOrDroppedByTheirAnswer) {
       {"503 twice: sent again later", {503, "{}"}, 2, true},
       {"500: sent again later", {500, "{}"}, 1, true},
       {"the connection cut off: sent again later", {0, "", 0, true}, 1, true},
+      // Longer than the wait below: only the request's own limit ends it.
+      {"no answer within the request's limit: sent again", {0, "", 120'000}, 1, true},
       {"429 asks to come back later", {429, "{}"}, 1, true},
       {"400 is refused: dropped", {400, "{}"}, 1, false},
       {"401 is refused: dropped", {401, "{}"}, 1, false},

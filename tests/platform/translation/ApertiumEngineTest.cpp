@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -90,11 +91,11 @@ class FakeModes {
 TEST(ApertiumEngine, StatusFollowsTheInstalledModesAndThePackages) {
   FakeModes modes;
   ApertiumEngine engine(modes.path());
-  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("xx"), QStringLiteral("yy"))), TranslationStatus::Installed);
+  EXPECT_EQ(test::waitFor(engine.status(QStringLiteral("xx"), QStringLiteral("yy"))), TranslationStatus::Installed);
   // Debian ships apertium-eng-spa, but not in this modes folder.
-  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("es"))), TranslationStatus::Supported);
+  EXPECT_EQ(test::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("es"))), TranslationStatus::Supported);
   EXPECT_EQ(engine.package(QStringLiteral("en"), QStringLiteral("es")), QStringLiteral("apertium-eng-spa"));
-  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("ko"))), TranslationStatus::Unsupported);
+  EXPECT_EQ(test::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("ko"))), TranslationStatus::Unsupported);
   EXPECT_FALSE(engine.package(QStringLiteral("en"), QStringLiteral("ko")));
 }
 
@@ -102,7 +103,7 @@ TEST(ApertiumEngine, ATextThatNeverReturnsFailsInsteadOfHanging) {
   FakeModes modes;
   ApertiumEngine engine(modes.path(), QStringLiteral("apertium"), std::chrono::milliseconds(300));
   const TranslationOutcome outcome =
-      QCoro::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("xx"), QStringLiteral("yy")));
+      test::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("xx"), QStringLiteral("yy")));
   EXPECT_FALSE(outcome.ok());
   EXPECT_FALSE(outcome.error.isEmpty());
   // The stuck pipeline was stopped; none is left running for the mode.
@@ -114,11 +115,11 @@ TEST(ApertiumEngine, TextsComeBackInOrderThroughOneKeptPipeline) {
   ApertiumEngine engine(modes.path());
   auto first = engine.translate(QStringLiteral("one [1]"), QStringLiteral("xx"), QStringLiteral("zz"));
   auto second = engine.translate(QStringLiteral("two"), QStringLiteral("xx"), QStringLiteral("zz"));
-  EXPECT_EQ(QCoro::waitFor(std::move(first)).text, QStringLiteral("one [1]"));
-  EXPECT_EQ(QCoro::waitFor(std::move(second)).text, QStringLiteral("two"));
+  EXPECT_EQ(test::waitFor(std::move(first)).text, QStringLiteral("one [1]"));
+  EXPECT_EQ(test::waitFor(std::move(second)).text, QStringLiteral("two"));
   ApertiumPipeline* pipeline = engine.pipeline(QStringLiteral("xx-zz"));
   ASSERT_NE(pipeline, nullptr);
-  EXPECT_EQ(QCoro::waitFor(engine.translate(QStringLiteral("three"), QStringLiteral("xx"), QStringLiteral("zz"))).text,
+  EXPECT_EQ(test::waitFor(engine.translate(QStringLiteral("three"), QStringLiteral("xx"), QStringLiteral("zz"))).text,
             QStringLiteral("three"));
   EXPECT_EQ(engine.pipeline(QStringLiteral("xx-zz")), pipeline);
 }
@@ -131,7 +132,7 @@ TEST(ApertiumEngine, AnUnreadableModeFailsWithItsReason) {
   file.close();
   ApertiumEngine engine(modes.path());
   const TranslationOutcome outcome =
-      QCoro::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("xx"), QStringLiteral("qq")));
+      test::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("xx"), QStringLiteral("qq")));
   EXPECT_FALSE(outcome.ok());
   EXPECT_TRUE(outcome.error.contains(QStringLiteral("shell"))) << outcome.error.toStdString();
 }
@@ -148,19 +149,19 @@ class RealApertium : public ::testing::Test {
 };
 
 TEST_F(RealApertium, TranslatesHouseIntoSpanish) {
-  EXPECT_EQ(QCoro::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("es"))), TranslationStatus::Installed);
+  EXPECT_EQ(test::waitFor(engine.status(QStringLiteral("en"), QStringLiteral("es"))), TranslationStatus::Installed);
   const TranslationOutcome outcome =
-      QCoro::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("en"), QStringLiteral("es")));
+      test::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("en"), QStringLiteral("es")));
   ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();
   EXPECT_FALSE(outcome.text->isEmpty());
   EXPECT_EQ(outcome.text->toLower(), QStringLiteral("casa"));
-  const TranslationOutcome sentence = QCoro::waitFor(
+  const TranslationOutcome sentence = test::waitFor(
       engine.translate(QStringLiteral("The house is big."), QStringLiteral("en"), QStringLiteral("es")));
   EXPECT_EQ(sentence.text, QStringLiteral("La casa es grande."));
 }
 
 TEST_F(RealApertium, AKilledProcessIsStartedAgainForTheNextText) {
-  ASSERT_TRUE(QCoro::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("en"), QStringLiteral("es"))).ok());
+  ASSERT_TRUE(test::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("en"), QStringLiteral("es"))).ok());
   ApertiumPipeline* pipeline = engine.pipeline(QStringLiteral("eng-spa"));
   ASSERT_NE(pipeline, nullptr);
   const QList<qint64> before = pipeline->processIds();
@@ -169,7 +170,7 @@ TEST_F(RealApertium, AKilledProcessIsStartedAgainForTheNextText) {
   // The death is noticed on the event loop; the next text starts a new pipeline.
   QCoro::waitFor(qCoro(pipeline, &ApertiumPipeline::changed, std::chrono::seconds(10)));
   const TranslationOutcome again =
-      QCoro::waitFor(engine.translate(QStringLiteral("dog"), QStringLiteral("en"), QStringLiteral("es")));
+      test::waitFor(engine.translate(QStringLiteral("dog"), QStringLiteral("en"), QStringLiteral("es")));
   ASSERT_TRUE(again.ok()) << again.error.toStdString();
   EXPECT_EQ(again.text->toLower(), QStringLiteral("perro"));
   ApertiumPipeline* restarted = engine.pipeline(QStringLiteral("eng-spa"));

@@ -17,6 +17,7 @@
 #include "platform/keymonitor/x11/X11KeyMonitor.h"
 #include "support/DesktopTarget.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -76,7 +77,7 @@ class SourceReaderDesktopTest : public ::testing::Test {
     return test::waitUntil([&] { return fires.size() >= count; });
   }
   std::optional<Selection> readAfter(const KeyTrigger::Fire& fire) {
-    return QCoro::waitFor(reader.read(!fire.copied, std::nullopt, fire.pairStart, fire.firedAt));
+    return test::waitFor(reader.read(!fire.copied, std::nullopt, fire.pairStart, fire.firedAt));
   }
   // Fires the custom shortcut as the learner does, Super and Alt held
   // through the read; what the read gave.
@@ -219,7 +220,7 @@ TEST_F(SourceReaderDesktopTest, NoKeystrokeReachesATerminal) {
   ASSERT_TRUE(terminal && terminal->waitReady() && terminal->focus());
   ASSERT_TRUE(inFront(*terminal, true));
 
-  EXPECT_FALSE(QCoro::waitFor(reader.read(true)));
+  EXPECT_FALSE(test::waitFor(reader.read(true)));
 
   // A marker typed after the read: nothing may stand before it.
   xdotool({QStringLiteral("key"), QStringLiteral("x")});
@@ -278,7 +279,7 @@ TEST_F(SourceReaderDesktopTest, NoCopyReachesAWindowWhoseProcessHoldsAPseudoTerm
   ASSERT_TRUE(target && target->waitReady() && target->focus());
   ASSERT_TRUE(inFront(*target, false));
 
-  EXPECT_FALSE(QCoro::waitFor(reader.read(true)));
+  EXPECT_FALSE(test::waitFor(reader.read(true)));
   EXPECT_EQ(keysUpToMarker(keys), QByteArray("x\n"));
 }
 
@@ -293,7 +294,7 @@ TEST_F(SourceReaderDesktopTest, NoCopyReachesATkWindowWithoutAProcessIdWhoseProc
   ASSERT_TRUE(target && target->waitReady() && target->focus());
   ASSERT_TRUE(inFront(*target, false)) << "the window's process is known";
 
-  EXPECT_FALSE(QCoro::waitFor(reader.read(true)));
+  EXPECT_FALSE(test::waitFor(reader.read(true)));
   EXPECT_EQ(keysUpToMarker(keys), QByteArray("x\n")) << "no Ctrl+C reached it";
 }
 
@@ -381,7 +382,7 @@ TEST_F(SourceReaderDesktopTest, TheFirstCaptureAfterStartSeesTheCopyAndTheFocus)
       doubleCopy();
       if (test::waitUntil([&] { return !fresh.empty(); })) {
         const KeyTrigger::Fire& fire = fresh[0];
-        selection = QCoro::waitFor(roadReader.read(!fire.copied, std::nullopt, fire.pairStart, fire.firedAt));
+        selection = test::waitFor(roadReader.read(!fire.copied, std::nullopt, fire.pairStart, fire.firedAt));
       }
     }
     ASSERT_TRUE(selection.has_value());
@@ -434,7 +435,7 @@ TEST(SourceReaderGtk4Desktop, AnEditorFocusedBeforeTheStartIsReadWithItsSentence
     const auto front = accessibility.frontmost();
     return front && front->pid == editor->pid();
   }));
-  const std::optional<Selection> selection = QCoro::waitFor(reader.read(true));
+  const std::optional<Selection> selection = test::waitFor(reader.read(true));
   ASSERT_TRUE(selection.has_value());
   EXPECT_EQ(selection->text, QStringLiteral("Reading"));
   EXPECT_EQ(selection->sentence, QStringLiteral("Reading builds vocabulary."));

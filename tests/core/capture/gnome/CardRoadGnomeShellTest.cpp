@@ -52,7 +52,6 @@ TEST(CardRoadGnomeShell, TheKeybindingsCommandShowsTheCardWhileTheLoopRunsAndThe
   auto shell = test::GnomeShellSession::start(&why);
   if (!shell) GTEST_SKIP() << "no headless gnome-shell on this machine: " << why.toStdString();
   ASSERT_TRUE(test::setAccessibilityBus(true));
-  test::PortalServices portals;
   test::TempDir home;
   test::ApiServer api;
   {

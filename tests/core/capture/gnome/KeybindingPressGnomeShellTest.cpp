@@ -1,9 +1,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -38,16 +37,21 @@ TEST(KeybindingPressGnomeShell, PressingTheAddedKeybindingFiresTheCapture) {
   // session's own folder (never the machine's), for this process too.
   QProcessEnvironment env = shell->clientEnvironment();
   env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("dconf"));
-  using Environment = QMap<QString, QString>;
-  qDBusRegisterMetaType<Environment>();
-  const Environment activation{{QStringLiteral("XDG_CONFIG_HOME"), env.value(QStringLiteral("XDG_CONFIG_HOME"))},
-                               {QStringLiteral("XDG_RUNTIME_DIR"), env.value(QStringLiteral("XDG_RUNTIME_DIR"))}};
-  QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("UpdateActivationEnvironment"));
-  update.setArguments({QVariant::fromValue(activation)});
-  ASSERT_EQ(QDBusConnection::sessionBus().call(update, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(shell->busServices().updateActivationEnvironment(
+      {{QStringLiteral("XDG_CONFIG_HOME"), env.value(QStringLiteral("XDG_CONFIG_HOME"))},
+       {QStringLiteral("XDG_RUNTIME_DIR"), env.value(QStringLiteral("XDG_RUNTIME_DIR"))}}));
+  // This process's settings go back to what the binary's other cases use.
+  const QByteArray backend = qgetenv("GSETTINGS_BACKEND");
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+  const auto restore = qScopeGuard([&] {
+    qputenv("GSETTINGS_BACKEND", backend);
+    if (hadConfig) {
+      qputenv("XDG_CONFIG_HOME", config);
+    } else {
+      qunsetenv("XDG_CONFIG_HOME");
+    }
+  });
   qputenv("GSETTINGS_BACKEND", "dconf");
   qputenv("XDG_CONFIG_HOME", env.value(QStringLiteral("XDG_CONFIG_HOME")).toUtf8());
 

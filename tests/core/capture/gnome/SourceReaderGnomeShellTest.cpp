@@ -15,6 +15,7 @@
 #include "platform/keybindings/CaptureKeybinding.h"
 #include "platform/keybindings/fake/FakeKeybindingSettings.h"
 #include "support/DesktopTarget.h"
+#include "support/Wait.h"
 #include "support/WaylandSession.h"
 
 namespace dravin {
@@ -86,7 +87,7 @@ TEST(SourceReaderGnomeShell, TheKeybindingsCommandCapturesTheWordWithItsSource) 
     ASSERT_TRUE(test::waitUntil([&] { return !fires.empty(); }));
     EXPECT_FALSE(fires[0].copied);
 
-    const auto selection = QCoro::waitFor(reader.read(!fires[0].copied, std::nullopt, fires[0].pairStart));
+    const auto selection = test::waitFor(reader.read(!fires[0].copied, std::nullopt, fires[0].pairStart));
     ASSERT_TRUE(selection.has_value());
     EXPECT_EQ(selection->text, QStringLiteral("brown"));
     EXPECT_EQ(selection->source.app, name);

@@ -41,7 +41,6 @@ TEST(CardRoadKWin, ADoubleCopyShowsTheCardWhileTheLoopRunsAndTheApplicationKeeps
   auto kwin = test::KWinSession::start(&why);
   if (!kwin) GTEST_SKIP() << "no headless KWin on this machine: " << why.toStdString();
   ASSERT_TRUE(test::setAccessibilityBus(true));
-  test::PortalServices portals;
   test::TempDir home;
   test::ApiServer api;
   {

@@ -3,8 +3,6 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusReply>
-#include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
@@ -21,6 +19,7 @@
 #include "platform/keymonitor/KeyEvent.h"
 #include "platform/wayland/DataControl.h"
 #include "support/DesktopTarget.h"
+#include "support/Wait.h"
 #include "support/WaylandSession.h"
 
 namespace dravin {
@@ -64,22 +63,18 @@ TEST(PortalShortcutKWin, ACustomShortcutThroughThePortalReadsTheSelection) {
     GTEST_SKIP() << "the KDE desktop portal is not installed";
   }
   const QProcessEnvironment client = kwin->clientEnvironment();
-  test::PortalServices portalServices;
+  // The accessibility bus outlives this test, so it starts before the
+  // bus's environment points at this compositor.
+  ASSERT_TRUE(test::setAccessibilityBus(true));
   // The portal is started by this test's bus: it must find the compositor.
-  using Environment = QMap<QString, QString>;
-  qDBusRegisterMetaType<Environment>();
-  Environment activation;
+  // The portal and the rest the bus starts end with the compositor.
+  QMap<QString, QString> activation;
   for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                            "XDG_CACHE_HOME"}) {
     activation.insert(QLatin1String(name), client.value(QLatin1String(name)));
   }
   activation.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-  ASSERT_EQ(call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"),
-                 {QVariant::fromValue(activation)})
-                .type(),
-            QDBusMessage::ReplyMessage);
-  ASSERT_TRUE(test::setAccessibilityBus(true));
+  ASSERT_TRUE(kwin->busServices().updateActivationEnvironment(activation));
   if (!PortalShortcut::isAvailable()) GTEST_SKIP() << "the desktop portal offers no global shortcuts here";
 
   auto target = test::DesktopTarget::qtWayland({QStringLiteral("--title"), QStringLiteral("Portal page"),
@@ -109,7 +104,7 @@ TEST(PortalShortcutKWin, ACustomShortcutThroughThePortalReadsTheSelection) {
   ASSERT_TRUE(pressPortalShortcut(QStringLiteral("capture")));
   ASSERT_TRUE(test::waitUntil([&] { return !fires.empty(); }));
   EXPECT_FALSE(fires[0].copied);
-  const auto selection = QCoro::waitFor(reader.read(!fires[0].copied, std::nullopt, fires[0].pairStart));
+  const auto selection = test::waitFor(reader.read(!fires[0].copied, std::nullopt, fires[0].pairStart));
   ASSERT_TRUE(selection.has_value());
   EXPECT_EQ(selection->text, QStringLiteral("word"));
   EXPECT_EQ(selection->source.app, QStringLiteral("PortalReader"));

@@ -16,6 +16,7 @@
 #include "platform/wayland/DataControl.h"
 #include "support/DesktopTarget.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 #include "support/WaylandSession.h"
 
 namespace dravin {
@@ -115,7 +116,7 @@ TEST_F(SourceReaderKWinTest, ADoubleCopyReadsTheWordWithItsApplicationTitleSente
     ASSERT_TRUE(target->command("copy", "copied"));
     ASSERT_TRUE(firesReach(1));
     EXPECT_TRUE(fires[0].copied);
-    const auto selection = QCoro::waitFor(reader->read(!fires[0].copied, std::nullopt, fires[0].pairStart));
+    const auto selection = test::waitFor(reader->read(!fires[0].copied, std::nullopt, fires[0].pairStart));
     expectTheSelectionAndItsSource(selection, *t, title);
 
     // Nothing was taken from the application: its copy is on the clipboard.
@@ -134,7 +135,7 @@ TEST_F(SourceReaderKWinTest, NativeWaylandWindowsAreReadThroughTheAccessibilityB
     const quint64 changes = clipboard->changeCount();
     // As after a one-press shortcut: a copy of our own would be allowed,
     // and none is needed.
-    expectTheSelectionAndItsSource(QCoro::waitFor(reader->read(true)), *t, title);
+    expectTheSelectionAndItsSource(test::waitFor(reader->read(true)), *t, title);
     EXPECT_EQ(clipboard->changeCount(), changes) << "the clipboard is not touched";
   }
 }
@@ -155,7 +156,7 @@ TEST_F(SourceReaderKWinTest, KdesSaveDialogsFileNameIsReadFromItsComboBoxsField)
   AtspiAccessibility fresh{AtspiAccessibility::Windows::Wayland};
   ASSERT_TRUE(fresh.start());
   SourceReader freshReader{fresh, *clipboard};
-  const auto selection = QCoro::waitFor(freshReader.read(true));
+  const auto selection = test::waitFor(freshReader.read(true));
   ASSERT_TRUE(selection.has_value());
   EXPECT_EQ(selection->text, QStringLiteral("Reading notes.txt")) << "the field's selection";
   EXPECT_EQ(selection->source.app, QStringLiteral("kdialog"));

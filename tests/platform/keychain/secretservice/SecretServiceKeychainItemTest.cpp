@@ -14,18 +14,30 @@ namespace {
 const QString kService = QString::fromLatin1(KeychainItem::kService);
 const QString kAccount = QString::fromLatin1(AccountToken::kAccount);
 
+// QtKeychain reaches the store through libsecret, whose connection to it is
+// the process's and answers on the thread that made it: as the application
+// does, the binary makes one SecretService (one keychain thread) for all its
+// cases, and each case starts and stops its own daemon.
+class OneSecretService : public ::testing::Environment {
+ public:
+  void SetUp() override { service = std::make_unique<SecretService>(); }
+  void TearDown() override { service.reset(); }
+  static inline std::unique_ptr<SecretService> service;
+};
+[[maybe_unused]] ::testing::Environment* const kOneSecretService =
+    ::testing::AddGlobalTestEnvironment(new OneSecretService);
+
 class SecretServiceTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(keyring.start(), QString()); }
 
   test::KeyringDaemon keyring;
-  SecretService service;
+  SecretService& service = *OneSecretService::service;
   SecretServiceKeychainItem item{service, kAccount};
 };
 
 TEST(SecretServiceWithoutDaemon, ReportsNoServiceRatherThanNotFound) {
-  SecretService service;
-  SecretServiceKeychainItem item(service, QStringLiteral("dravin.test"));
+  SecretServiceKeychainItem item(*OneSecretService::service, QStringLiteral("dravin.test"));
   EXPECT_EQ(item.read().status, KeychainStatus::NoService);
   EXPECT_EQ(item.write("x"), KeychainStatus::NoService);
 }
