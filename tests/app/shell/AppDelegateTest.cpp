@@ -8,6 +8,7 @@
 
 #include "app/shell/LibraryView.h"
 #include "app/settings/SettingsWindow.h"
+#include "app/shell/ShellRoutes.h"
 #include "app/shell/ShellWindow.h"
 #include "core/notebook/Word.h"
 #include "platform/defaults/DefaultsKeys.h"
@@ -411,10 +412,11 @@ TEST(Policy, OpeningBehindLeavesThePolicyAndReopeningMakesItRegular) {
   EXPECT_EQ(shell.activation.current, Policy::Regular);
 }
 
-TEST(Policy, WithoutATrayClosingTheLastWindowQuits) {
-  Shell shell(false);
-  AppDelegate& app = shell.launch();
-  QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
+// Runs the event loop after `act` until the shell quits or `limit` passes;
+// true when the shell quit. Quitting happens only in a running loop, so a
+// test that does not run one cannot see it, either way.
+bool shellQuits(const std::function<void()>& act, std::chrono::milliseconds limit) {
+  QTimer::singleShot(0, qApp, act);
   QTimer guard;
   guard.setSingleShot(true);
   bool quitByShell = true;
@@ -422,19 +424,31 @@ TEST(Policy, WithoutATrayClosingTheLastWindowQuits) {
     quitByShell = false;
     QCoreApplication::quit();
   });
-  guard.start(10000);
+  guard.start(limit);
   QApplication::exec();
-  EXPECT_TRUE(quitByShell) << "the process would have stayed without any window";
+  return quitByShell;
+}
+
+TEST(Policy, WithoutATrayClosingTheLastWindowQuits) {
+  Shell shell(false);
+  AppDelegate& app = shell.launch();
+  EXPECT_TRUE(shellQuits([&] { app.libraryWindow()->close(); }, std::chrono::seconds(10)))
+      << "the process would have stayed without any window";
 }
 
 TEST(Policy, WithATrayClosingTheLastWindowKeepsRunning) {
   Shell shell(true);
   AppDelegate& app = shell.launch();
-  QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-  app.libraryWindow()->close();
-  settle();
-  EXPECT_EQ(quitting.count(), 0);
+  // Its quit would be queued at once; half a second is many turns of the loop.
+  EXPECT_FALSE(shellQuits([&] { app.libraryWindow()->close(); }, std::chrono::milliseconds(500)));
   EXPECT_EQ(shell.activation.current, Policy::Accessory);
+}
+
+TEST(Policy, WithoutATrayClosingOneOfTwoWindowsKeepsRunning) {
+  Shell shell(false);
+  AppDelegate& app = shell.launch();
+  app.openReader(shell.reading(QStringLiteral("Story")), false);
+  EXPECT_FALSE(shellQuits([&] { app.libraryWindow()->close(); }, std::chrono::milliseconds(500)));
 }
 
 // Becoming active.
@@ -457,6 +471,32 @@ TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
   card.activateWindow();
   settle();
   EXPECT_EQ(app.activations(), afterMain) << "a card taking the focus is not an activation";
+}
+
+TEST(Activity, ACardTakingTheFocusFromAnotherApplicationIsNoActivation) {
+  Shell shell(true);
+  AppDelegate& app = shell.launch();
+  QWidget* library = app.libraryWindow();
+  ASSERT_TRUE(library);
+  library->show();
+  library->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == library->windowHandle(); }, 5000));
+  // Another application takes the focus, as the platform reports it (the
+  // offscreen platform has no other application).
+  emit qGuiApp->focusWindowChanged(nullptr);
+  settle();
+  const int before = app.activations();
+  ASSERT_GE(before, 1) << "the window's own activation counted";
+  QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  card.resize(200, 100);
+  card.show();
+  card.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == card.windowHandle(); }, 5000));
+  settle();
+  EXPECT_EQ(app.activations(), before) << "the card took the focus: no sync, no refresh";
+  library->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == library->windowHandle(); }, 5000));
+  EXPECT_EQ(app.activations(), before + 1);
 }
 
 // The card.
@@ -528,6 +568,37 @@ TEST(CaptureToCard, TheRoutersOtherActionsForward) {
 }
 
 // Commands.
+
+// The tray panel's places, each to its own page of the main window.
+TEST(Routes, EveryPlaceOfThePanelShowsItsOwnPage) {
+  Shell shell(true);
+  AppDelegate& app = shell.launch();
+  ShellRoutes routes(app, shell.cards);
+  using Page = LibrarySection::Page;
+  using Selected = LibraryPlace::Selected;
+  struct Case {
+    LibraryPlace place;
+    LibrarySection section;
+    std::optional<RouterSelection> selected;
+  };
+  const std::vector<Case> cases = {
+      {{LibraryPage::Readings, {}, Selected::Nothing, {}}, LibrarySection::of(Page::Readings), std::nullopt},
+      {{LibraryPage::Source, QStringLiteral("Okular"), Selected::Lookup, QStringLiteral("haus")},
+       LibrarySection::place(QStringLiteral("Okular")), RouterSelection::lookup(QStringLiteral("haus"))},
+      {{LibraryPage::Home, {}, Selected::Nothing, {}}, LibrarySection::of(Page::Home), std::nullopt},
+      {{LibraryPage::Profile, {}, Selected::Nothing, {}}, LibrarySection::of(Page::Profile), std::nullopt},
+      {{LibraryPage::Review, {}, Selected::Nothing, {}}, LibrarySection::of(Page::Review), std::nullopt},
+      {{LibraryPage::Saved, {}, Selected::Saved, QStringLiteral("w:apple")}, LibrarySection::of(Page::Saved),
+       RouterSelection::saved(QStringLiteral("w:apple"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.place.section));
+    app.router().setSelected(std::nullopt);
+    routes.select(c.place);
+    EXPECT_EQ(app.router().section(), c.section);
+    EXPECT_EQ(app.router().selected(), c.selected);
+  }
+}
 
 TEST(Commands, CheckForUpdatesReachesTheOneUpdaterFromEveryPlace) {
   Shell shell;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QStringList>
 
 #include <memory>
@@ -128,6 +129,9 @@ class Shell {
   explicit Shell(bool trayAvailable = false, bool withCards = true, const QStringList& arguments = {},
                  bool switchesBuiltIn = true)
       : switches(services.defaults, QStringList{QStringLiteral("dravin")} + arguments, switchesBuiltIn) {
+    // As the composition root does: whether the last window's close quits
+    // is the shell's decision alone, never Qt's.
+    QApplication::setQuitOnLastWindowClosed(false);
     QString error;
     store = services.openStore(dir.path(QStringLiteral("Notebook.store")), &error);
     login.journal = &journal;
@@ -160,6 +164,8 @@ class Shell {
         .trayAvailable = trayAvailable,
     });
   }
+
+  ~Shell() { QApplication::setQuitOnLastWindowClosed(quitOnLastWindow_); }
 
   // The delegate, made and launched as the root does.
   AppDelegate& launch() {
@@ -202,6 +208,9 @@ class Shell {
   std::vector<bool> captures;
   std::unique_ptr<AppDelegate::Parts> parts;
   std::unique_ptr<AppDelegate> delegate;
+
+ private:
+  bool quitOnLastWindow_ = QApplication::quitOnLastWindowClosed();
 };
 
 }  // namespace dravin::test
