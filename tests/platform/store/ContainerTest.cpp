@@ -280,6 +280,30 @@ TEST(StoreEngine, CascadeDeletesOwnedRecordsAndNullifiesOthers) {
   EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Note\" WHERE \"shelf\" IS NULL"), 1);
 }
 
+// Records that never reached the file and are removed before a save leave
+// no row behind: alone, and with the unsaved children their removal takes.
+TEST(StoreEngine, ARecordInsertedAndRemovedBeforeASaveIsNeverWritten) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  auto alone = ctx.create<Book>();
+  alone.edit()->title = QStringLiteral("alone");
+  auto shelf = ctx.create<Shelf>();
+  auto child = std::make_shared<Book>();
+  shelf.edit()->books.append(child);
+  auto kept = ctx.create<Book>();
+  kept.edit()->title = QStringLiteral("kept");
+  ctx.remove(alone);
+  ctx.remove(shelf);
+  EXPECT_TRUE(alone->isDeleted());
+  EXPECT_EQ(ctx.count(Fetch<Book>()), 1) << "unsaved fetches leave them out";
+  ASSERT_TRUE(ctx.save());
+  EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Book\""), 1);
+  EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Shelf\""), 0);
+  EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Book\" WHERE \"title\" = 'kept'"), 1);
+  EXPECT_EQ(ctx.count(Fetch<Book>()), 1);
+}
+
 TEST(StoreEngine, MovingAChildUpdatesBothLists) {
   test::TempDir dir;
   auto c = openLibrary(dir.path("t.store"));
