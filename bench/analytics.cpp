@@ -4,7 +4,7 @@
 
 #include "core/account/AccountToken.h"
 #include "platform/analytics/AnalyticsClient.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 #include "support/BenchMain.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 
 void BM_AccountTokenCached(benchmark::State& state) {
-  dravin::MemoryKeychainItem item(QString::fromLatin1(dravin::AccountToken::kAccount));
+  dravin::MemorySecretItem item(QString::fromLatin1(dravin::AccountToken::kAccount));
   dravin::AccountToken token(item);
   (void)token.current();
   for (auto _ : state) {

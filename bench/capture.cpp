@@ -152,7 +152,8 @@ void BM_SecondPressToSelection(benchmark::State& state) {
   SentKeys sent;
   X11KeyMonitor monitor(sent);
   X11Clipboard clipboard(sent);
-  AtspiAccessibility accessibility;
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility(bus);
   SourceReader reader(accessibility, clipboard);
   KeyTriggerState triggerState(true, Shortcut::standard());
   std::optional<KeyTrigger::Fire> fire;

@@ -37,8 +37,7 @@ struct ShowBench {
   FakeWindowFocus focus;
   CardController cards{CardController::Services{*notebook.store, notebook.services.language, *notebook.reading,
                                                 *notebook.translation, notebook.services.analytics, connectivity,
-                                                sites, speaker, focus},
-                       [](const std::optional<Saved>&) {}, [](const QUrl&) {}};
+                                                sites, speaker, focus}};
 };
 
 ShowBench* gBench = nullptr;

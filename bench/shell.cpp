@@ -112,14 +112,14 @@ void BM_SecondLaunchHandsOver(benchmark::State& state) {
 BENCHMARK(BM_SecondLaunchHandsOver)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_WarmReopen(benchmark::State& state) {
-  dravin::test::Shell shell(true);
-  dravin::AppDelegate& app = shell.launch();  // a first launch: the window is made
+  dravin::test::ShellScene shell(true);
+  dravin::Windows& app = shell.launch();  // a first launch: the window is made
   for (auto _ : state) {
     app.libraryWindow()->close();
     QCoreApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
-    app.handleReopen();
+    app.reopen();
     pumpUntil([&] { return app.libraryWindow()->isVisible() && app.libraryWindow()->windowHandle()->isExposed(); });
     state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
   }

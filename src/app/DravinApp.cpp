@@ -1,27 +1,48 @@
 #include "app/DravinApp.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
-
 #include <QCursor>
-#include <QVBoxLayout>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
-#include "app/shell/AppDelegate.h"
-#include "platform/keybindings/CaptureKeybinding.h"
-#include "app/shell/PlainReading.h"
+#include "app/account/AccountSection.h"
+#include "app/account/AccountSectionModel.h"
+#include "app/account/FirstLanguageModel.h"
+#include "app/account/FirstLanguagePage.h"
+#include "app/account/PermissionPage.h"
+#include "app/account/SignInButtonModel.h"
+#include "app/account/SignInWall.h"
+#include "app/card/CardController.h"
 #include "app/settings/SettingsWindow.h"
+#include "app/shell/CaptureToCard.h"
 #include "app/shell/DebugLaunch.h"
+#include "app/shell/DueSource.h"
+#include "app/shell/Notifications.h"
+#include "app/shell/PlainReading.h"
+#include "app/shell/ReminderBubble.h"
+#include "app/shell/Shell.h"
 #include "app/shell/ShellRoutes.h"
-#include "app/traypanel/MenuPanelModel.h"
-#include "app/traypanel/MenuPanelView.h"
-#include "app/traypanel/MenuPopup.h"
+#include "app/shell/Tray.h"
+#include "app/shell/Windows.h"
+#include "app/traypanel/TrayPanelModel.h"
+#include "app/traypanel/TrayPopup.h"
+#include "app/widgets/SourceBadge.h"
+#include "core/capture/DesktopCapture.h"
+#include "core/capture/KeyTrigger.h"
 #include "core/capture/Shortcut.h"
+#include "core/learner/LevelUp.h"
+#include "core/notebookstore/Store.h"
+#include "core/practice/PracticeQueue.h"
+#include "core/practice/ReviewSignal.h"
+#include "core/review/ReviewRules.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
+#include "core/translation/CardTranslation.h"
 #include "platform/config/AppConfig.h"
+#include "platform/keybindings/CaptureKeybinding.h"
 #include "platform/keymonitor/ShortcutBinding.h"
 #include "platform/logging/Log.h"
 
@@ -33,22 +54,234 @@ BoundKey boundKey(const Shortcut& shortcut) {
   return BoundKey{shortcut.keyCode, static_cast<quint32>(shortcut.modifiers), shortcut.display};
 }
 
+// The settings window's consent to the desktop's keybinding, where there is one.
+std::optional<SettingsWindow::DesktopShortcut> desktopShortcut(CaptureBackEnd& capture) {
+  CaptureKeybinding* keybinding = capture.keybinding();
+  if (keybinding == nullptr) return std::nullopt;
+  return SettingsWindow::DesktopShortcut{
+      .isAdded = [keybinding](const Shortcut& s) { return keybinding->isAdded(boundKey(s)); },
+      .add = [keybinding](const Shortcut& s) { return keybinding->add(boundKey(s)); },
+      .needed = [&capture] { return capture.needsKeybinding(); },
+  };
+}
+
+QDateTime now() { return QDateTime::currentDateTime(); }
+
+// The site icons the panel's headings draw, as far as they arrived.
+SourceBadge::SiteIcons iconsOf(SiteIcon& sites) {
+  return [&sites](const QUrl& url) { return sites.icon(url); };
+}
+
 }  // namespace
+
+// What runs over the opened notebook, made in the order declared, each
+// from the ones before it and the root's services; destroyed in reverse.
+struct DravinApp::Running {
+  Running(DravinApp& app, std::unique_ptr<Store> opened);
+
+  // The account's rows of the settings window, with their models.
+  static QWidget* makeAccountSection(DravinApp& app);
+  // The main window's gate pages over the account, the notebook and accessibility.
+  static LibraryView::GatePages gatePages(DravinApp& app, Store& store);
+
+  std::unique_ptr<Store> store;
+  // The card's translation decision.
+  CardTranslation cardTranslation;
+  // Practice: its rules and queue, level rises, and whether practice is due.
+  ReviewRules reviewRules;
+  PracticeQueue practiceQueue;
+  LevelUp levelUp;
+  ReviewSignal reviewSignal;
+  PracticeDue practiceDue;
+  NoReminder reminder;
+  Notifications notifications;
+  // The word card, the windows (whose look-ups it shows and whose main
+  // window and readings it asks for) and the road from a capture to it.
+  CardController cards;
+  Windows windows;
+  CaptureToCard captureToCard;
+  KeyTrigger trigger;
+  // The first capture's language detection would load the spelling
+  // dictionaries of the learner's languages on the GUI thread, holding it
+  // for a good part of a second: they are loaded now, beside it (they are
+  // safe to share between threads); joined before anything it uses goes.
+  std::jthread languageWarmUp;
+  // The tray panel over the windows' and the card's routes, and the tray
+  // whose click opens it.
+  ShellRoutes routes;
+  TrayPanelModel panelModel;
+  TrayPopup panelPopup;
+  Tray tray;
+  // The developer switches' hooks, then the start over all of it.
+  DebugLaunch debugLaunch;
+  Shell shell;
+};
+
+DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
+    : store(std::move(opened)),
+      cardTranslation(app.translationEngine_, *store, app.learnerLanguage_, app.language_),
+      reviewRules(store->context(), app.defaults_, app.streak_, app.analytics_),
+      practiceQueue(store->context(), app.defaults_, app.learnerLanguage_, app.speechRecognition_, now),
+      levelUp(store->context(), app.defaults_, app.analytics_),
+      reviewSignal(store->context(), practiceQueue, reviewRules),
+      practiceDue(reviewSignal),
+      cards(CardController::Services{*store, app.language_, app.reading_, cardTranslation, app.analytics_,
+                                     app.connectivity_, app.siteIcons_, app.speaker_, app.windowFocus_}),
+      windows(Windows::Parts{
+          .defaults = app.defaults_,
+          .switches = app.switches_,
+          .analytics = app.analytics_,
+          .account = app.account_,
+          .triggerState = app.keyTriggerState_,
+          .store = *store,
+          .notifications = notifications,
+          .updater = app.updater_,
+          .autostart = app.autostart_,
+          .cards = &cards,
+          .readers = [&defaults = app.defaults_](const store::Ref<StoredReading>& reading,
+                                                 std::function<void(const std::optional<Saved>&)>) {
+            return std::make_unique<PlainReading>(reading, defaults);
+          },
+          .desktopShortcut = desktopShortcut(app.capture_),
+          .accountSection = [&app] { return makeAccountSection(app); },
+          .gatePages = gatePages(app, *store),
+      }),
+      captureToCard(app.sourceReader_,
+                    CaptureToCard::Actions{
+                        .needsSignIn = [&account = app.account_] { return account.needsSignIn(); },
+                        .openMainWindow = [this] { windows.reopen(); },
+                        .showCard = [this](const Selection& selection) { cards.show(selection); },
+                    }),
+      trigger(app.capture_.keyMonitor(), app.accessibility_, app.capture_.clipboard(), app.keyTriggerState_,
+              [this](const KeyTrigger::Fire& fire) { captureToCard.lookUpSelection(fire.copied, fire.pairStart); }),
+      languageWarmUp([&app, languages = QStringList{app.language_.learningCode(), app.language_.meaningCode()}] {
+        for (const QString& code : languages) {
+          if (const auto dictionary = app.spellingDictionaries_.forLanguage(code)) dictionary->ready();
+        }
+        app.languageRecogniser_.dominantLanguage(QStringLiteral("word"));
+      }),
+      routes(windows, cards),
+      panelModel(*store, app.keyTriggerState_, app.capture_.clipboard(), routes, now, Calendar::current()),
+      panelPopup(panelModel, iconsOf(app.siteIcons_)),
+      tray(practiceDue, windows, notifications,
+           [this](std::optional<QRect> icon) { panelPopup.toggle(icon, QCursor::pos()); }),
+      debugLaunch(DebugLaunch::Parts{
+          .switches = app.switches_,
+          .routes = routes,
+          .store = *store,
+          .accessibility = app.accessibility_,
+          .sourceReader = app.sourceReader_,
+          .makeSettings = [&app] {
+            return std::make_unique<SettingsWindow>(SettingsWindow::Parts{
+                .triggerState = app.keyTriggerState_,
+                .defaults = app.defaults_,
+                .analytics = app.analytics_,
+                .autostart = app.autostart_,
+                .account = makeAccountSection(app),
+            });
+          },
+          .makePanel = [this, &sites = app.siteIcons_] { return makePanelWindow(panelModel, iconsOf(sites)); },
+      }),
+      shell(Shell::Parts{
+          .defaults = app.defaults_,
+          .account = app.account_,
+          .autostart = app.autostart_,
+          .review = practiceDue,
+          .bubble = reminder,
+          .developerHooks = debugLaunch,
+          .switches = app.switches_,
+          .accessibility = app.accessibility_,
+          .triggerState = app.keyTriggerState_,
+          .sourceReader = app.sourceReader_,
+          .trigger = trigger,
+          .windows = windows,
+          .tray = tray,
+          .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+      }) {
+  // Whether practice is due follows the records the queue reads: once after
+  // a burst of saves.
+  QObject::connect(store.get(), &Store::changed, &reviewSignal, [this](const QStringList& types) {
+    static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
+    for (const QString& type : types) {
+      if (practised.contains(type)) return reviewSignal.scheduleRefresh();
+    }
+  });
+  reviewSignal.refresh();
+  // A site's icon that arrives is drawn in the panel's groups' headings.
+  QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &TrayPanelModel::refresh);
+  panelModel.setNeedsSignIn(app.account_.needsSignIn());
+  // Another start of the application brings the main window back.
+  QObject::connect(&app.instance_, &SingleInstance::received, &windows, [this, &app](const QByteArray& message) {
+    if (message == "reopen") {
+      windows.reopen();
+    } else if (message.startsWith(kCallbackMessage)) {
+      // The browser came back: signed in, the learner is brought back here.
+      if (app.account_.auth().handleCallback(QString::fromUtf8(message.mid(qstrlen(kCallbackMessage))))) {
+        windows.reopen();
+      }
+    }
+  });
+  // Sign-in comes back through the desktop's handler of our scheme.
+  if (app.account_.auth().client() != nullptr) app.schemeHandler_.install();
+}
+
+QWidget* DravinApp::Running::makeAccountSection(DravinApp& app) {
+  auto* model = new AccountSectionModel(app.account_, app.syncProgress_);
+  auto* signIn = new SignInButtonModel(app.account_, app.analytics_, QString::fromLatin1(SignInButtonModel::kSettings));
+  auto* section = new AccountSection(*model, *signIn);
+  model->setParent(section);
+  signIn->setParent(section);
+  return section;
+}
+
+LibraryView::GatePages DravinApp::Running::gatePages(DravinApp& app, Store& store) {
+  DesktopCapture desktop;
+  desktop.doubleCopy = app.capture_.road() != CaptureRoad::WaylandGnome;
+  desktop.desktopSetting = app.capture_.keybinding() != nullptr;
+  return LibraryView::GatePages{
+      .signIn =
+          [&app, &store](QWidget* parent) {
+            auto* button =
+                new SignInButtonModel(app.account_, app.analytics_, QString::fromLatin1(SignInButtonModel::kWall));
+            auto* wall = new SignInWall(*button, app.analytics_, SignInWall::hasLocalRecord(store.context()), parent);
+            button->setParent(wall);
+            return wall;
+          },
+      .language =
+          [&app](QWidget* parent) {
+            auto* model = new FirstLanguageModel(app.account_, app.defaults_, app.analytics_);
+            auto* page = new FirstLanguagePage(*model, parent);
+            model->setParent(page);
+            return page;
+          },
+      .accessibility =
+          [&app, desktop](QWidget* parent) {
+            return new PermissionPage(
+                desktop.permissionPage(app.keyTriggerState_.shortcut(), app.accessibilitySettings_.canOpenSettings()),
+                app.accessibilitySettings_, app.analytics_, parent);
+          },
+  };
+}
 
 DravinApp::DravinApp()
     : instance_(SingleInstance::defaultFolder()),
       // A quit asked for while a large file loads is taken at once.
       defaults_(Defaults::defaultFilePath(), nullptr, [this] { return !termination_.pending(); }),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
+      sessionItem_(secretService_, QString::fromLatin1(SessionStore::kAccount)),
+      schemeHandler_(XdgSchemeHandler::defaultFolder(), QCoreApplication::applicationFilePath(),
+                     QString::fromLatin1(AuthService::kCallbackScheme)),
       languageRecogniser_(spellingDictionaries_),
       lemmaTagger_(spellingDictionaries_, wordNet_, lemmaAnalysers_),
       capture_(captureRoad(SessionEnvironment::current()), sentKeys_, QCoreApplication::applicationFilePath()),
-      accessibility_(capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
-                                                         : AtspiAccessibility::Windows::Wayland),
-      loginItem_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
+      accessibility_(accessibilityBus_, capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
+                                                                            : AtspiAccessibility::Windows::Wayland),
+      autostart_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
       updater_(QUrl(AppConfig::releasesURL())),
+      switches_(defaults_, QCoreApplication::arguments()),
       accountToken_(tokenItem_),
       analytics_(defaults_, accountToken_, network_),
+      accountSettings_(defaults_),
       learnerLanguage_(defaults_),
       language_(learnerLanguage_, languageRecogniser_),
       lemmaLanguages_(lemmaTagger_),
@@ -61,10 +294,9 @@ DravinApp::DravinApp()
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
       sourceReader_(accessibility_, capture_.clipboard()),
       connectivity_(reachability_, clock_),
-      motion_(defaults_),
-      account_(defaults_, sync_, AppConfig::hasBackend()),
-      developerHooks_(std::make_unique<NoDeveloperHooks>()),
-      switches_(defaults_, QCoreApplication::arguments()) {
+      account_(Account::Parts{defaults_, analytics_, accountToken_, browser_, sync_, accountSettings_},
+               AuthService::makeClient(network_, reachability_, sessionItem_)),
+      motion_(defaults_) {
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
@@ -78,14 +310,12 @@ DravinApp::DravinApp()
   // Replies are owned by whoever sent the request.
   network_.setAutoDeleteReplies(false);
 
-  // The first of the account's creation steps: analytics starts before
-  // anything can hand it a signed-in user.
-  analytics_.bootstrap();
-
   bindShortcut(keyTriggerState_.shortcut());
   QObject::connect(&keyTriggerState_, &KeyTriggerState::shortcutChanged, &keyTriggerState_,
                    [this](const Shortcut& shortcut) { bindShortcut(shortcut); });
 }
+
+DravinApp::~DravinApp() = default;
 
 void DravinApp::bindShortcut(const Shortcut& shortcut) {
   ShortcutBinding* binding = capture_.binding();
@@ -97,29 +327,16 @@ void DravinApp::bindShortcut(const Shortcut& shortcut) {
   binding->bind(boundKey(shortcut));
 }
 
-DravinApp::~DravinApp() {
-  if (languageWarmUp_.joinable()) languageWarmUp_.join();
-  // The panel and the launch switches, the shell, then the card's road:
-  // they hold on to the services below.
-  debugLaunch_.reset();
-  panelPopup_.reset();
-  panelModel_.reset();
-  routes_.reset();
-  shell_.reset();
-  captureToCard_.reset();
-  cards_.reset();
-  review_.reset();
-  reviewSignal_.reset();
-  levelUp_.reset();
-  practiceQueue_.reset();
-  reviewRules_.reset();
-  cardTranslation_.reset();
-  store_.reset();
-}
-
 int DravinApp::run() {
   // Asked to quit while the defaults loaded: nothing was started or written.
   if (defaults_.loadStopped()) return EXIT_SUCCESS;
+  // Started for a sign-in callback while no instance ran: nothing waits for
+  // it, and the application starts as it would.
+  for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+    if (argument.startsWith(QLatin1String(AuthService::kCallbackScheme) + QLatin1Char(':'))) {
+      account_.auth().handleCallback(argument);
+    }
+  }
   switch (instance_.claim("reopen")) {
     case SingleInstance::Claim::Handed:
       return EXIT_SUCCESS;  // the running instance opens its window
@@ -132,11 +349,12 @@ int DravinApp::run() {
       break;
   }
   QString error;
-  store_ = Store::open(Store::defaultPath(),
-                       Store::Services{defaults_, learnerLanguage_, language_, lemmaLanguages_, dictionary_, sync_,
-                                       analytics_, &ReviewScheduler::recordRecapture},
-                       &error);
-  if (!store_) {
+  std::unique_ptr<Store> store =
+      Store::open(Store::defaultPath(),
+                  Store::Services{defaults_, learnerLanguage_, language_, lemmaLanguages_, dictionary_, sync_,
+                                  analytics_, &ReviewScheduler::recordRecapture},
+                  &error);
+  if (!store) {
     // The application never runs without its notebook.
     std::fprintf(stderr, "store: %s\n", qUtf8Printable(error));
     qCCritical(lcApp, "store: %s", qUtf8Printable(error));
@@ -144,140 +362,18 @@ int DravinApp::run() {
   }
   // The notebook's check after opening found it damaged: the application
   // ends as when it cannot be opened, and nothing was written to it.
-  QObject::connect(store_.get(), &Store::damaged, qApp, [this](const QString& message) {
+  QObject::connect(store.get(), &Store::damaged, qApp, [this](const QString& message) {
     std::fprintf(stderr, "store: %s\n", qUtf8Printable(message));
     qCCritical(lcApp, "store: %s", qUtf8Printable(message));
     storeDamaged_ = true;
     QCoreApplication::exit(EXIT_FAILURE);
   });
   streak_.seedStudyDaysIfNeeded(Calendar::current());
-  cardTranslation_ = std::make_unique<CardTranslation>(translationEngine_, *store_, learnerLanguage_, language_);
-
-  store::Context& context = store_->context();
-  reviewRules_ = std::make_unique<ReviewRules>(context, defaults_, streak_, analytics_);
-  practiceQueue_ = std::make_unique<PracticeQueue>(context, defaults_, learnerLanguage_, speechRecognition_,
-                                                   [] { return QDateTime::currentDateTime(); });
-  levelUp_ = std::make_unique<LevelUp>(context, defaults_, analytics_);
-  reviewSignal_ = std::make_unique<ReviewSignal>(context, *practiceQueue_, *reviewRules_);
-  // Whether practice is due follows the records the queue reads: once after
-  // a burst of saves.
-  QObject::connect(store_.get(), &Store::changed, reviewSignal_.get(), [signal = reviewSignal_.get()](const QStringList& types) {
-    static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
-    for (const QString& type : types) {
-      if (practised.contains(type)) return signal->scheduleRefresh();
-    }
-  });
-  reviewSignal_->refresh();
-
-  review_ = std::make_unique<PracticeDue>(*reviewSignal_);
-
-  startCardRoad();
-  // The first capture's language detection would load the spelling
-  // dictionaries of the learner's languages on the GUI thread, holding it
-  // for a good part of a second: they are loaded now, beside it (they are
-  // safe to share between threads).
-  languageWarmUp_ = std::thread([this, languages = QStringList{language_.learningCode(), language_.meaningCode()}] {
-    for (const QString& code : languages) {
-      if (const auto dictionary = spellingDictionaries_.forLanguage(code)) dictionary->ready();
-    }
-    languageRecogniser_.dominantLanguage(QStringLiteral("word"));
-  });
-
-  shell_ = std::make_unique<AppDelegate>(AppDelegate::Parts{
-      .defaults = defaults_,
-      .analytics = analytics_,
-      .account = account_,
-      .updater = updater_,
-      .loginItem = loginItem_,
-      .activation = activation_,
-      .review = *review_,
-      .bubble = bubble_,
-      .developerHooks = *developerHooks_,
-      .switches = switches_,
-      .keyMonitor = capture_.keyMonitor(),
-      .accessibility = accessibility_,
-      .clipboard = capture_.clipboard(),
-      .trust = keyTriggerState_,
-      .sourceReader = sourceReader_,
-      .store = *store_,
-      .notifications = notifications_,
-      .cards = cards_.get(),
-      .readers =
-          [this](const store::Ref<StoredReading>& reading, std::function<void(const std::optional<Saved>&)>) {
-            return std::make_unique<PlainReading>(reading, defaults_);
-          },
-      .capture = [this](const KeyTrigger::Fire& fire) { captureToCard_->lookUpSelection(fire.copied, fire.pairStart); },
-      .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
-      .desktopShortcut = desktopShortcut(),
-  });
-  QObject::connect(&instance_, &SingleInstance::received, shell_.get(), [this](const QByteArray& message) {
-    if (message == "reopen") shell_->handleReopen();
-  });
-  shell_->willFinishLaunching();
-  shell_->didFinishLaunching();
-
-  // The tray panel and the developer switches, over the shell's routes; a
-  // tray click opens the panel at the icon, or at the pointer.
-  routes_ = std::make_unique<ShellRoutes>(*shell_, *cards_);
-  panelModel_ = std::make_unique<MenuPanelModel>(*store_, keyTriggerState_, capture_.clipboard(), *routes_,
-                                                 [] { return QDateTime::currentDateTime(); }, Calendar::current());
-  const auto siteIcon = [this](const QUrl& url) { return siteIcons_.icon(url); };
-  panelPopup_ = std::make_unique<MenuPopup>(*panelModel_, siteIcon);
-  // Named for screen readers and the desktop's window lists.
-  panelPopup_->setWindowTitle(QStringLiteral("Dravin panel"));
-  // A site's icon that arrives is drawn in the groups' headings.
-  QObject::connect(&siteIcons_, &SiteIcon::arrivalsChanged, panelModel_.get(), &MenuPanelModel::refresh);
-  debugLaunch_ = std::make_unique<DebugLaunch>(DebugLaunch::Parts{
-      switches_, *routes_, *store_, accessibility_, sourceReader_,
-      [this] { return std::unique_ptr<QWidget>(new SettingsWindow(keyTriggerState_, defaults_, analytics_)); },
-      [this, siteIcon] {
-        auto window = std::make_unique<QWidget>();
-        // The panel's own width, and as tall as its content as that changes.
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(new MenuPanelView(*panelModel_, siteIcon, window.get()));
-        layout->addSpacerItem(new QSpacerItem(MenuPanelView::kWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
-        panelModel_->shown();
-        return window;
-      },
-      [](const QString& line) {
-        std::printf("%s\n", qUtf8Printable(line));
-        std::fflush(stdout);
-      },
-      [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
-      [](int status) { QCoreApplication::exit(status); }});
-  shell_->setPanelOpener([this](std::optional<QRect> icon) { panelPopup_->toggle(icon, QCursor::pos()); });
-  panelModel_->setNeedsSignIn(account_.needsSignIn());
-  debugLaunch_->debugLookup();
+  running_ = std::make_unique<Running>(*this, std::move(store));
+  running_->shell.start();
   if (storeDamaged_) return EXIT_FAILURE;
   const int status = QApplication::exec();
   return storeDamaged_ ? EXIT_FAILURE : status;
-}
-
-std::optional<SettingsWindow::DesktopShortcut> DravinApp::desktopShortcut() {
-  CaptureKeybinding* keybinding = capture_.keybinding();
-  if (keybinding == nullptr) return std::nullopt;
-  return SettingsWindow::DesktopShortcut{
-      .isAdded = [keybinding](const Shortcut& s) { return keybinding->isAdded(boundKey(s)); },
-      .add = [keybinding](const Shortcut& s) { return keybinding->add(boundKey(s)); },
-      .needed = [this] { return capture_.needsKeybinding(); },
-  };
-}
-
-void DravinApp::startCardRoad() {
-  cards_ = std::make_unique<CardController>(
-      CardController::Services{*store_, language_, reading_, *cardTranslation_, analytics_, connectivity_, siteIcons_,
-                               speaker_, windowFocus_},
-      [this](const std::optional<Saved>& saved) { shell_->openLibrary(saved, false, false); },
-      [this](const QUrl& url) { shell_->readPage(url); });
-  captureToCard_ = std::make_unique<CaptureToCard>(
-      sourceReader_, CaptureToCard::Actions{
-                         .needsSignIn = [this] { return account_.needsSignIn(); },
-                         .openMainWindow = [this] { shell_->openLibrary(std::nullopt, false, false); },
-                         .showCard = [this](const Selection& selection) { cards_->show(selection); },
-                     });
 }
 
 }  // namespace dravin

@@ -6,6 +6,7 @@
 #include "app/DravinApp.h"
 #include "platform/config/AppConfig.h"
 #include "platform/instance/CaptureChannel.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/keybindings/CaptureKeybinding.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,13 @@ int main(int argc, char** argv) {
         return 1;
       }
       return 0;
+    }
+    // Run by the desktop for the browser's way back after sign-in: the
+    // running instance takes it (it waits for one), and this one ends.
+    if (std::strncmp(argv[i], "dravin-mac:", 11) == 0 && std::strchr(argv[i], '\n') == nullptr) {
+      QCoreApplication core(argc, argv);
+      if (dravin::SingleInstance::send(dravin::SingleInstance::defaultFolder(), QByteArray(dravin::DravinApp::kCallbackMessage) + argv[i])) return 0;
+      break;  // none runs: this one starts
     }
   }
 

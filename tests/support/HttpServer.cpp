@@ -48,12 +48,55 @@ void HttpServer::start() {
   server_->set_keep_alive_timeout(1);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ < 0) qFatal("test server: no free loopback port");
+  listen();
+}
+
+void HttpServer::listen() {
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!server_->is_running()) {
     if (std::chrono::steady_clock::now() > limit) qFatal("test server: not listening within 10 s");
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+void HttpServer::pause() {
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void HttpServer::resume() {
+  if (server_->is_running()) return;
+  // The same port again: a client that was refused finds it where it was.
+  for (int attempt = 0; attempt < 200 && !server_->bind_to_port("127.0.0.1", port_); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  listen();
+}
+
+namespace {
+constexpr const char* kLoseMark = "X-Test-Lose-Reply";
+}  // namespace
+
+void HttpServer::loseIfMarked(httplib::Response& res) {
+  if (!res.has_header(kLoseMark)) return;
+  res.headers.erase(kLoseMark);
+  res.body.clear();
+  // Promise a body, then end the connection without it.
+  res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+void HttpServer::on(const std::string& method, const std::string& pattern, RawHandler handler) {
+  auto fn = [this, handler](const httplib::Request& req, httplib::Response& res) {
+    if (expectsBody(req) && intercept(req, res)) return;
+    handler(req, res);
+    loseIfMarked(res);
+  };
+  if (method == "GET") server_->Get(pattern, fn);
+  else if (method == "POST") server_->Post(pattern, fn);
+  else if (method == "PUT") server_->Put(pattern, fn);
+  else if (method == "PATCH") server_->Patch(pattern, fn);
+  else if (method == "DELETE") server_->Delete(pattern, fn);
 }
 
 QUrl HttpServer::url(const QString& path) const {
@@ -75,6 +118,7 @@ void HttpServer::onJson(const std::string& method, const std::string& path, Json
     const QJsonDocument doc = handler(req, status);
     res.status = status;
     res.set_content(doc.toJson(QJsonDocument::Compact).toStdString(), "application/json");
+    loseIfMarked(res);
   };
   if (method == "GET") server_->Get(path, fn);
   else if (method == "POST") server_->Post(path, fn);
@@ -113,8 +157,17 @@ bool HttpServer::applyFault(const httplib::Request&, httplib::Response& res) {
   {
     std::lock_guard lock(mutex_);
     if (faults_.empty()) return false;
+    if (faults_.front().skip > 0) {
+      --faults_.front().skip;
+      return false;
+    }
     fault = faults_.front();
     faults_.erase(faults_.begin());
+  }
+  if (fault.lostAfterHandler) {
+    // The handler runs (and commits); its reply is lost on the way.
+    res.set_header(kLoseMark, "1");
+    return false;
   }
   if (fault.delayMs > 0) {
     std::unique_lock lock(mutex_);

@@ -26,6 +26,8 @@ class HttpServer {
     int delayMs = 0;           // wait before answering (cut short when the server stops)
     bool drop = false;         // send headers, then close without the body
     bool malformed = false;    // answer 200 with a body that is not JSON
+    bool lostAfterHandler = false;  // let the handler do its work, then close without the reply
+    int skip = 0;              // let this many requests pass first (the fault meets the next one)
   };
 
   struct Recorded {
@@ -38,6 +40,7 @@ class HttpServer {
 
   using JsonHandler = std::function<QJsonDocument(const httplib::Request&, int& status)>;
   using LinesHandler = std::function<std::vector<std::string>(const httplib::Request&)>;
+  using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   // With certificate and key paths the server speaks TLS.
   HttpServer();
@@ -57,9 +60,17 @@ class HttpServer {
   void onJson(const std::string& method, const std::string& path, JsonHandler handler);
   // Answers with the lines as chunked application/x-ndjson, `lineDelayMs` apart.
   void onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs = 0);
+  // Answers `method` requests to paths matching `pattern` (a regular
+  // expression) with the handler's response; recorded and faulted as the others.
+  void on(const std::string& method, const std::string& pattern, RawHandler handler);
   // Direct access for anything else (requests with a body to routes set
   // here are neither recorded nor faulted).
   httplib::Server& raw() { return *server_; }
+
+  // Stops listening: a connection to the port is refused until resume()
+  // listens on the same port again.
+  void pause();
+  void resume();
 
   // The next `count` requests (to any path) meet this fault instead of their handler.
   void failNext(const Fault& fault, int count = 1);
@@ -73,6 +84,9 @@ class HttpServer {
   // Records the request; true when a queued fault answered it.
   bool intercept(const httplib::Request& req, httplib::Response& res);
   bool applyFault(const httplib::Request& req, httplib::Response& res);
+  // After a handler: loses its reply when its fault asked for that.
+  static void loseIfMarked(httplib::Response& res);
+  void listen();
   void record(const httplib::Request& req);
 
   std::unique_ptr<httplib::Server> server_;

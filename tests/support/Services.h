@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/account/Account.h"
 #include "core/account/AccountToken.h"
 #include "core/account/Analytics.h"
 #include "core/api/DictionaryService.h"
@@ -14,8 +15,10 @@
 #include "core/notebookstore/Store.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/review/ReviewStreak.h"
+#include "core/sync/AccountSettings.h"
+#include "platform/browser/fake/FakeBrowser.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 #include "platform/network/fake/FakeNetworkReachability.h"
 #include "platform/store/fake/FailingSaves.h"
 #include "support/LanguageParts.h"
@@ -26,7 +29,7 @@ namespace dravin::test {
 
 // The core services a test needs, made and wired as the application makes
 // them, over parts a test can see and steer: defaults in memory, the token
-// in a memory keychain, a network manager of its own, a reachability the
+// in a memory secret item, a network manager of its own, a reachability the
 // test sets, analytics events recorded instead of sent, sync requests counted,
 // saves failed on demand, and the system's language recogniser and lemma
 // tagger over one set of spelling dictionaries and WordNet's lemmas (or a
@@ -45,6 +48,12 @@ class Services {
     return Store::Services{defaults, learnerLanguage, language, lemmaLanguages, dictionary, sync, to,
                            &ReviewScheduler::recordRecapture};
   }
+  // What an Account is made of, as the application hands it over, with sync
+  // requests going to `to` (the recorded ones unless another is named).
+  Account::Parts accountParts() { return accountParts(sync); }
+  Account::Parts accountParts(SyncRequester& to) {
+    return Account::Parts{defaults, analytics, accountToken, browser, to, accountSettings};
+  }
   // Opens the notebook at `path` with these services and `saveFaults`.
   // Returns once the file's check after opening has ended (the
   // application's saves wait for it), so that what a test saves is written.
@@ -55,7 +64,7 @@ class Services {
   }
 
   Defaults defaults;
-  MemoryKeychainItem tokenItem{QString::fromLatin1(AccountToken::kAccount)};
+  MemorySecretItem tokenItem{QString::fromLatin1(AccountToken::kAccount)};
   AccountToken accountToken{tokenItem};
   QNetworkAccessManager network;
   FakeNetworkReachability reachability;
@@ -69,6 +78,8 @@ class Services {
   DictionaryService dictionary;
   ReviewStreak streak{defaults};
   store::FailingSaves saveFaults;
+  FakeBrowser browser;
+  AccountSettings accountSettings{defaults};
 };
 
 }  // namespace dravin::test

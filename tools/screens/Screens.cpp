@@ -1,12 +1,12 @@
 #include "Screens.h"
 
+#include "AccountScreens.h"
 #include "CardScreens.h"
 
 #include "app/gallery/Gallery.h"
-#include "app/settings/SettingsWindow.h"
 #include "core/capture/KeyTriggerState.h"
-#include "app/traypanel/MenuPanelModel.h"
-#include "app/traypanel/MenuPanelView.h"
+#include "app/traypanel/TrayPanelModel.h"
+#include "app/traypanel/TrayPanelView.h"
 #include "core/capture/Shortcut.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
 #include "support/LookFixtures.h"
@@ -26,21 +26,11 @@ Shown gallery() {
   return shown;
 }
 
-Shown settings() {
-  auto fixtures = std::make_shared<test::LookFixtures>();
-  Shown shown;
-  shown.widget = std::make_unique<SettingsWindow>(fixtures->keyState, fixtures->services.defaults,
-                                                  fixtures->services.analytics);
-  shown.fixtures = fixtures;
-  shown.width = 520;
-  return shown;
-}
-
 // The tray panel over a notebook of its own, in one of its states.
 struct PanelFixtures {
-  enum class State { SignedOut, NotTrusted, EmptyDay, Day, CopiedLink, Continue };
+  enum class State { SignedOut, AccessibilityOff, EmptyDay, Day, CopiedLink, Continue };
 
-  explicit PanelFixtures(State state) : trigger(state != State::NotTrusted, Shortcut::standard()) {
+  explicit PanelFixtures(State state) : trigger(state != State::AccessibilityOff, Shortcut::standard()) {
     const Source paper = test::PanelNotebook::site(QStringLiteral("https://www.lemonde.fr/culture/article"),
                                                    QStringLiteral("La bibliothèque qui ne ferme jamais"));
     const Source news = test::PanelNotebook::site(QStringLiteral("https://elpais.com/cultura/libros"),
@@ -74,7 +64,7 @@ struct PanelFixtures {
     }
     if (state == State::CopiedLink) clipboard.copy(QStringLiteral("https://www.theguardian.com/books/2026/mar/10/x"), 1);
     notebook.save();
-    model = std::make_unique<MenuPanelModel>(*notebook.store, trigger, clipboard, routes,
+    model = std::make_unique<TrayPanelModel>(*notebook.store, trigger, clipboard, routes,
                                              [this] { return notebook.at(10, 15); }, notebook.calendar());
     model->setNeedsSignIn(state == State::SignedOut);
     model->shown();
@@ -84,16 +74,16 @@ struct PanelFixtures {
   KeyTriggerState trigger;
   FakeClipboard clipboard;
   test::RecordingRoutes routes;
-  std::unique_ptr<MenuPanelModel> model;
+  std::unique_ptr<TrayPanelModel> model;
 };
 
 std::function<Shown()> panel(PanelFixtures::State state) {
   return [state] {
     auto fixtures = std::make_shared<PanelFixtures>(state);
     Shown shown;
-    shown.widget = std::make_unique<MenuPanelView>(*fixtures->model, MenuPanelView::SiteIcons());
+    shown.widget = std::make_unique<TrayPanelView>(*fixtures->model, TrayPanelView::SiteIcons());
     shown.fixtures = fixtures;
-    shown.width = MenuPanelView::kWidth;
+    shown.width = TrayPanelView::kWidth;
     return shown;
   };
 }
@@ -104,11 +94,10 @@ const std::vector<Screen>& all() {
   static const std::vector<Screen> screens = [] {
     std::vector<Screen> out = {
       {QStringLiteral("gallery"), QStringLiteral("every control and piece of page furniture with sample data"), gallery},
-      {QStringLiteral("settings"), QStringLiteral("the settings window with the capture shortcut's row"), settings},
       {QStringLiteral("panel-signed-out"), QStringLiteral("the tray panel before sign-in: no lookup field"),
        panel(PanelFixtures::State::SignedOut)},
-      {QStringLiteral("panel-not-trusted"), QStringLiteral("the tray panel while the accessibility switch is off"),
-       panel(PanelFixtures::State::NotTrusted)},
+      {QStringLiteral("panel-accessibility-off"), QStringLiteral("the tray panel while the accessibility switch is off"),
+       panel(PanelFixtures::State::AccessibilityOff)},
       {QStringLiteral("panel-empty-day"), QStringLiteral("the tray panel with nothing looked up today"),
        panel(PanelFixtures::State::EmptyDay)},
       {QStringLiteral("panel-day"), QStringLiteral("the tray panel with 9 lookups today from 3 sources"),
@@ -119,6 +108,7 @@ const std::vector<Screen>& all() {
        panel(PanelFixtures::State::Continue)},
     };
     for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
+    for (Screen& screen : accountScreens()) out.push_back(std::move(screen));
     return out;
   }();
   return screens;

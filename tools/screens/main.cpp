@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 
 #include <cstdio>
@@ -93,7 +94,16 @@ int main(int argc, char** argv) {
     for (int scale : scales) {
       dravin::screens::Shown shown = found->make();
       QWidget* widget = shown.widget.get();
+      // Shown (never on a screen), as a window is: every nested layout then
+      // settles as it does in the application, whatever widgets moved
+      // between parents while the view was made.
+      widget->setAttribute(Qt::WA_DontShowOnScreen);
+      dravin::settle(widget, shown.width);
+      widget->show();
+      QCoreApplication::sendPostedEvents();
+      if (QLayout* layout = widget->layout()) layout->invalidate();
       const QSize size = dravin::settle(widget, shown.width);
+      QCoreApplication::sendPostedEvents();
       QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
       image.setDevicePixelRatio(scale);
       image.fill(Qt::white);

@@ -15,13 +15,8 @@
 
 namespace dravin {
 
-CardController::CardController(Services services, CardModel::OpenLibrary openLibrary,
-                               std::function<void(const QUrl&)> readPage, QObject* parent)
-    : QObject(parent),
-      pointer([] { return QPointF(QCursor::pos()); }),
-      services_(services),
-      openLibrary_(std::move(openLibrary)),
-      readPage_(std::move(readPage)) {}
+CardController::CardController(Services services, QObject* parent)
+    : CardPresenter(parent), pointer([] { return QPointF(QCursor::pos()); }), services_(services) {}
 
 CardController::~CardController() {
   services_.focus.stopWatchingPresses();
@@ -35,16 +30,22 @@ void CardController::show(const Selection& selection, bool asking, bool savedWor
     return;
   }
   panel_ = std::make_unique<CardPanel>();
+  // What the card asks of the windows goes out as the controller's signals.
+  const QPointer<CardController> self(this);
+  const auto openLibrary = [self](const std::optional<Saved>& saved) {
+    if (self) emit self->libraryRequested(saved);
+  };
   // The model lives with its panel; making it records the lookup.
-  auto* model = new CardModel(selection, openLibrary_, services_.store, services_.language, services_.reading,
+  auto* model = new CardModel(selection, openLibrary, services_.store, services_.language, services_.reading,
                               services_.translation, panel_.get());
   if (!savedWord) services_.analytics.capture(QStringLiteral("mac_lookup_shown"), {{QStringLiteral("input"), QStringLiteral("desktop")}});
-  model->readPage = readPage_;
+  model->readPage = [self](const QUrl& page) {
+    if (self) emit self->pageReadRequested(page);
+  };
   model->setSavedWord(savedWord);
   if (asking) model->startAsking();
   model_ = model;
 
-  QPointer<CardController> self(this);
   auto* view = new CardView(*model,
                             CardView::Services{services_.store, services_.connectivity, services_.sites, services_.speaker},
                             [self] {

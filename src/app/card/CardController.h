@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/CardPresenter.h"
+#include "app/card/CardPresenter.h"
 
 #include <QObject>
 #include <QPointF>
@@ -33,7 +33,7 @@ class WindowFocus;
 // control, or a press anywhere outside it. The card takes the keyboard
 // while it is shown and hands it back to the window that had it, unless
 // the learner went to another window meanwhile.
-class CardController : public QObject, public CardPresenter {
+class CardController : public CardPresenter {
   Q_OBJECT
 
  public:
@@ -51,10 +51,7 @@ class CardController : public QObject, public CardPresenter {
 
   static constexpr std::chrono::milliseconds kFade{120};
 
-  // `openLibrary` opens the main window at a saved item; `readPage` makes
-  // a new reading of a web page.
-  CardController(Services services, CardModel::OpenLibrary openLibrary, std::function<void(const QUrl&)> readPage,
-                 QObject* parent = nullptr);
+  explicit CardController(Services services, QObject* parent = nullptr);
   ~CardController() override;
 
   // Closes the card on show and shows one for `selection`: in the
@@ -79,8 +76,6 @@ class CardController : public QObject, public CardPresenter {
   void pressed(QPoint devicePixels);
 
   Services services_;
-  CardModel::OpenLibrary openLibrary_;
-  std::function<void(const QUrl&)> readPage_;
   std::unique_ptr<CardPanel> panel_;
   QPointer<CardView> view_;
   QPointer<CardModel> model_;

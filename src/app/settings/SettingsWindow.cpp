@@ -1,42 +1,112 @@
 #include "app/settings/SettingsWindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/settings/LanguageSettingsModel.h"
 #include "app/settings/ShortcutRecorder.h"
-#include "app/shell/AboutSection.h"
+#include "app/settings/AboutSection.h"
+#include "app/widgets/Form.h"
+#include "app/widgets/LanguagePicker.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/PillButton.h"
+#include "app/widgets/Typography.h"
 #include "core/capture/DesktopCapture.h"
 #include "core/capture/KeyTriggerState.h"
+#include "platform/defaults/DefaultsKeys.h"
+#include "platform/autostart/Autostart.h"
+#include "platform/logging/Log.h"
 
 namespace dravin {
+namespace {
 
-SettingsWindow::SettingsWindow(KeyTriggerState& state, Defaults& defaults, Analytics& analytics, AboutSection* about,
-                               std::optional<DesktopShortcut> desktop, QWidget* parent)
+QLabel* value(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(Typography::sans(13));
+  return label;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(Parts parts, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      state_(state),
-      shortcut_(new ShortcutRecorder(state, defaults, analytics, this)),
-      desktop_(std::move(desktop)) {
+      state_(parts.triggerState),
+      defaults_(parts.defaults),
+      autostart_(parts.autostart),
+      languages_(new LanguageSettingsModel(parts.defaults, parts.analytics, this)),
+      desktop_(std::move(parts.desktop)) {
   setWindowTitle(QStringLiteral("Settings"));
+  setObjectName(QStringLiteral("settings"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 20, 24, 24);
-  column->setSpacing(10);
-  column->addWidget(shortcut_);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(14);
+
+  if (parts.account != nullptr) {
+    auto* account = new FormSection(this);
+    account->addRow(parts.account);
+    column->addWidget(account);
+  }
+
+  auto* learning = new FormSection(this);
+  learning_ = new QComboBox(this);
+  learning_->setObjectName(QStringLiteral("learning"));
+  learning_->setAccessibleName(QStringLiteral("I'm learning"));
+  meaning_ = new QComboBox(this);
+  meaning_->setObjectName(QStringLiteral("meaning"));
+  meaning_->setAccessibleName(QStringLiteral("Meanings in"));
+  for (QComboBox* picker : {learning_, meaning_}) picker->setFont(Typography::sans(13));
+  showLanguages();
+  learning->addRow(formRow(QStringLiteral("I'm learning"), learning_));
+  learning->addRow(formRow(QStringLiteral("Meanings in"), meaning_));
+
+  login_ = new Switch(this);
+  login_->setObjectName(QStringLiteral("login"));
+  login_->setAccessibleName(QStringLiteral("Open Dravin when you log in"));
+  login_->setChecked(autostart_.isEnabled());  // the real state, each time the window is made
+  learning->addRow(formRow(QStringLiteral("Open Dravin when you log in"), login_));
+
+  reminder_ = new Switch(this);
+  reminder_->setObjectName(QStringLiteral("reminder"));
+  reminder_->setAccessibleName(QStringLiteral("Remind me from the tray"));
+  reminder_->setChecked(defaults_.value(DefaultsKeys::reviewBubble));
+  auto* reminderRow = new QWidget(this);
+  auto* reminderLayout = new QHBoxLayout(reminderRow);
+  reminderLayout->setContentsMargins(0, 9, 0, 9);
+  reminderLayout->setSpacing(12);
+  reminderLayout->addWidget(formLabel(QStringLiteral("Remind me from the tray"),
+                                      QStringLiteral("Once a day, when there's something to practice, around the time "
+                                                     "you usually practice. Skipped while an application is full screen."),
+                                      reminderRow),
+                            1);
+  reminderLayout->addWidget(reminder_, 0, Qt::AlignTop);
+  learning->addRow(reminderRow);
+
+  shortcut_ = new ShortcutRecorder(parts.triggerState, parts.defaults, parts.analytics, this);
+  auto* shortcutBox = new QWidget(this);
+  auto* shortcutColumn = new QVBoxLayout(shortcutBox);
+  shortcutColumn->setContentsMargins(0, 8, 0, 8);
+  shortcutColumn->setSpacing(8);
+  shortcutColumn->addWidget(shortcut_);
   if (desktop_) {
     DesktopCapture gnome;
     gnome.desktopSetting = true;
     auto* row = new QHBoxLayout;
-    addButton_ = new PillButton(gnome.addButtonTitle(), PillButton::Kind::Secondary, 34, this);
-    desktopNote_ = new QLabel(this);
+    addButton_ = new PillButton(gnome.addButtonTitle(), PillButton::Kind::Secondary, 30, shortcutBox);
+    desktopNote_ = new QLabel(shortcutBox);
     desktopNote_->setTextFormat(Qt::PlainText);
     desktopNote_->setWordWrap(true);
+    desktopNote_->setFont(Typography::sans(12));
+    setTextColour(desktopNote_, Palette::inkSoft());
     row->addWidget(addButton_);
     row->addWidget(desktopNote_, 1);
-    column->addLayout(row);
+    shortcutColumn->addLayout(row);
     connect(addButton_, &QAbstractButton::clicked, this, [this] {
       const bool added = desktop_->add(state_.shortcut());
       showDesktopShortcut();
@@ -45,13 +115,74 @@ SettingsWindow::SettingsWindow(KeyTriggerState& state, Defaults& defaults, Analy
     connect(&state_, &KeyTriggerState::shortcutChanged, this, &SettingsWindow::showDesktopShortcut);
     showDesktopShortcut();
   }
-  if (about != nullptr) {
-    about->setParent(this);
-    column->addSpacing(14);
+  learning->addRow(shortcutBox);
+  column->addWidget(learning);
+
+  if (parts.about != nullptr) {
+    auto* about = new FormSection(this);
+    // In line with the other rows.
+    if (QLayout* rows = parts.about->layout()) rows->setContentsMargins(0, 6, 0, 6);
+    about->addRow(parts.about);
     column->addWidget(about);
   }
+
+  auto* trust = new FormSection(this);
+  accessibility_ = value(QString(), this);
+  accessibility_->setObjectName(QStringLiteral("accessibility"));
+  trust->addRow(formRow(QStringLiteral("Accessibility"), accessibility_));
+  column->addWidget(trust);
   column->addStretch(1);
-  resize(520, about != nullptr ? 260 : 120);
+  showAccessibility();
+
+  connect(learning_, &QComboBox::activated, this,
+          [this] { languages_->chooseLearning(learning_->currentData().toString()); });
+  connect(meaning_, &QComboBox::activated, this,
+          [this] { languages_->chooseMeaning(meaning_->currentData().toString()); });
+  connect(languages_, &LanguageSettingsModel::languagesChanged, this, &SettingsWindow::showLanguages);
+  connect(languages_, &LanguageSettingsModel::switchedToChanged, this, &SettingsWindow::showAlert);
+  // Only the learner's own changes act, never the switch's first position.
+  connect(login_, &QAbstractButton::clicked, this, [this](bool on) {
+    QString error;
+    const bool done = on ? autostart_.enable(&error) : autostart_.disable(&error);
+    if (!done) qCCritical(lcApp, "login item: %s", qUtf8Printable(error));
+  });
+  connect(reminder_, &QAbstractButton::clicked, this,
+          [this](bool on) { defaults_.set(DefaultsKeys::reviewBubble, on); });
+  connect(&state_, &KeyTriggerState::accessibilityEnabledChanged, this, &SettingsWindow::showAccessibility);
+
+  setMinimumWidth(kWidth);
+  resize(kWidth, sizeHint().height());
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::showLanguages() {
+  fillLearningPicker(learning_, languages_->learning());
+  fillMeaningPicker(meaning_, languages_->meaning());
+}
+
+void SettingsWindow::showAlert() {
+  if (!languages_->switchedTo()) {
+    if (alert_ != nullptr) alert_->close();
+    return;
+  }
+  auto* alert = new QMessageBox(QMessageBox::Information, languages_->alertTitle(), languages_->alertTitle(),
+                                QMessageBox::NoButton, this);
+  alert->setInformativeText(languages_->alertMessage());
+  alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  alert_ = alert;
+  connect(alert, &QMessageBox::finished, this, [this, alert] {
+    if (alert_ == alert) alert_ = nullptr;
+    languages_->dismissAlert();
+  });
+  alert->open();
+}
+
+void SettingsWindow::showAccessibility() {
+  const bool trusted = state_.accessibilityEnabled();
+  accessibility_->setText(trusted ? QStringLiteral("Allowed") : QStringLiteral("Not allowed yet"));
+  setTextColour(accessibility_, trusted ? Palette::green() : Palette::red());
 }
 
 void SettingsWindow::showDesktopShortcut() {

@@ -1,7 +1,10 @@
 #include "app/shell/DebugLaunch.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <qcoro/qcorotimer.h>
 
@@ -13,6 +16,15 @@ namespace dravin {
 DebugLaunch::DebugLaunch(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
 DebugLaunch::~DebugLaunch() = default;
+
+void DebugLaunch::printLine(const QString& line) {
+  std::printf("%s\n", qUtf8Printable(line));
+  std::fflush(stdout);
+}
+
+void DebugLaunch::printErrorLine(const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); }
+
+void DebugLaunch::exitLoop(int status) { QCoreApplication::exit(status); }
 
 DebugLaunch::Hook DebugLaunch::debugLookup() {
   const DeveloperSwitches& switches = parts_.switches;
@@ -57,7 +69,7 @@ void DebugLaunch::show(const QString& page) {
   }
   LibraryPlace place;
   place.section = sectionNamed(page);
-  if (parts_.switches.isSet(DefaultsKeys::newSwitch)) missingPage(DefaultsKeys::newSwitch.name);  // the new-reading sheet
+  if (parts_.switches.isSet(DefaultsKeys::newSwitch)) missingPage(DefaultsKeys::newSwitch.name);  // the new-reading dialog
   if (const std::optional<QString> word = parts_.switches.text(DefaultsKeys::wordSwitch)) {
     place.selected = LibraryPlace::Selected::Saved;
     place.key = QStringLiteral("w:") + word->toLower();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/DeveloperHooks.h"
 #include "core/activity/DayActivity.h"
 #include "core/capture/Selection.h"
 #include "core/capture/SourceReader.h"
@@ -36,7 +37,7 @@ class LaunchRoutes {
 // The last step of the launch: brings the application up in the state the
 // developer switches ask for. At most one hook runs, the first set of
 // "dravin-mac-show", "-ax-probe", "-open", "-read", "-lookup".
-class DebugLaunch : public QObject {
+class DebugLaunch : public QObject, public DeveloperHooks {
   Q_OBJECT
  public:
   enum class Hook { None, Show, Probe, Open, Read, Lookup };
@@ -51,9 +52,9 @@ class DebugLaunch : public QObject {
     std::function<std::unique_ptr<QWidget>()> makeSettings;
     std::function<std::unique_ptr<QWidget>()> makePanel;
     // Standard output and error, and the end of the process.
-    std::function<void(const QString&)> print;
-    std::function<void(const QString&)> printError;
-    std::function<void(int)> exit;
+    std::function<void(const QString&)> print = printLine;
+    std::function<void(const QString&)> printError = printErrorLine;
+    std::function<void(int)> exit = exitLoop;
     std::chrono::milliseconds probeInterval = std::chrono::seconds(1);
   };
 
@@ -63,6 +64,13 @@ class DebugLaunch : public QObject {
   // Runs the first hook whose switch is set; the probe starts on the next
   // turn of the event loop. Returns the hook that ran.
   Hook debugLookup();
+  void run() override { debugLookup(); }
+
+  // A line on standard output (flushed at once, for the reader of a pipe)
+  // and on standard error; the event loop's end with a status.
+  static void printLine(const QString& line);
+  static void printErrorLine(const QString& line);
+  static void exitLoop(int status);
 
   QWidget* debugWindow() const { return debugWindow_.get(); }
 

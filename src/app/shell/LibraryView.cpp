@@ -25,36 +25,6 @@ QLabel* pageTitle(const QString& name, const QString& text, QWidget* parent) {
   return title;
 }
 
-// A gate page: a heading and its text, centred in the window, at a
-// readable width.
-QWidget* gatePage(const QString& name, const QString& heading, const QString& text, QWidget* parent) {
-  auto* page = new QWidget(parent);
-  page->setObjectName(name);
-  auto* outer = new QVBoxLayout(page);
-  outer->addStretch(2);
-  auto* column = new QWidget(page);
-  column->setFixedWidth(560);
-  auto* layout = new QVBoxLayout(column);
-  layout->setSpacing(14);
-  QLabel* title = pageTitle(QStringLiteral("heading"), heading, column);
-  auto* body = new QLabel(text, column);
-  body->setObjectName(QStringLiteral("body"));
-  body->setWordWrap(true);
-  body->setTextFormat(Qt::RichText);
-  body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(title);
-  layout->addWidget(body);
-  // Stretches, not an alignment: an aligned widget is given the height of
-  // its size hint, which cuts wrapped text short.
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(column);
-  row->addStretch();
-  outer->addLayout(row);
-  outer->addStretch(3);
-  return page;
-}
-
 QString sectionTitle(const std::optional<LibrarySection>& section) {
   using Page = LibrarySection::Page;
   switch (section ? section->page : Page::Home) {
@@ -71,46 +41,75 @@ QString sectionTitle(const std::optional<LibrarySection>& section) {
 
 }  // namespace
 
-LibraryView::LibraryView(Router& router, KeyTriggerState& trust, const Account& account, Notifications& notifications,
-                         QWidget* parent)
-    : QWidget(parent), router_(router), trust_(trust), account_(account) {
+LibraryView::LibraryView(Router& router, KeyTriggerState& triggerState, const Account& account, Notifications& notifications,
+                         GatePages pages, QWidget* parent)
+    : QWidget(parent), router_(router), triggerState_(triggerState), account_(account), pages_(std::move(pages)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  pages_ = new QStackedWidget(this);
-  layout->addWidget(pages_);
-  signIn_ = makeSignInGate();
-  accessibility_ = makeAccessibilityPage();
+  stack_ = new QStackedWidget(this);
+  layout->addWidget(stack_);
   library_ = makeLibrary();
-  for (QWidget* page : {signIn_, accessibility_, library_}) pages_->addWidget(page);
+  stack_->addWidget(library_);
 
-  connect(&trust_, &KeyTriggerState::trustedChanged, this, &LibraryView::update);
+  connect(&triggerState_, &KeyTriggerState::accessibilityEnabledChanged, this, &LibraryView::update);
+  connect(&account_, &Account::gatesChanged, this, &LibraryView::update);
   connect(&router_, &Router::pendingLinkChanged, this, &LibraryView::takePendingLink);
   connect(&router_, &Router::sectionChanged, this, &LibraryView::showSectionTitle);
   connect(&notifications, &Notifications::posted, this, [this](const QString& name) {
-    // Only the library itself opens the sheet; a gate page ignores the command.
+    // Only the library itself opens the dialog; a gate page ignores the command.
     if (name == QLatin1String(Notifications::kNewReading) && gate_ == Gate::None) {
       router_.setNewReading(NewReadingRequest::blank());
     }
   });
+  gate_ = Gate::None;
   update();
 }
 
-LibraryView::Gate LibraryView::gateFor(bool needsSignIn, bool trusted) {
+LibraryView::Gate LibraryView::gateFor(bool needsSignIn, bool needsLanguage, bool accessibilityEnabled) {
   if (needsSignIn) return Gate::SignIn;
-  if (!trusted) return Gate::Accessibility;
+  if (needsLanguage) return Gate::Language;
+  if (!accessibilityEnabled) return Gate::Accessibility;
   return Gate::None;
 }
 
-void LibraryView::update() {
-  gate_ = gateFor(account_.needsSignIn(), trust_.trusted());
-  switch (gate_) {
-    case Gate::SignIn: pages_->setCurrentWidget(signIn_); break;
-    case Gate::Accessibility: pages_->setCurrentWidget(accessibility_); break;
-    case Gate::None:
-      pages_->setCurrentWidget(library_);
-      takePendingLink();
+QWidget* LibraryView::makeGate(Gate gate) {
+  const std::function<QWidget*(QWidget*)>* factory = nullptr;
+  const char* name = "";
+  switch (gate) {
+    case Gate::SignIn:
+      factory = &pages_.signIn;
+      name = "signInGate";
       break;
+    case Gate::Language:
+      factory = &pages_.language;
+      name = "languageGate";
+      break;
+    case Gate::Accessibility:
+      factory = &pages_.accessibility;
+      name = "accessibilityPage";
+      break;
+    case Gate::None: return nullptr;
   }
+  QWidget* page = *factory ? (*factory)(stack_) : new QWidget(stack_);
+  if (page->objectName().isEmpty()) page->setObjectName(QLatin1String(name));
+  return page;
+}
+
+void LibraryView::update() {
+  const Gate gate = gateFor(account_.needsSignIn(), account_.needsLanguage(), triggerState_.accessibilityEnabled());
+  if (gate != gate_ || (gate != Gate::None && gatePage_ == nullptr)) {
+    gate_ = gate;
+    // A gate's page is made each time it comes up, so it starts afresh.
+    QWidget* old = gatePage_;
+    gatePage_ = makeGate(gate);
+    if (gatePage_ != nullptr) stack_->addWidget(gatePage_);
+    stack_->setCurrentWidget(gatePage_ != nullptr ? gatePage_ : library_);
+    if (old != nullptr) {
+      stack_->removeWidget(old);
+      old->deleteLater();
+    }
+  }
+  if (gate_ == Gate::None) takePendingLink();
 }
 
 void LibraryView::takePendingLink() {
@@ -122,31 +121,6 @@ void LibraryView::takePendingLink() {
 
 void LibraryView::showSectionTitle() {
   if (sectionTitle_) sectionTitle_->setText(sectionTitle(router_.section()));
-}
-
-QWidget* LibraryView::makeSignInGate() {
-  return gatePage(QStringLiteral("signInGate"), QStringLiteral("Sign in to Dravin"),
-                  QStringLiteral("<p>Your notebook, your readings and your practice follow you to your other "
-                                 "devices once you sign in.</p>"
-                                 "<p>Signing in opens your web browser; come back here when it is done.</p>"),
-                  this);
-}
-
-QWidget* LibraryView::makeAccessibilityPage() {
-  return gatePage(
-      QStringLiteral("accessibilityPage"), QStringLiteral("Let Dravin read what you select"),
-      QStringLiteral(
-          "<p>Select a word in any application and press <b>Ctrl+C</b> twice: Dravin shows its translation and "
-          "keeps it in your notebook. To see the selection and where it came from, Dravin uses the desktop's "
-          "accessibility service, which is switched off on this computer.</p>"
-          "<p><b>GNOME:</b> open Settings, then Accessibility, and switch on any assistive feature (for "
-          "example the screen reader), or run in a terminal:<br>"
-          "<code>gsettings set org.gnome.desktop.interface toolkit-accessibility true</code></p>"
-          "<p><b>KDE Plasma and other desktops:</b> switch on assistive technologies in the desktop's "
-          "accessibility settings, or run the command above.</p>"
-          "<p>Dravin notices the change within a second; there is no need to restart it. Applications that "
-          "were already open may need to be started again before Dravin can read them.</p>"),
-      this);
 }
 
 QWidget* LibraryView::makeLibrary() {

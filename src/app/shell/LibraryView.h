@@ -15,43 +15,51 @@ class Notifications;
 class Router;
 
 // The main window's root: a gate page while one applies, else the library.
-// The sign-in wall shows while the account needs sign-in; the Accessibility
-// page while reading other applications is not permitted, with how to
-// switch it on on this computer. The gates give way as soon as their
-// condition changes. The library's sidebar and pages fill `library()`.
+// In order: the sign-in wall while the account needs sign-in, the first
+// choice of languages while none is chosen, the accessibility page while
+// reading other applications is not permitted. Each gives way as soon as
+// its condition ends; the wall and the language page are made anew each
+// time they come up. The library's sidebar and pages fill `library()`.
 class LibraryView : public QWidget {
   Q_OBJECT
 
  public:
-  enum class Gate { SignIn, Accessibility, None };
+  enum class Gate { SignIn, Language, Accessibility, None };
 
-  LibraryView(Router& router, KeyTriggerState& trust, const Account& account, Notifications& notifications,
-              QWidget* parent = nullptr);
+  // The gate pages, made by the shell over the features' models (a blank
+  // page where none is given).
+  struct GatePages {
+    std::function<QWidget*(QWidget* parent)> signIn;
+    std::function<QWidget*(QWidget* parent)> language;
+    std::function<QWidget*(QWidget* parent)> accessibility;
+  };
 
-  // The first gate that applies: sign-in before accessibility. (The
-  // first-language page, between the two, comes with sign-in itself: only
-  // a signed-in learner is asked.)
-  static Gate gateFor(bool needsSignIn, bool trusted);
+  LibraryView(Router& router, KeyTriggerState& triggerState, const Account& account, Notifications& notifications,
+              GatePages pages = {}, QWidget* parent = nullptr);
+
+  // The first gate that applies: sign-in, then the languages, then accessibility.
+  static Gate gateFor(bool needsSignIn, bool needsLanguage, bool accessibilityEnabled);
 
   Gate gate() const { return gate_; }
+  // The page of the gate shown now; nullptr in the library.
+  QWidget* gatePage() const { return gatePage_; }
   QWidget* library() const { return library_; }
 
   // Chooses the page again (after a change the view cannot observe).
   void update();
 
  private:
-  QWidget* makeSignInGate();
-  QWidget* makeAccessibilityPage();
   QWidget* makeLibrary();
+  QWidget* makeGate(Gate gate);
   void takePendingLink();
   void showSectionTitle();
 
   Router& router_;
-  KeyTriggerState& trust_;
+  KeyTriggerState& triggerState_;
   const Account& account_;
-  QStackedWidget* pages_;
-  QWidget* signIn_;
-  QWidget* accessibility_;
+  GatePages pages_;
+  QStackedWidget* stack_;
+  QWidget* gatePage_ = nullptr;
   QWidget* library_;
   QLabel* sectionTitle_ = nullptr;
   Gate gate_ = Gate::None;

@@ -5,7 +5,7 @@
 
 namespace dravin {
 
-// How the new-reading sheet opens: on a link (started at once or not), with
+// How the new-reading dialog opens: on a link (started at once or not), with
 // pasted text, with a file, or empty.
 struct NewReadingRequest {
   enum class Kind { Link, Text, File, Blank };

@@ -13,7 +13,7 @@ class Notifications : public QObject {
 
  public:
   // Posted by "New Reading…" (Ctrl+N); the main window's library opens the
-  // new-reading sheet on it.
+  // new-reading dialog on it.
   static constexpr const char* kNewReading = "dravin.newReading";
 
   using QObject::QObject;

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/shell/AppDelegate.h"
-#include "app/shell/CardPresenter.h"
+#include "app/card/CardPresenter.h"
 #include "app/shell/Router.h"
+#include "app/shell/Windows.h"
 
 namespace dravin {
 
@@ -33,16 +33,16 @@ LibrarySection sectionOf(const LibraryPlace& place) {
 
 }  // namespace
 
-ShellRoutes::ShellRoutes(AppDelegate& shell, CardPresenter& cards) : shell_(shell), cards_(cards) {}
+ShellRoutes::ShellRoutes(Windows& windows, CardPresenter& cards) : windows_(windows), cards_(cards) {}
 
-void ShellRoutes::lookUp(const QString& text) { shell_.router().lookUp(text); }
+void ShellRoutes::lookUp(const QString& text) { windows_.router().lookUp(text); }
 
-void ShellRoutes::readLink(const QUrl& url) { shell_.readPage(url); }
+void ShellRoutes::readLink(const QUrl& url) { windows_.readPage(url); }
 
-void ShellRoutes::openReader(const store::Ref<StoredReading>& reading) { shell_.openReader(reading, false); }
+void ShellRoutes::openReader(const store::Ref<StoredReading>& reading) { windows_.openReader(reading, false); }
 
 void ShellRoutes::select(const LibraryPlace& place) {
-  Router& router = shell_.router();
+  Router& router = windows_.router();
   router.setSection(sectionOf(place));
   switch (place.selected) {
     case LibraryPlace::Selected::Nothing:
@@ -56,18 +56,18 @@ void ShellRoutes::select(const LibraryPlace& place) {
   }
 }
 
-void ShellRoutes::openMainWindow() { shell_.openLibrary(std::nullopt, true, false); }
+void ShellRoutes::openMainWindow() { windows_.reopen(); }
 
-void ShellRoutes::openSettings() { shell_.showSettings(); }
+void ShellRoutes::openSettings() { windows_.showSettings(); }
 
-void ShellRoutes::checkForUpdates() { shell_.showUpdateCheck(); }
+void ShellRoutes::checkForUpdates() { windows_.showUpdateCheck(); }
 
-void ShellRoutes::quit() { shell_.quit(); }
+void ShellRoutes::quit() { windows_.quit(); }
 
-void ShellRoutes::openLibrary(bool behind) { shell_.openLibrary(std::nullopt, true, behind); }
+void ShellRoutes::openLibrary(bool behind) { windows_.openLibrary(std::nullopt, true, behind); }
 
 void ShellRoutes::showCard(const Selection& selection) { cards_.show(selection, false, false); }
 
-void ShellRoutes::openReaderBehind(const store::Ref<StoredReading>& reading) { shell_.openReader(reading, true); }
+void ShellRoutes::openReaderBehind(const store::Ref<StoredReading>& reading) { windows_.openReader(reading, true); }
 
 }  // namespace dravin

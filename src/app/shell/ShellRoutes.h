@@ -5,15 +5,15 @@
 
 namespace dravin {
 
-class AppDelegate;
+class Windows;
 class CardPresenter;
 
-// The tray panel's and the developer switches' routes over the shell: the
+// The tray panel's and the developer switches' routes over the windows: the
 // router's pages and selection, the main, reader and settings windows, the
 // updater, the word card and quitting.
 class ShellRoutes : public PanelRoutes, public LaunchRoutes {
  public:
-  ShellRoutes(AppDelegate& shell, CardPresenter& cards);
+  ShellRoutes(Windows& windows, CardPresenter& cards);
 
   void lookUp(const QString& text) override;
   void readLink(const QUrl& url) override;
@@ -28,7 +28,7 @@ class ShellRoutes : public PanelRoutes, public LaunchRoutes {
   void openReaderBehind(const store::Ref<StoredReading>& reading) override;
 
  private:
-  AppDelegate& shell_;
+  Windows& windows_;
   CardPresenter& cards_;
 };
 

@@ -36,12 +36,12 @@ void ShellWindow::closeEvent(QCloseEvent* event) {
 void ShellWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    emit becameKey();
+    emit focused();
   } else if (event->type() == QEvent::WindowStateChange) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     const bool was = change->oldState() & Qt::WindowMinimized;
-    if (isMinimized() && !was) emit miniaturised();
-    if (!isMinimized() && was) emit deminiaturised();
+    if (isMinimized() && !was) emit minimised();
+    if (!isMinimized() && was) emit restored();
   }
 }
 

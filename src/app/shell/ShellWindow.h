@@ -16,7 +16,7 @@ struct ShellCommands {
 
 // A main or reader window: the shared menus, the light palette of the
 // application's windows, and what happens to it told as signals, which the
-// shell uses to track windows and the activation policy.
+// shell uses to track its windows and their readers.
 class ShellWindow : public QMainWindow {
   Q_OBJECT
 
@@ -27,9 +27,9 @@ class ShellWindow : public QMainWindow {
   // The window is closing (its close was accepted).
   void willClose();
   // The window became the one with the keyboard focus.
-  void becameKey();
-  void miniaturised();
-  void deminiaturised();
+  void focused();
+  void minimised();
+  void restored();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

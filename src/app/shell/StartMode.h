@@ -6,7 +6,6 @@ namespace dravin {
 // at the end of the launch.
 struct StartMode {
   bool opensWindow = true;
-  bool accessory = false;  // the activation policy is set to accessory before the launch finishes
 
   bool operator==(const StartMode&) const = default;
 
@@ -15,16 +14,12 @@ struct StartMode {
   // Without a tray on this desktop the window always opens, so the
   // application is never invisible.
   template <class NeedsSignIn>
-  static StartMode decide(bool launchedBefore, bool trusted, NeedsSignIn&& needsSignIn, bool trayAvailable) {
+  static StartMode decide(bool launchedBefore, bool accessibilityEnabled, NeedsSignIn&& needsSignIn, bool trayAvailable) {
     StartMode mode;
-    if (launchedBefore && trusted) {
+    if (launchedBefore && accessibilityEnabled) {
       mode.opensWindow = needsSignIn();
-      mode.accessory = !mode.opensWindow;
     }
-    if (!trayAvailable) {
-      mode.opensWindow = true;
-      mode.accessory = false;
-    }
+    if (!trayAvailable) mode.opensWindow = true;
     return mode;
   }
 };

@@ -1,36 +1,83 @@
 #pragma once
 
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
 #include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/account/AuthService.h"
 
 namespace dravin {
 
+class AccountSettings;
+class AccountToken;
+class Analytics;
+class BackendClient;
+class Browser;
 class Defaults;
 class SyncRequester;
 
-// The learner's account as the shell sees it: whether the main window must
-// ask for sign-in first, the sync service to ask for runs, and the action run
-// before the account is left (sign-out or deletion). Sign-in through the
-// browser is not part of this build: with a hosted backend configured
-// nobody can be signed in yet, so sign-in is needed; without one the
-// application runs without an account.
-class Account {
+// The learner's account: it starts analytics, then makes and owns the
+// authentication service (so that a kept session already reaches analytics
+// under its account), holds the sync service, decides the main window's
+// account gates (sign-in, then the first choice of languages), and puts the
+// application's own leaving work (closing the readers) before everything
+// else a sign-out does.
+class Account : public QObject {
+  Q_OBJECT
+
  public:
-  // The developer switch that asks for the sign-in wall whatever the backend.
+  struct Parts {
+    Defaults& defaults;
+    Analytics& analytics;
+    AccountToken& token;
+    Browser& browser;
+    SyncRequester& sync;
+    AccountSettings& settings;
+  };
 
-  Account(const Defaults& defaults, SyncRequester& sync, bool hasBackend);
+  // `client`: the hosted backend's (AuthService::makeClient), or nullptr
+  // without one.
+  Account(Parts parts, std::unique_ptr<BackendClient> client);
+  ~Account() override;
 
-  bool needsSignIn() const;
-  bool isSignedIn() const { return false; }
+  AuthService& auth() { return *auth_; }
+  const AuthService& auth() const { return *auth_; }
   SyncRequester& sync() { return sync_; }
 
+  // The sign-in wall: the developer switch, else a backend and nobody
+  // signed in. Without a backend the application runs without an account.
+  bool needsSignIn() const;
+  // The first-language page: the developer switch, else no learning
+  // language chosen on this computer yet, while signed in or (without a
+  // backend) from the first start on.
+  bool needsLanguage() const;
+
+  // Takes the languages the account holds ("language.learning",
+  // "language.meaning" of "account_settings") into this computer's settings.
+  // True when the account holds a learning language, which now holds here
+  // too; false when it holds none; none when there is no backend, nobody is
+  // signed in or the question failed (logged).
+  QCoro::Task<std::optional<bool>> adoptAccountLanguages();
+
+  // The application's work before the account is left: it runs before every
+  // sign-out (before the sync's own work) and before a deletion.
   void setWillLeaveAccount(std::function<void()> action) { willLeaveAccount_ = std::move(action); }
-  // Runs the leave action; sign-out and deletion call it first.
-  void prepareToLeave() const;
+  void leave() const;
+
+ signals:
+  // needsSignIn or needsLanguage may have changed (the signed-in account, the
+  // learning language or a developer switch).
+  void gatesChanged();
 
  private:
-  const Defaults& defaults_;
+  Defaults& defaults_;
   SyncRequester& sync_;
-  bool hasBackend_;
+  AccountSettings& settings_;
+  std::unique_ptr<AuthService> auth_;
   std::function<void()> willLeaveAccount_;
 };
 

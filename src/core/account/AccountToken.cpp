@@ -1,12 +1,12 @@
 #include "core/account/AccountToken.h"
 
 #include "platform/format/Uuid.h"
-#include "platform/keychain/KeychainItem.h"
+#include "platform/secrets/SecretItem.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
 
-AccountToken::AccountToken(KeychainItem& item) : item_(item) {}
+AccountToken::AccountToken(SecretItem& item) : item_(item) {}
 
 QString AccountToken::canonicalText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -18,18 +18,18 @@ std::optional<QUuid> AccountToken::current() {
   std::lock_guard lock(lock_);
   if (cached_) return cached_;
 
-  const KeychainRead stored = item_.read();
-  if (stored.status == KeychainStatus::Ok) {
+  const SecretRead stored = item_.read();
+  if (stored.status == SecretStatus::Ok) {
     if (const auto token = parse(stored.data)) {
       cached_ = token;
       return cached_;
     }
     // Unreadable content is no token: replaced below.
-  } else if (stored.status != KeychainStatus::NotFound) {
+  } else if (stored.status != SecretStatus::NotFound) {
     // The item may well exist behind a locked or absent store: writing a new
     // token now would replace it for good.
     qCWarning(lcAccount, "installation token unavailable: the secret store answered %s",
-              keychainStatusName(stored.status));
+              secretStatusName(stored.status));
     return std::nullopt;
   }
 
@@ -43,7 +43,7 @@ std::optional<QUuid> AccountToken::current() {
 }
 
 bool AccountToken::write(const QUuid& uuid) {
-  return item_.write(canonicalText(uuid).toUtf8()) == KeychainStatus::Ok;
+  return item_.write(canonicalText(uuid).toUtf8()) == SecretStatus::Ok;
 }
 
 }  // namespace dravin

@@ -9,7 +9,7 @@
 
 namespace dravin {
 
-class KeychainItem;
+class SecretItem;
 
 // The installation token: one random identifier per installation, kept in
 // the secret store so that it survives restarts. It is the anonymous
@@ -20,7 +20,7 @@ class AccountToken {
   static constexpr const char* kAccount = "dravin.appAccountToken";
 
   // `item`: the secret-store item under `kAccount` the token lives in.
-  explicit AccountToken(KeychainItem& item);
+  explicit AccountToken(SecretItem& item);
 
   // The token, read from the store once (then cached) and created on the
   // first need. Absent when the store cannot give it: a new token is made
@@ -38,7 +38,7 @@ class AccountToken {
  private:
   bool write(const QUuid& uuid);
 
-  KeychainItem& item_;
+  SecretItem& item_;
   // Held across the store's access too, so that two first reads at once
   // create at most one token.
   std::mutex lock_;

@@ -28,4 +28,22 @@ QString DesktopCapture::addButtonTitle() const {
   return desktopSetting ? QStringLiteral("Add to Keyboard Settings") : QString();
 }
 
+DesktopCapture::PermissionTexts DesktopCapture::permissionPage(const Shortcut& shortcut, bool settingsPage) const {
+  QString lead = phrase(shortcut);
+  lead[0] = lead[0].toUpper();
+  const bool choose = shortcut == Shortcut::standard() && !doubleCopy;
+  return PermissionTexts{
+      .lead = choose ? lead + QStringLiteral(", then select a word in any application and use it. Dravin shows what "
+                                             "it means, and remembers where you read it.")
+                     : QStringLiteral("Select a word in any application and ") + phrase(shortcut) +
+                           QStringLiteral(". Dravin shows what it means, and remembers where you read it."),
+      .heading = QStringLiteral("One permission"),
+      .why = QStringLiteral("Dravin needs this desktop's accessibility support to read the selection and the window's "
+                            "title. It only looks when you press the shortcut, and nothing leaves this computer until "
+                            "you save or ask."),
+      .button = settingsPage ? QStringLiteral("Open Accessibility Settings") : QStringLiteral("Turn On Accessibility"),
+      .note = QStringLiteral("This page moves on by itself once it's allowed."),
+  };
+}
+
 }  // namespace dravin

@@ -25,6 +25,19 @@ struct DesktopCapture {
   // The button that adds the shortcut to the desktop's keyboard settings;
   // "" where there is none.
   QString addButtonTitle() const;
+
+  // The accessibility page: what the shortcut does, why the desktop's
+  // accessibility support is needed, and its button, which opens the
+  // desktop's accessibility settings where it has a page for them
+  // (`settingsPage`) and otherwise only asks the desktop to switch it on.
+  struct PermissionTexts {
+    QString lead;
+    QString heading;
+    QString why;
+    QString button;
+    QString note;
+  };
+  PermissionTexts permissionPage(const Shortcut& shortcut, bool settingsPage) const;
 };
 
 }  // namespace dravin

@@ -15,7 +15,7 @@ namespace {
 
 // Two presses of Ctrl+C closer than this are a double copy.
 constexpr quint32 kPairWindowMs = 500;
-constexpr int kTrustPollMs = 1000;
+constexpr int kAccessibilityPollMs = 1000;
 
 }  // namespace
 
@@ -28,22 +28,22 @@ KeyTrigger::KeyTrigger(KeyMonitor& monitor, Accessibility& accessibility, Clipbo
       state_(state),
       onTrigger_(std::move(onTrigger)) {}
 
-bool KeyTrigger::isWaitingForTrust() const { return trustTimer_ != nullptr && trustTimer_->isActive(); }
+bool KeyTrigger::isWaitingForAccessibility() const { return accessibilityTimer_ != nullptr && accessibilityTimer_->isActive(); }
 
-void KeyTrigger::start(std::function<void()> onTrusted) {
+void KeyTrigger::start(std::function<void()> onAccessibilityEnabled) {
   if (accessibility_.isBusEnabled()) {
     install();
     return;
   }
-  trustTimer_ = new QTimer(this);
-  trustTimer_->setInterval(kTrustPollMs);
-  connect(trustTimer_, &QTimer::timeout, this, [this, onTrusted = std::move(onTrusted)] {
+  accessibilityTimer_ = new QTimer(this);
+  accessibilityTimer_->setInterval(kAccessibilityPollMs);
+  connect(accessibilityTimer_, &QTimer::timeout, this, [this, onAccessibilityEnabled = std::move(onAccessibilityEnabled)] {
     if (!accessibility_.isBusEnabled()) return;
-    trustTimer_->stop();
+    accessibilityTimer_->stop();
     install();
-    if (onTrusted) onTrusted();
+    if (onAccessibilityEnabled) onAccessibilityEnabled();
   });
-  trustTimer_->start();
+  accessibilityTimer_->start();
 }
 
 void KeyTrigger::install() {
@@ -72,12 +72,12 @@ void KeyTrigger::handle(const KeyEvent& event) {
       return;
     }
     // Unsigned difference: the server's clock wraps.
-    if (pending_ && event.time - lastCmdC_ < kPairWindowMs) {
+    if (pending_ && event.time - lastCtrlC_ < kPairWindowMs) {
       pending_ = false;
-      onTrigger_(Fire{true, lastCmdC_, event.time});
+      onTrigger_(Fire{true, lastCtrlC_, event.time});
     } else {
       pending_ = true;
-      lastCmdC_ = event.time;
+      lastCtrlC_ = event.time;
     }
     return;
   }

@@ -40,12 +40,12 @@ class KeyTrigger : public QObject {
 
   // Installs the key monitor now when permitted; otherwise checks the
   // permission every second and, the first time it is there, installs the
-  // monitor and runs `onTrusted` once. Installing starts the clipboard's and
+  // monitor and runs `onAccessibilityEnabled` once. Installing starts the clipboard's and
   // the accessibility bus's watches too.
-  void start(std::function<void()> onTrusted);
+  void start(std::function<void()> onAccessibilityEnabled);
 
   bool isInstalled() const { return installed_; }
-  bool isWaitingForTrust() const;
+  bool isWaitingForAccessibility() const;
 
  private:
   void install();
@@ -56,11 +56,11 @@ class KeyTrigger : public QObject {
   Clipboard& clipboard_;
   const KeyTriggerState& state_;
   Action onTrigger_;
-  QTimer* trustTimer_ = nullptr;
+  QTimer* accessibilityTimer_ = nullptr;
   bool installed_ = false;
   // The pending first Ctrl+C of a pair.
   bool pending_ = false;
-  quint32 lastCmdC_ = 0;
+  quint32 lastCtrlC_ = 0;
 };
 
 }  // namespace dravin

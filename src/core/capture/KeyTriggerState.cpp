@@ -2,13 +2,13 @@
 
 namespace dravin {
 
-KeyTriggerState::KeyTriggerState(bool trusted, Shortcut shortcut, QObject* parent)
-    : QObject(parent), trusted_(trusted), shortcut_(std::move(shortcut)) {}
+KeyTriggerState::KeyTriggerState(bool accessibilityEnabled, Shortcut shortcut, QObject* parent)
+    : QObject(parent), accessibilityEnabled_(accessibilityEnabled), shortcut_(std::move(shortcut)) {}
 
-void KeyTriggerState::setTrusted(bool trusted) {
-  if (trusted_ == trusted) return;
-  trusted_ = trusted;
-  emit trustedChanged(trusted_);
+void KeyTriggerState::setAccessibilityEnabled(bool accessibilityEnabled) {
+  if (accessibilityEnabled_ == accessibilityEnabled) return;
+  accessibilityEnabled_ = accessibilityEnabled;
+  emit accessibilityEnabledChanged(accessibilityEnabled_);
 }
 
 void KeyTriggerState::setShortcut(const Shortcut& shortcut) {

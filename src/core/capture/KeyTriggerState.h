@@ -12,16 +12,16 @@ namespace dravin {
 // Lives on the GUI thread.
 class KeyTriggerState : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool trusted READ trusted WRITE setTrusted NOTIFY trustedChanged)
+  Q_PROPERTY(bool accessibilityEnabled READ accessibilityEnabled WRITE setAccessibilityEnabled NOTIFY accessibilityEnabledChanged)
   Q_PROPERTY(dravin::Shortcut shortcut READ shortcut WRITE setShortcut NOTIFY shortcutChanged)
 
  public:
-  // The application's state starts trusted as the accessibility bus is
+  // The application's state starts with the accessibility bus as it is
   // then, with the stored shortcut.
-  KeyTriggerState(bool trusted, Shortcut shortcut, QObject* parent = nullptr);
+  KeyTriggerState(bool accessibilityEnabled, Shortcut shortcut, QObject* parent = nullptr);
 
-  bool trusted() const { return trusted_; }
-  void setTrusted(bool trusted);
+  bool accessibilityEnabled() const { return accessibilityEnabled_; }
+  void setAccessibilityEnabled(bool accessibilityEnabled);
   const Shortcut& shortcut() const { return shortcut_; }
   void setShortcut(const Shortcut& shortcut);
   // True while the shortcut recorder runs; notifies nobody.
@@ -29,11 +29,11 @@ class KeyTriggerState : public QObject {
   void setPaused(bool paused) { paused_ = paused; }
 
  signals:
-  void trustedChanged(bool trusted);
+  void accessibilityEnabledChanged(bool accessibilityEnabled);
   void shortcutChanged(const dravin::Shortcut& shortcut);
 
  private:
-  bool trusted_;
+  bool accessibilityEnabled_;
   Shortcut shortcut_;
   bool paused_ = false;
 };

@@ -95,9 +95,9 @@ bool inTable(const std::array<const char*, N>& table, const QString& name) {
 bool isBrowser(const Application& app) { return inTable(kBrowsers, app.windowClass) || inTable(kBrowsers, app.desktopID); }
 
 bool isPrivate(const Application& app) {
-  const QSet<QString>& bundles = Source::privateDesktopIDs();
-  return bundles.contains(app.desktopID) || bundles.contains(app.windowClass) ||
-         bundles.contains(app.windowClass.toLower()) || Source::privateAppNames().contains(app.name) ||
+  const QSet<QString>& privateIDs = Source::privateDesktopIDs();
+  return privateIDs.contains(app.desktopID) || privateIDs.contains(app.windowClass) ||
+         privateIDs.contains(app.windowClass.toLower()) || Source::privateAppNames().contains(app.name) ||
          Source::privateAppNames().contains(app.windowClass);
 }
 
@@ -516,7 +516,7 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
   const Element& focused = look.focused;
   const std::optional<WebSelection>& web = look.web;
 
-  const char* via = "ax";
+  const char* via = "accessibility";
   std::optional<QString> text = visibleText(look.axText);
   if (!text && web) text = visibleText(web->text);
 
@@ -554,7 +554,7 @@ QCoro::Task<std::optional<Selection>> SourceReader::read(bool copying, std::opti
       }
     } else if (freshCopy) {
       text = visibleText(clipboard.text(ClipboardMode::Clipboard));
-      via = "pasteboard";
+      via = "clipboard";
     }
     if (!text && !copying && clipboard.primaryBelongsTo(app->window)) {
       text = visibleText(clipboard.text(ClipboardMode::Primary));

@@ -171,14 +171,17 @@ class LearnerPortrait {
   std::vector<QDateTime> studyDates() const;
   // The tally inside an interval, or of all time without one.
   Activity activity(const std::optional<Interval>& interval = std::nullopt) const;
-  // The tally of the calendar month `offset` months from now's (0 this month).
+  // The tally of the calendar month `offset` months from now's (0 this
+  // month). Months are half-open: a month's first instant is its own only.
   Activity activity(int monthOffset) const;
   // One (start of day, study dates on it) per day, oldest first, ending today.
   std::vector<std::pair<QDateTime, int>> daily(int days) const;
   Headline activityHeadline() const;
 
   // Finished readings, first readings in new fields, save milestones and
-  // reading level-ups, newest first.
+  // reading level-ups, newest first. The level-ups replay the estimator over
+  // each language's reading evidence in time order (`EvidenceTally`, aged as
+  // time moves on), so the timeline grows linearly with the evidence.
   std::vector<Event> timeline() const;
 
   const QDateTime& now() const { return now_; }

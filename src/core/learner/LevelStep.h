@@ -10,7 +10,7 @@
 
 namespace dravin {
 
-// One of the ten steps the profile and the level-up sheet show: steps 1 to 3
+// One of the ten steps the profile and the level-up dialog show: steps 1 to 3
 // inside A2, B1 and B2, and C1 on its own.
 struct LevelStep {
   CEFRLevel level = CEFRLevel::B1;

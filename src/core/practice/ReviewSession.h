@@ -81,7 +81,7 @@ class ReviewSession : public QObject {
   void setConfirmingQuit(bool confirming);
   // After the summary: the level rises to show, else back to the start.
   void wrapUp();
-  // The level-up sheet closed.
+  // The level-up dialog closed.
   void dismissLevelUps();
   void reset();
   void showSummary();

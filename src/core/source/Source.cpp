@@ -21,7 +21,7 @@ const QString kUnknown = QStringLiteral("Unknown");
 // side ("Notes  — KWrite").
 const QChar kTitleSeparators[] = {u'-', QChar(0x2014), QChar(0x2013), u'|'};
 
-constexpr const char* kPrivateBundles[] = {
+constexpr const char* kPrivateDesktopIDs[] = {
     // Other systems' identifiers.
     "com.kakao.KakaoTalkMac",
     "com.apple.MobileSMS",
@@ -277,7 +277,7 @@ const Source& Source::typed() {
 }
 
 const QSet<QString>& Source::privateDesktopIDs() {
-  static const QSet<QString> set = setOf(kPrivateBundles);
+  static const QSet<QString> set = setOf(kPrivateDesktopIDs);
   return set;
 }
 

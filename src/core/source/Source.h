@@ -31,7 +31,7 @@ struct Source {
   QString shortName() const;
   // Lookups from the same page, file or window share this key.
   QString groupKey() const;
-  // Text typed into Dravin itself (the bundle identifier is not looked at).
+  // Text typed into Dravin itself (the desktop id is not looked at).
   bool isTyped() const;
 
   // JSON under "app", "bundleID", "windowTitle", "document", "web"; absent

@@ -32,9 +32,6 @@ class AppConfig {
   static QString releasesURL() { return value(kReleasesURL); }
   static QString privacyURL() { return value(kPrivacyURL); }
 
-  // Sign-in and sync need both the backend's address and its key.
-  static bool hasBackend() { return !backendURL().isEmpty() && !backendKey().isEmpty(); }
-
   static QString version();
   // The build number; empty when the build was not numbered.
   static QString build();

@@ -29,6 +29,15 @@ inline const DefaultsKey<std::optional<QByteArray>> libraryFrame{QStringLiteral(
 inline const DefaultsKey<std::optional<QByteArray>> readerFrame{QStringLiteral("DravinReader")};
 inline const DefaultsKey<qint64> readerSize{QStringLiteral("v2.reader.size"), 3};
 
+// The account: what this computer last agreed with the account's settings
+// (JSON: setting key to its "value" and "changedAt"); the sign-in flag of
+// older versions, removed at start.
+inline const DefaultsKey<std::optional<QByteArray>> accountSettingsAgreed{QStringLiteral("account.settings.agreed")};
+inline const DefaultsKey<std::optional<bool>> legacyNeedsSignIn{QStringLiteral("dravin.needsSignIn")};
+
+// The daily practice reminder from the tray, on unless switched off in the settings.
+inline const DefaultsKey<bool> reviewBubble{QStringLiteral("dravin.mac.reviewBubble"), true};
+
 // Once-per-installation steps.
 inline const DefaultsKey<qint64> analyticsIdentityVersion{QStringLiteral("dravin.analyticsIdentityVersion"), 0};
 inline const DefaultsKey<bool> autostartDefaulted{QStringLiteral("dravin.loginItem.defaulted"), false};
@@ -66,6 +75,7 @@ inline const DefaultsKeyFamily<std::optional<QString>> levelMark{QStringLiteral(
 // only where developer switches are built in (DeveloperSwitches), the
 // scroll hook's from the file alone.
 inline const DefaultsKey<bool> signInSwitch{QStringLiteral("dravin-mac-signin"), false};
+inline const DefaultsKey<bool> languageSwitch{QStringLiteral("dravin-mac-language"), false};
 inline const DefaultsKey<std::optional<QString>> scrollSwitch{QStringLiteral("dravin-mac-scroll")};
 inline const DefaultsKey<bool> bubbleSwitch{QStringLiteral("dravin-mac-bubble"), false};
 inline const DefaultsKey<double> windowWidthSwitch{QStringLiteral("dravin-mac-window-width"), 0};

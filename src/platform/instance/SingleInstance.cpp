@@ -102,4 +102,10 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray& message) {
   return Claim::First;
 }
 
+bool SingleInstance::send(const QString& folder, const QByteArray& message) {
+  const auto answer = LineServer::send(folder + QStringLiteral("/instance"), message,
+                                       std::chrono::milliseconds(kAnswerMs), kMessageLimit);
+  return answer == QByteArray("ok");
+}
+
 }  // namespace dravin

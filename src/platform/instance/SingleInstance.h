@@ -43,6 +43,9 @@ class SingleInstance : public QObject {
   static QString defaultFolder();
 
   Claim claim(const QByteArray& message);
+  // Hands `message` to the instance listening in `folder`, if one does;
+  // false when none took it. Claims nothing.
+  static bool send(const QString& folder, const QByteArray& message);
   QString socketPath() const;
   QString error() const { return error_; }
 

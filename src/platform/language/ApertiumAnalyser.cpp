@@ -67,8 +67,12 @@ void waitFor(pid_t child) {
 }  // namespace
 
 ApertiumAnalyser::ApertiumAnalyser(QString automorf, std::chrono::milliseconds timeout, QString program,
-                                   qsizetype remembered)
-    : automorf_(std::move(automorf)), timeout_(timeout), program_(std::move(program)), remembered_(remembered) {}
+                                   qsizetype remembered, std::chrono::milliseconds startAllowance)
+    : automorf_(std::move(automorf)),
+      timeout_(timeout),
+      startAllowance_(startAllowance),
+      program_(std::move(program)),
+      remembered_(remembered) {}
 
 ApertiumAnalyser::~ApertiumAnalyser() {
   const std::lock_guard lock(use_);
@@ -106,6 +110,7 @@ bool ApertiumAnalyser::startLocked() const {
   }
   child_ = child;
   socket_ = pair[0];
+  answered_ = false;
   return true;
 }
 
@@ -127,7 +132,7 @@ std::optional<std::vector<ApertiumAnalyser::Reading>> ApertiumAnalyser::readings
   request.append('\0');
 
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + timeout_;
+  const Clock::time_point deadline = Clock::now() + timeout_ + (answered_ ? std::chrono::milliseconds(0) : startAllowance_);
   const auto remaining = [&] {
     return int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
   };
@@ -159,6 +164,7 @@ std::optional<std::vector<ApertiumAnalyser::Reading>> ApertiumAnalyser::readings
     answer.append(buffer, qsizetype(n));
   }
   answer.chop(1);
+  answered_ = true;
   const QStringList units = unitsOf(QString::fromUtf8(answer));
   std::vector<Reading> readings = units.size() == 1 ? parse(units.first()) : std::vector<Reading>{};
   if (remembered_ > 0) {

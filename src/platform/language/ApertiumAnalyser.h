@@ -43,9 +43,14 @@ class ApertiumAnalyser {
   // captured again, or read in the card and then saved, costs no round
   // trip); 0 keeps none.
   static constexpr qsizetype kRemembered = 4096;
+  // A program just started loads its transducer before its first answer:
+  // under load that alone can take longer than a word's time-out, and a
+  // program stopped for it would be started again for every later word.
+  static constexpr std::chrono::milliseconds kStartAllowance{2000};
 
   explicit ApertiumAnalyser(QString automorf, std::chrono::milliseconds timeout = std::chrono::milliseconds(500),
-                            QString program = QStringLiteral("lt-proc"), qsizetype remembered = kRemembered);
+                            QString program = QStringLiteral("lt-proc"), qsizetype remembered = kRemembered,
+                            std::chrono::milliseconds startAllowance = kStartAllowance);
   ~ApertiumAnalyser();
   ApertiumAnalyser(const ApertiumAnalyser&) = delete;
   ApertiumAnalyser& operator=(const ApertiumAnalyser&) = delete;
@@ -69,9 +74,12 @@ class ApertiumAnalyser {
 
   QString automorf_;
   std::chrono::milliseconds timeout_;
+  std::chrono::milliseconds startAllowance_;
   QString program_;
   qsizetype remembered_;
   mutable std::mutex use_;
+  // Whether the running program has answered once (its start is behind it).
+  mutable bool answered_ = false;
   // Answers kept, by word; emptied when full.
   mutable QHash<QString, std::vector<Reading>> answers_;
   mutable pid_t child_ = -1;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace dravin {
@@ -19,7 +20,10 @@ class LemmaTagger {
     std::optional<QString> lemma;
   };
 
-  virtual ~LemmaTagger() = default;
+  LemmaTagger();
+  virtual ~LemmaTagger();
+  LemmaTagger(const LemmaTagger&) = delete;
+  LemmaTagger& operator=(const LemmaTagger&) = delete;
 
   // Whether the tagger has lemmas for words of this language.
   virtual bool offersLemmas(const QString& language) const = 0;
@@ -31,6 +35,12 @@ class LemmaTagger {
   // spaces and punctuation before it) with its lemma; nothing when the text
   // holds no word.
   std::optional<Token> firstWord(const QString& text, const QString& language) const;
+
+ private:
+  // One word break iterator per language, made on first use (building one
+  // costs more than using it) and used by one caller at a time.
+  struct WordBreakers;
+  std::unique_ptr<WordBreakers> breakers_;
 };
 
 }  // namespace dravin

@@ -319,8 +319,7 @@ class CardControllerTest : public ::testing::Test {
     if (!cards) {
       cards = std::make_unique<CardController>(
           CardController::Services{*scene.store, scene.services.language, *scene.reading, *scene.translation,
-                                   scene.services.analytics, scene.connectivity, scene.sites, scene.speaker, focus},
-          [](const std::optional<Saved>&) {}, [](const QUrl&) {});
+                                   scene.services.analytics, scene.connectivity, scene.sites, scene.speaker, focus});
       cards->pointer = [] { return QPointF(300, 200); };
     }
     return *cards;

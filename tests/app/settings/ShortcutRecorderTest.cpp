@@ -18,6 +18,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/keymonitor/KeyEvent.h"
+#include "platform/autostart/fake/FakeAutostart.h"
 #include "support/Services.h"
 
 namespace dravin {
@@ -31,7 +32,7 @@ class ShortcutRecorderTest : public ::testing::Test {
   // The row in the settings window, shown offscreen.
   SettingsWindow& window() {
     if (!window_) {
-      window_ = std::make_unique<SettingsWindow>(state, defaults, services.analytics);
+      window_ = std::make_unique<SettingsWindow>(SettingsWindow::Parts{state, defaults, services.analytics, login});
       window_->show();
     }
     return *window_;
@@ -45,6 +46,7 @@ class ShortcutRecorderTest : public ::testing::Test {
   FakeKeyMonitor monitor;
   FakeAccessibility accessibility;
   FakeClipboard clipboard;
+  FakeAutostart login;
   std::unique_ptr<SettingsWindow> window_;
 };
 
@@ -162,15 +164,20 @@ TEST(SettingsWindowDesktopShortcut, AddsTheShortcutOnlyWhenAsked) {
   test::Services services;
   KeyTriggerState state{true, Shortcut::standard()};
   QStringList added;
-  SettingsWindow window(state, services.defaults, services.analytics, nullptr,
-                        SettingsWindow::DesktopShortcut{
-                            .isAdded = [&](const Shortcut& s) { return added.contains(s.display); },
-                            .add =
-                                [&](const Shortcut& s) {
-                                  added << s.display;
-                                  return true;
-                                },
-                        });
+  FakeAutostart login;
+  SettingsWindow window(SettingsWindow::Parts{
+      .triggerState = state,
+      .defaults = services.defaults,
+      .analytics = services.analytics,
+      .autostart = login,
+      .desktop = SettingsWindow::DesktopShortcut{
+          .isAdded = [&](const Shortcut& s) { return added.contains(s.display); },
+          .add =
+              [&](const Shortcut& s) {
+                added << s.display;
+                return true;
+              },
+      }});
   window.show();
   EXPECT_FALSE(window.addToDesktop()->isVisible()) << "Ctrl+C twice is never handed to the desktop";
 

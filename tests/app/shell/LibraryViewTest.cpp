@@ -10,17 +10,21 @@ using Gate = LibraryView::Gate;
 TEST(LibraryView, TheFirstGateThatAppliesIsShown) {
   struct Case {
     bool needsSignIn;
-    bool trusted;
+    bool needsLanguage;
+    bool accessibilityEnabled;
     Gate gate;
   };
   const Case cases[] = {
-      {true, false, Gate::SignIn},   // the wall wins over the permission page
-      {true, true, Gate::SignIn},
-      {false, false, Gate::Accessibility},
-      {false, true, Gate::None},
+      {true, true, false, Gate::SignIn},  // the wall wins over both others
+      {true, false, true, Gate::SignIn},
+      {false, true, false, Gate::Language},  // the languages before the permission
+      {false, true, true, Gate::Language},
+      {false, false, false, Gate::Accessibility},
+      {false, false, true, Gate::None},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LibraryView::gateFor(c.needsSignIn, c.trusted), c.gate) << c.needsSignIn << c.trusted;
+    EXPECT_EQ(LibraryView::gateFor(c.needsSignIn, c.needsLanguage, c.accessibilityEnabled), c.gate)
+        << c.needsSignIn << c.needsLanguage << c.accessibilityEnabled;
   }
 }
 

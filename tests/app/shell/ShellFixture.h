@@ -1,32 +1,43 @@
 #pragma once
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <memory>
 
-#include "app/shell/AppDelegate.h"
-#include "app/shell/CardPresenter.h"
+#include "app/card/CardPresenter.h"
+#include "app/shell/DeveloperHooks.h"
 #include "app/shell/DueSource.h"
 #include "app/shell/Notifications.h"
 #include "app/shell/OpenReading.h"
 #include "app/shell/ReminderBubble.h"
+#include "app/shell/Shell.h"
+#include "app/shell/ShellWindow.h"
+#include "app/shell/Tray.h"
+#include "app/shell/Windows.h"
 #include "core/account/Account.h"
+#include "core/capture/KeyTrigger.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/SourceReader.h"
 #include "core/notebookstore/Store.h"
 #include "core/notebook/StoredReading.h"
 #include "platform/accessibility/fake/FakeAccessibility.h"
 #include "platform/clipboard/fake/FakeClipboard.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/defaults/DeveloperSwitches.h"
-#include "platform/activation/fake/FakeActivationPolicy.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
-#include "platform/loginitem/fake/FakeLoginItem.h"
+#include "platform/autostart/fake/FakeAutostart.h"
 #include "platform/updates/fake/FakeUpdater.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
 
 namespace dravin::test {
+
+// A few turns of the event loop: what the windows do "on the next turn".
+inline void settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
 
 // Every part the shell is handed, as fakes that write what happens to them
 // into one journal, so a test reads the order of the launch.
@@ -74,13 +85,19 @@ class JournalBubble : public ReminderBubble {
   QStringList& journal_;
 };
 
+// Notes whether the main window was already on screen when the hooks ran.
 class JournalHooks : public DeveloperHooks {
  public:
-  explicit JournalHooks(QStringList& journal) : journal_(journal) {}
-  void run() override { journal_.append(QStringLiteral("developer hooks")); }
+  JournalHooks(QStringList& journal, std::unique_ptr<Windows>& windows) : journal_(journal), windows_(windows) {}
+  void run() override {
+    const bool mainWindow = windows_ && windows_->libraryWindow() && windows_->libraryWindow()->isVisible();
+    journal_.append(mainWindow ? QStringLiteral("developer hooks, main window open")
+                               : QStringLiteral("developer hooks"));
+  }
 
  private:
   QStringList& journal_;
+  std::unique_ptr<Windows>& windows_;
 };
 
 // The cards shown, in order.
@@ -122,57 +139,70 @@ class CountingReading : public OpenReading {
   std::shared_ptr<ReaderLog> log_;
 };
 
-class Shell {
+// The windows, the tray and the start over those parts, made and started
+// as the composition root does.
+class ShellScene {
  public:
   // `arguments`: the developer switches on the command line, after the
   // program's name; `switchesBuiltIn` false stands for a release build.
-  explicit Shell(bool trayAvailable = false, bool withCards = true, const QStringList& arguments = {},
-                 bool switchesBuiltIn = true)
-      : switches(services.defaults, QStringList{QStringLiteral("dravin")} + arguments, switchesBuiltIn) {
-    // As the composition root does: whether the last window's close quits
-    // is the shell's decision alone, never Qt's.
-    QApplication::setQuitOnLastWindowClosed(false);
+  explicit ShellScene(bool trayAvailable = false, bool withCards = true, const QStringList& arguments = {},
+                      bool switchesBuiltIn = true)
+      : switches(services.defaults, QStringList{QStringLiteral("dravin")} + arguments, switchesBuiltIn),
+        trayAvailable(trayAvailable),
+        withCards(withCards) {
     QString error;
     store = services.openStore(dir.path(QStringLiteral("Notebook.store")), &error);
+    // Languages chosen: the first-language page is a gate of its own.
+    services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
     login.journal = &journal;
-    activation.journal = &journal;
-    parts = std::make_unique<AppDelegate::Parts>(AppDelegate::Parts{
+    // As the composition root has it: the application lives on without a window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+  }
+  ~ShellScene() { QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_); }
+  ShellScene(const ShellScene&) = delete;
+  ShellScene& operator=(const ShellScene&) = delete;
+
+  // The windows, the key trigger, the tray (opening `panel` on a click when
+  // given) and the shell, made and started.
+  Windows& launch(Tray::PanelOpener panel = {}) {
+    windows = std::make_unique<Windows>(Windows::Parts{
         .defaults = services.defaults,
+        .switches = switches,
         .analytics = services.analytics,
         .account = account,
-        .updater = updater,
-        .loginItem = login,
-        .activation = activation,
-        .review = due,
-        .bubble = bubble,
-        .developerHooks = hooks,
-        .switches = switches,
-        .keyMonitor = keyMonitor,
-        .accessibility = accessibility,
-        .clipboard = clipboard,
-        .trust = trust,
-        .sourceReader = sourceReader,
+        .triggerState = triggerState,
         .store = *store,
         .notifications = notifications,
+        .updater = updater,
+        .autostart = login,
         .cards = withCards ? &cards : nullptr,
         .readers =
             [this](const store::Ref<StoredReading>& reading, std::function<void(const std::optional<Saved>&)>) {
               models.push_back(std::make_shared<ReaderLog>());
               return std::make_unique<CountingReading>(reading, models.back());
             },
-        .capture = [this](const KeyTrigger::Fire& fire) { captures.push_back(fire.copied); },
+    });
+    trigger = std::make_unique<KeyTrigger>(keyMonitor, accessibility, clipboard, triggerState,
+                                           [this](const KeyTrigger::Fire& fire) { captures.push_back(fire.copied); });
+    tray = std::make_unique<Tray>(due, *windows, notifications, std::move(panel));
+    shell = std::make_unique<Shell>(Shell::Parts{
+        .defaults = services.defaults,
+        .account = account,
+        .autostart = login,
+        .review = due,
+        .bubble = bubble,
+        .developerHooks = hooks,
+        .switches = switches,
+        .accessibility = accessibility,
+        .triggerState = triggerState,
+        .sourceReader = sourceReader,
+        .trigger = *trigger,
+        .windows = *windows,
+        .tray = *tray,
         .trayAvailable = trayAvailable,
     });
-  }
-
-  ~Shell() { QApplication::setQuitOnLastWindowClosed(quitOnLastWindow_); }
-
-  // The delegate, made and launched as the root does.
-  AppDelegate& launch() {
-    delegate = std::make_unique<AppDelegate>(*parts);
-    delegate->willFinishLaunching();
-    delegate->didFinishLaunching();
-    return *delegate;
+    shell->start();
+    return *windows;
   }
 
   store::Ref<StoredReading> reading(const QString& title) {
@@ -184,33 +214,34 @@ class Shell {
     return reading;
   }
 
+  const bool quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
   TempDir dir;
   Services services;
   std::unique_ptr<Store> store;
   QStringList journal;
   JournalSync sync{journal};
-  Account account{services.defaults, sync, false};
+  Account account{services.accountParts(sync), nullptr};
   FakeUpdater updater;
-  FakeLoginItem login;
-  FakeActivationPolicy activation;
+  FakeAutostart login;
   JournalDue due{journal};
   JournalBubble bubble{journal};
-  JournalHooks hooks{journal};
+  JournalHooks hooks{journal, windows};  // reads the windows made later, at launch
   DeveloperSwitches switches;
+  bool trayAvailable;
+  bool withCards;
   FakeKeyMonitor keyMonitor;
   FakeAccessibility accessibility;
   FakeClipboard clipboard;
-  KeyTriggerState trust{true, Shortcut::standard()};
+  KeyTriggerState triggerState{true, Shortcut::standard()};
   SourceReader sourceReader{accessibility, clipboard};
   Notifications notifications;
   RecordingCards cards;
   std::vector<std::shared_ptr<ReaderLog>> models;
   std::vector<bool> captures;
-  std::unique_ptr<AppDelegate::Parts> parts;
-  std::unique_ptr<AppDelegate> delegate;
-
- private:
-  bool quitOnLastWindow_ = QApplication::quitOnLastWindowClosed();
+  std::unique_ptr<Windows> windows;
+  std::unique_ptr<KeyTrigger> trigger;
+  std::unique_ptr<Tray> tray;
+  std::unique_ptr<Shell> shell;
 };
 
 }  // namespace dravin::test

@@ -7,40 +7,38 @@ namespace {
 
 struct Case {
   bool launchedBefore;
-  bool trusted;
+  bool accessibilityEnabled;
   bool needsSignIn;
   bool opensWindow;
 };
 
-// Tray-only exactly when launched before, trusted and without sign-in.
+// Tray-only exactly when launched before, with the accessibility bus on and without sign-in.
 constexpr Case kCases[] = {
     {false, false, false, true}, {false, false, true, true}, {false, true, false, true}, {false, true, true, true},
     {true, false, false, true},  {true, false, true, true},  {true, true, false, false}, {true, true, true, true},
 };
 
-TEST(StartMode, FollowsLaunchedBeforeTrustAndSignIn) {
+TEST(StartMode, FollowsLaunchedBeforeAccessibilityAndSignIn) {
   for (const Case& c : kCases) {
     int asked = 0;
     const StartMode mode = StartMode::decide(
-        c.launchedBefore, c.trusted,
+        c.launchedBefore, c.accessibilityEnabled,
         [&] {
           ++asked;
           return c.needsSignIn;
         },
         true);
-    SCOPED_TRACE(testing::Message() << "launched before " << c.launchedBefore << ", trusted " << c.trusted
+    SCOPED_TRACE(testing::Message() << "launched before " << c.launchedBefore << ", accessibility " << c.accessibilityEnabled
                                     << ", sign-in " << c.needsSignIn);
     EXPECT_EQ(mode.opensWindow, c.opensWindow);
-    EXPECT_EQ(mode.accessory, !c.opensWindow) << "accessory only for a tray-only start";
-    EXPECT_EQ(asked, c.launchedBefore && c.trusted ? 1 : 0) << "the account is asked only when it decides";
+    EXPECT_EQ(asked, c.launchedBefore && c.accessibilityEnabled ? 1 : 0) << "the account is asked only when it decides";
   }
 }
 
 TEST(StartMode, WithoutATrayTheWindowAlwaysOpens) {
   for (const Case& c : kCases) {
-    const StartMode mode = StartMode::decide(c.launchedBefore, c.trusted, [&] { return c.needsSignIn; }, false);
+    const StartMode mode = StartMode::decide(c.launchedBefore, c.accessibilityEnabled, [&] { return c.needsSignIn; }, false);
     EXPECT_TRUE(mode.opensWindow);
-    EXPECT_FALSE(mode.accessory);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 
 namespace dravin {
 namespace {
@@ -18,7 +18,7 @@ class AccountTokenTest : public ::testing::Test {
   // A new process: the cache is empty, the store keeps what it had.
   void restart() { token = std::make_unique<AccountToken>(item); }
 
-  MemoryKeychainItem item{QString::fromLatin1(AccountToken::kAccount)};
+  MemorySecretItem item{QString::fromLatin1(AccountToken::kAccount)};
   std::unique_ptr<AccountToken> token = std::make_unique<AccountToken>(item);
 };
 
@@ -70,9 +70,9 @@ TEST_F(AccountTokenTest, StoredContentIsKeptOnlyWhenItIsUuidText) {
 
 TEST_F(AccountTokenTest, AStoreThatCannotAnswerNeverGetsItsTokenReplaced) {
   const QByteArray stored = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
-  for (const KeychainStatus fault :
-       {KeychainStatus::Locked, KeychainStatus::Denied, KeychainStatus::NoService, KeychainStatus::Failed}) {
-    SCOPED_TRACE(keychainStatusName(fault));
+  for (const SecretStatus fault :
+       {SecretStatus::Locked, SecretStatus::Denied, SecretStatus::NoService, SecretStatus::Failed}) {
+    SCOPED_TRACE(secretStatusName(fault));
     item.setStored(stored);
     item.failReads(fault);
     restart();
@@ -87,7 +87,7 @@ TEST_F(AccountTokenTest, AStoreThatCannotAnswerNeverGetsItsTokenReplaced) {
 }
 
 TEST_F(AccountTokenTest, AStoreThatRefusesWritesGivesNoTokenUntilItAcceptsOne) {
-  item.failWrites(KeychainStatus::Denied);
+  item.failWrites(SecretStatus::Denied);
   EXPECT_FALSE(token->current());
   EXPECT_FALSE(token->current());
   EXPECT_FALSE(item.stored());

@@ -12,7 +12,7 @@
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
-#include "platform/keychain/fake/MemoryKeychainItem.h"
+#include "platform/secrets/fake/MemorySecretItem.h"
 #include "support/CaptureService.h"
 #include "support/RecordingAnalytics.h"
 #include "support/Services.h"
@@ -81,7 +81,7 @@ class AnalyticsTest : public ::testing::Test {
 
   test::Services services;
   Defaults& defaults = services.defaults;
-  MemoryKeychainItem& tokenItem = services.tokenItem;
+  MemorySecretItem& tokenItem = services.tokenItem;
   test::TempDir folder;
   test::TestCertificate certificate;
   test::CaptureService capture{certificate};
@@ -228,7 +228,7 @@ TEST_F(AnalyticsTest, AnIdentityBoundToTheInstallationIsReleasedOnceOnly) {
 }
 
 TEST_F(AnalyticsTest, WithoutATokenTheReleaseMarksItselfDoneAndTheClientKeepsItsOwnIdentity) {
-  tokenItem.failReads(KeychainStatus::NoService);
+  tokenItem.failReads(SecretStatus::NoService);
   ASSERT_TRUE(analytics->bootstrap());
   EXPECT_EQ(defaults.integer(kVersionKey), 1);
   EXPECT_FALSE(QUuid::fromString(analytics->client()->distinctId()).isNull());

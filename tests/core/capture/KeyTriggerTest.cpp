@@ -127,33 +127,33 @@ TEST_F(KeyTriggerTest, PauseFreezesThePair) {
   EXPECT_EQ(fires[0].pairStart, 1000u);
 }
 
-TEST_F(KeyTriggerTest, StartingTrustedInstallsAtOnceWithoutOnTrusted) {
-  int trustedCalls = 0;
+TEST_F(KeyTriggerTest, StartingWithAccessibilityInstallsAtOnceWithoutTheAction) {
+  int enabledCalls = 0;
   KeyTrigger trigger(monitor, accessibility, clipboard, state, [](const KeyTrigger::Fire&) {});
-  trigger.start([&] { ++trustedCalls; });
+  trigger.start([&] { ++enabledCalls; });
   EXPECT_TRUE(trigger.isInstalled());
-  EXPECT_FALSE(trigger.isWaitingForTrust());
+  EXPECT_FALSE(trigger.isWaitingForAccessibility());
   EXPECT_EQ(monitor.installs(), 1);
-  EXPECT_EQ(trustedCalls, 0);
+  EXPECT_EQ(enabledCalls, 0);
 }
 
-TEST_F(KeyTriggerTest, TrustArrivingLaterInstallsAndRunsOnTrustedOnce) {
+TEST_F(KeyTriggerTest, AccessibilityArrivingLaterInstallsAndRunsItsActionOnce) {
   accessibility.busEnabled = false;
-  int trustedCalls = 0;
+  int enabledCalls = 0;
   std::vector<KeyTrigger::Fire> fires;
   KeyTrigger trigger(monitor, accessibility, clipboard, state,
                      [&](const KeyTrigger::Fire& f) { fires.push_back(f); });
-  trigger.start([&] { ++trustedCalls; });
+  trigger.start([&] { ++enabledCalls; });
   EXPECT_FALSE(trigger.isInstalled());
-  EXPECT_TRUE(trigger.isWaitingForTrust());
+  EXPECT_TRUE(trigger.isWaitingForAccessibility());
   monitor.press(KeyEvent{kC, kCtrl, false, 0});
   monitor.press(KeyEvent{kC, kCtrl, false, 100});
   EXPECT_TRUE(fires.empty()) << "no monitor before trust";
 
   accessibility.busEnabled = true;
   ASSERT_TRUE(QTest::qWaitFor([&] { return trigger.isInstalled(); }, 10000));
-  EXPECT_EQ(trustedCalls, 1);
-  EXPECT_FALSE(trigger.isWaitingForTrust()) << "the poll stops";
+  EXPECT_EQ(enabledCalls, 1);
+  EXPECT_FALSE(trigger.isWaitingForAccessibility()) << "the poll stops";
   EXPECT_EQ(monitor.installs(), 1);
   monitor.press(KeyEvent{kC, kCtrl, false, 5000});
   monitor.press(KeyEvent{kC, kCtrl, false, 5100});

@@ -196,7 +196,7 @@ TEST_F(PracticeRunTest, WrapUpShowsLevelRisesBeforeGoingBack) {
   session.showSummary();
   session.wrapUp();
   ASSERT_FALSE(session.levelUps().empty());
-  EXPECT_FALSE(session.items().empty());  // the summary stays under the sheet
+  EXPECT_FALSE(session.items().empty());  // the summary stays under the dialog
   session.dismissLevelUps();
   EXPECT_TRUE(session.levelUps().empty());
   EXPECT_TRUE(session.items().empty());

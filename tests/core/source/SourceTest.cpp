@@ -108,7 +108,7 @@ TEST(Source, DisplayNamesAndGroupKeysByKindOfSource) {
 
   Source named;
   named.app = QStringLiteral("Editor");
-  EXPECT_EQ(named.groupKey(), QStringLiteral("Editor|")) << "without a bundle identifier the application name";
+  EXPECT_EQ(named.groupKey(), QStringLiteral("Editor|")) << "without a desktop id the application name";
 
   Source otherFragment = make({}, {}, QUrl(QStringLiteral("https://www.nytimes.com/2025/world.html#top")));
   EXPECT_EQ(otherFragment.groupKey(), pageKey) << "addresses differing only in fragment group together";
@@ -128,9 +128,9 @@ TEST(Source, TypedTextIsTypedOnlyWithoutTitleDocumentOrWeb) {
   EXPECT_FALSE(titled.isTyped());
   EXPECT_EQ(titled.longTitle(), QStringLiteral("Typed"));
 
-  Source otherBundle = typed;
-  otherBundle.desktopID = QStringLiteral("anything");
-  EXPECT_TRUE(otherBundle.isTyped()) << "the bundle identifier is not looked at";
+  Source otherDesktop = typed;
+  otherDesktop.desktopID = QStringLiteral("anything");
+  EXPECT_TRUE(otherDesktop.isTyped()) << "the desktop id is not looked at";
 }
 
 TEST(Source, JsonRoundTripsAndRefusesBadValues) {

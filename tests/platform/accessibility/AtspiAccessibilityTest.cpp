@@ -27,10 +27,11 @@ const Target kTargets[] = {
 class AtspiAccessibilityTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(test::setAccessibilityBus(true)); }
-  AtspiAccessibility accessibility;
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus};
 };
 
-TEST_F(AtspiAccessibilityTest, TrustFollowsTheAccessibilityBusSwitch) {
+TEST_F(AtspiAccessibilityTest, AccessibilityEnabledFollowsTheBusSwitch) {
   ASSERT_TRUE(test::setAccessibilityBus(false));
   EXPECT_FALSE(accessibility.isBusEnabled());
   ASSERT_TRUE(test::setAccessibilityBus(true));
@@ -114,7 +115,7 @@ TEST_F(AtspiAccessibilityTest, TheFocusedEditorIsFoundBelowTabsThatSayTheyAreFoc
                                          QStringLiteral("brown")});
   ASSERT_TRUE(target && target->waitReady() && target->focus());
   // Started after the focus moved: no focus event was seen, the tree is searched.
-  AtspiAccessibility late;
+  AtspiAccessibility late{bus};
   std::optional<Application> app;
   ASSERT_TRUE(test::waitUntil([&] {
     app = late.frontmost();

@@ -17,16 +17,6 @@ TEST(AppConfig, EnvironmentOverridesTheBuildValue) {
   qunsetenv(AppConfig::kAPIBaseURL);
 }
 
-TEST(AppConfig, BackendNeedsBothAddressAndKey) {
-  qputenv(AppConfig::kBackendURL, "http://127.0.0.1:9");
-  qputenv(AppConfig::kBackendKey, "");
-  EXPECT_FALSE(AppConfig::hasBackend());
-  qputenv(AppConfig::kBackendKey, "anon");
-  EXPECT_TRUE(AppConfig::hasBackend());
-  qunsetenv(AppConfig::kBackendURL);
-  qunsetenv(AppConfig::kBackendKey);
-}
-
 TEST(AppConfig, UnknownKeyHasNoBuildValue) { EXPECT_TRUE(AppConfig::buildValue("NoSuchKey").isEmpty()); }
 
 }  // namespace

@@ -70,23 +70,42 @@ TEST(ApertiumAnalyser, WithoutItsFileOrProgramNoWordHasReadings) {
   ASSERT_NE(ApertiumAnalysers().forLanguage(QStringLiteral("fr")), nullptr);
 }
 
+QString script(const test::TempDir& dir, const QString& name, const QByteArray& text) {
+  const QString path = dir.path() + QLatin1Char('/') + name;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(text);
+  file.close();
+  file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+  return path;
+}
+
 // A program that reads but never answers is given up on within the time-out,
 // ended, and started afresh for the next word.
 TEST(ApertiumAnalyser, AProgramThatDoesNotAnswerIsEndedAfterTheTimeOut) {
   test::TempDir dir;
-  const QString silent = dir.path() + QStringLiteral("/silent");
-  {
-    QFile script(silent);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nexec sleep 30\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-  }
-  const ApertiumAnalyser analyser(kSpanish, std::chrono::milliseconds(150), silent);
+  const QString silent = script(dir, QStringLiteral("silent"), "#!/bin/sh\nexec sleep 30\n");
+  ASSERT_FALSE(silent.isEmpty());
+  const ApertiumAnalyser analyser(kSpanish, std::chrono::milliseconds(150), silent, ApertiumAnalyser::kRemembered,
+                                  std::chrono::milliseconds(100));
   for (int attempt = 0; attempt < 2; ++attempt) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(analyser.readings(QStringLiteral("casa")));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  }
+}
+
+// A program slow to load its transducer (a busy machine) still answers its
+// first word: it is not ended for its start, nor started again for each word.
+TEST(ApertiumAnalyser, AProgramSlowToStartAnswersItsFirstWord) {
+  test::TempDir dir;
+  const QString slow = script(dir, QStringLiteral("slow"), "#!/bin/sh\nsleep 0.6\nexec lt-proc \"$@\"\n");
+  ASSERT_FALSE(slow.isEmpty());
+  const ApertiumAnalyser analyser(kSpanish, std::chrono::milliseconds(150), slow, 0);
+  for (const char* word : {"casas", "dan"}) {
+    const auto readings = analyser.readings(QString::fromLatin1(word));
+    ASSERT_TRUE(readings) << word;
+    EXPECT_FALSE(readings->empty()) << word;
   }
 }
 

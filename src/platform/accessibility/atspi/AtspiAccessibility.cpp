@@ -12,7 +12,6 @@
 #include <QThread>
 
 #include <deque>
-#include <mutex>
 #include <type_traits>
 
 #include "platform/accessibility/linux/PseudoTerminals.h"
@@ -106,19 +105,6 @@ qint64 pidOf(AtspiAccessible* a) {
 // object go there.
 class AtspiAccessibility::Bus {
  public:
-  // AT-SPI keeps one connection, one cache and one set of listeners per
-  // process, so every call of the process is made on one thread: while any
-  // instance (or element) lives, they all share that one.
-  static std::shared_ptr<Bus> shared() {
-    static std::mutex mutex;
-    static std::weak_ptr<Bus> current;
-    const std::lock_guard lock(mutex);
-    if (std::shared_ptr<Bus> bus = current.lock()) return bus;
-    auto bus = std::make_shared<Bus>();
-    current = bus;
-    return bus;
-  }
-
   Bus() {
     thread_.setObjectName(QStringLiteral("accessibility bus"));
     context_.moveToThread(&thread_);
@@ -399,8 +385,12 @@ void onActivate(AtspiEvent* event, void* data) {
 
 }  // namespace
 
-AtspiAccessibility::AtspiAccessibility(Windows windows)
-    : road_(windows), bus_(Bus::shared()), windows_(std::make_unique<X11Windows>()) {}
+AccessibilityBus::AccessibilityBus() : thread_(std::make_shared<AtspiAccessibility::Bus>()) {}
+
+AccessibilityBus::~AccessibilityBus() = default;
+
+AtspiAccessibility::AtspiAccessibility(AccessibilityBus& bus, Windows windows)
+    : road_(windows), bus_(bus.thread_), windows_(std::make_unique<X11Windows>()) {}
 
 AtspiAccessibility::~AtspiAccessibility() {
   // The listeners and objects go on the thread that made them.

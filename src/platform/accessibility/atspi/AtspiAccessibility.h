@@ -7,6 +7,7 @@
 
 namespace dravin {
 
+class AccessibilityBus;
 class X11Windows;
 
 // Accessibility on a Linux desktop: the active window and its client from
@@ -14,8 +15,8 @@ class X11Windows;
 // reached only once the desktop has switched it on.
 //
 // Every AT-SPI call runs on a thread of its own (the bus thread, one per
-// process as AT-SPI's own state is), where the bus's events are delivered
-// too: a call into an application that is slow to answer holds up that
+// process as AT-SPI's own state is: the `AccessibilityBus` it is given),
+// where the bus's events are delivered too: a call into an application that is slow to answer holds up that
 // thread, never the GUI thread. Calls made from
 // another thread wait for the bus thread (tests and developer tools do
 // that; the capture road hands its work over with runOnBus).
@@ -27,7 +28,7 @@ class X11Windows;
 class AtspiAccessibility : public Accessibility {
  public:
   enum class Windows { X11, Wayland };
-  explicit AtspiAccessibility(Windows windows = Windows::X11);
+  explicit AtspiAccessibility(AccessibilityBus& bus, Windows windows = Windows::X11);
   ~AtspiAccessibility() override;
 
   void runOnBus(std::function<void()> work) override;
@@ -74,6 +75,23 @@ class AtspiAccessibility : public Accessibility {
   std::unique_ptr<State> state_;
   // The launcher's last answer: -1 before the first.
   std::atomic<int> busEnabled_{-1};
+};
+
+// The thread every AT-SPI call of the process runs on. AT-SPI keeps one
+// connection, one cache and one set of listeners per process, so a process
+// makes one and hands it to every AtspiAccessibility it makes: the
+// composition root owns the application's, a test its own. An element keeps
+// the thread while it lives, also past this.
+class AccessibilityBus {
+ public:
+  AccessibilityBus();
+  ~AccessibilityBus();
+  AccessibilityBus(const AccessibilityBus&) = delete;
+  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+ private:
+  friend class AtspiAccessibility;
+  std::shared_ptr<AtspiAccessibility::Bus> thread_;
 };
 
 }  // namespace dravin

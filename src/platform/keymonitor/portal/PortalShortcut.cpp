@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QStringList>
+#include <QUuid>
 
 #include "platform/keymonitor/KeyCodes.h"
 #include "platform/keymonitor/KeyEvent.h"
@@ -50,8 +51,6 @@ struct ModifierName {
 };
 constexpr ModifierName kModifierNames[] = {
     {Modifier::Shift, "SHIFT"}, {Modifier::Ctrl, "CTRL"}, {Modifier::Alt, "ALT"}, {Modifier::Super, "LOGO"}};
-
-int gToken = 0;
 
 }  // namespace
 
@@ -110,7 +109,9 @@ bool PortalShortcut::bind(const BoundKey& key) {
   bound_ = key;
 
   QDBusConnection bus = QDBusConnection::sessionBus();
-  const QString token = QStringLiteral("dravin%1").arg(++gToken);
+  // A token of its own for each request, unique on this connection whatever
+  // other requests are open.
+  const QString token = QStringLiteral("dravin") + QUuid::createUuid().toString(QUuid::Id128);
   QString sender = bus.baseService().mid(1);
   sender.replace(QLatin1Char('.'), QLatin1Char('_'));
   requestPath_ = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);

@@ -50,7 +50,7 @@ TEST(DesktopShell, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
   StatusNotifierWatcher host;
   ASSERT_TRUE(host.isRegistered());
   test::TempDir home;
-  // Launched before, trusted, no sign-in: it starts in the tray alone.
+  // Launched before, the accessibility bus on, no sign-in: it starts in the tray alone.
   DravinProcess firstApp(home, kProgram);
   firstApp.writeDefaults(R"({"dravin.mac.launchedBefore":{"type":"boolean","value":true}})");
   QProcess& first = firstApp.process();

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "app/traypanel/MenuPopup.h"
+#include "app/traypanel/TrayPopup.h"
 #include "core/notebookstore/Store.h"
 #include "core/notebook/StoredReading.h"
 #include "platform/defaults/Defaults.h"
@@ -105,7 +105,7 @@ TEST_F(TrayPanelDesktopTest, AClickOnTheTrayItemOpensThePanelAndAWordTypedInItSh
   const quint64 panel = clickTrayItem(item, kClick);
   ASSERT_NE(panel, 0u) << "no panel opened";
   const QRect opened = test::windowGeometry(panel);
-  EXPECT_EQ(opened.top(), kClick.y() + 1 + MenuPopup::kGap) << "just under the pointer";
+  EXPECT_EQ(opened.top(), kClick.y() + 1 + TrayPopup::kGap) << "just under the pointer";
   EXPECT_EQ(opened.width(), 380);
   EXPECT_LE(std::abs(opened.center().x() - kClick.x()), 1) << "centred on the pointer";
   EXPECT_EQ(shown(kMainWindow), 0u) << "the panel alone";
@@ -143,7 +143,7 @@ TEST_F(TrayPanelDesktopTest, WhileItIsOpenThePanelFollowsItsContentWithItsTopEdg
   ASSERT_TRUE(test::setAccessibilityBus(false));
   const QString item = startInTheTray();
   ASSERT_FALSE(item.isEmpty()) << "no tray item registered";
-  ASSERT_TRUE(waitUntil([] { return shown(kMainWindow) != 0; })) << "untrusted: the main window opens";
+  ASSERT_TRUE(waitUntil([] { return shown(kMainWindow) != 0; })) << "the accessibility bus off: the main window opens";
   const quint64 panel = clickTrayItem(item, kClick);
   ASSERT_NE(panel, 0u) << "no panel opened";
   const QRect asking = test::windowGeometry(panel);

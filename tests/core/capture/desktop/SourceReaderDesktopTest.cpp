@@ -104,7 +104,8 @@ class SourceReaderDesktopTest : public ::testing::Test {
   SentKeys sent;
   X11KeyMonitor monitor{sent};
   X11Clipboard clipboard{sent};
-  AtspiAccessibility accessibility;
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus};
   SourceReader reader{accessibility, clipboard};
   KeyTriggerState state{true, Shortcut::standard()};
   std::unique_ptr<KeyTrigger> trigger;
@@ -366,7 +367,7 @@ TEST_F(SourceReaderDesktopTest, TheFirstCaptureAfterStartSeesTheCopyAndTheFocus)
     SentKeys roadSent;
     X11KeyMonitor roadMonitor{roadSent};
     X11Clipboard roadClipboard{roadSent};
-    AtspiAccessibility roadAccessibility;
+    AtspiAccessibility roadAccessibility{bus};
     SourceReader roadReader{roadAccessibility, roadClipboard};
     std::vector<KeyTrigger::Fire> fresh;
     KeyTrigger road(roadMonitor, roadAccessibility, roadClipboard, state,
@@ -428,7 +429,8 @@ TEST(SourceReaderGtk4Desktop, AnEditorFocusedBeforeTheStartIsReadWithItsSentence
 
   SentKeys sent;
   X11Clipboard clipboard{sent};
-  AtspiAccessibility accessibility;
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus};
   SourceReader reader{accessibility, clipboard};
   ASSERT_TRUE(accessibility.start());
   ASSERT_TRUE(test::waitUntil([&] {

@@ -77,7 +77,8 @@ TEST(CardRoadGnomeShell, TheKeybindingsCommandShowsTheCardWhileTheLoopRunsAndThe
   const QStringList command = QProcess::splitCommand(
       keybinding.command(BoundKey{kSuperAltL.keyCode, static_cast<quint32>(kSuperAltL.modifiers), kSuperAltL.display}));
 
-  AtspiAccessibility accessibility{AtspiAccessibility::Windows::Wayland};
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus, AtspiAccessibility::Windows::Wayland};
   const Target targets[] = {
       {"Qt", [](const QStringList& a, const QProcessEnvironment& e) { return test::DesktopTarget::qtWayland(a, e); }},
       {"GTK", [](const QStringList& a, const QProcessEnvironment& e) { return test::DesktopTarget::gtkWayland(a, e); }},

@@ -43,7 +43,8 @@ TEST(SourceReaderGnomeShell, TheKeybindingsCommandCapturesTheWordWithItsSource) 
   ASSERT_TRUE(test::setAccessibilityBus(true));
 
   CaptureChannel channel;
-  AtspiAccessibility accessibility{AtspiAccessibility::Windows::Wayland};
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus, AtspiAccessibility::Windows::Wayland};
   // Nothing may come from a clipboard here: an empty one that counts its use.
   FakeClipboard clipboard;
   SourceReader reader{accessibility, clipboard};

@@ -58,7 +58,8 @@ TEST(CardRoadKWin, ADoubleCopyShowsTheCardWhileTheLoopRunsAndTheApplicationKeeps
   test::waitUntil([] { return false; }, 3000);
   const qsizetype idle = app.log().size();
 
-  AtspiAccessibility accessibility{AtspiAccessibility::Windows::Wayland};
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus, AtspiAccessibility::Windows::Wayland};
   const Target targets[] = {
       {"Qt", [](const QStringList& a, const QProcessEnvironment& e) { return test::DesktopTarget::qtWayland(a, e); }},
       {"GTK", [](const QStringList& a, const QProcessEnvironment& e) { return test::DesktopTarget::gtkWayland(a, e); }},

@@ -85,7 +85,8 @@ TEST(PortalShortcutKWin, ACustomShortcutThroughThePortalReadsTheSelection) {
   ASSERT_TRUE(target && target->waitStarted());
 
   PortalShortcut portal;
-  AtspiAccessibility accessibility{AtspiAccessibility::Windows::Wayland};
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus, AtspiAccessibility::Windows::Wayland};
   DataControl dataControl;
   DataControlClipboard clipboard{dataControl};
   SourceReader reader{accessibility, clipboard};

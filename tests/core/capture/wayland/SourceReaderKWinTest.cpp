@@ -65,7 +65,8 @@ class SourceReaderKWinTest : public ::testing::Test {
   }
 
   std::unique_ptr<test::KWinSession> kwin;
-  AtspiAccessibility accessibility{AtspiAccessibility::Windows::Wayland};
+  AccessibilityBus bus;
+  AtspiAccessibility accessibility{bus, AtspiAccessibility::Windows::Wayland};
   std::unique_ptr<DataControl> dataControl;
   std::unique_ptr<CopyOfferMonitor> monitor;
   std::unique_ptr<DataControlClipboard> clipboard;
@@ -153,7 +154,7 @@ TEST_F(SourceReaderKWinTest, KdesSaveDialogsFileNameIsReadFromItsComboBoxsField)
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(inFront(*dialog));
   // Read as right after a start, when no focus event told where the focus is.
-  AtspiAccessibility fresh{AtspiAccessibility::Windows::Wayland};
+  AtspiAccessibility fresh{bus, AtspiAccessibility::Windows::Wayland};
   ASSERT_TRUE(fresh.start());
   SourceReader freshReader{fresh, *clipboard};
   const auto selection = test::waitFor(freshReader.read(true));

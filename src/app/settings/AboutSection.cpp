@@ -1,0 +1,49 @@
+#include "app/settings/AboutSection.h"
+
+#include <QUrl>
+
+#include "platform/config/AppConfig.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace dravin {
+
+AboutSection::AboutSection(QString version, std::function<void()> checkForUpdates, QWidget* parent)
+    : QWidget(parent) {
+  auto* form = new QFormLayout(this);
+  auto* row = new QWidget(this);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(8);
+  auto* text = new QLabel(version, row);
+  text->setObjectName(QStringLiteral("version"));
+  text->setForegroundRole(QPalette::PlaceholderText);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* check = new QPushButton(QStringLiteral("Check for Updates…"), row);
+  connect(check, &QPushButton::clicked, this, [checkForUpdates] { checkForUpdates(); });
+  line->addWidget(text);
+  line->addWidget(check);
+  line->addStretch();
+  form->addRow(QStringLiteral("Version"), row);
+
+  // The privacy policy's page, when the build names one ("DravinPrivacyURL").
+  const QUrl page(AppConfig::privacyURL());
+  if (page.isValid() && page.scheme() == QLatin1String("https")) {
+    auto* privacy = new QLabel(QStringLiteral("<a href=\"%1\">Privacy Policy</a>").arg(page.toString().toHtmlEscaped()), this);
+    privacy->setObjectName(QStringLiteral("privacy"));
+    privacy->setOpenExternalLinks(true);
+    form->addRow(QStringLiteral("Privacy"), privacy);
+  }
+}
+
+QString AboutSection::versionText(const std::optional<QString>& shortVersion, const std::optional<QString>& build) {
+  const auto shown = [](const std::optional<QString>& value) {
+    return value && !value->isEmpty() ? *value : QStringLiteral("?");
+  };
+  return QStringLiteral("%1 (%2)").arg(shown(shortVersion), shown(build));
+}
+
+}  // namespace dravin
