@@ -68,7 +68,7 @@ struct Limits {
   int cells = 96;
 };
 
-Document parse(const QString& text, const Limits& limits = {});
+Document parse(const QString& text, const Limits& limits = Limits());
 
 // Only web pages open from outside text: http and https with a host.
 bool isWebLink(const QUrl& url);
