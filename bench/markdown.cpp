@@ -78,10 +78,6 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-// The view is a widget: a widgets application, on the offscreen platform.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QStandardPaths::setTestModeEnabled(true);
-  QApplication app(argc, argv);
-  DRAVIN_RUN_BENCHMARKS(argc, argv)
-}
+// The view is a widget: a widgets application, on the display when there
+// is one.
+DRAVIN_DESKTOP_BENCHMARK_MAIN()
