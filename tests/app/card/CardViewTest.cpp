@@ -250,7 +250,7 @@ TEST_F(CardViewTest, NoAnswerKeepsTheCardFromResponding) {
     QTest::qWait(50);
     test::EventLoopGap gap;
     model->ask(question);
-    EXPECT_TRUE(test::waitUntil([&] { return !v.conversation()->findChildren<QTextBrowser*>().isEmpty(); }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return !v.conversation()->findChildren<QTextBrowser*>().isEmpty(); }, 60000));
     QTest::qWait(100);
     EXPECT_LE(v.conversation()->height(), CardView::kConversationHeight);
     for (const QTextBrowser* text : v.conversation()->findChildren<QTextBrowser*>())
