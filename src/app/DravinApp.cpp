@@ -289,6 +289,7 @@ DravinApp::DravinApp()
       apiServer_(APIAddresses::configured()),
       dictionary_(network_, reachability_, apiServer_, DictionaryService::kSessionTimeout),
       reading_(network_, reachability_, apiServer_),
+      heldSources_(HeldSource::defaultFolder()),
       streak_(defaults_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),

@@ -17,6 +17,7 @@
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
 #include "core/practice/ApplicationState.h"
+#include "core/reading/HeldSource.h"
 #include "core/reading/ReadingService.h"
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
@@ -29,6 +30,7 @@
 #include "platform/browser/desktop/DesktopBrowser.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DeveloperSwitches.h"
+#include "platform/documents/LocalDocumentReader.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/secrets/SecretServiceItem.h"
 #include "platform/keymonitor/SentKeys.h"
@@ -119,6 +121,7 @@ class DravinApp {
   ApertiumEngine translationEngine_;
   X11WindowFocus windowFocus_;
   QtSpeechEngine speech_;
+  LocalDocumentReader documents_;  // the text of chosen PDF, EPUB and text files
   // The developer launch switches, from the defaults and the command line.
   DeveloperSwitches switches_;
 
@@ -135,6 +138,7 @@ class DravinApp {
   APIAddresses apiServer_;  // the configuration's, read once at the start
   DictionaryService dictionary_;
   ReadingService reading_;
+  HeldSource heldSources_;  // the whole text of long sources, for their later parts
   ReviewStreak streak_;
   SiteIcon siteIcons_;
   KeyTriggerState keyTriggerState_;

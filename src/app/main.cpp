@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Qt WebEngine (the video player) shares its OpenGL contexts; it must be
+  // said before the application is made.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qt(argc, argv);
   dravin::DravinApp application;
   return application.run();

@@ -22,6 +22,7 @@ ApiServer::ApiServer() {
                [this](const httplib::Request& request, int& status) { return answerDefine(request, status); });
   http_.onJson("POST", "/v1/ask",
                [this](const httplib::Request& request, int& status) { return answerAsk(request, status); });
+  serveReading();
 }
 
 void ApiServer::loadFixtures() {

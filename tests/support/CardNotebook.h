@@ -34,8 +34,9 @@ class CardNotebook {
     if (!store) return;
     store->setDefinesNewWords(false);
     EXPECT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
-    reading = std::make_unique<ReadingService>(services.network, services.reachability, api.url(),
-                                               std::chrono::milliseconds(300), std::chrono::milliseconds(600));
+    reading = std::make_unique<ReadingService>(
+        services.network, services.reachability, api.url(),
+        ReadingService::Limits{.askIdle = std::chrono::milliseconds(300), .ask = std::chrono::milliseconds(600)});
     translation = std::make_unique<CardTranslation>(engine, *store, services.learnerLanguage, services.language);
   }
   ~CardNotebook() {

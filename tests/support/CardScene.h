@@ -47,9 +47,9 @@ class CardScene {
       if (cleanup.hasExpired()) qFatal("the notebook's clean-up did not finish within 30 s");
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    reading = std::make_unique<ReadingService>(services.network, services.reachability,
-                                               QUrl(QStringLiteral("http://127.0.0.1:9")), std::chrono::milliseconds(300),
-                                               std::chrono::milliseconds(600));
+    reading = std::make_unique<ReadingService>(
+        services.network, services.reachability, QUrl(QStringLiteral("http://127.0.0.1:9")),
+        ReadingService::Limits{.askIdle = std::chrono::milliseconds(300), .ask = std::chrono::milliseconds(600)});
     translation = std::make_unique<CardTranslation>(engine, *store, services.learnerLanguage, services.language);
   }
 

@@ -128,17 +128,29 @@ void HttpServer::onJson(const std::string& method, const std::string& path, Json
 }
 
 void HttpServer::onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs) {
-  auto fn = [this, handler, lineDelayMs](const httplib::Request& req, httplib::Response& res) {
+  onStream(method, path, [handler, lineDelayMs](const httplib::Request& req) {
+    Stream stream;
+    for (const auto& line : handler(req)) stream.chunks.push_back(Chunk{line + "\n", lineDelayMs});
+    return stream;
+  });
+}
+
+void HttpServer::onStream(const std::string& method, const std::string& path, StreamHandler handler) {
+  auto fn = [this, handler](const httplib::Request& req, httplib::Response& res) {
     if (expectsBody(req) && intercept(req, res)) return;
-    auto lines = std::make_shared<std::vector<std::string>>(handler(req));
-    res.set_chunked_content_provider("application/x-ndjson", [lines, lineDelayMs](size_t index, httplib::DataSink& sink) {
-      // `index` is the byte offset; walk the lines in order instead.
-      (void)index;
-      for (const auto& line : *lines) {
-        if (lineDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(lineDelayMs));
-        const std::string chunk = line + "\n";
-        if (!sink.write(chunk.data(), chunk.size())) return false;
+    auto stream = std::make_shared<Stream>(handler(req));
+    if (stream->status != 200) {
+      res.status = stream->status;
+      res.set_content(stream->body, "application/json");
+      return;
+    }
+    res.set_chunked_content_provider(stream->contentType, [stream](size_t, httplib::DataSink& sink) {
+      // The provider is called once: it writes the whole stream.
+      for (const Chunk& chunk : stream->chunks) {
+        if (chunk.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(chunk.delayMs));
+        if (!chunk.bytes.empty() && !sink.write(chunk.bytes.data(), chunk.bytes.size())) return false;
       }
+      if (stream->cut) return false;
       sink.done();
       return true;
     });

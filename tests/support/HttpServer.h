@@ -42,6 +42,22 @@ class HttpServer {
   using LinesHandler = std::function<std::vector<std::string>(const httplib::Request&)>;
   using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
+  // A streamed answer: chunks written in order, each after its delay; a
+  // `cut` stream ends the connection after its last chunk without the
+  // stream's end. A status other than 200 answers `body` (JSON) instead.
+  struct Chunk {
+    std::string bytes;
+    int delayMs = 0;
+  };
+  struct Stream {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/x-ndjson";
+    std::vector<Chunk> chunks;
+    bool cut = false;
+  };
+  using StreamHandler = std::function<Stream(const httplib::Request&)>;
+
   // With certificate and key paths the server speaks TLS.
   HttpServer();
   HttpServer(const std::string& certPath, const std::string& keyPath);
@@ -60,6 +76,8 @@ class HttpServer {
   void onJson(const std::string& method, const std::string& path, JsonHandler handler);
   // Answers with the lines as chunked application/x-ndjson, `lineDelayMs` apart.
   void onLines(const std::string& method, const std::string& path, LinesHandler handler, int lineDelayMs = 0);
+  // Answers with the handler's stream, chunked.
+  void onStream(const std::string& method, const std::string& path, StreamHandler handler);
   // Answers `method` requests to paths matching `pattern` (a regular
   // expression) with the handler's response; recorded and faulted as the others.
   void on(const std::string& method, const std::string& pattern, RawHandler handler);

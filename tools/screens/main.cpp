@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   }
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt WebEngine (the video player) shares its OpenGL contexts; it must be
+  // said before the application is made.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravin"));
   // Our own drawings of the symbols, whatever icon theme this machine has:

@@ -20,6 +20,7 @@
 #include "app/widgets/SourceBadge.h"
 #include "app/widgets/Symbols.h"
 #include "app/widgets/Typography.h"
+#include "core/reading/ReadingSeries.h"
 
 namespace dravin {
 

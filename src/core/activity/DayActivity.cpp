@@ -106,11 +106,6 @@ store::Ref<StoredReading> readingToContinue(store::Context& context) {
                            .orderBy(&StoredReading::persistentId, store::Order::Descending));
 }
 
-int minutesLeft(const StoredReading& reading) {
-  const double left = std::max(reading.totalMinutes, 1) * (1.0 - reading.progress());
-  return std::max(1, int(std::ceil(left - 1e-9)));
-}
-
 LibraryPlace lookupPlace(const Lookup& lookup, bool saved) {
   LibraryPlace place;
   place.selected = LibraryPlace::Selected::Lookup;

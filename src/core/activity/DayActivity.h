@@ -60,8 +60,6 @@ std::optional<QUrl> copiedLink(const QString& text);
 
 // The reading to continue: the most recently opened one not finished.
 store::Ref<StoredReading> readingToContinue(store::Context& context);
-// Whole minutes left of an unfinished reading, at least 1.
-int minutesLeft(const StoredReading& reading);
 
 // The main window's pages the panel and the developer switches lead to, and
 // what may be selected there.

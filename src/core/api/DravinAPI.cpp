@@ -31,6 +31,17 @@ bool isTransferFailure(QNetworkReply::NetworkError error) {
   return error != QNetworkReply::NoError && static_cast<int>(error) < 200;
 }
 
+// A transfer that failed: a time-out (Qt's idle limit, or our whole limit
+// that cancelled it), no connection, or the network layer's own failure.
+APIError transferFailure(const QNetworkReply& reply, bool timedOut, const NetworkReachability& reachability) {
+  const QNetworkReply::NetworkError error = reply.error();
+  if (timedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+    return TransportError{QNetworkReply::TimeoutError, reply.errorString()};
+  }
+  if (!reachability.isOnline()) return DictionaryError::offline();
+  return TransportError{error, reply.errorString()};
+}
+
 }  // namespace
 
 QUrl DravinAPI::developmentURL() { return QUrl(QStringLiteral("http://127.0.0.1:8787")); }
@@ -95,16 +106,36 @@ QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAcc
     // stopped there instead of being held whole.
     QByteArray data;
     bool oversized = false;
+    bool stopped = false;
     auto refuse = [&oversized, r = reply.get()] {
       oversized = true;
       r->abort();
     };
+    // A success's body goes to the stream's reader, when there is one.
+    auto streams = [&request](QNetworkReply* r) {
+      if (!request.onData) return false;
+      const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+      return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
+    };
+    auto hand = [&](QNetworkReply* r) {
+      if (stopped || !r->isOpen()) return;
+      const QByteArray piece = r->readAll();
+      if (!piece.isEmpty() && !request.onData(piece)) {
+        stopped = true;
+        r->abort();
+      }
+    };
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&, r = reply.get()] {
+      if (streams(r)) return;
       const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
       if (length.isValid() && length.toLongLong() > request.maxReplyBytes) refuse();
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&, r = reply.get()] {
       if (oversized) return;
+      if (streams(r)) {
+        hand(r);
+        return;
+      }
       if (data.size() + r->bytesAvailable() > request.maxReplyBytes) {
         refuse();
         return;
@@ -116,6 +147,15 @@ QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAcc
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     std::optional<int> status;
     if (statusAttribute.isValid()) status = statusAttribute.toInt();
+    if (streams(reply.get())) {
+      deadline.stop();
+      if (stopped) co_return APIReply{{}, status, false, true};
+      hand(reply.get());
+      if (stopped) co_return APIReply{{}, status, false, true};
+      if (!isTransferFailure(reply->error())) co_return APIReply{{}, status, false, false};
+      // A stream cut short is a failed transfer like any other.
+      co_return transferFailure(*reply, timedOut, reachability);
+    }
     if (!oversized && !timedOut && data.size() + reply->bytesAvailable() > request.maxReplyBytes) oversized = true;
     if (oversized) {
       deadline.stop();
@@ -151,11 +191,7 @@ QCoro::Task<APIResult<APIReply>> DravinAPI::send(APIRequest request, QNetworkAcc
     deadline.stop();
     // Qt cancels a transfer that stays idle past its transfer time-out; we
     // cancel one that outlives its whole limit. Both are time-outs.
-    if (timedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-      co_return APIError(TransportError{QNetworkReply::TimeoutError, reply->errorString()});
-    }
-    if (!reachability.isOnline()) co_return APIError(DictionaryError::offline());
-    co_return APIError(TransportError{error, reply->errorString()});
+    co_return transferFailure(*reply, timedOut, reachability);
   }
 }
 

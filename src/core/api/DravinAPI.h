@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <concepts>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -33,6 +34,11 @@ struct APIRequest {
   QByteArray body;
   std::chrono::milliseconds timeout{0};  // 0: no limit of its own
   qint64 maxReplyBytes = kDefaultReplyLimit;
+  // A streamed reply: the body of a success (2xx) is handed here piece by
+  // piece as it arrives instead of being kept, and its length is the
+  // reader's to bound. Returning false ends the transfer there
+  // (`APIReply::stopped`). The body of any other status is kept as usual.
+  std::function<bool(const QByteArray&)> onData = {};
 };
 
 // What came back: the body, and the HTTP status (nothing when the reply was
@@ -42,6 +48,7 @@ struct APIReply {
   QByteArray data;
   std::optional<int> httpStatus;
   bool oversized = false;
+  bool stopped = false;  // a streamed reply its reader ended
 };
 
 // A reply type the server's JSON decodes into; `why` tells what was wrong

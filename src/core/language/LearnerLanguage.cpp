@@ -37,6 +37,11 @@ DefinitionLanguage LearnerLanguage::definition() const {
   return DefinitionLanguage::named(*stored);
 }
 
+QString LearnerLanguage::serverCode(const QString& code) {
+  if (code.startsWith(QLatin1String("zh")) || code.startsWith(QLatin1String("yue"))) return code;
+  return baseCode(code);
+}
+
 QString LearnerLanguage::baseCode(const QString& code) {
   const qsizetype dash = code.indexOf(QLatin1Char('-'));
   return dash < 0 ? code : code.left(dash);

@@ -30,6 +30,9 @@ class LearnerLanguage {
 
   // The part of a code before the first "-"; the whole code when it has none.
   static QString baseCode(const QString& code);
+  // A learning language as the API server and the practice records name
+  // it: Chinese and Cantonese codes whole ("zh-Hant"), others their base.
+  static QString serverCode(const QString& code);
   // The key by which two codes name the same language: lower case, Chinese
   // and Cantonese codes whole, others before the first "-", with Norwegian
   // Bokmål and Nynorsk both "no".

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "core/api/APIError.h"
 #include "core/notebook/RawEnum.h"
 
@@ -21,6 +23,12 @@ class ReadingFailure {
   // other code, or none, is `busy` for status 429 and `server` otherwise,
   // as are undecodable replies and every transfer failure.
   static ReadingFailure from(const APIError& error);
+  // The case a reply's error code names, else `busy` for status 429 and
+  // `server` for any other.
+  static ReadingFailure fromCode(const std::optional<QString>& code, int status);
+
+  // The one line the learner sees.
+  QString message() const;
 
   Case kind() const { return kind_; }
   bool operator==(const ReadingFailure&) const = default;

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,17 +16,46 @@
 #include "core/api/Result.h"
 #include "core/reading/AskReply.h"
 #include "core/reading/AskTurn.h"
+#include "core/reading/PassageQuestion.h"
+#include "core/reading/ReadStream.h"
+#include "core/reading/ReadingPart.h"
 #include "core/reading/ReadingFailure.h"
+#include "core/reading/ReflectionReply.h"
+#include "core/reading/SentenceBuild.h"
+#include "core/reading/SourcePreview.h"
+#include "core/reading/SourceRequest.h"
 
 namespace dravin {
 
 class NetworkReachability;
 
+// How a reading is asked for: the level to write it at, whether that level
+// explores one above the learner's, the languages of the source and of the
+// meanings, and its place in a series.
+struct ReadOptions {
+  QString level;  // a CEFRLevel raw value
+  bool exploration = false;
+  QString source;
+  QString target;
+  std::optional<ReadingPart> part;
+};
+
+// A reflection answer to be checked ("v1/reflect").
+struct ReflectRequest {
+  QString section;   // the text the answer is about
+  QString question;  // the question as it was shown
+  QString answer;
+  QString source;
+  QString target;
+  bool spoken = false;
+  bool open = false;  // an open question (practice), not a section's main idea
+};
+
 // The API server's reading operations. Every failure reaches the caller as
 // a `ReadingFailure`. GUI thread only; the service outlives its calls.
 class ReadingService {
  public:
-  // The reading calls' own limits: idle per request, and the whole transfer.
+  // The service's own limits: idle per request, and the whole transfer.
   static constexpr std::chrono::milliseconds kSessionTimeout{45'000};
   static constexpr std::chrono::milliseconds kResourceTimeout{120'000};
 
@@ -40,12 +70,56 @@ class ReadingService {
   static constexpr qsizetype kAskAnswerLimit = 1200;
   static constexpr std::size_t kAskHistoryTurns = 4;
 
+  // A reading ("v1/read", streamed) and a link's preview ("v1/preview"):
+  // the service's own limits.
+  static constexpr const char* kReadPath = "v1/read";
+  static constexpr const char* kPreviewPath = "v1/preview";
+  // The new-reading sheet asks for a link's preview once the learner has
+  // stopped typing for this long.
+  static constexpr std::chrono::milliseconds kPreviewDelay{700};
+  static constexpr qsizetype kTitleLimit = 200;
+  // A part's text is at most a part and its slack; more is cut.
+  static constexpr qsizetype kTextLimit = 12'000;
+
+  // A question about a passage ("v1/question"): 20 s idle, 60 s whole.
+  static constexpr const char* kQuestionPath = "v1/question";
+  static constexpr std::chrono::milliseconds kQuestionIdleTimeout{20'000};
+  static constexpr std::chrono::milliseconds kQuestionTimeout{60'000};
+  static constexpr qsizetype kPassageLimit = 2000;
+
+  // A sentence to rebuild ("v1/build"): 15 s idle, 60 s whole.
+  static constexpr const char* kBuildPath = "v1/build";
+  static constexpr std::chrono::milliseconds kBuildIdleTimeout{15'000};
+  static constexpr std::chrono::milliseconds kBuildTimeout{60'000};
+  static constexpr qsizetype kSentenceLimit = 240;
+
+  // A reflection's check ("v1/reflect"): 30 s idle, 60 s whole.
+  static constexpr const char* kReflectPath = "v1/reflect";
+  static constexpr std::chrono::milliseconds kReflectIdleTimeout{30'000};
+  static constexpr std::chrono::milliseconds kReflectTimeout{60'000};
+  static constexpr qsizetype kSectionLimit = 8000;
+  static constexpr qsizetype kReflectQuestionLimit = 200;
+  static constexpr qsizetype kReflectAnswerLimit = 600;
+
+  // Every call's idle and whole limits, which tests shorten.
+  struct Limits {
+    std::chrono::milliseconds sessionIdle = kSessionTimeout;
+    std::chrono::milliseconds resource = kResourceTimeout;
+    std::chrono::milliseconds askIdle = kAskIdleTimeout;
+    std::chrono::milliseconds ask = kAskTimeout;
+    std::chrono::milliseconds questionIdle = kQuestionIdleTimeout;
+    std::chrono::milliseconds question = kQuestionTimeout;
+    std::chrono::milliseconds buildIdle = kBuildIdleTimeout;
+    std::chrono::milliseconds build = kBuildTimeout;
+    std::chrono::milliseconds reflectIdle = kReflectIdleTimeout;
+    std::chrono::milliseconds reflect = kReflectTimeout;
+  };
+
   // Requests go through `session` to the server at `server`; a failed one
-  // counts as offline when `reachability` reports no connection. Tests
-  // shorten the question's limits.
+  // counts as offline when `reachability` reports no connection.
+  ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability, APIAddresses server);
   ReadingService(QNetworkAccessManager& session, const NetworkReachability& reachability, APIAddresses server,
-                 std::chrono::milliseconds askIdleTimeout = kAskIdleTimeout,
-                 std::chrono::milliseconds askTimeout = kAskTimeout);
+                 Limits limits);
   ~ReadingService();
   ReadingService(const ReadingService&) = delete;
   ReadingService& operator=(const ReadingService&) = delete;
@@ -57,21 +131,56 @@ class ReadingService {
                                                       std::vector<AskTurn> earlier, bool savedWord,
                                                       QString source, QString target);
 
-  // The "v1/ask" body: the cut texts, the languages, the answered turns
-  // among the last four earlier ones, and "focus": "word" for a saved word
-  // (no "focus" otherwise).
+  // Makes a reading of the source: the stream's steps reach `onStep` as
+  // they come (0 to 4); a line over 1 MiB, a stream over 32 MiB, a stream
+  // idle past the session's limit or one that ends without its reading is
+  // a `server` failure, and an error line names its own.
+  QCoro::Task<Result<ReadReply, ReadingFailure>> read(SourceRequest request, ReadOptions options,
+                                                      std::function<void(int)> onStep = {});
+  // A link's title, site, picture and minutes.
+  QCoro::Task<Result<SourcePreview, ReadingFailure>> preview(QUrl link, QString target);
+  // A question about a passage; `open` asks for an open question.
+  QCoro::Task<Result<PassageQuestion, ReadingFailure>> question(QString about, bool open, QString source,
+                                                                QString target);
+  // A sentence's translation and the wrong words to offer beside its own.
+  QCoro::Task<Result<SentenceBuild, ReadingFailure>> build(QString sentence, QString source, QString target);
+  // The server's check of a reflection answer.
+  QCoro::Task<Result<Reflection::Reply, ReadingFailure>> reflect(ReflectRequest request);
+
+  // The bodies, each text cut to its limit in user-perceived characters.
+  // "v1/ask": the cut texts, the languages, the answered turns among the
+  // last four earlier ones, and "focus": "word" for a saved word.
   static QJsonObject askBody(const QString& question, const QString& about, const QString& context,
                              const std::vector<AskTurn>& earlier, bool savedWord, const QString& source,
                              const QString& target);
+  // "v1/read": "kind" ("link", "text" or "document") with "url" and, for a
+  // video's start, "start"; or "text" and "title", and a document's
+  // "fileType"; then "level", "exploration", "source", "target", and for a
+  // part "part": {"series", "index", "count"}.
+  static QJsonObject readBody(const SourceRequest& request, const ReadOptions& options);
+  // "v1/preview": "url" and "target".
+  static QJsonObject previewBody(const QUrl& link, const QString& target);
+  // "v1/question": "passage" (2000), "source", "target", and "style":
+  // "open" for an open question.
+  static QJsonObject questionBody(const QString& about, bool open, const QString& source, const QString& target);
+  // "v1/build": "sentence" (240), "source", "target".
+  static QJsonObject buildBody(const QString& sentence, const QString& source, const QString& target);
+  // "v1/reflect": "section" (8000), "question" (200), "answer" (trimmed,
+  // 600), "source", "target", and the texts "true" under "spoken" and
+  // "open" when they hold.
+  static QJsonObject reflectBody(const ReflectRequest& request);
 
   const QUrl& baseURL() const { return server_.base; }
 
  private:
+  template <class T>
+  QCoro::Task<Result<T, ReadingFailure>> call(const char* path, QJsonObject body, std::chrono::milliseconds idle,
+                                              std::chrono::milliseconds whole);
+
   APIAddresses server_;
   QNetworkAccessManager& session_;
   const NetworkReachability& reachability_;
-  std::chrono::milliseconds askIdleTimeout_;
-  std::chrono::milliseconds askTimeout_;
+  Limits limits_;
 };
 
 }  // namespace dravin

@@ -83,12 +83,7 @@ void PracticeLog::write(store::Context& context, const QDateTime& now) {
   context.save();  // a failed save keeps the change pending for the next one
 }
 
-QString practiceLanguage(const QString& learningCode) {
-  if (learningCode.startsWith(QLatin1String("zh")) || learningCode.startsWith(QLatin1String("yue"))) {
-    return learningCode;
-  }
-  return LearnerLanguage::baseCode(learningCode);
-}
+QString practiceLanguage(const QString& learningCode) { return LearnerLanguage::serverCode(learningCode); }
 
 PracticeSessionPayload::PracticeSessionPayload(const PracticeSession& session, const QUuid& user)
     : id(session.id),

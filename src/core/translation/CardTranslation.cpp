@@ -13,11 +13,7 @@ CardTranslation::CardTranslation(TranslationEngine& engine, Store& store, const 
                                  const Language& language)
     : engine_(engine), store_(store), learner_(learner), language_(language) {}
 
-QString CardTranslation::learningCode() const {
-  const QString code = learner_.capture().code();
-  if (code.startsWith(QLatin1String("zh")) || code.startsWith(QLatin1String("yue"))) return code;
-  return LearnerLanguage::baseCode(code);
-}
+QString CardTranslation::learningCode() const { return LearnerLanguage::serverCode(learner_.capture().code()); }
 
 QString CardTranslation::languageNote(const QString& sourceCode) const {
   return QStringLiteral("This looks like ") + Language::name(sourceCode) + QStringLiteral(". You're learning ") +

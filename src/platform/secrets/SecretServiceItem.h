@@ -55,7 +55,7 @@ class SecretService {
   QString lastOwner_;
 };
 
-// A keychain item in the desktop's secret store, through QtKeychain (the
+// An item in the desktop's secret store, through QtKeychain (the
 // Secret Service of gnome-keyring, KeePassXC or KWallet on Linux), reached
 // through the application's `SecretService`.
 //

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/reading/ReadingSeries.h"
 #include "core/text/TextKey.h"
 #include "support/PanelNotebook.h"
 

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -117,6 +118,14 @@ TEST(ReadingFailureFrom, NamesTheCaseOfEveryError) {
       {"time-out", TransportError{QNetworkReply::TimeoutError, QStringLiteral("timed out")}, C::Server},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadingFailure::from(c.error).kind(), c.expected) << c.name;
+  // A stream's error line names its case the same way.
+  EXPECT_EQ(ReadingFailure::fromCode(QStringLiteral("no_transcript"), 0).kind(), C::NoTranscript);
+  EXPECT_EQ(ReadingFailure::fromCode(std::nullopt, 429).kind(), C::Busy);
+  // Every case has its one line for the learner, each its own.
+  QStringList lines;
+  for (const auto& [kind, name] : RawValues<C>::table) lines << ReadingFailure(kind).message();
+  EXPECT_FALSE(lines.contains(QString()));
+  EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size());
 }
 
 class ReadingServiceTest : public ::testing::Test {
@@ -197,8 +206,9 @@ TEST_F(ReadingServiceTest, AFailedTransferWithoutAConnectionIsOffline) {
 }
 
 TEST_F(ReadingServiceTest, AnAnswerThatNeverComesTimesOut) {
-  ReadingService impatient(network, reachability, api.url(), std::chrono::milliseconds(200),
-                           std::chrono::milliseconds(400));
+  ReadingService impatient(
+      network, reachability, api.url(),
+      ReadingService::Limits{.askIdle = std::chrono::milliseconds(200), .ask = std::chrono::milliseconds(400)});
   test::HttpServer::Fault slow;
   slow.delayMs = 1000;
   api.failNext(slow);
