@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "support/Lemmas.h"
 #include "core/language/LearnerLanguage.h"
 #include "core/notebook/Capture.h"
 #include "core/notebookstore/HandwritingCleanup.h"
@@ -35,16 +36,8 @@ constexpr int kLookups = 50'000;
 // Words are written this many at a time, so filling never holds the whole notebook.
 constexpr int kFillBatch = 5'000;
 
-// Letters only, so that the refusal rules take every word: 0 -> "a", 27 -> "bb".
-QString letters(int i) {
-  QString out;
-  do {
-    out.prepend(QChar(u'a' + i % 26));
-    i /= 26;
-  } while (i > 0);
-  return out;
-}
-QString lemmaOf(int i) { return QStringLiteral("lemma") + letters(i); }
+using bench::letters;
+using bench::lemmaOf;
 
 struct Notebook {
   explicit Notebook(int words) : words(words) {

@@ -1,5 +1,9 @@
 #include "app/DravinApp.h"
 
+#include "app/widgets/Appearance.h"
+
+#include <QIcon>
+
 #include <QApplication>
 #include <QCursor>
 #include <QSystemTrayIcon>
@@ -159,6 +163,9 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           if (const auto dictionary = app.spellingDictionaries_.forLanguage(code)) dictionary->ready();
         }
         app.languageRecogniser_.dominantLanguage(QStringLiteral("word"));
+        // English words take their lemmas from WordNet's tables (loaded
+        // once, safe to share once loaded), a third of a second to read.
+        if (languages.front().startsWith(QLatin1String("en"))) app.wordNet_.lemma(QStringLiteral("went"));
       }),
       routes(windows, cards),
       panelModel(*store, app.keyTriggerState_, app.capture_.clipboard(), routes, now, Calendar::current()),
@@ -197,16 +204,13 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .windows = windows,
           .tray = tray,
           .trayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+          .desktopNotifier = app.desktopNotifier_,
       }) {
-  // Whether practice is due follows the records the queue reads: once after
-  // a burst of saves.
-  QObject::connect(store.get(), &Store::changed, &reviewSignal, [this](const QStringList& types) {
-    static const QStringList practised{"Word", "Capture", "StoredReading", "StoredReflection", "ReviewTrack", "StoredAsk"};
-    for (const QString& type : types) {
-      if (practised.contains(type)) return reviewSignal.scheduleRefresh();
-    }
-  });
-  reviewSignal.refresh();
+  // Whether practice is due follows the records the queue reads; its
+  // refreshes read the notebook beside the GUI thread, the first once the
+  // launch has shown the tray icon or the window.
+  reviewSignal.followSaves();
+  reviewSignal.readBeside(store->container().path());
   // A site's icon that arrives is drawn in the panel's groups' headings.
   QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &TrayPanelModel::refresh);
   panelModel.setNeedsSignIn(app.account_.needsSignIn());
@@ -301,6 +305,11 @@ DravinApp::DravinApp()
   // Nothing above reads the application's name: the files it finds are in
   // the desktop's shared folders under "Dravin".
   QApplication::setApplicationName(QStringLiteral("Dravin"));
+  // One light appearance in every window, whatever the desktop's scheme.
+  Appearance::apply(*qApp);
+  // Every window's icon (the window list, Alt+Tab, _NET_WM_ICON), as the
+  // installed hicolor icon draws it.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/AppIcon.svg")));
   QApplication::setApplicationVersion(AppConfig::version());
   // The desktop entry the taskbar and the tray group the windows under.
   QGuiApplication::setDesktopFileName(QStringLiteral("dravin"));
@@ -361,20 +370,16 @@ int DravinApp::run() {
     qCCritical(lcApp, "store: %s", qUtf8Printable(error));
     return EXIT_FAILURE;
   }
-  // The notebook's check after opening found it damaged: the application
-  // ends as when it cannot be opened, and nothing was written to it.
-  QObject::connect(store.get(), &Store::damaged, qApp, [this](const QString& message) {
-    std::fprintf(stderr, "store: %s\n", qUtf8Printable(message));
-    qCCritical(lcApp, "store: %s", qUtf8Printable(message));
-    storeDamaged_ = true;
+  // A notebook found damaged once the application runs ends it the same
+  // way, with nothing written to the file.
+  store->container().setOnDamaged([](const QString& why) {
+    std::fprintf(stderr, "store: %s\n", qUtf8Printable(why));
     QCoreApplication::exit(EXIT_FAILURE);
   });
   streak_.seedStudyDaysIfNeeded(Calendar::current());
   running_ = std::make_unique<Running>(*this, std::move(store));
   running_->shell.start();
-  if (storeDamaged_) return EXIT_FAILURE;
-  const int status = QApplication::exec();
-  return storeDamaged_ ? EXIT_FAILURE : status;
+  return QApplication::exec();
 }
 
 }  // namespace dravin

@@ -37,6 +37,7 @@
 #include "platform/language/ApertiumAnalyser.h"
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
+#include "platform/desktopnotify/freedesktop/FreedesktopNotifier.h"
 #include "platform/language/SpellingDictionaries.h"
 #include "platform/language/WordNetLemmas.h"
 #include "platform/logging/LoopWatch.h"
@@ -117,6 +118,7 @@ class DravinApp {
   PocketSphinxRecognition speechRecognition_;
   GuiApplicationState applicationState_;
   XdgAutostart autostart_;
+  FreedesktopNotifier desktopNotifier_;
   ReleasesPageUpdater updater_;
   ApertiumEngine translationEngine_;
   X11WindowFocus windowFocus_;
@@ -152,8 +154,6 @@ class DravinApp {
 
   // Made by run() over the opened notebook.
   std::unique_ptr<Running> running_;
-  // Set when the notebook's check after opening failed.
-  bool storeDamaged_ = false;
 };
 
 }  // namespace dravin

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -49,12 +53,41 @@ void closeEveryWindowSoon() {
   });
 }
 
-// Offscreen there is no tray: the window is the only way back, so closing
-// the last one ends the process.
-TEST_F(DravinAppTest, ClosingTheLastWindowWithoutATrayEndsTheProcess) {
+// A dark desktop scheme changes nothing: every window, menu and stock button
+// is drawn by Fusion in the one light palette.
+TEST_F(DravinAppTest, EveryWindowHasTheOneLightAppearanceOnADarkDesktop) {
+  QPalette dark;
+  for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(role, QColor(0x20, 0x20, 0x24));
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) dark.setColor(role, Qt::white);
+  QApplication::setPalette(dark);
+  DravinApp application;
+  EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+  // Every window carries the application's icon.
+  EXPECT_FALSE(QWidget().windowIcon().pixmap(48, 48).isNull());
+  QMenu menu;
+  QPushButton button;
+  QLabel label;
+  for (QWidget* widget : std::initializer_list<QWidget*>{&menu, &button, &label}) {
+    EXPECT_EQ(widget->palette().color(QPalette::Window), QColor(Qt::white)) << widget->metaObject()->className();
+    EXPECT_EQ(widget->palette().color(QPalette::WindowText), QColor(0x14, 0x16, 0x1A)) << widget->metaObject()->className();
+    EXPECT_NE(widget->palette().color(QPalette::ButtonText), QColor(Qt::white)) << widget->metaObject()->className();
+  }
+}
+
+// Offscreen there is no tray: closing the last window leaves Dravin running
+// (the double copy goes on), and it ends when asked to quit.
+TEST_F(DravinAppTest, ClosingTheLastWindowWithoutATrayKeepsItRunningUntilQuit) {
   DravinApp application;
   closeEveryWindowSoon();
+  bool runningWithoutWindow = false;
+  QTimer::singleShot(1000, qApp, [&] {
+    bool anyVisible = false;
+    for (QWidget* window : QApplication::topLevelWidgets()) anyVisible = anyVisible || window->isVisible();
+    runningWithoutWindow = !anyVisible;
+    QCoreApplication::quit();
+  });
   EXPECT_EQ(application.run(), 0);
+  EXPECT_TRUE(runningWithoutWindow);
   EXPECT_TRUE(QFile::exists(Store::defaultPath())) << "the notebook was opened";
 }
 
@@ -84,6 +117,9 @@ TEST_F(DravinAppTest, TheFakeCaptureSwitchWithSaveSavesTheWord) {
   {
     DravinApp application;
     closeEveryWindowSoon();
+    // Without a tray closing the window leaves Dravin running: quit once the
+    // word's meaning request (refused: no API server here) has ended.
+    QTimer::singleShot(1000, qApp, &QCoreApplication::quit);
     EXPECT_EQ(application.run(), 0);
   }
   test::Services services;

@@ -1,6 +1,7 @@
 #include "support/DravinProcess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -62,6 +63,23 @@ int DravinProcess::longestLoopGap(qsizetype from, qsizetype to) {
     longest = std::max(longest, it.next().captured(1).toInt());
   }
   return longest;
+}
+
+qsizetype DravinProcess::waitUntilSettled(int quietMs, int heldMs, int limitMs) {
+  qsizetype from = log().size();
+  QElapsedTimer quiet;
+  quiet.start();
+  const bool settled = waitUntil(
+      [&] {
+        const qsizetype now = log().size();
+        if (longestLoopGap(from, now) >= heldMs) {
+          from = now;
+          quiet.restart();
+        }
+        return quiet.elapsed() >= quietMs;
+      },
+      limitMs);
+  return settled ? from : -1;
 }
 
 void DravinProcess::start(const QStringList& arguments) {

@@ -45,6 +45,11 @@ class DravinProcess {
   // QT_LOGGING_RULES); 0 when none was logged (every gap was shorter than
   // the watch logs).
   int longestLoopGap(qsizetype from = 0, qsizetype to = -1);
+  // Waits until its event loop has run `quietMs` without a gap of `heldMs`
+  // or more (the end of a start's or a card's own work, which takes longer
+  // on a loaded machine); the log's offset after the last such gap, or -1
+  // when the limit passed first.
+  qsizetype waitUntilSettled(int quietMs, int heldMs = 100, int limitMs = 30000);
 
   void start(const QStringList& arguments = {});
   // Terminates it (then kills it when it does not end).

@@ -59,7 +59,7 @@ class Services {
   // application's saves wait for it), so that what a test saves is written.
   std::unique_ptr<Store> openStore(const QString& path, QString* error) {
     auto store = Store::open(path, storeServices(), error, &saveFaults);
-    if (store) store->container().waitForCheck(std::chrono::seconds(60));
+    if (store) store->container().checkOutcome(60000);
     return store;
   }
 

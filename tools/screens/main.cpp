@@ -2,8 +2,10 @@
 // offscreen platform, so anyone can look at a view without a desktop.
 //
 //   screens --list
-//   screens NAME... --out DIR [--scale 1|2]
+//   screens NAME... --out DIR [--scale 1|2] [--dark]
 //
+// --dark draws as on a desktop with a dark colour scheme (its palette set
+// first); the application's one appearance is applied over it either way.
 // Without --scale each view is drawn at both scales: DIR/NAME.png and
 // DIR/NAME@2x.png. Exits 1 when a name is unknown, 2 when Qt warned while
 // drawing.
@@ -14,12 +16,14 @@
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
+#include <QPalette>
 
 #include <cstdio>
 #include <cstring>
 
 #include "Screens.h"
 #include "app/gallery/Gallery.h"
+#include "app/widgets/Appearance.h"
 
 namespace {
 
@@ -33,7 +37,7 @@ void countWarnings(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: screens --list\n       screens NAME... --out DIR [--scale 1|2]\n");
+  std::fprintf(stderr, "usage: screens --list\n       screens NAME... --out DIR [--scale 1|2] [--dark]\n");
   return 64;
 }
 
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
   QString out;
   QList<int> scales{1, 2};
   bool list = false;
+  bool dark = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--list") == 0) {
       list = true;
@@ -53,6 +58,8 @@ int main(int argc, char** argv) {
       const QByteArray s(argv[++i]);
       if (s != "1" && s != "2") return usage();
       scales = {s.toInt()};
+    } else if (std::strcmp(argv[i], "--dark") == 0) {
+      dark = true;
     } else if (argv[i][0] == '-') {
       return usage();
     } else {
@@ -71,6 +78,13 @@ int main(int argc, char** argv) {
   // their settings in memory.
   QIcon::setThemeSearchPaths({});
   QIcon::setThemeName(QString());
+  if (dark) {
+    QPalette desktop;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) desktop.setColor(role, QColor(0x20, 0x20, 0x24));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) desktop.setColor(role, Qt::white);
+    QApplication::setPalette(desktop);
+  }
+  dravin::Appearance::apply(app);
 
   if (list) {
     for (const auto& screen : dravin::screens::all()) {

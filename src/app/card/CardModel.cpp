@@ -215,7 +215,11 @@ void CardModel::ask(const std::optional<QString>& text) {
       if (t.id != id) continue;
       t.answer = answered;
       t.failed = failed;
+      // A failed question goes back into the field, ready to ask again,
+      // unless the learner has typed another meanwhile.
+      const QString asked = t.question;
       emit self->turnsChanged();
+      if (failed && self && self->question_.isEmpty()) self->setQuestion(asked);
       return;
     }
   };

@@ -2,12 +2,12 @@
 
 #include <QUrl>
 
+#include "app/widgets/PillButton.h"
 #include "platform/config/AppConfig.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 
 namespace dravin {
 
@@ -22,12 +22,18 @@ AboutSection::AboutSection(QString version, std::function<void()> checkForUpdate
   text->setObjectName(QStringLiteral("version"));
   text->setForegroundRole(QPalette::PlaceholderText);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* check = new QPushButton(QStringLiteral("Check for Updates…"), row);
-  connect(check, &QPushButton::clicked, this, [checkForUpdates] { checkForUpdates(); });
+  // The settings' own pill, as every other button of the window.
+  auto* check = new PillButton(QStringLiteral("Check for Updates…"), PillButton::Kind::Secondary, 30, row);
+  check->setObjectName(QStringLiteral("checkForUpdates"));
+  connect(check, &QAbstractButton::clicked, this, [checkForUpdates] { checkForUpdates(); });
   line->addWidget(text);
   line->addWidget(check);
   line->addStretch();
-  form->addRow(QStringLiteral("Version"), row);
+  // The label as tall as the pill, its text in line with the version's.
+  auto* label = new QLabel(QStringLiteral("Version"), this);
+  label->setMinimumHeight(check->sizeHint().height());
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  form->addRow(label, row);
 
   // The privacy policy's page, when the build names one ("DravinPrivacyURL").
   const QUrl page(AppConfig::privacyURL());

@@ -7,6 +7,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/settings/LanguageSettingsModel.h"
@@ -150,8 +154,25 @@ SettingsWindow::SettingsWindow(Parts parts, QWidget* parent)
           [this](bool on) { defaults_.set(DefaultsKeys::reviewBubble, on); });
   connect(&state_, &KeyTriggerState::accessibilityEnabledChanged, this, &SettingsWindow::showAccessibility);
 
+  // Escape and Ctrl+W close it, as every window of the desktop.
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
   setMinimumWidth(kWidth);
   resize(kWidth, sizeHint().height());
+}
+
+void SettingsWindow::placeOver(const QWidget* from) {
+  const QScreen* screen = from != nullptr ? from->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  QRect frame(QPoint(), size());
+  frame.moveCenter(from != nullptr && from->isVisible() ? from->frameGeometry().center() : area.center());
+  frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+  frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+  move(frame.topLeft());
 }
 
 SettingsWindow::~SettingsWindow() = default;

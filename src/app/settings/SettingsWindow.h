@@ -56,6 +56,10 @@ class SettingsWindow : public QWidget {
   explicit SettingsWindow(Parts parts, QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
+  // Centres the window on the window it was opened from (none, or one not
+  // shown: the screen), inside the screen's available area.
+  void placeOver(const QWidget* from);
+
   LanguageSettingsModel& languages() const { return *languages_; }
   QComboBox* learningPicker() const { return learning_; }
   QComboBox* meaningPicker() const { return meaning_; }

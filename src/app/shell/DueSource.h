@@ -31,7 +31,9 @@ class PracticeDue : public DueSource {
     connect(&signal_, &ReviewSignal::dueChanged, this, &DueSource::dueChanged);
   }
   bool due() const override { return signal_.due(); }
-  void refresh() override { signal_.refresh(); }
+  // The saves between two refreshes are followed already: one that ran a
+  // moment ago (the launch's, before the window took the focus) stands.
+  void refresh() override { signal_.refreshUnlessFresh(); }
 
  private:
   ReviewSignal& signal_;

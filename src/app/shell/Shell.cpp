@@ -16,6 +16,7 @@
 #include "core/sync/SyncRequester.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/desktopnotify/DesktopNotifier.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/logging/Log.h"
@@ -39,10 +40,14 @@ void Shell::chooseStartMode() {
   if (parts_.trayAvailable) {
     parts_.tray.show();
   } else {
-    // Without a tray the windows are the only way back to the application.
+    // Without a tray (GNOME's default desktop) the double copy is the reason
+    // Dravin runs: it goes on with every window closed, says so once, opens
+    // its window again when started from the menu, and ends with Quit.
     connect(&parts_.windows, &Windows::noWindowLeft, this, [this] {
-      qCInfo(lcApp, "no tray and no window left: quitting");
-      parts_.windows.quit();
+      if (toldRunningWithoutWindow_) return;
+      toldRunningWithoutWindow_ = true;
+      qCInfo(lcApp, "no tray and no window left: running on for the double copy");
+      parts_.desktopNotifier.notify(QString::fromLatin1(kRunningTitle), QString::fromUtf8(kRunningBody));
     });
   }
 }
@@ -73,8 +78,8 @@ void Shell::launch() {
   if (parts_.switches.flag(DefaultsKeys::bubbleSwitch)) {
     QTimer::singleShot(2000, this, [this] { parts_.bubble.show(); });
   }
-  // 7, 8. The practice-due signal now and every ten minutes.
-  parts_.review.refresh();
+  // 7, 8. The practice-due signal once the tray icon or the window is up
+  // (below), and every ten minutes.
   refresh_.setInterval(kRefreshSeconds * 1000);
   connect(&refresh_, &QTimer::timeout, this, [this] { parts_.review.refresh(); });
   refresh_.start();
@@ -94,6 +99,9 @@ void Shell::launch() {
   });
   // 13. The main window, when the start mode asks for it.
   if (opensWindowAtLaunch_) windows.openLibrary(std::nullopt, false, false);
+  // The first practice-due refresh reads much of the notebook: on the
+  // event loop's first turn, after the window or the tray icon is shown.
+  QTimer::singleShot(0, this, [this] { parts_.review.refresh(); });
   // 14. Developer switches.
   parts_.developerHooks.run();
 }

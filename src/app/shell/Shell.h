@@ -5,6 +5,8 @@
 
 namespace dravin {
 
+class DesktopNotifier;
+
 class Accessibility;
 class Account;
 class Defaults;
@@ -44,9 +46,19 @@ class Shell : public QObject {
     Windows& windows;
     Tray& tray;
     // Whether this desktop shows tray items; without one the main window
-    // always opens and the application ends with its last window.
+    // opens at every start, and closing the last window leaves the
+    // application running for the double copy.
     bool trayAvailable;
+    // Where the start says, without a tray, that Dravin runs on with its
+    // windows closed (once a run).
+    DesktopNotifier& desktopNotifier;
   };
+
+  // What the desktop notification says when the last window closes without a tray.
+  static constexpr const char* kRunningTitle = "Dravin is still running";
+  static constexpr const char* kRunningBody =
+      "Pressing Ctrl+C twice still looks up the selection. Open Dravin again from the applications menu; "
+      "File \u25B8 Quit Dravin ends it.";
 
   static constexpr int kRefreshSeconds = 600;
 
@@ -63,6 +75,7 @@ class Shell : public QObject {
 
   Parts parts_;
   bool opensWindowAtLaunch_ = false;
+  bool toldRunningWithoutWindow_ = false;
   QTimer refresh_;
 };
 

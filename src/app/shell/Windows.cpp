@@ -32,22 +32,59 @@ const QSize kLibrarySize(1080, 700);
 const QSize kLibraryMinimum(820, 520);
 const QSize kReaderSize(1180, 780);
 
+// The screen a window is on (by its centre), else the primary one.
+const QScreen* screenOf(const QWidget& window) {
+  if (const QScreen* on = QGuiApplication::screenAt(window.geometry().center())) return on;
+  return QGuiApplication::primaryScreen();
+}
+
+// A saved or default frame larger than the screen (a scaled desktop) or off
+// its edges is brought inside the screen's available area before it shows.
+void fitIntoScreen(QWidget& window) {
+  const QScreen* screen = screenOf(window);
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  // The decorations the window manager adds, once known.
+  const QMargins decoration(window.geometry().left() - window.frameGeometry().left(),
+                            window.geometry().top() - window.frameGeometry().top(),
+                            window.frameGeometry().right() - window.geometry().right(),
+                            window.frameGeometry().bottom() - window.geometry().bottom());
+  const QRect fitted = fittedFrame(window.frameGeometry(), available);
+  const QSize inner = fitted.marginsRemoved(decoration).size();
+  window.setMinimumSize(window.minimumSize().boundedTo(inner));
+  window.resize(inner);
+  window.move(fitted.topLeft());
+}
+
 void centre(QWidget& window) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect frame = window.frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window.move(frame.topLeft());
+  fitIntoScreen(window);
 }
 
 void bringForward(QWidget& window) {
+  const bool first = !window.isVisible();
   window.show();
+  // Shown, the window's decorations are known: the frame is fitted again.
+  if (first) fitIntoScreen(window);
   if (window.isMinimized()) window.showNormal();
   window.raise();
   window.activateWindow();
 }
 
 }  // namespace
+
+QRect fittedFrame(QRect frame, const QRect& available) {
+  if (!available.isValid()) return frame;
+  frame.setWidth(std::min(frame.width(), available.width()));
+  frame.setHeight(std::min(frame.height(), available.height()));
+  frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+  frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+  return frame;
+}
 
 Windows::Windows(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
   if (parts_.cards) {
@@ -108,7 +145,11 @@ void Windows::makeLibraryWindow() {
   libraryWindow_->setCentralWidget(libraryView_);
   libraryWindow_->setMinimumSize(kLibraryMinimum);
   libraryWindow_->resize(kLibrarySize);
-  if (!restoreFrame(*libraryWindow_, DefaultsKeys::libraryFrame)) centre(*libraryWindow_);
+  if (restoreFrame(*libraryWindow_, DefaultsKeys::libraryFrame)) {
+    fitIntoScreen(*libraryWindow_);
+  } else {
+    centre(*libraryWindow_);
+  }
   ShellWindow* window = libraryWindow_.get();
   connect(window, &ShellWindow::willClose, this, [this, window] { windowWillClose(window); });
 }
@@ -168,7 +209,11 @@ void Windows::openReader(const store::Ref<StoredReading>& reading, bool behind) 
   // One reader window at a time keeps its frame under the reader's name.
   const bool holdsFrame = readerFrameHolder_.isNull();
   if (holdsFrame) readerFrameHolder_ = reading->id;
-  if (!holdsFrame || !restoreFrame(*window, DefaultsKeys::readerFrame)) centre(*window);
+  if (holdsFrame && restoreFrame(*window, DefaultsKeys::readerFrame)) {
+    fitIntoScreen(*window);
+  } else {
+    centre(*window);
+  }
   OpenReading* model = entry->model.get();
   connect(window, &ShellWindow::willClose, this, [this, window] { windowWillClose(window); });
   connect(window, &ShellWindow::focused, model, [model] { model->setVisible(true); });
@@ -268,6 +313,11 @@ void Windows::showSettings() {
     connect(settings_.get(), &SettingsWindow::closed, this, [this] {
       QTimer::singleShot(0, this, &Windows::tellWhenNoWindowLeft);
     });
+  }
+  if (!settings_->isVisible()) {
+    const QWidget* from = QApplication::activeWindow();
+    if (from == nullptr || from == settings_.get()) from = libraryWindow_.get();
+    settings_->placeOver(from);
   }
   bringForward(*settings_);
 }

@@ -22,6 +22,9 @@ class QWindow;
 
 namespace dravin {
 
+// `frame` made no larger than `available` and moved inside it.
+QRect fittedFrame(QRect frame, const QRect& available);
+
 class Account;
 class Analytics;
 class Autostart;

@@ -74,6 +74,7 @@ void KeyTrigger::handle(const KeyEvent& event) {
     // Unsigned difference: the server's clock wraps.
     if (pending_ && event.time - lastCtrlC_ < kPairWindowMs) {
       pending_ = false;
+      qCInfo(lcApp, "key trigger fired");
       onTrigger_(Fire{true, lastCtrlC_, event.time});
     } else {
       pending_ = true;
@@ -84,6 +85,7 @@ void KeyTrigger::handle(const KeyEvent& event) {
 
   // A custom shortcut fires on one press; locks (Caps Lock) do not matter.
   if (event.keyCode == shortcut.keyCode && (event.modifiers & Modifier::Held) == shortcut.modifiers) {
+    qCInfo(lcApp, "key trigger fired");
     onTrigger_(Fire{false, event.time, event.time});
   }
 }

@@ -10,7 +10,8 @@ void SavedSentence::describe(store::Entity<SavedSentence>& e) {
       .field("createdAt", &SavedSentence::createdAt)
       .field("translation", &SavedSentence::translation)
       .field("sourceData", &SavedSentence::sourceData)
-      .index(&SavedSentence::key);
+      .index(&SavedSentence::key)
+      .index(&SavedSentence::createdAt);  // the week's saved sentences in the tray panel
 }
 
 SavedSentence::SavedSentence() = default;

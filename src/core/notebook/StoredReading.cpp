@@ -44,7 +44,9 @@ void StoredReading::describe(store::Entity<StoredReading>& e) {
       .field("syncedFingerprint", &StoredReading::syncedFingerprint)
       .field("seriesID", &StoredReading::seriesID)
       .field("partIndex", &StoredReading::partIndex)
-      .field("partCount", &StoredReading::partCount);
+      .field("partCount", &StoredReading::partCount)
+      // The reading to continue: the unfinished one opened last.
+      .index(&StoredReading::finishedAt, &StoredReading::lastOpenedAt);
 }
 
 StoredReading::StoredReading() = default;

@@ -88,7 +88,9 @@ void Word::describe(store::Entity<Word>& e) {
       // the whole notebook.
       .computed("lemmaKey", &Word::lemmaKey)
       .index(&Word::lemma)
-      .index(&Word::lemmaKey);
+      .index(&Word::lemmaKey)
+      // The week's saved words in the tray panel, counted by first capture.
+      .index(&Word::firstCapturedAt);
 }
 
 QString Word::lemmaKey() const { return lemma.toLower(); }

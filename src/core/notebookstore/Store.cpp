@@ -35,16 +35,9 @@ std::unique_ptr<Store> Store::open(const QString& path, Services services, QStri
   registerNotebookTypes(*container);
   if (!container->open(path, error)) return nullptr;
   std::unique_ptr<Store> store(new Store(std::move(container), std::move(services)));
-  // The clean-ups write, so they wait for the file's check too.
-  store->container_->onChecked([self = store.get()](bool passed) {
-    if (!passed) {
-      emit self->damaged(self->container_->damage());
-      return;
-    }
-    self->scrubPrivateTitles();
-    self->dropInvisibleLookups();
-    self->startHandwritingCleanup();
-  });
+  store->scrubPrivateTitles();
+  store->dropInvisibleLookups();
+  store->startHandwritingCleanup();
   return store;
 }
 
@@ -249,8 +242,17 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
   }
 }
 
+bool Store::mayRunOneTimePass() {
+  // What a pass reads of a damaged file may be missing, and it would be
+  // marked done on it: it waits for the file's check and runs on a whole file.
+  QString why;
+  if (container_->mayWrite(&why)) return true;
+  qCWarning(lcApp, "store: one-time pass left for later: %s", qUtf8Printable(why));
+  return false;
+}
+
 void Store::scrubPrivateTitles() {
-  if (services_.defaults.value(DefaultsKeys::privateTitlesScrubbed)) return;
+  if (services_.defaults.value(DefaultsKeys::privateTitlesScrubbed) || !mayRunOneTimePass()) return;
   store::Context& ctx = context();
   for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
     if (!lookup->sourceData) continue;
@@ -272,18 +274,18 @@ void Store::scrubPrivateTitles() {
       });
     }
   }
-  ctx.save();
-  services_.defaults.set(DefaultsKeys::privateTitlesScrubbed, true);
+  // Marked done only once written: a save refused (a damaged file) leaves
+  // it for the next start.
+  if (ctx.save()) services_.defaults.set(DefaultsKeys::privateTitlesScrubbed, true);
 }
 
 void Store::dropInvisibleLookups() {
-  if (services_.defaults.value(DefaultsKeys::invisibleLookupsDropped)) return;
+  if (services_.defaults.value(DefaultsKeys::invisibleLookupsDropped) || !mayRunOneTimePass()) return;
   store::Context& ctx = context();
   for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
     if (!visibleText(lookup->text)) ctx.remove(lookup);
   }
-  ctx.save();
-  services_.defaults.set(DefaultsKeys::invisibleLookupsDropped, true);
+  if (ctx.save()) services_.defaults.set(DefaultsKeys::invisibleLookupsDropped, true);
 }
 
 }  // namespace dravin

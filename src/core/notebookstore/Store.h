@@ -74,10 +74,9 @@ class Store : public QObject {
   // The application's file, $XDG_DATA_HOME/Dravin/Notebook.store.
   static QString defaultPath();
 
-  // Opens the store at `path`. Null, with the reason, when the file cannot
-  // be opened. The file is checked after opening (saves wait for it); once
-  // it passed, the one-time clean-ups run, and when it failed `damaged`
-  // tells why. `fault` goes to the container (tests fail saves with it).
+  // Opens the store at `path`, running the one-time clean-ups. Null, with
+  // the reason, when the file cannot be opened. `fault` goes to the
+  // container (tests fail saves with it).
   static std::unique_ptr<Store> open(const QString& path, Services services, QString* error,
                                      store::SaveFault* fault = nullptr);
   ~Store() override;
@@ -107,9 +106,6 @@ class Store : public QObject {
  signals:
   // After each successful save: the record types that changed.
   void changed(const QStringList& typeNames);
-  // The file's check after opening found it damaged: nothing was or will be
-  // written to it. `message` names the file and what was found.
-  void damaged(const QString& message);
 
  private:
   Store(std::unique_ptr<store::Container> container, Services services);
@@ -126,6 +122,7 @@ class Store : public QObject {
                            const std::shared_ptr<Capture>& capture, const QDateTime& now);
   // After the save: analytics, a sync run, and the definition of a word that has none.
   void announceCapture(const store::Ref<Word>& word, const QString& input, bool isMerge);
+  bool mayRunOneTimePass();
   void scrubPrivateTitles();
   void dropInvisibleLookups();
   void startHandwritingCleanup();

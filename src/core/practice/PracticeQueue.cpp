@@ -24,20 +24,25 @@ TodayQueue PracticeQueue::queue(const std::vector<store::Ref<Word>>& words,
                                 const std::vector<store::Ref<StoredReading>>& readings,
                                 const std::vector<store::Ref<StoredReflection>>& reflections,
                                 const std::vector<store::Ref<ReviewTrack>>& tracks) const {
-  TodayQueue::Input input;
+  TodayQueue::Input input = settings();
   input.words = words;
   input.readings = readings;
   input.reflections = reflections;
   input.tracks = tracks;
-  input.canSpeak = speech_.supportsOnDevice(languages_.capture().code());
   asks_ = context_.fetch(store::Fetch<StoredAsk>{});  // a failed read gives none
   input.asks = asks_;
+  return TodayQueue::build(input);
+}
+
+TodayQueue::Input PracticeQueue::settings() const {
+  TodayQueue::Input input;
+  input.canSpeak = speech_.supportsOnDevice(languages_.capture().code());
   input.paused = ReviewPause::active(defaults_, clock_());
   input.language = learningLanguage();
   input.nativeLanguage = languages_.definition().code();
   input.now = clock_();
   input.calendar = calendar_;
-  return TodayQueue::build(input);
+  return input;
 }
 
 }  // namespace dravin

@@ -38,6 +38,10 @@ class PracticeQueue {
                    const std::vector<store::Ref<StoredReflection>>& reflections,
                    const std::vector<store::Ref<ReviewTrack>>& tracks) const;
 
+  // Everything the queue builder is given besides the records (and the
+  // questions): read here, on the GUI thread, for a build elsewhere.
+  TodayQueue::Input settings() const;
+
   // The learning language as practice passes it: zh and yue codes whole,
   // others their base code.
   QString learningLanguage() const;

@@ -539,6 +539,21 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
   return TodayQueue{interleave(std::move(recall), std::move(picked))};
 }
 
+bool TodayQueue::recallsToday(const store::Ref<Word>& word, const std::vector<store::Ref<Word>>& others,
+                              const QString& language, const QDateTime& now, const Calendar& calendar) {
+  Input in;
+  in.words = others;
+  in.words.push_back(word);
+  in.language = language;
+  const Sources sources = sourcesOf(in, LearnerLanguage::key(language));
+  if (std::find(sources.recall.begin(), sources.recall.end(), word) == sources.recall.end()) return false;
+  if (ReviewScheduler::queue({word}, now, 1, calendar).empty()) return false;
+  // A phrase's cloze is tried first and the meanings after: the meanings
+  // alone settle that a question is made.
+  QRandomGenerator random(1);
+  return Choices::meanings(*word, ChoicePool(sources.recall), random).has_value();
+}
+
 std::optional<std::pair<qsizetype, qsizetype>> findIgnoringCaseAndAccents(const QString& text, const QString& pattern) {
   if (text.isEmpty() || pattern.isEmpty()) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;

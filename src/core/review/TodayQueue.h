@@ -55,6 +55,15 @@ struct TodayQueue {
   // Reads the records, never writes them.
   static TodayQueue build(const Input& input, QRandomGenerator& random = *QRandomGenerator::global());
 
+  // Whether `word` on its own gives build() a recall question today,
+  // whatever else the notebook holds: a word or phrase of `language`, due
+  // before tomorrow and with a meaning, whose question finds its three
+  // other meanings among `others` (a few words of the notebook; the whole
+  // notebook only holds more). Lets a save of one word settle whether
+  // practice is due without building the queue.
+  static bool recallsToday(const store::Ref<Word>& word, const std::vector<store::Ref<Word>>& others,
+                           const QString& language, const QDateTime& now, const Calendar& calendar);
+
   int count(ReviewFamily family) const;
   bool isEmpty() const { return items.empty(); }
 

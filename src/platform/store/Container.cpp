@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <set>
 
@@ -19,20 +20,10 @@ std::string sqlName(const std::string& name) { return "\"" + name + "\""; }
 // through the log stays cheap.
 constexpr int kCheckpointPages = 1000;
 // The log's bound: past it a checkpoint waits briefly for the saves, so that
-// the log starts over however fast they come.
+// a burst of saves cannot grow the log without end.
 constexpr int kLogBoundPages = 4000;
-// What a log that starts over is cut back to.
+// What of the log's file is kept once it has been copied and emptied.
 constexpr qint64 kLogKeptBytes = 4 * 1024 * 1024;
-
-// The first text of the first row of `sql`; empty without one.
-QString text(Database& db, const std::string& sql) {
-  Statement* st = db.prepare(sql);
-  if (st == nullptr || !st->step()) return QString();
-  const StoredValue value = st->column(0);
-  st->reset();
-  const QString* text = std::get_if<QString>(&value);
-  return text ? *text : QString();
-}
 
 }  // namespace
 
@@ -42,22 +33,11 @@ Container::~Container() { close(); }
 
 bool Container::close(QString* error) {
   bool saved = true;
-  if (context_ && check_.state() == IntegrityCheck::State::Running) {
-    // Changes held for the check are written once it passes; with none,
-    // closing does not wait for it.
-    if (context_->hasChanges())
-      check_.wait(std::chrono::minutes(5));
-    else
-      check_.cancel();
-  }
-  check_.cancel();
-  deliverCheck(false);
   if (context_) {
     // Nothing pending is dropped: every change not saved yet (and, in case
     // one was written without an edit, the one full look at the held
-    // records finds it) is written now, or the failure is told. Nothing
-    // is ever written to a damaged file.
-    if (!damaged_ && !context_->saveAll()) {
+    // records finds it) is written now, or the failure is told.
+    if (!context_->saveAll()) {
       saved = false;
       const QString why = context_->lastError();
       qCCritical(lcApp, "store: changes not saved yet could not be written when %s closed: %s", qUtf8Printable(path_),
@@ -66,6 +46,10 @@ bool Container::close(QString* error) {
     }
     context_.reset();
   }
+  check_.stop();
+  // A file not known to be whole is left as it is: not even what is left
+  // of the log is copied into it.
+  if (check_.wait(0) != IntegrityCheck::Outcome::Passed) db_.leaveFileAsIs();
   db_.onWalCommit(nullptr);
   checkpointer_.stop();
   // The last connection to close copies what is left of the log.
@@ -78,102 +62,6 @@ const EntityInfo* Container::entityFor(std::type_index type) const {
     if (e->type == type) return e.get();
   }
   return nullptr;
-}
-
-bool Container::schemaIsCurrent() {
-  std::set<std::string> indexes;
-  Statement* listed = db_.prepare("SELECT name FROM sqlite_master WHERE type = 'index'");
-  if (listed == nullptr) return false;
-  while (listed->step()) indexes.insert(std::get<QString>(listed->column(0)).toStdString());
-  listed->reset();
-  Statement* info = db_.prepare("SELECT name FROM pragma_table_info(?)");
-  if (info == nullptr) return false;
-  for (const auto& e : entities_) {
-    std::set<std::string> columns;
-    info->bind(1, QString::fromStdString(e->name));
-    while (info->step()) columns.insert(std::get<QString>(info->column(0)).toStdString());
-    info->reset();
-    if (columns.empty()) return false;
-    for (const auto& f : e->fields)
-      if (columns.count(f.name) == 0) return false;
-    for (const auto& r : e->toOnes)
-      if (columns.count(r.name) == 0 || indexes.count(e->name + "_" + r.name) == 0) return false;
-    for (const auto& index : e->indexes) {
-      std::string name = e->name;
-      for (const auto& field : index) name += "_" + field;
-      if (indexes.count(name) == 0) return false;
-    }
-  }
-  return true;
-}
-
-Container::Check Container::check() const {
-  switch (check_.state()) {
-    case IntegrityCheck::State::Idle:
-      return held_ ? Check::Running : Check::Passed;
-    case IntegrityCheck::State::Running:
-      return Check::Running;
-    case IntegrityCheck::State::Passed:
-      return delivered_ ? Check::Passed : Check::Running;
-    case IntegrityCheck::State::Failed:
-      return delivered_ ? Check::Failed : Check::Running;
-  }
-  return Check::Running;
-}
-
-void Container::onChecked(std::function<void(bool passed)> done) {
-  if (!held_ || delivered_) {
-    done(!damaged_);
-    return;
-  }
-  checked_.push_back(std::move(done));
-}
-
-bool Container::waitForCheck(std::chrono::milliseconds limit) {
-  if (check_.state() == IntegrityCheck::State::Running && !check_.wait(limit)) return false;
-  deliverCheck(true);
-  return !held_;
-}
-
-void Container::deliverCheck(bool notify) {
-  if (delivered_ || !held_) return;
-  const IntegrityCheck::State state = check_.state();
-  if (state != IntegrityCheck::State::Passed && state != IntegrityCheck::State::Failed) return;
-  delivered_ = true;
-  if (state == IntegrityCheck::State::Failed) {
-    // Nothing is written to it, now or when it closes: what is left of the
-    // learner's notebook stays as it is for a repair.
-    db_.leaveFileAsIs();
-    damaged_ = true;
-    damage_ = QStringLiteral("%1 is damaged and was left untouched: %2").arg(path_, check_.problem());
-    qCWarning(lcApp, "store: %s", qUtf8Printable(damage_));
-  } else {
-    held_ = false;
-    startCheckpoints();
-    // What was asked to be saved while the check ran.
-    if (context_) context_->save();
-  }
-  const auto checked = std::exchange(checked_, {});
-  if (notify)
-    for (const auto& done : checked) done(!damaged_);
-}
-
-void Container::startCheckpoints() {
-  // Saves on the GUI thread never copy the log into the file: a thread of
-  // the store's own does. Without it SQLite's own checkpoints stay on.
-  QString why;
-  if (checkpointer_.start(path_, kCheckpointPages, kLogBoundPages, &why)) {
-    db_.onWalCommit([this](int pages) {
-      // The last resort, should the checkpointer's thread fall behind for
-      // good: the save that doubled the bound copies the log itself.
-      if (pages >= 2 * kLogBoundPages)
-        db_.copyLogIntoFile();
-      else
-        checkpointer_.walGrew(pages);
-    });
-  } else {
-    qCWarning(lcApp, "store: checkpoints stay with the saves: %s", qUtf8Printable(why));
-  }
 }
 
 bool Container::consumeInjectedFailure() {
@@ -320,6 +208,31 @@ bool Container::createSchema(QString* error) {
   return true;
 }
 
+bool Container::upgradeSchema(qint64 version, QString* error) {
+  QString why;
+  const QString& path = path_;
+  auto failed = [&](const QString& message) {
+    *error = message;
+    return false;
+  };
+  if (!db_.exec("BEGIN IMMEDIATE", &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  if (!createSchema(&why)) {
+    db_.exec("ROLLBACK");
+    return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
+  }
+  for (qint64 v = version; v < schemaVersion(); ++v) {
+    if (!migrations_[size_t(v)](db_, &why)) {
+      db_.exec("ROLLBACK");
+      return failed(QStringLiteral("cannot upgrade %1 to format %2: %3").arg(path).arg(v + 1).arg(why));
+    }
+  }
+  if (!db_.exec("PRAGMA user_version = " + std::to_string(schemaVersion()), &why) || !db_.exec("COMMIT", &why)) {
+    db_.exec("ROLLBACK");
+    return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
+  }
+  return true;
+}
+
 bool Container::open(const QString& path, QString* error) {
   QString why;
   auto failed = [&](const QString& message) {
@@ -330,70 +243,167 @@ bool Container::open(const QString& path, QString* error) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     return failed(QStringLiteral("cannot create the folder of %1").arg(path));
   }
+  check_.reset();
+  readOnly_ = false;
   if (!db_.open(path, &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
-  if (!resolveRelationships(&why)) return failed(why);
-  // A damaged file is never written to, not even its journal mode: what is
-  // left of the learner's notebook stays as it is for a repair, instead of
-  // being built on and written over. A file that opening writes to (a new
-  // one, an older format, another journal mode) is checked first; any other
-  // opens at once and is checked on a connection of its own, every save
-  // held until the check has passed.
-  const QString journal = text(db_, "PRAGMA journal_mode");
-  const qint64 version = db_.scalar("PRAGMA user_version", -1);
-  if (version < 0) return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, db_.lastError()));
-  const bool writes = journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 || version < schemaVersion() ||
-                      !schemaIsCurrent();
-  if (writes && !db_.integrityCheck(&why)) {
+  path_ = path;
+  // A damaged file is refused before anything is written to it, not even
+  // its journal mode: what is left of the learner's notebook stays as it is
+  // for a repair, instead of being built on and written over. The check
+  // reads the whole file: where opening writes nothing (the usual case) it
+  // runs beside the application instead, and saves wait for it.
+  const bool writesNothing = schemaIsCurrent();
+  if (!writesNothing && !db_.integrityCheck(&why)) {
     db_.leaveFileAsIs();
-    return failed(QStringLiteral("%1 is damaged and was left untouched: %2").arg(path, why));
+    return failed(damageMessage(why));
   }
-  if ((writes && !db_.exec("PRAGMA journal_mode = WAL", &why)) || !db_.exec("PRAGMA foreign_keys = ON", &why) ||
+  if (!db_.exec("PRAGMA journal_mode = WAL", &why) || !db_.exec("PRAGMA foreign_keys = ON", &why) ||
       !db_.exec("PRAGMA synchronous = NORMAL", &why) ||
       // Pages are copied from the system's file cache into a small page
       // cache of SQLite's, not mapped into the process: every mapped page a
       // read touched stays resident (45 MiB after reading 100,000 words),
       // while copying them reads as fast (bench_store, bench_review_queue).
       !db_.exec("PRAGMA cache_size = -2048", &why) || !db_.exec("PRAGMA mmap_size = 0", &why) ||
-      // A log that starts over after a burst is cut back to this size.
       !db_.exec("PRAGMA journal_size_limit = " + std::to_string(kLogKeptBytes), &why)) {
     return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, why));
   }
+  const qint64 version = db_.scalar("PRAGMA user_version", -1);
+  if (version < 0) return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, db_.lastError()));
   if (version > schemaVersion()) {
     return failed(QStringLiteral("%1 was written by a newer version of Dravin (format %2; this version reads up to %3)")
                       .arg(path)
                       .arg(version)
                       .arg(schemaVersion()));
   }
-  if (writes) {
-    if (!db_.exec("BEGIN IMMEDIATE", &why)) return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
-    if (!createSchema(&why)) {
-      db_.exec("ROLLBACK");
-      return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
-    }
-    for (qint64 v = version; v < schemaVersion(); ++v) {
-      if (!migrations_[size_t(v)](db_, &why)) {
-        db_.exec("ROLLBACK");
-        return failed(QStringLiteral("cannot upgrade %1 to format %2: %3").arg(path).arg(v + 1).arg(why));
+  if (!resolveRelationships(&why)) return failed(why);
+  // Setting the format's number again would write the file's first page.
+  if (!writesNothing && !upgradeSchema(version, &why)) return failed(why);
+  // Saves on the GUI thread never copy the log into the file: a thread of
+  // the store's own does. Without it SQLite's own checkpoints stay on.
+  if (checkpointer_.start(path, kCheckpointPages, kLogBoundPages, &why)) {
+    db_.onWalCommit([this](int pages) {
+      // The last resort, should the checkpointer's thread fall behind for
+      // good: the save that doubled the bound copies the log itself.
+      if (pages >= 2 * kLogBoundPages) {
+        db_.copyLogIntoFile();
+      } else {
+        checkpointer_.walGrew(pages);
       }
-    }
-    if (!db_.exec("PRAGMA user_version = " + std::to_string(schemaVersion()), &why) || !db_.exec("COMMIT", &why)) {
-      db_.exec("ROLLBACK");
-      return failed(QStringLiteral("cannot prepare %1: %2").arg(path, why));
-    }
+    });
+  } else {
+    qCWarning(lcApp, "store: checkpoints stay with the saves: %s", qUtf8Printable(why));
   }
-  path_ = path;
   context_.reset(new Context(*this));
   for (const auto& e : entities_) {
     context_->live(*e).nextId = db_.scalar("SELECT COALESCE(MAX(\"id\"), 0) FROM " + sqlName(e->name), 0) + 1;
   }
-  held_ = !writes;
-  delivered_ = false;
-  damaged_ = false;
-  if (held_) {
-    // The result reaches the GUI thread through its event loop.
-    check_.start(path, [this] { QMetaObject::invokeMethod(&notifier_, [this] { deliverCheck(true); }, Qt::QueuedConnection); });
-  } else {
-    startCheckpoints();
+  if (writesNothing) {
+    check_.start(path, [this, context = QPointer<Context>(context_.get())](IntegrityCheck::Outcome outcome) {
+      if (outcome != IntegrityCheck::Outcome::Failed || !context) return;
+      // Told on the GUI thread; dropped with the context when the store
+      // closes first (closing stops the check before the context goes).
+      QMetaObject::invokeMethod(
+          context.data(),
+          [this] {
+            QString problem;
+            check_.wait(0, &problem);
+            const QString why = damageMessage(problem);
+            qCCritical(lcApp, "store: %s", qUtf8Printable(why));
+            if (onDamaged_) onDamaged_(why);
+          },
+          Qt::QueuedConnection);
+    });
+  }
+  return true;
+}
+
+QString Container::damageMessage(const QString& problem) const {
+  return QStringLiteral("%1 is damaged and was left untouched: %2").arg(path_, problem);
+}
+
+IntegrityCheck::Outcome Container::checkOutcome(int ms, QString* damage) {
+  QString problem;
+  const IntegrityCheck::Outcome outcome = check_.wait(ms, &problem);
+  if (damage != nullptr && outcome == IntegrityCheck::Outcome::Failed) *damage = damageMessage(problem);
+  return outcome;
+}
+
+bool Container::openForReading(const QString& path, QString* error) {
+  QString why;
+  auto failed = [&](const QString& message) {
+    if (error) *error = message;
+    db_.close();
+    return false;
+  };
+  check_.reset();
+  readOnly_ = true;
+  path_ = path;
+  if (!db_.open(path, &why, Database::Access::ReadOnly)) {
+    return failed(QStringLiteral("cannot open %1: %2").arg(path, why));
+  }
+  if (!db_.exec("PRAGMA cache_size = -2048", &why) || !db_.exec("PRAGMA mmap_size = 0", &why)) {
+    return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, why));
+  }
+  if (!schemaIsCurrent()) return failed(QStringLiteral("%1 is not in this version's format").arg(path));
+  if (!resolveRelationships(&why)) return failed(why);
+  context_.reset(new Context(*this));
+  return true;
+}
+
+bool Container::mayWrite(QString* why) {
+  if (readOnly_) {
+    *why = QStringLiteral("%1 is open for reading only").arg(path_);
+    return false;
+  }
+  QString damage;
+  switch (checkOutcome(kCheckWaitMs, &damage)) {
+    case IntegrityCheck::Outcome::Passed:
+      return true;
+    case IntegrityCheck::Outcome::Failed:
+      *why = damage;
+      return false;
+    case IntegrityCheck::Outcome::Running:
+      *why = QStringLiteral("%1 is still being checked").arg(path_);
+      return false;
+  }
+  return false;
+}
+
+bool Container::schemaIsCurrent() {
+  if (db_.scalar("PRAGMA user_version", -1) != schemaVersion()) return false;
+  Statement* mode = db_.prepare("PRAGMA journal_mode");
+  if (mode == nullptr || !mode->step()) return false;
+  const StoredValue journal = mode->column(0);
+  mode->reset();
+  if (!std::holds_alternative<QString>(journal) || std::get<QString>(journal).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+    return false;
+  }
+  std::set<std::string> names;
+  Statement* schema = db_.prepare("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')");
+  if (schema == nullptr) return false;
+  while (schema->step()) names.insert(std::get<QString>(schema->column(0)).toStdString());
+  const bool read = schema->ok();
+  schema->reset();
+  if (!read) return false;
+  Statement* info = db_.prepare("SELECT name FROM pragma_table_info(?)");
+  if (info == nullptr) return false;
+  for (const auto& e : entities_) {
+    if (names.count(e->name) == 0) return false;
+    std::set<std::string> columns;
+    info->bind(1, QString::fromStdString(e->name));
+    while (info->step()) columns.insert(std::get<QString>(info->column(0)).toStdString());
+    info->reset();
+    for (const auto& f : e->fields) {
+      if (columns.count(f.name) == 0) return false;
+    }
+    for (const auto& r : e->toOnes) {
+      if (columns.count(r.name) == 0 || names.count(e->name + "_" + r.name) == 0) return false;
+    }
+    for (const auto& index : e->indexes) {
+      std::string name = e->name;
+      for (const auto& field : index) name += "_" + field;
+      if (names.count(name) == 0) return false;
+    }
   }
   return true;
 }

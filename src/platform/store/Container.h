@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -25,15 +23,6 @@ namespace dravin::store {
 // column is added when the file opens. Changes that adding cannot express go
 // in ordered migrations; `PRAGMA user_version` counts the ones applied, and a
 // file that counts more than this build knows is refused.
-//
-// A damaged file is never written to. A file that opening writes to (a new
-// one, an older format) is checked whole before; any other opens at the
-// cost of a bare open and is checked right after on a connection of its
-// own (`check()`), every save held meanwhile (it returns false and keeps
-// the changes pending; they are written once the check has passed). A
-// failed check leaves the file as it was, refuses every save and closes
-// without a checkpoint; `onChecked` tells the owner, which ends the
-// application.
 class Container {
  public:
   using Migration = std::function<bool(Database&, QString* error)>;
@@ -60,21 +49,29 @@ class Container {
 
   // Opens (creating the folder and file when needed) and brings the schema
   // up to date. False with a one-line description on failure.
+  //
+  // A damaged file is never written to. A file whose schema needs work is
+  // checked (SQLite's quick check) before anything is written; one that
+  // needs none opens at once and is checked on a second, read-only
+  // connection beside the application, every save waiting until the check
+  // has passed (mayWrite) and failing once it has failed.
   bool open(const QString& path, QString* error);
-
-  enum class Check { Running, Passed, Failed };
-  // The file's check after opening, as the GUI thread knows it.
-  Check check() const;
-  // True while saves wait for the check.
-  bool savesHeld() const { return held_ || damaged_; }
-  // The one-line description of the damage, once the check failed.
-  QString damage() const { return damage_; }
-  // Calls `done` on the GUI thread when the check has ended (at once when
-  // it has already), with whether the file passed.
-  void onChecked(std::function<void(bool passed)> done);
-  // Waits up to `limit` for the check and delivers its result; true when
-  // it passed.
-  bool waitForCheck(std::chrono::milliseconds limit);
+  // Opens a file this build wrote for reading only, on whatever thread
+  // then uses the container alone: no schema work, no check, no saves (a
+  // save fails). For reading much beside the GUI thread. False with a
+  // one-line description when the file cannot be read as it is.
+  bool openForReading(const QString& path, QString* error);
+  // Whether the file may be written: waits for its check when that is
+  // still under way (at most kCheckWaitMs). False with the reason when the
+  // check failed or did not end in time.
+  bool mayWrite(QString* why);
+  static constexpr int kCheckWaitMs = 60 * 1000;
+  // Waits at most `ms` for the check of the file; with the one-line
+  // description of the damage when it failed.
+  IntegrityCheck::Outcome checkOutcome(int ms, QString* damage = nullptr);
+  // Called on the GUI thread when the check beside the application finds
+  // the file damaged, with the one-line description `open` gives for it.
+  void setOnDamaged(std::function<void(const QString& why)> onDamaged) { onDamaged_ = std::move(onDamaged); }
   bool isOpen() const { return db_.isOpen(); }
   // Saves every pending change and closes the file (the destructor does
   // the same). False, with the reason logged and in `error`, when the
@@ -94,11 +91,14 @@ class Container {
   friend class Context;
   bool resolveRelationships(QString* error);
   bool createSchema(QString* error);
-  bool consumeInjectedFailure();
+  // Whether createSchema has nothing to add (every table, column and index
+  // is there): read from the schema alone, writing nothing.
   bool schemaIsCurrent();
-  // Acts on the check's result once; `notify`: tells the `onChecked` callers.
-  void deliverCheck(bool notify);
-  void startCheckpoints();
+  // Adds what the schema lacks and runs the migrations from `version`, in
+  // one transaction. False with a one-line description.
+  bool upgradeSchema(qint64 version, QString* error);
+  QString damageMessage(const QString& problem) const;
+  bool consumeInjectedFailure();
 
   QString path_;
   Database db_;
@@ -108,13 +108,8 @@ class Container {
   std::unique_ptr<Context> context_;
   SaveFault* fault_;
   IntegrityCheck check_;
-  // Where the check's result is delivered, on the GUI thread.
-  QObject notifier_;
-  std::vector<std::function<void(bool)>> checked_;
-  bool held_ = false;
-  bool delivered_ = false;
-  bool damaged_ = false;
-  QString damage_;
+  std::function<void(const QString&)> onDamaged_;
+  bool readOnly_ = false;
 };
 
 }  // namespace dravin::store

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/logging/Log.h"
 #include "platform/store/Container.h"
@@ -61,6 +62,13 @@ void appendWhere(const EntityInfo& entity, const std::vector<Context::Match>& co
 }
 
 }  // namespace
+
+const SavedRecords::Table* SavedRecords::find(std::type_index type) const {
+  for (const auto& table : tables_) {
+    if (table.entity->type == type) return &table;
+  }
+  return nullptr;
+}
 
 Context::Context(Container& container)
     : container_(container), live_(container.entities().size()), selectPrefixes_(container.entities().size()) {}
@@ -788,13 +796,6 @@ bool Context::save() {
     if (touched) settleTouched();
     return true;
   }
-  if (container_.savesHeld()) {
-    // Until the file's check has passed nothing is written; the changes
-    // stay pending and are written when it has.
-    lastError_ = container_.damage().isEmpty() ? QStringLiteral("held until the file's check has passed")
-                                               : container_.damage();
-    return false;
-  }
 
   Database& db = container_.db_;
   QString error;
@@ -804,8 +805,10 @@ bool Context::save() {
     qCWarning(lcApp, "store: save failed, changes kept for the next save: %s", qUtf8Printable(why));
     return false;
   };
+  // Nothing is written to a file that is not known to be whole.
+  // A log past its bound is copied into the file before it grows further.
   container_.checkpointer_.beforeWrite();
-  if (!db.exec("BEGIN IMMEDIATE", &error)) {
+  if (!container_.mayWrite(&error) || !db.exec("BEGIN IMMEDIATE", &error)) {
     lastError_ = error;
     qCWarning(lcApp, "store: save failed, changes kept for the next save: %s", qUtf8Printable(error));
     return false;
@@ -870,21 +873,31 @@ bool Context::save() {
 
   QStringList changed;
   std::vector<RecordPtr> written;
+  auto report = std::make_unique<SavedRecords>();
   for (auto& w : plan) {
     Live& l = live(*w.entity);
+    SavedRecords::Table table{w.entity, {}, {}, w.updates.size()};
     for (auto& write : w.inserts) {
       takeFingerprint(*write.record);
       write.record->saved_ = true;
       write.record->touched_ = false;
       written.push_back(write.record);
+      table.written.push_back(write.record);
     }
-    for (auto& write : w.updates) takeFingerprint(*write.record);
+    for (auto& write : w.updates) {
+      takeFingerprint(*write.record);
+      table.written.push_back(write.record);
+    }
     for (const auto& r : w.deletes) {
       r->saved_ = false;
       l.byId.erase(r->id_);
+      table.deleted.push_back(r->id_);
     }
     if (!w.inserts.empty() || !w.updates.empty() || !w.deletes.empty()) {
       changed << QString::fromStdString(w.entity->name);
+      std::sort(table.written.begin(), table.written.end(),
+                [](const RecordPtr& a, const RecordPtr& b) { return a->id_ < b->id_; });
+      report->tables_.push_back(std::move(table));
     }
     l.inserted.clear();
     l.deleted.clear();
@@ -895,12 +908,28 @@ bool Context::save() {
   settleTouched();
   relinked_.clear();
   lastError_.clear();
+  // The report goes before the records no one holds are let go.
+  if (!changed.isEmpty()) emit recordsSaved(*report);
+  report.reset();
   dropUnreferenced(std::move(written));
   emit saved(changed);
   return true;
 }
 
+void Context::forgetUnheld() {
+  // Letting a record go can let go of the last hold on others (its to-many
+  // lists): sweeps until one keeps as many as the last.
+  size_t kept = std::numeric_limits<size_t>::max();
+  for (;;) {
+    size_t now = 0;
+    for (auto& l : live_) now += release(l);
+    if (now >= kept) break;
+    kept = now;
+  }
+}
+
 bool Context::saveAll() {
+  forgetUnheld();
   const std::vector<Record*> missed = untrackedEdits(nullptr);
   if (!missed.empty()) {
     qCWarning(lcApp, "store: %zu records were written without an edit; saving them", missed.size());

@@ -20,6 +20,50 @@ namespace dravin::store {
 
 class Container;
 
+// What one successful save wrote: for each record type it changed, the
+// records it inserted or updated and the row ids it deleted. Handed to
+// Context::recordsSaved's listeners while the save finishes, so that what
+// follows a save can look at the records it changed instead of reading a
+// table again.
+class SavedRecords {
+ public:
+  // The records of type T the save inserted or updated, in row order.
+  template <class T>
+  std::vector<Ref<T>> written() const {
+    std::vector<Ref<T>> out;
+    if (const Table* table = find(std::type_index(typeid(T)))) {
+      out.reserve(table->written.size());
+      for (const auto& r : table->written) out.push_back(Ref<T>(std::static_pointer_cast<T>(r)));
+    }
+    return out;
+  }
+  // The row ids of the records of type T the save deleted.
+  template <class T>
+  std::vector<qint64> deleted() const {
+    const Table* table = find(std::type_index(typeid(T)));
+    return table ? table->deleted : std::vector<qint64>{};
+  }
+  // How many records of type T it updated (the others it wrote it inserted).
+  template <class T>
+  size_t updated() const {
+    const Table* table = find(std::type_index(typeid(T)));
+    return table ? table->updated : 0;
+  }
+  // Whether it wrote or deleted a record of the type.
+  bool touches(std::type_index type) const { return find(type) != nullptr; }
+
+ private:
+  friend class Context;
+  struct Table {
+    const EntityInfo* entity;
+    std::vector<RecordPtr> written;
+    std::vector<qint64> deleted;
+    size_t updated = 0;
+  };
+  const Table* find(std::type_index type) const;
+  std::vector<Table> tables_;
+};
+
 // The one place records live while the process uses them: identity (one
 // object per row), insert, delete, fetch, count and save. GUI thread only.
 //
@@ -125,7 +169,9 @@ class Context : public QObject {
   const EntityInfo& entityFor(std::type_index type) const;
 
  signals:
-  // After each successful save that wrote something: the tables that changed.
+  // After each successful save that wrote something: the records it wrote,
+  // then the tables that changed.
+  void recordsSaved(const SavedRecords& records);
   void saved(const QStringList& typeNames);
 
  public:
@@ -204,7 +250,11 @@ class Context : public QObject {
   void checkEditsNoted(const EntityInfo* entity) const;
   // When the store closes: notes what was written without an edit (and
   // warns), then saves every pending change. False when the save failed.
+  // The records no one holds any more are let go first, unlooked at, as a
+  // sweep lets them go: a notebook read whole and let go of costs little
+  // to close.
   bool saveAll();
+  void forgetUnheld();
   bool matches(const Record& record, const std::vector<Match>& conditions) const;
   Value currentValue(const Record& record, int column) const;
   bool pendingAffects(const EntityInfo& entity, const std::vector<Match>& conditions,

@@ -2,78 +2,72 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include "platform/store/Sqlite.h"
 
 namespace dravin::store {
 
-void IntegrityCheck::start(const QString& path, std::function<void()> finished) {
-  cancel();
-  std::lock_guard lock(mutex_);
-  state_ = State::Running;
-  problem_.clear();
-  cancelled_ = false;
-  finished_ = std::move(finished);
-  thread_ = std::thread([this, path] { run(path); });
+void IntegrityCheck::start(const QString& path, std::function<void(Outcome)> finished) {
+  stop();
+  {
+    std::lock_guard lock(mutex_);
+    outcome_ = Outcome::Running;
+    problem_.clear();
+    stopping_ = false;
+  }
+  thread_ = std::thread(&IntegrityCheck::run, this, path, std::move(finished));
 }
 
-void IntegrityCheck::run(QString path) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+void IntegrityCheck::run(QString path, std::function<void(Outcome)> finished) {
+  Database db;
   QString problem;
   bool passed = false;
-  if (rc != SQLITE_OK) {
-    problem = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-  } else {
-    // A writer of the main connection holds the file for a moment at most.
-    sqlite3_busy_timeout(db, 2000);
-    bool go = false;
+  if (db.open(path, &problem, Database::Access::ReadOnly)) {
     {
       std::lock_guard lock(mutex_);
-      go = !cancelled_;
-      if (go) db_ = db;
+      db_ = stopping_ ? nullptr : db.handle();
+      if (stopping_) return;
     }
-    if (go) passed = checkIntegrity(db, &problem);
+    passed = db.integrityCheck(&problem);
     std::lock_guard lock(mutex_);
     db_ = nullptr;
+    if (stopping_) return;  // interrupted: no outcome
   }
-  sqlite3_close_v2(db);
-  std::function<void()> finished;
+  db.close();
+  const Outcome outcome = passed ? Outcome::Passed : Outcome::Failed;
   {
     std::lock_guard lock(mutex_);
-    if (cancelled_) return;
-    state_ = passed ? State::Passed : State::Failed;
+    outcome_ = outcome;
     problem_ = problem;
-    finished = finished_;
   }
-  ended_.notify_all();
-  if (finished) finished();
+  done_.notify_all();
+  if (finished) finished(outcome);
 }
 
-IntegrityCheck::State IntegrityCheck::state() const {
-  std::lock_guard lock(mutex_);
-  return state_;
-}
-
-QString IntegrityCheck::problem() const {
-  std::lock_guard lock(mutex_);
-  return problem_;
-}
-
-bool IntegrityCheck::wait(std::chrono::milliseconds limit) {
+IntegrityCheck::Outcome IntegrityCheck::wait(int ms, QString* problem) {
   std::unique_lock lock(mutex_);
-  return ended_.wait_for(lock, limit, [this] { return state_ != State::Running || cancelled_; });
+  done_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return outcome_ != Outcome::Running; });
+  if (problem != nullptr) *problem = problem_;
+  return outcome_;
 }
 
-void IntegrityCheck::cancel() {
+void IntegrityCheck::stop() {
   {
     std::lock_guard lock(mutex_);
-    cancelled_ = true;
+    stopping_ = true;
+    // Safe from any thread while the connection is open: the check ends at
+    // its next step.
     if (db_ != nullptr) sqlite3_interrupt(db_);
   }
-  ended_.notify_all();
   if (thread_.joinable()) thread_.join();
+}
+
+void IntegrityCheck::reset() {
+  stop();
   std::lock_guard lock(mutex_);
-  if (state_ == State::Running) state_ = State::Idle;
+  outcome_ = Outcome::Passed;
+  problem_.clear();
 }
 
 }  // namespace dravin::store

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -12,37 +11,41 @@ struct sqlite3;
 
 namespace dravin::store {
 
-// SQLite's full check of a store file (`checkIntegrity`), run on a thread
-// of its own over a read-only connection of its own, so that opening a
-// large file does not wait for it to be read whole.
+// SQLite's quick check of a store file on a read-only connection and a
+// thread of their own, so that opening a large notebook does not read the
+// whole file first. Whoever writes to the file waits for the outcome
+// (`wait`): a damaged file is refused before anything is written to it.
 class IntegrityCheck {
  public:
-  enum class State { Idle, Running, Passed, Failed };
+  enum class Outcome { Running, Passed, Failed };
 
-  ~IntegrityCheck() { cancel(); }
+  IntegrityCheck() = default;
+  ~IntegrityCheck() { stop(); }
+  IntegrityCheck(const IntegrityCheck&) = delete;
+  IntegrityCheck& operator=(const IntegrityCheck&) = delete;
 
-  // Starts the check of `path`; `finished` is called on the checking thread
-  // once the state is Passed or Failed (not after a cancel).
-  void start(const QString& path, std::function<void()> finished);
-  State state() const;
-  // What the check found, when it failed.
-  QString problem() const;
-  // True once the check has ended within `limit`.
-  bool wait(std::chrono::milliseconds limit);
-  // Interrupts a check under way and ends the thread; the state stays as it was.
-  void cancel();
+  // Starts checking `path`; `finished` is called on the check's thread
+  // once the outcome is known (not when it is stopped).
+  void start(const QString& path, std::function<void(Outcome)> finished);
+  // The outcome, waiting for it at most `ms` milliseconds; with what was
+  // found when the check failed.
+  Outcome wait(int ms, QString* problem = nullptr);
+  // Interrupts a check under way and ends the thread; the outcome stays
+  // Running when it had none.
+  void stop();
+  // Stops and forgets the outcome: nothing to wait for.
+  void reset();
 
  private:
-  void run(QString path);
+  void run(QString path, std::function<void(Outcome)> finished);
 
-  mutable std::mutex mutex_;
-  std::condition_variable ended_;
   std::thread thread_;
-  sqlite3* db_ = nullptr;
-  bool cancelled_ = false;
-  State state_ = State::Idle;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  Outcome outcome_ = Outcome::Passed;  // nothing started: nothing to wait for
   QString problem_;
-  std::function<void()> finished_;
+  sqlite3* db_ = nullptr;  // the check's connection while it runs
+  bool stopping_ = false;
 };
 
 }  // namespace dravin::store

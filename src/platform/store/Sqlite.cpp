@@ -71,10 +71,10 @@ qint64 Statement::columnInt(int index) const { return sqlite3_column_int64(stmt_
 
 Database::~Database() { close(); }
 
-bool Database::open(const QString& path, QString* error) {
+bool Database::open(const QString& path, QString* error, Access access) {
   close();
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int mode = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, mode | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     if (error) *error = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     close();

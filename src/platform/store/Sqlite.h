@@ -56,7 +56,9 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  bool open(const QString& path, QString* error);
+  enum class Access { ReadWrite, ReadOnly };
+  // ReadWrite creates the file when it is missing; ReadOnly never writes.
+  bool open(const QString& path, QString* error, Access access = Access::ReadWrite);
   bool isOpen() const { return db_ != nullptr; }
   void close();
 

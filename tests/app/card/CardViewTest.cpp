@@ -271,6 +271,29 @@ TEST_F(CardViewTest, NoAnswerKeepsTheCardFromResponding) {
   }
 }
 
+// The scene's API server address refuses connections, as the default one
+// does where no server runs.
+TEST_F(CardViewTest, AskWithoutAServerShowsTheFailureAndKeepsTheQuestionAndTheChips) {
+  CardView& v = card(QStringLiteral("house"));
+  model->setSavedWord(true);
+  model->startAsking();
+  QTest::keyClicks(v.askField(), QStringLiteral("Why?"));
+  QTest::keyClick(v.askField(), Qt::Key_Return);
+  ASSERT_TRUE(test::waitUntil([&] { return !model->isAnswering(); }));
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(model->turns().size(), 1u);
+  EXPECT_EQ(model->turns()[0].failed, QString::fromLatin1(CardModel::kAskFailure));
+  bool failureShown = false;
+  for (QLabel* label : v.conversation()->findChildren<QLabel*>()) {
+    failureShown = failureShown || (label->text() == QString::fromLatin1(CardModel::kAskFailure) && label->isVisibleTo(&v));
+  }
+  EXPECT_TRUE(failureShown) << "the failure is shown in the conversation";
+  EXPECT_EQ(v.askField()->text(), QStringLiteral("Why?")) << "the question stays in the field to ask again";
+  EXPECT_TRUE(v.sendButton()->isEnabled());
+  ASSERT_NE(v.suggestions(), nullptr);
+  EXPECT_EQ(v.suggestions()->findChildren<PillButton*>().size(), 4);
+}
+
 TEST_F(CardViewTest, TheSavedWordFollowsItsDefinition) {
   CardView& v = card(QStringLiteral("house"));
   model->save();

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,33 @@ TEST_F(SettingsWindowTest, TheAccessibilityRowFollowsThePermissionLive) {
   EXPECT_EQ(row->text(), QStringLiteral("Allowed"));
   EXPECT_EQ(row->palette().color(QPalette::WindowText), Palette::green());
   EXPECT_EQ(window().width(), SettingsWindow::kWidth);
+}
+
+TEST_F(SettingsWindowTest, EscapeAndCtrlWCloseIt) {
+  const QKeySequence keys[] = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+  for (const QKeySequence& key : keys) {
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 5000));
+    QSignalSpy closed(&window(), &SettingsWindow::closed);
+    QTest::keySequence(window().windowHandle(), key);
+    EXPECT_FALSE(window().isVisible()) << key.toString().toStdString();
+    EXPECT_EQ(closed.count(), 1) << key.toString().toStdString();
+  }
+}
+
+TEST_F(SettingsWindowTest, OpensCentredOnTheWindowItWasOpenedFrom) {
+  QWidget from;
+  from.setGeometry(100, 80, 600, 500);
+  from.show();
+  SettingsWindow settings(SettingsWindow::Parts{state, services.defaults, services.analytics, login});
+  settings.placeOver(&from);
+  EXPECT_LE(std::abs(settings.frameGeometry().center().x() - from.frameGeometry().center().x()), 1);
+  // Taller than the window it came from: kept on the screen.
+  EXPECT_GE(settings.frameGeometry().top(), from.screen()->availableGeometry().top());
+  SettingsWindow alone(SettingsWindow::Parts{state, services.defaults, services.analytics, login});
+  alone.placeOver(nullptr);
+  EXPECT_LE(std::abs(alone.frameGeometry().center().x() - QGuiApplication::primaryScreen()->availableGeometry().center().x()), 1);
 }
 
 }  // namespace

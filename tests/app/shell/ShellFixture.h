@@ -28,6 +28,7 @@
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/autostart/fake/FakeAutostart.h"
+#include "platform/desktopnotify/fake/FakeDesktopNotifier.h"
 #include "platform/updates/fake/FakeUpdater.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
@@ -200,6 +201,7 @@ class ShellScene {
         .windows = *windows,
         .tray = *tray,
         .trayAvailable = trayAvailable,
+        .desktopNotifier = desktopNotifier,
     });
     shell->start();
     return *windows;
@@ -223,6 +225,7 @@ class ShellScene {
   Account account{services.accountParts(sync), nullptr};
   FakeUpdater updater;
   FakeAutostart login;
+  FakeDesktopNotifier desktopNotifier;
   JournalDue due{journal};
   JournalBubble bubble{journal};
   JournalHooks hooks{journal, windows};  // reads the windows made later, at launch

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include "app/shell/LibraryView.h"
@@ -61,8 +63,12 @@ TEST(StartModeOfALaunch, SignInNeededOpensTheWindowAndShowsTheWall) {
 TEST(Launch, RunsItsStepsInOrder) {
   ShellScene shell;
   shell.launch();
-  EXPECT_EQ(shell.journal,
-            (QStringList{"autostart", "sync", "bubble start", "refresh", "developer hooks, main window open"}));
+  EXPECT_EQ(shell.journal, (QStringList{"autostart", "sync", "bubble start", "developer hooks, main window open"}));
+  // The practice-due signal once the window is shown, on the event loop.
+  EXPECT_EQ(shell.due.refreshes, 0);
+  QCoreApplication::processEvents();
+  EXPECT_GE(shell.due.refreshes, 1);
+  EXPECT_TRUE(shell.journal.mid(4).contains(QStringLiteral("refresh")));
   EXPECT_EQ(shell.keyMonitor.installs(), 1) << "the accessibility bus on: the key monitor is installed at once";
   EXPECT_TRUE(shell.trigger->isInstalled());
 }

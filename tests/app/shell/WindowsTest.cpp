@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,6 +73,41 @@ TEST(MainWindow, NewReadingOpensTheDialogOnlyInTheLibrary) {
   EXPECT_FALSE(behindWall.router().newReading()) << "a gate page ignores the command";
 }
 
+// The main window's own size: its default, fitted to the screen.
+QSize ownSize() { return QSize(1080, 700).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()); }
+
+TEST(MainWindow, AFrameIsFittedInsideTheScreen) {
+  struct Case {
+    QRect frame;
+    QRect available;
+    QRect fitted;
+  };
+  const QRect screen(0, 0, 960, 540);
+  const Case cases[] = {
+      {QRect(100, 50, 400, 300), screen, QRect(100, 50, 400, 300)},
+      // Larger than a scaled screen and centred on it: its top-left was off screen.
+      {QRect(-60, -80, 1080, 700), screen, QRect(0, 0, 960, 540)},
+      {QRect(800, 400, 400, 300), screen, QRect(560, 240, 400, 300)},
+      // A panel at the top and a second screen to the right.
+      {QRect(1900, -20, 600, 400), QRect(1920, 32, 1280, 992), QRect(1920, 32, 600, 400)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fittedFrame(c.frame, c.available), c.fitted) << c.frame.x() << "," << c.frame.y();
+}
+
+TEST(MainWindow, OpensInsideTheScreensAvailableArea) {
+  ShellScene shell;
+  Windows& app = shell.launch();
+  settle();
+  ASSERT_TRUE(app.libraryWindow()->isVisible());
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  // The window and its title bar; decorations the window manager adds after
+  // the first show are not known before it.
+  EXPECT_TRUE(available.contains(app.libraryWindow()->geometry()) &&
+              available.contains(app.libraryWindow()->frameGeometry().topLeft()))
+      << app.libraryWindow()->frameGeometry().width() << "x" << app.libraryWindow()->frameGeometry().height() << " at "
+      << app.libraryWindow()->frameGeometry().x() << "," << app.libraryWindow()->frameGeometry().y();
+}
+
 TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndDoesNotComeForward) {
   ShellScene shell(true);
   shell.services.defaults.set(DefaultsKeys::launchedBefore, true);
@@ -80,7 +116,7 @@ TEST(MainWindow, OpenedBehindTakesTheDeveloperSizeAndDoesNotComeForward) {
   shell.journal.clear();
   app.openLibrary(std::nullopt, true, true);
   EXPECT_EQ(app.libraryWindow()->width(), 900);
-  EXPECT_EQ(app.libraryWindow()->height(), 700);
+  EXPECT_EQ(app.libraryWindow()->height(), ownSize().height());
   EXPECT_TRUE(shell.journal.isEmpty()) << shell.journal.join(',').toStdString();
 }
 
@@ -94,11 +130,11 @@ TEST(MainWindow, TheSizeOfTheWindowBehindComesFromTheSwitchesOfADeveloperBuildOn
   const Case cases[] = {
       {"both sides on the command line", {"-dravin-mac-window-width", "900", "-dravin-mac-window-height", "640"}, true,
        QSize(900, 640)},
-      {"a fraction is a number too", {"-dravin-mac-window-height", "610.5"}, true, QSize(1080, 610)},
+      {"a fraction is a number too", {"-dravin-mac-window-height", "610.5"}, true, QSize(ownSize().width(), 610)},
       {"0, below 0 and no number keep the window's own", {"-dravin-mac-window-width", "0", "-dravin-mac-window-height",
-                                                          "wide"}, true, QSize(1080, 700)},
+                                                          "wide"}, true, ownSize()},
       {"a release build ignores them", {"-dravin-mac-window-width", "900", "-dravin-mac-window-height", "640"}, false,
-       QSize(1080, 700)},
+       ownSize()},
   };
   for (const Case& c : cases) {
     ShellScene shell(true, true, c.arguments, c.builtIn);
@@ -113,7 +149,7 @@ TEST(MainWindow, TheSizeOfTheWindowBehindComesFromTheSwitchesOfADeveloperBuildOn
   release.services.defaults.setInteger(DefaultsKeys::windowWidthSwitch.name, 900);
   Windows& app = release.launch();
   app.openLibrary(std::nullopt, true, true);
-  EXPECT_EQ(app.libraryWindow()->size(), QSize(1080, 700));
+  EXPECT_EQ(app.libraryWindow()->size(), ownSize());
 }
 
 TEST(MainWindow, ItsFrameIsKeptUnderItsName) {
@@ -223,12 +259,12 @@ TEST(Readers, OnlyOneOpenReaderKeepsItsFrameUnderTheReadersName) {
   app.readerWindow(two->id)->close();
   EXPECT_FALSE(shell.services.defaults.stored(DefaultsKeys::readerFrame))
       << "the second reader does not hold the name";
-  app.readerWindow(one->id)->resize(900, 600);
+  app.readerWindow(one->id)->resize(700, 500);
   app.readerWindow(one->id)->close();
   settle();
   ASSERT_TRUE(shell.services.defaults.stored(DefaultsKeys::readerFrame));
   app.openReader(two, false);
-  EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(900, 600)) << "the next reader comes back at that frame";
+  EXPECT_EQ(app.readerWindow(two->id)->size(), QSize(700, 500)) << "the next reader comes back at that frame";
 }
 
 // What the windows left tell when one closes.
@@ -294,29 +330,37 @@ TEST(Closing, TheSettingsWindowCountsAsAWindowLeft) {
   EXPECT_EQ(noWindowLeft.count(), 1);
 }
 
-TEST(Closing, TheLastWindowClosingEndsTheApplicationOnlyWithoutATray) {
+// The last window closing never ends the application: with a tray the
+// tray item is the way back; without one (GNOME's default desktop) the
+// double copy goes on, the desktop is told once, and a second start opens
+// the window again.
+TEST(Closing, TheLastWindowClosingLeavesTheApplicationRunning) {
   for (const bool tray : {false, true}) {
     SCOPED_TRACE(tray ? "with a tray" : "without a tray");
     ShellScene shell(tray);
     Windows& app = shell.launch();
     QSignalSpy noWindowLeft(&app, &Windows::noWindowLeft);
-    QTimer::singleShot(0, app.libraryWindow(), &QWidget::close);
-    // The shell quits on the turn after the close: with a tray, a few turns
-    // show it does not; without one, the limit only keeps a failure short.
-    QTimer limit;
-    limit.setSingleShot(true);
-    bool quitByShell = true;
-    QObject::connect(&limit, &QTimer::timeout, qApp, [&] {
-      quitByShell = false;
-      QCoreApplication::quit();
-    });
-    limit.start(tray ? 200 : 10000);
-    QApplication::exec();
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    app.libraryWindow()->close();
+    settle();
     EXPECT_EQ(noWindowLeft.count(), 1);
-    EXPECT_EQ(quitByShell, !tray);
+    EXPECT_EQ(quitting.count(), 0);
     if (tray) {
       EXPECT_TRUE(shell.tray->item().systemIcon().isVisible()) << "the tray item is the way back";
+      EXPECT_TRUE(shell.desktopNotifier.shown.isEmpty());
+      continue;
     }
+    ASSERT_EQ(shell.desktopNotifier.shown.size(), 1);
+    EXPECT_EQ(shell.desktopNotifier.shown.front().first, QStringLiteral("Dravin is still running"));
+    EXPECT_TRUE(shell.desktopNotifier.shown.front().second.contains(QStringLiteral("applications menu")));
+    EXPECT_TRUE(shell.desktopNotifier.shown.front().second.contains(QStringLiteral("Quit Dravin")));
+    app.reopen();
+    settle();
+    ASSERT_TRUE(app.libraryWindow()->isVisible()) << "a second start opens the window again";
+    app.libraryWindow()->close();
+    settle();
+    EXPECT_EQ(quitting.count(), 0);
+    EXPECT_EQ(shell.desktopNotifier.shown.size(), 1) << "said once a run";
   }
 }
 
@@ -336,7 +380,8 @@ TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
   const int afterMain = app.activations();
   EXPECT_GE(afterMain, 1);
   EXPECT_EQ(shell.sync.requests, syncs + afterMain);
-  EXPECT_EQ(shell.due.refreshes, refreshes + afterMain);
+  // Each activation, and the launch's own once the window is up.
+  EXPECT_EQ(shell.due.refreshes, refreshes + afterMain + 1);
   card.activateWindow();
   settle();
   EXPECT_EQ(app.activations(), afterMain) << "a card taking the focus is not an activation";
@@ -490,7 +535,7 @@ TEST(Commands, CheckForUpdatesReachesTheOneUpdaterFromEveryPlace) {
   ShellScene shell;
   Windows& app = shell.launch();
   app.showSettings();
-  auto* button = app.settingsWindow()->findChild<QPushButton*>();
+  auto* button = app.settingsWindow()->findChild<QAbstractButton*>(QStringLiteral("checkForUpdates"));
   ASSERT_NE(button, nullptr);
   button->click();
   const auto actions = app.libraryWindow()->findChildren<QAction*>();

@@ -5,6 +5,7 @@
 #include "core/reading/ReadingSeries.h"
 #include "core/text/TextKey.h"
 #include "support/PanelNotebook.h"
+#include "support/QueryPlans.h"
 
 namespace dravin {
 namespace {
@@ -146,6 +147,28 @@ TEST_F(DayActivityTest, TheContinueRowSkipsTheFinishedNewestReading) {
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->title, QStringLiteral("Older"));
   EXPECT_EQ(minutesLeft(*reading), 8);
+}
+
+// The panel reads its figures each time it opens and after every capture:
+// on a notebook of half a million words a table read row by row holds the
+// GUI thread for a tenth of a second.
+TEST_F(DayActivityTest, ThePanelsFiguresAndItsContinueRowReadEveryGrowingTableByAnIndex) {
+  for (int i = 0; i < 40; ++i) {
+    notebook.lookup(QStringLiteral("looked%1").arg(i), notebook.at(1 + i % 10, 9));
+    notebook.word(QStringLiteral("wort%1").arg(i), notebook.at(1 + i % 10, 9));
+    notebook.sentence(QStringLiteral("Sentence number %1.").arg(i), notebook.at(1 + i % 10, 9));
+    notebook.reading(QStringLiteral("Reading %1").arg(i), notebook.at(1 + i % 10, 9), i % 2 == 0);
+  }
+  notebook.save();
+  test::QueryPlans plans(notebook.store->container().database().handle(), notebook.store->container().path());
+  const DayActivity activity = read();
+  EXPECT_EQ(activity.weekSaved, 2 * 28);
+  ASSERT_TRUE(readingToContinue(notebook.context()));
+  EXPECT_GE(plans.statements().size(), 5u);
+  const QStringList scans = plans.scansOf(
+      {QStringLiteral("Word"), QStringLiteral("Capture"), QStringLiteral("Lookup"), QStringLiteral("SavedSentence"),
+       QStringLiteral("StoredReading")});
+  EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(CopiedLink, OnlyHttpAndHttpsAddressesInAnyCase) {

@@ -51,25 +51,25 @@ void writeDamagedNotebook(const QString& path) {
   f.write(QByteArray(int(pageSize), '\x5a'));
 }
 
-// Opening `path` finds it damaged once its check has run: the store says so
-// naming the file, refuses every save, runs no clean-up and writes nothing.
+// Opening `path` finds it damaged once its check has run beside: the check
+// names the file, no save and no clean-up reaches it, and nothing is written.
 void expectRefusedUntouched(const QString& path, const QByteArray& before) {
   test::Services services;
   QString error;
-  auto store = services.openStore(path, &error);
+  std::unique_ptr<Store> store = services.openStore(path, &error);
   ASSERT_TRUE(store) << error.toStdString();
-  EXPECT_EQ(store->container().check(), store::Container::Check::Failed);
-  const QString damage = store->container().damage();
-  EXPECT_TRUE(damage.contains(path)) << damage.toStdString();
-  EXPECT_TRUE(damage.contains(QStringLiteral("damaged"))) << damage.toStdString();
-  store->context().insert(std::make_shared<Word>(QStringLiteral("new"), QDateTime::currentDateTimeUtc()));
+  EXPECT_EQ(store->container().checkOutcome(20000, &error), store::IntegrityCheck::Outcome::Failed);
+  EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+  store->context().insert(std::make_shared<Word>(QStringLiteral("neu"), QDateTime::currentDateTimeUtc()));
   EXPECT_FALSE(store->context().save());
   store.reset();
   EXPECT_EQ(digestOf(path), before);
   EXPECT_TRUE(services.defaults.allKeys().isEmpty()) << "no clean-up ran on it";
 }
 
-TEST(DamagedNotebook, OpeningRefusesItNamingTheFileAndLeavesItUntouched) {
+// Its schema needs no work, so it opens at once and is checked beside.
+TEST(DamagedNotebook, TheCheckBesideOpeningRefusesItNamingTheFileAndLeavesItUntouched) {
   test::TempDir dir;
   const QString path = dir.path("Dravin/Notebook.store");
   ASSERT_TRUE(QDir().mkpath(dir.path("Dravin")));

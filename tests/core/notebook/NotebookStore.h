@@ -34,7 +34,7 @@ class NotebookStore {
     EXPECT_TRUE(opened_) << error.toStdString();
     // What the tests save is written once the file's check has passed.
     if (opened_) {
-      EXPECT_TRUE(container_->waitForCheck(std::chrono::seconds(60)));
+      EXPECT_TRUE(container_->checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
     }
   }
 

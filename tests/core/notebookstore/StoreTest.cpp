@@ -372,7 +372,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
     store::Container c;
     registerNotebookTypes(c);
     ASSERT_TRUE(c.open(dir.path("Dravin/Notebook.store"), nullptr));
-    ASSERT_TRUE(c.waitForCheck(std::chrono::seconds(60)));
+    ASSERT_TRUE(c.checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
     auto& ctx = c.mainContext();
     Source chat;
     chat.app = QStringLiteral("Telegram Desktop");

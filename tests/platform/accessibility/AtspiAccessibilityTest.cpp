@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include <qcoro/qcorotask.h>
+
+#include "platform/accessibility/OnBus.h"
 #include "support/DesktopTarget.h"
 
 namespace dravin {
@@ -81,6 +84,36 @@ TEST_F(AtspiAccessibilityTest, ReadsTheFrontApplicationItsWindowAndItsFocusedTex
     for (const Application& a : accessibility.running()) listed = listed || a.pid == target->pid();
     EXPECT_TRUE(listed);
   }
+}
+
+// GTK's bridge gives each reader a connection of its own, whose answers
+// must reach the bus thread that waits for them while the GUI thread runs
+// its loop, as it always does in the application: each read gives the text.
+// Were the GUI thread to serve that connection, it would take some of the
+// answers and those reads would wait out their time-out and come back empty.
+TEST_F(AtspiAccessibilityTest, AGtkWindowAnswersEveryReadWhileTheGuiThreadRunsItsLoop) {
+  auto target = test::DesktopTarget::gtk({QStringLiteral("--title"), QStringLiteral("Answering notes"),
+                                          QStringLiteral("--text"), kParagraph, QStringLiteral("--select"),
+                                          QStringLiteral("brown")});
+  ASSERT_TRUE(target && target->waitReady() && target->focus());
+  std::optional<Application> app;
+  ASSERT_TRUE(test::waitUntil([&] {
+    app = accessibility.frontmost();
+    return app && app->pid == target->pid();
+  }));
+  Element focused;
+  ASSERT_TRUE(test::waitUntil([&] { return (focused = accessibility.focusedElement(*app)) != nullptr; }));
+
+  constexpr int kReads = 400;
+  const auto reads = [&]() -> QCoro::Task<int> {
+    QFuture<int> answered = onBus(accessibility, [&] {
+      int n = 0;
+      for (int i = 0; i < kReads; ++i) n += focused->text(0, -1) == kParagraph ? 1 : 0;
+      return n;
+    });
+    co_return co_await answered;
+  };
+  EXPECT_EQ(QCoro::waitFor(reads()), kReads);
 }
 
 TEST_F(AtspiAccessibilityTest, ClosesAWindowByPartOfItsTitle) {

@@ -30,7 +30,7 @@ std::unique_ptr<Container> openBook(const QString& path) {
   c->registerType<Leaf>();
   QString error;
   EXPECT_TRUE(c->open(path, &error)) << error.toStdString();
-  EXPECT_TRUE(c->waitForCheck(std::chrono::seconds(60)));
+  EXPECT_TRUE(c->checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
   return c;
 }
 

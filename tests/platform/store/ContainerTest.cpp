@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "platform/store/fake/FailingSaves.h"
@@ -110,7 +112,7 @@ std::unique_ptr<Container> openLibrary(const QString& path, int migrations = 0, 
   QString error;
   EXPECT_TRUE(c->open(path, &error)) << error.toStdString();
   // What the tests save is written once the file's check has passed.
-  EXPECT_TRUE(c->waitForCheck(std::chrono::seconds(60))) << c->damage().toStdString();
+  EXPECT_TRUE(c->checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
   return c;
 }
 
@@ -481,54 +483,42 @@ TEST(StoreEngine, ADamagedFileIsRefusedAndLeftExactlyAsItWas) {
   damagePage(path, pages / 2, pageSize);
   const QByteArray damaged = fileBytes(path);
 
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    SCOPED_TRACE(attempt);
-    auto c = unopenedLibrary();
-    QString error;
-    // Opening reads no more than a bare open; the check follows on a
-    // connection of its own, and saves wait for it.
-    ASSERT_TRUE(c->open(path, &error)) << error.toStdString();
-    EXPECT_EQ(c->check(), Container::Check::Running);
-    c->mainContext().insert(std::make_shared<Book>());
-    EXPECT_FALSE(c->mainContext().save()) << "held while the file is checked";
-    EXPECT_FALSE(c->waitForCheck(std::chrono::seconds(60)));
-    EXPECT_EQ(c->check(), Container::Check::Failed);
-    EXPECT_TRUE(c->damage().startsWith(path)) << c->damage().toStdString();
-    EXPECT_TRUE(c->damage().contains(QStringLiteral("damaged"))) << c->damage().toStdString();
-    EXPECT_FALSE(c->mainContext().save()) << "never written";
+  // A file whose schema needs work is checked before opening writes it; one
+  // that needs none opens, and is checked beside, every save waiting.
+  struct Case {
+    const char* name;
+    int migrations;
+    bool opens;
+  };
+  for (const Case& c : {Case{"schema to upgrade", 1, false}, Case{"schema as it is", 0, true}}) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(std::string(c.name) + ", attempt " + std::to_string(attempt));
+      auto container = unopenedLibrary();
+      for (int i = 0; i < c.migrations; ++i) container->addMigration([](Database&, QString*) { return true; });
+      QString error;
+      ASSERT_EQ(container->open(path, &error), c.opens) << error.toStdString();
+      if (c.opens) {
+        QStringList told;
+        container->setOnDamaged([&](const QString& why) { told << why; });
+        EXPECT_EQ(container->checkOutcome(20000, &error), IntegrityCheck::Outcome::Failed);
+        auto book = std::make_shared<Book>();
+        book->title = QStringLiteral("Written over");
+        container->mainContext().insert(book);
+        EXPECT_FALSE(container->mainContext().save());
+        EXPECT_TRUE(container->mainContext().lastError().contains(QStringLiteral("damaged")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+        EXPECT_EQ(told, QStringList{error});
+        container->close();
+      } else {
+        EXPECT_FALSE(container->isOpen());
+      }
+      EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+      EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+      EXPECT_EQ(fileBytes(path), damaged) << "not one byte of the file was written";
+    }
   }
-  EXPECT_EQ(fileBytes(path), damaged) << "not one byte of the file was written";
 }
 
-TEST(StoreEngine, SavesHeldForTheCheckAreWrittenOnceItPasses) {
-  test::TempDir dir;
-  const QString path = dir.path("t.store");
-  { openLibrary(path); }
-  auto rows = [&] {
-    Database reader;
-    EXPECT_TRUE(reader.open(path, nullptr));
-    return reader.scalar("SELECT COUNT(*) FROM \"Book\"", -1);
-  };
-  {
-    auto c = unopenedLibrary();
-    ASSERT_TRUE(c->open(path, nullptr));
-    c->mainContext().insert(std::make_shared<Book>());
-    EXPECT_FALSE(c->mainContext().save());
-    EXPECT_EQ(rows(), 0);
-    ASSERT_TRUE(c->waitForCheck(std::chrono::seconds(60)));
-    EXPECT_EQ(c->check(), Container::Check::Passed);
-    EXPECT_EQ(rows(), 1) << "written when the check passed";
-    c->mainContext().insert(std::make_shared<Book>());
-    EXPECT_TRUE(c->mainContext().save());
-  }
-  {
-    auto c = unopenedLibrary();
-    ASSERT_TRUE(c->open(path, nullptr));
-    c->mainContext().insert(std::make_shared<Book>());
-    EXPECT_FALSE(c->mainContext().save());
-  }
-  EXPECT_EQ(rows(), 3) << "closing waits for the check, then writes what was held";
-}
 
 TEST(StoreEngine, AFileInRollbackJournalModeThatIsDamagedKeepsItsJournalMode) {
   test::TempDir dir;
@@ -563,6 +553,10 @@ TEST(StoreEngine, ANewFileAndAHealthyFilePassTheCheck) {
   { openLibrary(path); }
   auto again = openLibrary(path);
   EXPECT_TRUE(again->isOpen());
+  EXPECT_EQ(again->checkOutcome(20000), IntegrityCheck::Outcome::Passed);
+  auto book = std::make_shared<Book>();
+  again->mainContext().insert(book);
+  EXPECT_TRUE(again->mainContext().save());
 }
 
 // Everything a save writes of a book, as the file would hold it.

@@ -1,6 +1,7 @@
 #include "platform/translation/apertium/ApertiumEngine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,7 +26,45 @@ TEST(ApertiumPipelineStages, EachProgramRunsInNullFlushMode) {
   ASSERT_EQ(stages->size(), 3u);
   EXPECT_EQ((*stages)[0], (QStringList{"lt-proc", "-z", "/usr/share/a b/x.bin"}));
   EXPECT_EQ((*stages)[1], (QStringList{"apertium-tagger", "-z", "-g", "p.prob"}));
-  EXPECT_EQ((*stages)[2], (QStringList{"lt-proc", "-z", "-n", "gen.bin"}));
+  // The generator keeps the marks of unknown words: the answer is read for them.
+  EXPECT_EQ((*stages)[2], (QStringList{"lt-proc", "-z", "-g", "gen.bin"}));
+  EXPECT_EQ(ApertiumPipeline::generatorStage(*stages), 2u);
+  EXPECT_EQ(ApertiumPipeline::generatorStage({{"sed", "-z"}}), 1u);
+}
+
+TEST(ApertiumPipelineReading, FirstKnownWordOfTheGeneratorsInputTellsAProperNoun) {
+  EXPECT_TRUE(ApertiumPipeline::firstKnownIsProperNoun("^*keeper$ ^Londres<np><loc><m><sg>$ ^ser<vbser>$"));
+  EXPECT_FALSE(ApertiumPipeline::firstKnownIsProperNoun("^Estrecho<adj><m><sg>$ ^Londres<np><loc>$"));
+  EXPECT_FALSE(ApertiumPipeline::firstKnownIsProperNoun("\\^x<np>$ ^casa<n><f><sg>$"));
+  EXPECT_FALSE(ApertiumPipeline::firstKnownIsProperNoun("^*keeper$"));
+}
+
+TEST(ApertiumPipelineReading, UnknownWordsLoseTheirMarksAndLowerCaseStaysLower) {
+  struct Case {
+    const char* source;
+    const char* generated;
+    bool properNoun;
+    std::optional<QString> reading;
+  };
+  const std::vector<Case> cases = {
+      {"keeper", "*keeper", false, std::nullopt},
+      {"keeper pier", "*keeper *pier.", false, std::nullopt},
+      {"narrow", "Estrecho", false, QStringLiteral("estrecho")},
+      {"Narrow", "Estrecho", false, QStringLiteral("Estrecho")},
+      {"london", "Londres", true, QStringLiteral("Londres")},
+      {"the keeper of the pier", "El *keeper del *pier", false, QStringLiteral("el keeper del pier")},
+      {"keeper is big", "*keeper Es grande", false, QStringLiteral("keeper es grande")},
+      {"The house is big.", "La casa es grande.", false, QStringLiteral("La casa es grande.")},
+      {"5 * 3 house", "5 * 3 Casa", false, QStringLiteral("5 * 3 casa")},
+      {"\"calm sea\"", "\"@calm #Mar\"", false, QStringLiteral("\"calm mar\"")},
+      {"42", "42", false, QStringLiteral("42")},
+      {"", "", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ApertiumPipeline::reading(QString::fromUtf8(c.source), QString::fromUtf8(c.generated), c.properNoun),
+              c.reading)
+        << c.source;
+  }
 }
 
 TEST(ApertiumPipelineStages, AModeThatNeedsTheShellIsRefused) {
@@ -78,6 +117,17 @@ class FakeModes {
     write(QStringLiteral("xx-zz"), "sed -u s/^//");
   }
   QString path() const { return dir.path(); }
+  // A mode "xx-<name>" whose second program runs `firstRun` (shell) the
+  // first time it is started and echoes every text after that.
+  void writeFailingOnce(const QString& name, const QByteArray& firstRun) {
+    const QString script = dir.path(name + QStringLiteral(".sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nif [ -e \"$0.ran\" ]; then exec sed -z -u 's/^//'; fi\ntouch \"$0.ran\"\n" + firstRun + "\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    write(QStringLiteral("xx-") + name, "sed -u s/^// | '" + script.toUtf8() + "' | sed -u s/^//");
+  }
 
  private:
   void write(const QString& mode, const QByteArray& text) {
@@ -87,6 +137,33 @@ class FakeModes {
   }
   test::TempDir dir;
 };
+
+TEST(ApertiumEngine, AProgramThatEndsFailsTheTextAndTheNextStartsAfresh) {
+  struct Case {
+    const char* name;
+    QByteArray firstRun;
+  };
+  const std::vector<Case> cases = {
+      {"exits", "exit 3"},
+      {"crashes", "kill -SEGV $$"},
+      {"later", "sleep 0.3; exit 1"},
+  };
+  for (const Case& c : cases) {
+    FakeModes modes;
+    modes.writeFailingOnce(QString::fromUtf8(c.name), c.firstRun);
+    ApertiumEngine engine(modes.path());
+    QElapsedTimer clock;
+    clock.start();
+    const TranslationOutcome failed = test::waitFor(
+        engine.translate(QStringLiteral("house"), QStringLiteral("xx"), QString::fromUtf8(c.name)));
+    EXPECT_FALSE(failed.ok()) << c.name;
+    EXPECT_FALSE(failed.error.isEmpty()) << c.name;
+    EXPECT_LT(clock.elapsed(), ApertiumEngine::kDefaultLimit.count()) << c.name;
+    const TranslationOutcome again = test::waitFor(
+        engine.translate(QStringLiteral("house"), QStringLiteral("xx"), QString::fromUtf8(c.name)));
+    EXPECT_EQ(again.text, QStringLiteral("house")) << c.name << ": " << again.error.toStdString();
+  }
+}
 
 TEST(ApertiumEngine, StatusFollowsTheInstalledModesAndThePackages) {
   FakeModes modes;
@@ -153,11 +230,48 @@ TEST_F(RealApertium, TranslatesHouseIntoSpanish) {
   const TranslationOutcome outcome =
       test::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("en"), QStringLiteral("es")));
   ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();
-  EXPECT_FALSE(outcome.text->isEmpty());
-  EXPECT_EQ(outcome.text->toLower(), QStringLiteral("casa"));
+  EXPECT_EQ(*outcome.text, QStringLiteral("casa"));
   const TranslationOutcome sentence = test::waitFor(
       engine.translate(QStringLiteral("The house is big."), QStringLiteral("en"), QStringLiteral("es")));
   EXPECT_EQ(sentence.text, QStringLiteral("La casa es grande."));
+}
+
+TEST_F(RealApertium, UnknownWordsAndTheCaseOfAWordAreTheLearnersText) {
+  struct Case {
+    const char* text;
+    std::optional<QString> translation;
+  };
+  const std::vector<Case> cases = {
+      {"keeper", std::nullopt},
+      {"pier", std::nullopt},
+      {"narrow", QStringLiteral("estrecho")},
+      {"huge", QStringLiteral("enorme")},
+      {"Huge", QStringLiteral("Enorme")},
+      {"London", QStringLiteral("Londres")},
+      {"the keeper of the pier", QStringLiteral("el keeper del pier")},
+      {"The house is big.", QStringLiteral("La casa es grande.")},
+  };
+  for (const Case& c : cases) {
+    const TranslationOutcome outcome =
+        test::waitFor(engine.translate(QString::fromUtf8(c.text), QStringLiteral("en"), QStringLiteral("es")));
+    EXPECT_EQ(outcome.text, c.translation) << c.text;
+    EXPECT_EQ(outcome.error.isEmpty(), c.translation.has_value()) << c.text;
+  }
+}
+
+// The learner's locale may be one the system never generated.
+TEST(RealApertiumLocale, TranslatesWhateverTheLearnersLocaleIs) {
+  const QByteArray lang = qgetenv("LANG");
+  const QByteArray all = qgetenv("LC_ALL");
+  qputenv("LANG", "es_ES.UTF-8");
+  qputenv("LC_ALL", "es_ES.UTF-8");
+  ApertiumEngine engine;
+  const TranslationOutcome outcome =
+      test::waitFor(engine.translate(QStringLiteral("house"), QStringLiteral("en"), QStringLiteral("es")));
+  lang.isNull() ? qunsetenv("LANG") : qputenv("LANG", lang);
+  all.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", all);
+  ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();
+  EXPECT_EQ(*outcome.text, QStringLiteral("casa"));
 }
 
 TEST_F(RealApertium, AKilledProcessIsStartedAgainForTheNextText) {

@@ -8,8 +8,11 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
+#include <QHash>
 #include <QQueue>
 #include <QThread>
+
+#include <sys/time.h>
 
 #include <deque>
 #include <type_traits>
@@ -99,6 +102,111 @@ qint64 pidOf(AtspiAccessible* a) {
 
 }  // namespace
 
+// libatspi reaches an application that offers a connection of its own
+// (GTK's bridge does) over that connection, and hands the connection to the
+// process's default GLib context, which the GUI thread runs. The GUI thread
+// then reads replies the bus thread is waiting for, which then waits out
+// its whole time-out (a name read that way comes back empty), and the cache
+// updates libatspi makes for that application run on the GUI thread,
+// beside the bus thread's own. So every application met is watched until
+// its own connection exists, and that connection is moved onto the bus
+// thread's context: before every call, and on every turn of the bus
+// thread's loop.
+class OwnConnections {
+ public:
+  OwnConnections() = default;
+  OwnConnections(const OwnConnections&) = delete;
+  OwnConnections& operator=(const OwnConnections&) = delete;
+  ~OwnConnections() {
+    for (AtspiApplication* app : waiting_) g_object_unref(app);
+    if (source_ != nullptr) {
+      g_source_destroy(source_);
+      g_source_unref(source_);
+    }
+  }
+
+  // On the bus thread, once its loop runs and AT-SPI is set up.
+  void start(GMainContext* context) {
+    if (context_ != nullptr || context == nullptr) return;
+    context_ = context;
+    shared_ = atspi_get_a11y_bus();
+    source_ = g_source_new(&funcs_, sizeof(Source));
+    reinterpret_cast<Source*>(source_)->owner = this;
+    g_source_attach(source_, context_);
+  }
+
+  // The application of `a`: its connection now, or once it has one.
+  void own(AtspiAccessible* a) {
+    if (context_ == nullptr || a == nullptr) return;
+    AtspiApplication* app = a->parent.app;
+    if (app == nullptr || app->bus == nullptr) return;
+    if (claim(app)) return;
+    if (secondsSince(app->time_added) > kWaitSeconds || waiting_.contains(app)) return;
+    waiting_.append(static_cast<AtspiApplication*>(g_object_ref(app)));
+  }
+
+  // Every application on the desktop, and those still waiting.
+  void sweep() {
+    if (context_ == nullptr) return;
+    if (AtspiAccessible* desktop = atspi_get_desktop(0)) {
+      if (desktop->children != nullptr) {
+        for (guint i = 0; i < desktop->children->len; ++i) {
+          own(static_cast<AtspiAccessible*>(g_ptr_array_index(desktop->children, i)));
+        }
+      }
+      g_object_unref(desktop);
+    }
+    for (qsizetype i = waiting_.size() - 1; i >= 0; --i) {
+      AtspiApplication* app = waiting_[i];
+      // Gone, moved, or too long on the shared bus to offer its own (Qt
+      // applications never do): nothing more to wait for.
+      if (app->bus == nullptr || claim(app) || secondsSince(app->time_added) > kWaitSeconds) {
+        waiting_.removeAt(i);
+        g_object_unref(app);
+      }
+    }
+  }
+
+ private:
+  struct Source {
+    GSource base;
+    OwnConnections* owner;
+  };
+  static gboolean prepare(GSource* source, gint* timeout) {
+    *timeout = -1;
+    reinterpret_cast<Source*>(source)->owner->sweep();
+    return FALSE;
+  }
+  static gboolean check(GSource*) { return FALSE; }
+  static gboolean dispatch(GSource*, GSourceFunc, gpointer) { return G_SOURCE_CONTINUE; }
+
+  static constexpr int kWaitSeconds = 30;
+  static qint64 secondsSince(const timeval& t) {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return now.tv_sec - t.tv_sec;
+  }
+
+  // Moves the application's own connection here; true once it has one.
+  bool claim(AtspiApplication* app) {
+    if (app->bus == shared_) return false;
+    if (moved_.value(app) == app->bus) return true;
+    atspi_dbus_connection_setup_with_g_main(app->bus, context_);
+    moved_.insert(app, app->bus);
+    return true;
+  }
+
+  // The source's table, which GLib reads for as long as the source lives.
+  GSourceFuncs funcs_ = {&OwnConnections::prepare, &OwnConnections::check, &OwnConnections::dispatch,
+                         nullptr, nullptr, nullptr};
+  GMainContext* context_ = nullptr;
+  DBusConnection* shared_ = nullptr;
+  GSource* source_ = nullptr;
+  QList<AtspiApplication*> waiting_;
+  // The connections already moved, by application.
+  QHash<AtspiApplication*, DBusConnection*> moved_;
+};
+
 // The thread every AT-SPI call runs on, with an event loop whose GLib
 // context delivers the bus's events. Elements keep it alive: each call of
 // an element made elsewhere waits for it there, and an element lets its
@@ -115,9 +223,21 @@ class AtspiAccessibility::Bus {
   Bus& operator=(const Bus&) = delete;
 
   void stop() {
+    // The connections' watch goes on the thread whose loop runs it.
+    if (here()) {
+      connections_.reset();
+    } else {
+      QMetaObject::invokeMethod(&context_, [this] { connections_.reset(); }, Qt::BlockingQueuedConnection);
+    }
     thread_.quit();
     thread_.wait();
   }
+  // Where each application's calls go: on the bus thread.
+  OwnConnections& connections() {
+    if (!connections_) connections_ = std::make_unique<OwnConnections>();
+    return *connections_;
+  }
+  void own(AtspiAccessible* a) { connections().own(a); }
   bool here() const { return QThread::currentThread() == &thread_ || !thread_.isRunning(); }
   void post(std::function<void()> work) {
     if (!thread_.isRunning()) return;
@@ -140,6 +260,7 @@ class AtspiAccessibility::Bus {
  private:
   QThread thread_;
   QObject context_;
+  std::unique_ptr<OwnConnections> connections_;
 };
 
 namespace {
@@ -162,19 +283,19 @@ class AtspiElement : public AccessibleElement {
   AtspiAccessible* raw() const { return a_.p; }
 
   QString role() const override {
-    return bus_->call([this] {
+    return call([this] {
       GError* error = nullptr;
       return takeString(atspi_accessible_get_role_name(a_.p, &error), error).value_or(QString());
     });
   }
   std::optional<QString> name() const override {
-    return bus_->call([this] {
+    return call([this] {
       GError* error = nullptr;
       return takeString(atspi_accessible_get_name(a_.p, &error), error);
     });
   }
   Element parent() const override {
-    return bus_->call([this] {
+    return call([this] {
       GError* error = nullptr;
       AtspiAccessible* p = atspi_accessible_get_parent(a_.p, &error);
       clear(error);
@@ -182,7 +303,7 @@ class AtspiElement : public AccessibleElement {
     });
   }
   int childCount() const override {
-    return bus_->call([this] {
+    return call([this] {
       GError* error = nullptr;
       const gint n = atspi_accessible_get_child_count(a_.p, &error);
       clear(error);
@@ -190,7 +311,7 @@ class AtspiElement : public AccessibleElement {
     });
   }
   Element child(int index) const override {
-    return bus_->call([this, index] {
+    return call([this, index] {
       GError* error = nullptr;
       AtspiAccessible* c = atspi_accessible_get_child_at_index(a_.p, index, &error);
       clear(error);
@@ -198,7 +319,7 @@ class AtspiElement : public AccessibleElement {
     });
   }
   std::optional<int> characterCount() const override {
-    return bus_->call([this]() -> std::optional<int> {
+    return call([this]() -> std::optional<int> {
       GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
       if (!t) return std::nullopt;
       GError* error = nullptr;
@@ -211,7 +332,7 @@ class AtspiElement : public AccessibleElement {
     });
   }
   std::optional<QString> text(int start, int end) const override {
-    return bus_->call([this, start, end]() -> std::optional<QString> {
+    return call([this, start, end]() -> std::optional<QString> {
       GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
       if (!t) return std::nullopt;
       GError* error = nullptr;
@@ -219,7 +340,7 @@ class AtspiElement : public AccessibleElement {
     });
   }
   std::optional<TextRange> selection() const override {
-    return bus_->call([this]() -> std::optional<TextRange> {
+    return call([this]() -> std::optional<TextRange> {
       GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
       if (!t) return std::nullopt;
       GError* error = nullptr;
@@ -238,7 +359,7 @@ class AtspiElement : public AccessibleElement {
     });
   }
   std::optional<QString> textAt(int offset, TextGranularity granularity) const override {
-    return bus_->call([this, offset, granularity]() -> std::optional<QString> {
+    return call([this, offset, granularity]() -> std::optional<QString> {
       GObjectRef<AtspiText> t(atspi_accessible_get_text_iface(a_.p));
       if (!t) return std::nullopt;
       GError* error = nullptr;
@@ -261,7 +382,7 @@ class AtspiElement : public AccessibleElement {
     });
   }
   std::optional<QString> documentAttribute(const QString& name) const override {
-    return bus_->call([this, &name]() -> std::optional<QString> {
+    return call([this, &name]() -> std::optional<QString> {
       GObjectRef<AtspiDocument> d(atspi_accessible_get_document_iface(a_.p));
       if (!d) return std::nullopt;
       QByteArray key = name.toUtf8();
@@ -274,6 +395,16 @@ class AtspiElement : public AccessibleElement {
   }
 
  private:
+  // Runs `work` on the bus thread, the element's application's own
+  // connection (where it has one) answered there.
+  template <class Work>
+  auto call(Work work) const -> std::invoke_result_t<Work&> {
+    return bus_->call([this, &work] {
+      bus_->own(a_.p);
+      return work();
+    });
+  }
+
   GObjectRef<AtspiAccessible> a_;
   std::shared_ptr<AtspiAccessibility::Bus> bus_;
 };
@@ -329,6 +460,8 @@ struct AtspiAccessibility::State {
   std::function<void(const Application&)> onActivated;
   // The application of a process, for an activation's handler.
   std::function<Application(qint64)> describe;
+  // Where the events' applications' connections are answered.
+  Bus* bus = nullptr;
 
   ~State() {
     if (focus != nullptr) {
@@ -352,10 +485,11 @@ qint64 ownPid() { return QCoreApplication::applicationPid(); }
 
 // Keeps the event's source, unless it is one of our own: nothing of ours
 // is ever asked anything.
-bool keep(AtspiEvent* event, GObjectRef<AtspiAccessible>& object, qint64& pid) {
+bool keep(AtspiAccessibility::State& state, AtspiEvent* event, GObjectRef<AtspiAccessible>& object, qint64& pid) {
   if (event->source == nullptr) return false;
   const qint64 from = pidOf(event->source);
   if (from == 0 || from == ownPid()) return false;
+  state.bus->own(event->source);
   object = GObjectRef<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
   pid = from;
   return true;
@@ -363,13 +497,13 @@ bool keep(AtspiEvent* event, GObjectRef<AtspiAccessible>& object, qint64& pid) {
 
 void onFocus(AtspiEvent* event, void* data) {
   auto* state = static_cast<AtspiAccessibility::State*>(data);
-  if (event->detail1 == 1) keep(event, state->lastFocused, state->lastFocusedPid);
+  if (event->detail1 == 1) keep(*state, event, state->lastFocused, state->lastFocusedPid);
   g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
 void onSelectionChanged(AtspiEvent* event, void* data) {
   auto* state = static_cast<AtspiAccessibility::State*>(data);
-  keep(event, state->lastSelected, state->lastSelectedPid);
+  keep(*state, event, state->lastSelected, state->lastSelectedPid);
   g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
@@ -377,7 +511,7 @@ void onSelectionChanged(AtspiEvent* event, void* data) {
 // bus's other applications are not asked anything.
 void onActivate(AtspiEvent* event, void* data) {
   auto* state = static_cast<AtspiAccessibility::State*>(data);
-  const bool kept = keep(event, state->lastActivated, state->lastActivatedPid);
+  const bool kept = keep(*state, event, state->lastActivated, state->lastActivatedPid);
   g_boxed_free(ATSPI_TYPE_EVENT, event);
   if (!kept || !state->onActivated) return;
   state->onActivated(state->describe(state->lastActivatedPid));
@@ -448,11 +582,13 @@ bool AtspiAccessibility::connect() {
   // on, never by the GUI thread's.
   if (GMainContext* context = g_main_context_get_thread_default()) {
     atspi_set_main_context(context);
+    bus_->connections().start(context);
   } else {
     qCWarning(lcApp, "accessibility bus: no event loop of its own for the bus thread");
   }
   atspi_set_timeout(kCallTimeoutMs, kStartAllowanceMs);
   state_ = std::make_unique<State>();
+  state_->bus = bus_.get();
   state_->describe = [this](qint64 pid) { return applicationOf(pid, QString()); };
   GError* error = nullptr;
   state_->focus = atspi_event_listener_new(onFocus, state_.get(), nullptr);
@@ -474,7 +610,7 @@ namespace {
 // The application's root on the accessibility bus, found by its process.
 // Our own is never looked for: its tree is served by our GUI thread, which
 // may be the one waiting for this.
-GObjectRef<AtspiAccessible> rootOf(qint64 pid) {
+GObjectRef<AtspiAccessible> rootOf(AtspiAccessibility::Bus& bus, qint64 pid) {
   if (pid == 0 || pid == ownPid()) return {};
   GObjectRef<AtspiAccessible> desktop(atspi_get_desktop(0));
   if (!desktop) return {};
@@ -486,7 +622,10 @@ GObjectRef<AtspiAccessible> rootOf(qint64 pid) {
     AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop.p, i, &error);
     clear(error);
     if (app == nullptr) continue;
-    if (pidOf(app) == pid) return GObjectRef<AtspiAccessible>(app);
+    if (pidOf(app) == pid) {
+      bus.own(app);
+      return GObjectRef<AtspiAccessible>(app);
+    }
     g_object_unref(app);
   }
   return {};
@@ -515,7 +654,7 @@ Application AtspiAccessibility::applicationOf(qint64 pid, const QString& name) {
   app.pid = pid;
   app.name = name;
   if (app.name.isEmpty()) {
-    if (auto root = rootOf(pid)) app.name = nameOf(root.p).value_or(QString());
+    if (auto root = rootOf(*bus_, pid)) app.name = nameOf(root.p).value_or(QString());
   }
   // Wayland shows no client another's app id: the process stands in.
   app.desktopID = processName(pid);
@@ -549,6 +688,7 @@ QList<Application> AtspiAccessibility::busApplications() {
     app.pid = pidOf(root.p);
     // Our own root is not asked its name: we know it.
     if (app.pid == 0 || app.pid == ownPid()) continue;
+    bus_->own(root.p);
     app.name = nameOf(root.p).value_or(QString());
     app.desktopID = processName(app.pid);
     if (app.name.isEmpty()) app.name = app.desktopID;
@@ -572,7 +712,7 @@ std::optional<Application> AtspiAccessibility::activeFrame() {
   }
   if (pid != 0) return applicationOf(pid, QString());
   for (const Application& app : busApplications()) {
-    auto root = rootOf(app.pid);
+    auto root = rootOf(*bus_, app.pid);
     if (!root) continue;
     GError* error = nullptr;
     const gint n = atspi_accessible_get_child_count(root.p, &error);
@@ -602,7 +742,7 @@ std::optional<Application> AtspiAccessibility::frontmostOnBus() {
   app.instance = window->instance;
   app.desktopID = !window->desktopID.isEmpty() ? window->desktopID : window->windowClass;
   if (connect()) {
-    if (auto root = rootOf(app.pid)) app.name = nameOf(root.p).value_or(QString());
+    if (auto root = rootOf(*bus_, app.pid)) app.name = nameOf(root.p).value_or(QString());
   }
   if (app.name.isEmpty()) app.name = window->windowClass;
   if (app.name.isEmpty() && app.pid != 0) app.name = processName(app.pid);
@@ -628,7 +768,7 @@ QList<Application> AtspiAccessibility::runningOnBus() {
     app.instance = w.instance;
     app.desktopID = !w.desktopID.isEmpty() ? w.desktopID : w.windowClass;
     if (bus) {
-      if (auto root = rootOf(app.pid)) app.name = nameOf(root.p).value_or(QString());
+      if (auto root = rootOf(*bus_, app.pid)) app.name = nameOf(root.p).value_or(QString());
     }
     if (app.name.isEmpty()) app.name = w.windowClass;
     out << app;
@@ -642,7 +782,7 @@ Element AtspiAccessibility::focusedWindow(const Application& app) {
 
 Element AtspiAccessibility::focusedWindowOnBus(const Application& app) {
   if (!connect()) return nullptr;
-  auto root = rootOf(app.pid);
+  auto root = rootOf(*bus_, app.pid);
   if (!root) return nullptr;
   const std::optional<X11Window> active = windows_->active();
   GError* error = nullptr;
@@ -835,7 +975,7 @@ QList<Element> AtspiAccessibility::windows(const Application& app) {
 QList<Element> AtspiAccessibility::windowsOnBus(const Application& app) {
   QList<Element> out;
   if (!connect()) return out;
-  auto root = rootOf(app.pid);
+  auto root = rootOf(*bus_, app.pid);
   if (!root) return out;
   const Element rootElement = wrap(g_object_ref(root.p));
   const int n = rootElement->childCount();
@@ -857,7 +997,7 @@ bool AtspiAccessibility::enable(const Application& app) {
     // browsers (and Electron applications) build their web trees.
     const QList<Element> found = windowsOnBus(app);
     for (const Element& w : found) w->childCount();
-    return connect() && static_cast<bool>(rootOf(app.pid));
+    return connect() && static_cast<bool>(rootOf(*bus_, app.pid));
   });
 }
 

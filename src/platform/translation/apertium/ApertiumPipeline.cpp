@@ -3,7 +3,9 @@
 #include <qcoro/qcorotimer.h>
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcessEnvironment>
 
 #include <cstring>
 
@@ -62,7 +64,7 @@ std::optional<std::vector<QStringList>> ApertiumPipeline::stages(const QByteArra
     QStringList command{parts->takeFirst(), QStringLiteral("-z")};
     for (const QString& part : *parts) {
       if (part == QLatin1String("$1")) {
-        command << QStringLiteral("-n");
+        command << QStringLiteral("-g");
       } else if (part == QLatin1String("$2")) {
         continue;
       } else if (part.contains(QLatin1Char('$')) || part.contains(QLatin1Char('`')) ||
@@ -74,6 +76,88 @@ std::optional<std::vector<QStringList>> ApertiumPipeline::stages(const QByteArra
       }
     }
     out.push_back(command);
+  }
+  return out;
+}
+
+std::size_t ApertiumPipeline::generatorStage(const std::vector<QStringList>& stages) {
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    const QStringList& stage = stages[i];
+    if (QFileInfo(stage.first()).fileName() == QLatin1String("lt-proc") && stage.mid(1).contains(QStringLiteral("-g"))) {
+      return i;
+    }
+  }
+  return stages.size();
+}
+
+bool ApertiumPipeline::firstKnownIsProperNoun(const QByteArray& stream) {
+  // Lexical units are "^lemma<tag>...$"; a unit the dictionaries lack is
+  // "^*word$". Escaped characters belong to the text.
+  qsizetype start = -1;
+  for (qsizetype i = 0; i < stream.size(); ++i) {
+    const char c = stream[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '^' && start < 0) {
+      start = i + 1;
+    } else if (c == '$' && start >= 0) {
+      const QByteArray unit = stream.mid(start, i - start);
+      start = -1;
+      if (unit.startsWith('*') || unit.startsWith('@') || !unit.contains('<')) continue;
+      return unit.contains("<np>");
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The marks apertium puts before a word: unknown to the analyser ('*'),
+// to the bilingual dictionary ('@'), or not generated ('#').
+bool isMark(QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
+
+}  // namespace
+
+std::optional<QString> ApertiumPipeline::reading(const QString& source, const QString& generated,
+                                                 bool properNoun) {
+  QString out;
+  out.reserve(generated.size());
+  bool anyKnown = false;
+  qsizetype firstKnown = -1;
+  bool inWord = false;
+  bool wordMarked = false;
+  for (qsizetype i = 0; i < generated.size(); ++i) {
+    const QChar c = generated[i];
+    if (!inWord && isMark(c) && i + 1 < generated.size() && generated[i + 1].isLetterOrNumber()) {
+      inWord = true;
+      wordMarked = c != QLatin1Char('#');
+      continue;
+    }
+    if (c.isLetterOrNumber()) {
+      if (!inWord) {
+        inWord = true;
+        wordMarked = false;
+      }
+      if (!wordMarked && firstKnown < 0 && c.isLetter()) firstKnown = out.size();
+      if (!wordMarked) anyKnown = true;
+    } else {
+      inWord = false;
+    }
+    out += c;
+  }
+  if (!anyKnown) return std::nullopt;
+  // The transfer capitalises the first word it translates, as if every text
+  // began a sentence; a word or phrase written in lower case stays so.
+  QChar sourceFirst;
+  for (const QChar c : source) {
+    if (c.isLetter()) {
+      sourceFirst = c;
+      break;
+    }
+  }
+  if (!properNoun && !sourceFirst.isNull() && sourceFirst.isLower() && firstKnown >= 0 &&
+      out[firstKnown].isUpper()) {
+    out[firstKnown] = out[firstKnown].toLower();
   }
   return out;
 }
@@ -114,39 +198,62 @@ QList<qint64> ApertiumPipeline::processIds() const {
 }
 
 QCoro::Task<bool> ApertiumPipeline::start() {
-  for (const QStringList& stage : stages_) {
+  if (alive_ || !processes_.empty()) co_return alive_;
+  generator_ = generatorStage(stages_);
+  // Apertium's programs read the locale of their environment and end when
+  // it is not generated; C.UTF-8 always is, and the stream is UTF-8 anyway.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("LANGUAGE"));
+  environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  for (std::size_t i = 0; i < stages_.size(); ++i) {
+    const QStringList& stage = stages_[i];
     auto* process = new QProcess(this);
     process->setProgram(stage.first());
     process->setArguments(stage.mid(1));
+    process->setProcessEnvironment(environment);
     process->setStandardErrorFile(QProcess::nullDevice());
-    if (!processes_.empty()) processes_.back()->setStandardOutputProcess(process);
+    if (!processes_.empty() && i != generator_) processes_.back()->setStandardOutputProcess(process);
     processes_.push_back(process);
   }
   for (QProcess* process : processes_) {
-    connect(process, &QProcess::finished, this, [this] { stop(QStringLiteral("apertium stopped")); });
+    connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
+      stop(status == QProcess::CrashExit
+               ? QStringLiteral("%1 crashed").arg(process->program())
+               : QStringLiteral("%1 ended with status %2").arg(process->program()).arg(code));
+    });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
       if (error == QProcess::FailedToStart || error == QProcess::Crashed) {
         stop(QStringLiteral("apertium stopped: %1").arg(process->errorString()));
       }
     });
   }
+  if (generator_ > 0 && generator_ < processes_.size()) {
+    connect(processes_[generator_ - 1], &QProcess::readyReadStandardOutput, this, &ApertiumPipeline::relayAnalysis);
+  }
   connect(processes_.back(), &QProcess::readyReadStandardOutput, this, &ApertiumPipeline::readAnswers);
   alive_ = true;
   QPointer<ApertiumPipeline> self(this);
-  for (QProcess* process : processes_) {
+  // A program may end while a later one starts, and stop() then releases
+  // them all: each turn looks the process up again instead of holding it.
+  const std::vector<QProcess*> made = processes_;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    if (!alive_ || processes_ != made) co_return false;
+    QProcess* process = made[i];
     process->start();
     const bool started = co_await qCoro(process).waitForStarted(std::chrono::seconds(10));
     if (!self) co_return false;
-    // Each start forks this process; the event loop takes a turn between
-    // them, so a pipeline of many programs never holds it for long.
-    if (started) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!self) co_return false;
+    if (!alive_ || processes_ != made) co_return false;
     if (!started) {
       stop(QStringLiteral("could not start %1").arg(process->program()));
       co_return false;
     }
+    // Each start forks this process; the event loop takes a turn between
+    // them, so a pipeline of many programs never holds it for long.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self) co_return false;
   }
-  co_return alive_;
+  co_return alive_ && processes_ == made;
 }
 
 void ApertiumPipeline::stop(const QString& why) {
@@ -163,7 +270,22 @@ void ApertiumPipeline::stop(const QString& why) {
   }
   processes_.clear();
   waiting_.clear();
+  properNouns_.clear();
+  relayBuffer_.clear();
+  buffer_.clear();
   emit changed();
+}
+
+void ApertiumPipeline::relayAnalysis() {
+  if (generator_ == 0 || generator_ >= processes_.size()) return;
+  relayBuffer_ += processes_[generator_ - 1]->readAllStandardOutput();
+  qsizetype end;
+  while ((end = relayBuffer_.indexOf('\0')) >= 0) {
+    const QByteArray text = relayBuffer_.left(end + 1);
+    relayBuffer_.remove(0, end + 1);
+    properNouns_.push_back(firstKnownIsProperNoun(text));
+    processes_[generator_]->write(text);
+  }
 }
 
 void ApertiumPipeline::readAnswers() {
@@ -174,8 +296,13 @@ void ApertiumPipeline::readAnswers() {
   while ((end = buffer_.indexOf('\0')) >= 0) {
     const QByteArray answer = buffer_.left(end);
     buffer_.remove(0, end + 1);
+    bool properNoun = false;
+    if (!properNouns_.empty()) {
+      properNoun = properNouns_.front();
+      properNouns_.pop_front();
+    }
     if (waiting_.empty()) continue;
-    answers_.insert(waiting_.front(), unescape(answer));
+    answers_.insert(waiting_.front(), Answer{unescape(answer), properNoun});
     waiting_.pop_front();
     any = true;
   }
@@ -194,9 +321,11 @@ QCoro::Task<TranslationOutcome> ApertiumPipeline::translate(QString text, std::c
   while (true) {
     if (!self) co_return TranslationOutcome{std::nullopt, QStringLiteral("translation ended")};
     if (const auto it = answers_.find(serial); it != answers_.end()) {
-      QString answer = *it;
+      const Answer answer = *it;
       answers_.erase(it);
-      co_return TranslationOutcome{std::move(answer), {}};
+      std::optional<QString> read = reading(text, answer.text, answer.properNoun);
+      if (!read) co_return TranslationOutcome{std::nullopt, QStringLiteral("no word of the text is in apertium's dictionaries")};
+      co_return TranslationOutcome{std::move(read), {}};
     }
     if (!alive_) co_return TranslationOutcome{std::nullopt, failure_};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());

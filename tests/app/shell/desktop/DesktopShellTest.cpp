@@ -73,23 +73,36 @@ TEST(DesktopShell, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
   test::setAccessibilityBus(false);
 }
 
-TEST(DesktopShell, WithoutATrayTheWindowOpensAndClosingItEndsTheProcess) {
+TEST(DesktopShell, WithoutATrayClosingTheWindowKeepsDravinRunningUntilQuit) {
   test::TempDir home;
   DravinProcess app(home, kProgram);
   app.writeDefaults(R"({"dravin.mac.launchedBefore":{"type":"boolean","value":true}})");
   QProcess& dravin = app.process();
   app.start();
   ASSERT_TRUE(waitUntil([] { return visibleWindows() == 1; })) << "never invisible";
-  test::runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QStringLiteral("^Dravin$"),
-                                            QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                            QStringLiteral("key"), QStringLiteral("ctrl+w")});
-  // The window is gone before xdotool lets go of the keys: let go of them
-  // here, so that no later test types with Ctrl held or a repeating "w".
-  test::runTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl+w")});
+  const auto type = [](const QString& keys) {
+    test::runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--name"), QStringLiteral("^Dravin$"),
+                                              QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                              QStringLiteral("key"), keys});
+    // The window may be gone before xdotool lets go of the keys: let go of
+    // them here, so that no later test types with Ctrl held.
+    test::runTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), keys});
+  };
+  type(QStringLiteral("ctrl+w"));
+  ASSERT_TRUE(waitUntil([] { return visibleWindows() == 0; }));
+  EXPECT_FALSE(dravin.waitForFinished(1500)) << "the double copy goes on working without the window";
+  ASSERT_EQ(dravin.state(), QProcess::Running);
+  // Started again from the applications menu: the running one opens its window.
+  DravinProcess again(home, kProgram);
+  again.start();
+  ASSERT_TRUE(again.process().waitForFinished(30000));
+  EXPECT_EQ(again.process().exitCode(), 0);
+  again.stop();
+  ASSERT_TRUE(waitUntil([] { return visibleWindows() == 1; })) << "the window came back";
+  type(QStringLiteral("ctrl+q"));
   // (waitForFinished answers false for a process that has already ended.)
-  EXPECT_TRUE(dravin.state() == QProcess::NotRunning || dravin.waitForFinished(30000))
-      << "no window and no tray: the process ends";
+  EXPECT_TRUE(dravin.state() == QProcess::NotRunning || dravin.waitForFinished(30000)) << "Ctrl+Q quits";
   EXPECT_EQ(dravin.exitCode(), 0);
   app.stop();
 }

@@ -67,9 +67,12 @@ TEST(CardRoadGnomeShell, TheKeybindingsCommandShowsTheCardWhileTheLoopRunsAndThe
   app.start();
   ASSERT_GE(app.waitForLog("key monitor installed"), 0) << app.log().toStdString();
   // The start's own work (the main window's first frames, the desktop
-  // portal's answer) is over a few seconds later: from then on it is idle.
+  // portal's answer) is over a few seconds later, and once the loop has run
+  // a second without a hold (later on a loaded machine): from then on it is
+  // idle.
   test::waitUntil([] { return false; }, 3000);
-  const qsizetype idle = app.log().size();
+  const qsizetype idle = app.waitUntilSettled(1000);
+  ASSERT_GE(idle, 0) << "the start never settled:\n" << app.log().toStdString();
 
   // The keybinding's command, as GNOME's settings keep it.
   FakeKeybindingSettings settings;
@@ -103,9 +106,14 @@ TEST(CardRoadGnomeShell, TheKeybindingsCommandShowsTheCardWhileTheLoopRunsAndThe
     };
     ASSERT_TRUE(test::waitUntil(inFront)) << "the new application has the keyboard";
     test::waitUntil([] { return false; }, 1000);
-    // The last card's work (its translation) is done by now: idle again.
-    if (&t != &targets[0]) idleFrom = app.log().size();
-    test::waitUntil([] { return false; }, 1500);
+    // The last card's work (its translation) is done once the loop has run
+    // a while without a hold: idle again.
+    if (&t != &targets[0]) {
+      idleFrom = app.waitUntilSettled(1500);
+      ASSERT_GE(idleFrom, 0) << "the last card's work never settled:\n" << app.log().toStdString();
+    } else {
+      test::waitUntil([] { return false; }, 1500);
+    }
     EXPECT_TRUE(inFront()) << "the application kept the keyboard";
 
     const qsizetype from = app.log().size();
