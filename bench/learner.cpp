@@ -47,6 +47,7 @@ class Notebook {
     registerNotebookTypes(*container_);
     QString error;
     if (!container_->open(dir_.filePath(QStringLiteral("Notebook.store")), &error)) qFatal("%s", qUtf8Printable(error));
+    container_->waitForCheck(std::chrono::minutes(5));
   }
 
   QTemporaryDir dir_;

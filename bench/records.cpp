@@ -27,6 +27,7 @@ struct BusyWord {
     registerNotebookTypes(*container);
     QString error;
     if (!container->open(dir.filePath(QStringLiteral("Notebook.store")), &error)) qFatal("%s", qUtf8Printable(error));
+    container->checkOutcome(300000);
     auto& context = container->mainContext();
     const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
     auto w = context.insert(std::make_shared<Word>(QStringLiteral("run"), start));
@@ -51,6 +52,7 @@ struct BusyWord {
     container = std::make_unique<store::Container>();  // read back from the file, as after a launch
     registerNotebookTypes(*container);
     if (!container->open(dir.filePath(QStringLiteral("Notebook.store")), &error)) qFatal("%s", qUtf8Printable(error));
+    container->checkOutcome(300000);
     word = container->mainContext().first<Word>();
     if (!word || word->captures.size() != size_t(kCaptures)) qFatal("word not read back");
   }

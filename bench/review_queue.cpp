@@ -85,6 +85,7 @@ struct Notebook {
     registerNotebookTypes(*container);
     QString error;
     if (!container->open(dir.filePath(QStringLiteral("Notebook.store")), &error)) qFatal("%s", qUtf8Printable(error));
+    container->checkOutcome(300000);
     return container;
   }
 };

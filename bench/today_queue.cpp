@@ -112,6 +112,7 @@ struct Notebook {
     registerNotebookTypes(*container);
     QString error;
     if (!container->open(dir.filePath(QStringLiteral("Notebook.store")), &error)) qFatal("%s", qUtf8Printable(error));
+    container->checkOutcome(300000);
   }
 };
 

@@ -286,7 +286,8 @@ LibraryView::GatePages DravinApp::Running::gatePages(DravinApp& app, Store& stor
 
 DravinApp::DravinApp()
     : instance_(SingleInstance::defaultFolder()),
-      defaults_(Defaults::defaultFilePath()),
+      // A quit asked for while a large file loads is taken at once.
+      defaults_(Defaults::defaultFilePath(), nullptr, [this] { return !termination_.pending(); }),
       tokenItem_(secretService_, QString::fromLatin1(AccountToken::kAccount)),
       sessionItem_(secretService_, QString::fromLatin1(SessionStore::kAccount)),
       schemeHandler_(XdgSchemeHandler::defaultFolder(), QCoreApplication::applicationFilePath(),
@@ -354,6 +355,8 @@ void DravinApp::bindShortcut(const Shortcut& shortcut) {
 }
 
 int DravinApp::run() {
+  // Asked to quit while the defaults loaded: nothing was started or written.
+  if (defaults_.loadStopped()) return EXIT_SUCCESS;
   // Started for a sign-in callback while no instance ran: nothing waits for
   // it, and the application starts as it would.
   for (const QString& argument : QCoreApplication::arguments().mid(1)) {
@@ -365,9 +368,10 @@ int DravinApp::run() {
     case SingleInstance::Claim::Handed:
       return EXIT_SUCCESS;  // the running instance opens its window
     case SingleInstance::Claim::Failed:
-      // Better two instances than none.
-      qCWarning(lcApp, "single instance: %s", qUtf8Printable(instance_.error()));
-      break;
+      // Two instances would write one notebook over each other.
+      std::fprintf(stderr, "dravin: %s\n", qUtf8Printable(instance_.error()));
+      qCCritical(lcApp, "single instance: %s", qUtf8Printable(instance_.error()));
+      return EXIT_FAILURE;
     case SingleInstance::Claim::First:
       break;
   }

@@ -65,6 +65,12 @@ class CardScene {
     store->recordLookup(text, std::nullopt);
     store->setTranslation(into, text, QStringLiteral("en"), QStringLiteral("es"));
   }
+  // Questions go to the API server at `base` (before the first model).
+  void answersFrom(const QUrl& base) {
+    reading = std::make_unique<ReadingService>(
+        services.network, services.reachability, base,
+        ReadingService::Limits{.askIdle = std::chrono::milliseconds(5000), .ask = std::chrono::milliseconds(10000)});
+  }
   // A kept conversation about a saved word, oldest turn first.
   void conversation(const QString& lemma, const QList<QPair<QString, QString>>& turns) {
     const QUuid id = QUuid::createUuid();

@@ -55,8 +55,12 @@ class Services {
     return Account::Parts{defaults, analytics, accountToken, browser, to, accountSettings};
   }
   // Opens the notebook at `path` with these services and `saveFaults`.
+  // Returns once the file's check after opening has ended (the
+  // application's saves wait for it), so that what a test saves is written.
   std::unique_ptr<Store> openStore(const QString& path, QString* error) {
-    return Store::open(path, storeServices(), error, &saveFaults);
+    auto store = Store::open(path, storeServices(), error, &saveFaults);
+    if (store) store->container().checkOutcome(60000);
+    return store;
   }
 
   Defaults defaults;

@@ -1,80 +1,22 @@
 #include "app/card/Conversation.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <memory>
 
 #include "app/card/CardBody.h"
 #include "app/card/CardModel.h"
 #include "app/card/CardPieces.h"
 #include "app/card/WordEntry.h"
 #include "app/widgets/FlowLayout.h"
+#include "app/widgets/MarkdownView.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/Typography.h"
-#include "core/card/CardTexts.h"
 
 namespace dravin {
-
-namespace {
-
-// An answer: Markdown without HTML, with no image or other resource
-// loaded; only web links open, after their scheme is checked.
-class AnswerText : public QTextBrowser {
- public:
-  AnswerText(const QString& markdown, QWidget* parent) : QTextBrowser(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    setFont(Typography::sans(15));
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Text, Palette::ink());
-    pal.setColor(QPalette::Link, Palette::blue());
-    setPalette(pal);
-    document()->setDocumentMargin(0);
-    document()->setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                                      QTextDocument::MarkdownNoHTML));
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat spaced;
-    spaced.setLineHeight(3, QTextBlockFormat::LineDistanceHeight);
-    all.mergeBlockFormat(spaced);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-      if (CardTexts::opensAsLink(url)) QDesktopServices::openUrl(url);
-    });
-  }
-
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override {
-    std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setTextWidth(width);
-    return qCeil(copy->size().height());
-  }
-  QSize sizeHint() const override { return QSize(300, heightForWidth(300)); }
-  QSize minimumSizeHint() const override { return QSize(50, 10); }
-
-  QVariant loadResource(int, const QUrl&) override { return {}; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QTextBrowser::resizeEvent(event);
-    const int wanted = heightForWidth(width());
-    if (height() != wanted) setFixedHeight(wanted);
-  }
-};
-
-}  // namespace
 
 Conversation::Conversation(CardModel& model, int width, QWidget* parent)
     : QScrollArea(parent), model_(model), width_(width) {
@@ -119,7 +61,11 @@ void Conversation::rebuild() {
     questionRow->setContentsMargins(0, 0, 0, 0);
     turnsColumn_->addWidget(holder);
     if (turn.answer) {
-      turnsColumn_->addWidget(new AnswerText(*turn.answer, turns));
+      auto* answer = new MarkdownView(
+          *turn.answer, MarkdownView::Look{Typography::sans(15), Palette::ink(), Palette::blue(), 3,
+                                          width_ - verticalScrollBar()->sizeHint().width()}, turns);
+      connect(answer, &MarkdownView::linkRowChanged, this, &Conversation::fit);
+      turnsColumn_->addWidget(answer);
     } else if (turn.failed) {
       turnsColumn_->addWidget(plainLabel(*turn.failed, Typography::sans(13), Palette::inkSoft(), turns));
     } else {
@@ -142,12 +88,17 @@ void Conversation::rebuild() {
   end->setFixedHeight(1);
   turnsColumn_->addWidget(end);
 
+  fit();
+  QTimer::singleShot(0, this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+  emit rebuilt();
+}
+
+void Conversation::fit() {
+  QWidget* turns = widget();
   turns->adjustSize();
   const int wanted = turnsColumn_->hasHeightForWidth() ? turnsColumn_->totalHeightForWidth(width_)
                                                        : turns->sizeHint().height();
   setFixedHeight(std::min(wanted, kHeight));
-  QTimer::singleShot(0, this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
-  emit rebuilt();
 }
 
 }  // namespace dravin

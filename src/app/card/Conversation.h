@@ -9,7 +9,8 @@ namespace dravin {
 class CardModel;
 
 // The follow-up conversation of a card: each question in a bubble with its
-// answer (Markdown without HTML, only web links open), its failure or a
+// answer (a `MarkdownView`: nothing loaded, a link's address shown before
+// it opens), its failure or a
 // spinner while it is written, then the suggested questions as chips while
 // no answer is being written. As tall as its turns up to 360 px, then it
 // scrolls, showing its end. Rebuilt whole when the turns change.
@@ -26,6 +27,9 @@ class Conversation : public QScrollArea {
   QWidget* suggestions() const { return suggestions_; }
 
   void rebuild();
+  // Sets the height to the turns' height at the conversation's width, up to
+  // `kHeight`.
+  void fit();
 
  signals:
   void rebuilt();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/source/SiteName.h"
+#include "core/text/Markdown.h"
 
 namespace dravin::CardTexts {
 
@@ -84,10 +85,7 @@ MeaningRow meaningRow(DefinitionState state, const std::optional<QString>& meani
   return {Look::LookingUp, QStringLiteral("Looking up the meaning")};
 }
 
-bool opensAsLink(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
+bool opensAsLink(const QUrl& url) { return markdown::isWebLink(url); }
 
 namespace {
 

@@ -127,7 +127,7 @@ TodayQueue::Schedule::Schedule(const std::vector<store::Ref<ReviewTrack>>& list,
 
 bool TodayQueue::Schedule::owed(const QString& key, const QDateTime& since) const {
   const auto it = tracks.constFind(key);
-  if (it != tracks.cend()) return (*it)->dueAt < startOfTomorrow;
+  if (it != tracks.cend()) return owedAt((*it)->dueAt);
   return since < startOfToday;
 }
 
@@ -344,7 +344,7 @@ std::vector<Dated> ideasAndPassages(const Sources& sources, const TodayQueue::Sc
     const auto track = schedule.tracks.constFind(prefix + QStringLiteral("content:") + upperId(reading->id));
     if (track == schedule.tracks.cend()) {
       out.push_back({passage(reading), reading->lastOpenedAt});
-    } else if ((*track)->dueAt < schedule.startOfTomorrow) {
+    } else if (schedule.owedAt((*track)->dueAt)) {
       out.push_back({passage(reading), (*track)->dueAt});
     }
   }
@@ -379,7 +379,7 @@ std::vector<Dated> reflectItems(const TodayQueue::Input& in, const Sources& sour
   std::vector<Dated> applied;
   for (const auto& reflection : in.reflections) {
     if (!reflection || reflection->isDeleted() || !reflection->applyCheckDue) continue;
-    if (*reflection->applyCheckDue < schedule.startOfTomorrow) {
+    if (schedule.owedAt(*reflection->applyCheckDue)) {
       applied.push_back({ReviewItem::applied(reflection), *reflection->applyCheckDue});
     }
   }

@@ -83,6 +83,9 @@ struct TodayQueue {
 
     Schedule(const std::vector<store::Ref<ReviewTrack>>& tracks, const QDateTime& now, const Calendar& calendar);
     bool owed(const QString& key, const QDateTime& since) const;
+    // Whether what falls due at `dueAt` is owed today: the one comparison
+    // of every track (a track postponed to tomorrow's midnight is not).
+    bool owedAt(const QDateTime& dueAt) const { return dueAt < startOfTomorrow; }
     QDateTime dueDate(const QString& key, const QDateTime& since) const;
     int step(const QString& key) const;  // 0 without a track
   };

@@ -175,9 +175,11 @@ void AnalyticsClient::saveIdentity() const {
       {QStringLiteral("identified"), identified_},
       {QStringLiteral("version"), recordedVersion_},
   };
-  QDir().mkpath(config_.folder);
+  makeUserOnlyFolder(config_.folder);
   QSaveFile file(config_.folder + QLatin1Char('/') + kIdentityFile);
-  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(identity).toJson(QJsonDocument::Compact)) < 0 ||
+  const bool opened = file.open(QIODevice::WriteOnly);
+  if (opened) makeUserOnly(file);
+  if (!opened || file.write(QJsonDocument(identity).toJson(QJsonDocument::Compact)) < 0 ||
       !file.commit()) {
     qCWarning(lcAnalytics, "cannot save the analytics identity: %s", qUtf8Printable(file.errorString()));
   }

@@ -28,6 +28,13 @@ bool isOwnName(const QString& name) {
 }
 }  // namespace
 
+bool makeUserOnlyFolder(const QString& folder) {
+  if (!QDir().mkpath(folder)) return false;
+  return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void makeUserOnly(QFileDevice& file) { file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
+
 AnalyticsQueue::AnalyticsQueue(QString folder, int capacity) : folder_(std::move(folder)), capacity_(capacity) {
   load();
 }
@@ -37,6 +44,8 @@ QString AnalyticsQueue::path(const QString& id) const { return folder_ + QLatin1
 void AnalyticsQueue::load() {
   QDir dir(folder_);
   if (!dir.exists()) return;
+  // Files an earlier version left open to others are closed to them.
+  folderMade_ = makeUserOnlyFolder(folder_);
   int unreadable = 0;
   int foreign = 0;
   // Each file is loaded under the name it will be deleted by. A file still
@@ -56,6 +65,7 @@ void AnalyticsQueue::load() {
       ++unreadable;
       continue;
     }
+    makeUserOnly(file);
     entries_.append({name.chopped(kSuffix.size()), json});
   }
   if (unreadable > 0) {
@@ -93,10 +103,12 @@ void AnalyticsQueue::append(const QByteArray& json) {
 
   // Without fsync: the kernel keeps what was written through a crash of the
   // process, and capture must stay cheap on the GUI thread.
-  if (!folderMade_) folderMade_ = QDir().mkpath(folder_);
+  if (!folderMade_) folderMade_ = makeUserOnlyFolder(folder_);
   const QString partial = folder_ + QLatin1Char('/') + id + kPartialSuffix;
   QFile file(partial);
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+  const bool opened = file.open(QIODevice::WriteOnly);
+  if (opened) makeUserOnly(file);
+  const bool written = opened && file.write(json) == json.size();
   file.close();
   if (!written || !QFile::rename(partial, path(id))) {
     QFile::remove(partial);

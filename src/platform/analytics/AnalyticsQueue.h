@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QFileDevice>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace dravin {
+
+// Makes `folder` (and what is missing above it) and lets the user alone
+// enter it: the analytics files hold the installation's identity.
+bool makeUserOnlyFolder(const QString& folder);
+// Lets the user alone read and write the open `file`.
+void makeUserOnly(QFileDevice& file);
 
 // The events waiting to be sent, in memory and on disk: one small file per
 // event, written under a temporary name and renamed, so that a crash or a

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "platform/format/InternetTime.h"
@@ -148,9 +150,231 @@ std::optional<QVariant> decode(Defaults::Type type, const QJsonValue& json) {
   return std::nullopt;
 }
 
+// The file read in one pass: the members of its top-level object, each
+// with its value's text exactly as it stands, so that an entry this version
+// does not read is written back byte for byte. Strict JSON; nesting deeper
+// than a few hundred levels is refused.
+class FileReader {
+ public:
+  explicit FileReader(const QByteArray& bytes) : p_(bytes.constData()), end_(bytes.constData() + bytes.size()) {}
+
+  // Calls `member(key, value)` for each member; false when the text is not
+  // one JSON object, or when `member` returns false (stopped).
+  bool members(const std::function<bool(QString, QByteArray)>& member, bool* stopped) {
+    space();
+    if (!take('{')) return false;
+    space();
+    if (take('}')) return atEnd();
+    for (;;) {
+      QString key;
+      if (!string(&key)) return false;
+      space();
+      if (!take(':')) return false;
+      space();
+      const char* from = p_;
+      if (!value(0)) return false;
+      const QByteArray raw(from, p_ - from);
+      if (!member(std::move(key), raw)) {
+        *stopped = true;
+        return false;
+      }
+      space();
+      if (take(',')) {
+        space();
+        continue;
+      }
+      if (take('}')) return atEnd();
+      return false;
+    }
+  }
+
+ private:
+  static constexpr int kDepth = 256;
+
+  bool atEnd() {
+    space();
+    return p_ == end_;
+  }
+  void space() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+  }
+  bool take(char c) {
+    if (p_ < end_ && *p_ == c) {
+      ++p_;
+      return true;
+    }
+    return false;
+  }
+  bool literal(const char* word) {
+    const qsizetype n = qsizetype(std::strlen(word));
+    if (end_ - p_ < n || std::memcmp(p_, word, size_t(n)) != 0) return false;
+    p_ += n;
+    return true;
+  }
+  static int hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+  // A string; its decoded text goes to `out` when given.
+  bool string(QString* out) {
+    if (!take('"')) return false;
+    const char* run = p_;
+    auto flush = [&] {
+      if (out && p_ > run) out->append(QString::fromUtf8(run, p_ - run));
+    };
+    while (p_ < end_) {
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        flush();
+        ++p_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c != '\\') {
+        ++p_;
+        continue;
+      }
+      flush();
+      if (end_ - p_ < 2) return false;
+      const char e = p_[1];
+      p_ += 2;
+      char16_t unit = 0;
+      switch (e) {
+        case '"': unit = u'"'; break;
+        case '\\': unit = u'\\'; break;
+        case '/': unit = u'/'; break;
+        case 'b': unit = u'\b'; break;
+        case 'f': unit = u'\f'; break;
+        case 'n': unit = u'\n'; break;
+        case 'r': unit = u'\r'; break;
+        case 't': unit = u'\t'; break;
+        case 'u': {
+          if (end_ - p_ < 4) return false;
+          int code = 0;
+          for (int i = 0; i < 4; ++i) {
+            const int digit = hex(p_[i]);
+            if (digit < 0) return false;
+            code = code * 16 + digit;
+          }
+          p_ += 4;
+          unit = char16_t(code);
+          break;
+        }
+        default:
+          return false;
+      }
+      if (out) out->append(QChar(unit));
+      run = p_;
+    }
+    return false;
+  }
+  bool digits() {
+    const char* from = p_;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    return p_ > from;
+  }
+  bool number() {
+    take('-');
+    if (take('0')) {
+    } else if (!digits()) {
+      return false;
+    }
+    if (take('.') && !digits()) return false;
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (!take('+')) take('-');
+      if (!digits()) return false;
+    }
+    return true;
+  }
+  bool value(int depth) {
+    if (depth > kDepth || p_ >= end_) return false;
+    switch (*p_) {
+      case '"':
+        return string(nullptr);
+      case '{': {
+        ++p_;
+        space();
+        if (take('}')) return true;
+        for (;;) {
+          if (!string(nullptr)) return false;
+          space();
+          if (!take(':')) return false;
+          space();
+          if (!value(depth + 1)) return false;
+          space();
+          if (take('}')) return true;
+          if (!take(',')) return false;
+          space();
+        }
+      }
+      case '[': {
+        ++p_;
+        space();
+        if (take(']')) return true;
+        for (;;) {
+          if (!value(depth + 1)) return false;
+          space();
+          if (take(']')) return true;
+          if (!take(',')) return false;
+          space();
+        }
+      }
+      case 't':
+        return literal("true");
+      case 'f':
+        return literal("false");
+      case 'n':
+        return literal("null");
+      default:
+        return number();
+    }
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
+// `text` as a JSON string.
+void appendString(QByteArray& out, const QString& text) {
+  out += '"';
+  const QByteArray utf8 = text.toUtf8();
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// One entry as this version writes it: {"type":...,"value":...}.
+QByteArray entryText(Defaults::Type type, const QVariant& value) {
+  QByteArray out = "{\"type\":\"";
+  out += kTypeNames[static_cast<size_t>(type)];
+  out += "\",\"value\":";
+  const QByteArray wrapped = QJsonDocument(QJsonArray{encode(type, value)}).toJson(QJsonDocument::Compact);
+  out += wrapped.mid(1, wrapped.size() - 2);
+  out += '}';
+  return out;
+}
+
 }  // namespace
 
-Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath)) { load(); }
+Defaults::Defaults(QString filePath, QObject* parent, std::function<bool()> keepLoading)
+    : QObject(parent), path_(std::move(filePath)) {
+  load(keepLoading);
+}
 
 Defaults::~Defaults() = default;
 
@@ -225,7 +449,7 @@ QStringList Defaults::allKeys() const {
   return keys;
 }
 
-void Defaults::load() {
+void Defaults::load(const std::function<bool()>& keepLoading) {
   if (path_.isEmpty()) return;
   QFile file(path_);
   if (!file.exists()) return;
@@ -235,50 +459,70 @@ void Defaults::load() {
   }
   const QByteArray bytes = file.readAll();
   file.close();
-  QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+  qsizetype count = 0;
+  qsizetype unread = 0;
+  bool stopped = false;
+  const bool read = FileReader(bytes).members(
+      [&](QString key, QByteArray raw) {
+        if (++count % 4096 == 0 && keepLoading && !keepLoading()) return false;
+        const QJsonDocument doc = QJsonDocument::fromJson(raw);
+        const QJsonObject entry = doc.object();
+        const auto type = typeFromName(entry.value(QStringLiteral("type")).toString());
+        // An entry this version cannot read (another version's, or one
+        // written by hand) stays in the file as it is, until its key is
+        // written or removed.
+        const auto value = type ? decode(*type, entry.value(QStringLiteral("value"))) : std::nullopt;
+        if (!value) {
+          values_.remove(key);
+          unread_.insert(key, raw);
+          ++unread;
+          return true;
+        }
+        unread_.remove(key);
+        values_.insert(key, Entry{*type, *value});
+        return true;
+      },
+      &stopped);
+  if (stopped) {
+    loadStopped_ = true;
+    qCInfo(lcApp, "defaults: loading %s stopped; the file is left as it is", qUtf8Printable(path_));
+    return;
+  }
+  if (!read) {
+    values_.clear();
+    unread_.clear();
     const QString aside = path_ + QStringLiteral(".corrupt-") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QFile::rename(path_, aside);
-    qCWarning(lcApp, "defaults: %s is not readable (%s); kept aside as %s, starting empty", qUtf8Printable(path_),
-              qUtf8Printable(error.errorString()), qUtf8Printable(aside));
+    qCWarning(lcApp, "defaults: %s is not readable; kept aside as %s, starting empty", qUtf8Printable(path_),
+              qUtf8Printable(aside));
     return;
   }
-  const QJsonObject root = doc.object();
-  for (auto it = root.begin(); it != root.end(); ++it) {
-    const QJsonObject entry = it.value().toObject();
-    const auto type = typeFromName(entry.value(QStringLiteral("type")).toString());
-    // An entry this version cannot read stays in the file as it is, until
-    // its key is written or removed: it may be another version's.
-    if (!type) {
-      qCWarning(lcApp, "defaults: key %s has an unknown type; kept unread", qUtf8Printable(it.key()));
-      unread_.insert(it.key(), it.value());
-      continue;
-    }
-    const auto value = decode(*type, entry.value(QStringLiteral("value")));
-    if (!value) {
-      qCWarning(lcApp, "defaults: key %s holds a malformed value; kept unread", qUtf8Printable(it.key()));
-      unread_.insert(it.key(), it.value());
-      continue;
-    }
-    values_.insert(it.key(), Entry{*type, *value});
+  if (unread > 0) {
+    qCWarning(lcApp, "defaults: %lld keys have an unknown type or a malformed value; kept unread",
+              static_cast<long long>(unread));
   }
 }
 
 void Defaults::persist() const {
-  if (path_.isEmpty()) return;
-  QJsonObject root = unread_;
-  for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) {
-    QJsonObject entry;
-    entry.insert(QStringLiteral("type"), QLatin1String(kTypeNames[static_cast<size_t>(it->type)]));
-    entry.insert(QStringLiteral("value"), encode(it->type, it->value));
-    root.insert(it.key(), entry);
+  if (path_.isEmpty() || loadStopped_) return;
+  QStringList keys = values_.keys();
+  keys += unread_.keys();
+  keys.sort();
+  QByteArray out = "{";
+  bool first = true;
+  for (const QString& key : keys) {
+    if (!first) out += ',';
+    first = false;
+    appendString(out, key);
+    out += ':';
+    const auto value = values_.constFind(key);
+    out += value != values_.constEnd() ? entryText(value->type, value->value) : unread_.value(key);
   }
+  out += '}';
   QDir().mkpath(QFileInfo(path_).absolutePath());
   QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0 ||
-      !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(out) < 0 || !file.commit()) {
     qCWarning(lcApp, "defaults: cannot write %s: %s", qUtf8Printable(path_), qUtf8Printable(file.errorString()));
   }
 }

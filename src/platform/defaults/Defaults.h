@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+
+#include <functional>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -69,7 +71,9 @@ class Defaults : public QObject {
  public:
   enum class Type { Text, Integer, Real, Boolean, Bytes, Date, TextList, DateList, IntegerList };
 
-  explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
+  // `keepLoading` is asked now and then while a large file loads; once it
+  // says no, loading stops and nothing is ever written (`loadStopped`).
+  explicit Defaults(QString filePath = {}, QObject* parent = nullptr, std::function<bool()> keepLoading = {});
   ~Defaults() override;
 
   // The application's file, $XDG_CONFIG_HOME/Dravin/defaults.json.
@@ -101,6 +105,8 @@ class Defaults : public QObject {
   QStringList allKeys() const;
 
   QString filePath() const { return path_; }
+  // True when loading was stopped part way: the file is left as it is.
+  bool loadStopped() const { return loadStopped_; }
 
   // Through a typed key: the stored value, or the key's fallback.
   template <class T>
@@ -172,14 +178,15 @@ class Defaults : public QObject {
   void write(const QString& key, const QList<QDateTime>& value) { setDateList(key, value); }
   void write(const QString& key, const QList<qint64>& value) { setIntegerList(key, value); }
   void put(const QString& key, Type type, QVariant value);
-  void load();
+  void load(const std::function<bool()>& keepLoading);
   void persist() const;
 
   QString path_;
   QHash<QString, Entry> values_;
   // Entries of the file that did not read (unknown type, malformed value),
-  // written back as they came until their key is set or removed.
-  QJsonObject unread_;
+  // written back byte for byte as they came until their key is set or removed.
+  QHash<QString, QByteArray> unread_;
+  bool loadStopped_ = false;
 };
 
 }  // namespace dravin

@@ -1,10 +1,10 @@
 #include "platform/instance/CaptureChannel.h"
 
 #include <QDir>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "platform/instance/LineServer.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -14,6 +14,8 @@ namespace {
 constexpr int kConnectLimitMs = 2000;
 // A message is one line: "capture <key> <modifiers>".
 constexpr qint64 kLineMax = 128;
+constexpr std::chrono::milliseconds kMessageTime{2000};
+constexpr int kConnections = 8;
 
 }  // namespace
 
@@ -44,51 +46,39 @@ bool CaptureChannel::install(Handler handler) {
       return false;
     }
   }
-  QLocalServer::removeServer(path);
-  server_ = std::make_unique<QLocalServer>();
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(path)) {
-    qCWarning(lcApp, "capture channel: %s", qUtf8Printable(server_->errorString()));
-    server_.reset();
+  auto server = std::make_unique<LineServer>(LineServer::Limits{kLineMax, kMessageTime, kConnections},
+                                             [this](const QByteArray& line) { return take(line); });
+  QString why;
+  if (!server->listen(path, &why)) {
+    qCWarning(lcApp, "capture channel: %s", qUtf8Printable(why));
     return false;
   }
+  server_ = std::move(server);
   handler_ = std::move(handler);
-  connect(server_.get(), &QLocalServer::newConnection, this, &CaptureChannel::accept);
   return true;
 }
 
-void CaptureChannel::accept() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-      while (socket->canReadLine()) {
-        const QList<QByteArray> words = socket->readLine(kLineMax).trimmed().split(' ');
-        bool keyOk = false;
-        bool modifiersOk = false;
-        const uint key = words.value(1).toUInt(&keyOk);
-        const uint modifiers = words.value(2).toUInt(&modifiersOk);
-        if (words.size() != 3 || words[0] != "capture" || !keyOk || !modifiersOk || key > 0xffff) {
-          socket->disconnectFromServer();
-          return;
-        }
-        socket->write("ok\n");
-        socket->flush();
+bool CaptureChannel::take(const QByteArray& line) {
+  const QList<QByteArray> words = line.trimmed().split(' ');
+  bool keyOk = false;
+  bool modifiersOk = false;
+  const uint key = words.value(1).toUInt(&keyOk);
+  const uint modifiers = words.value(2).toUInt(&modifiersOk);
+  if (words.size() != 3 || words[0] != "capture" || !keyOk || !modifiersOk || key > 0xffff) return false;
+  // After the answer: the handler may take its time.
+  QMetaObject::invokeMethod(
+      this, [this, key, modifiers] {
         if (handler_) handler_(KeyEvent{static_cast<quint16>(key), modifiers, false, 0});
-      }
-      if (socket->bytesAvailable() > kLineMax) socket->disconnectFromServer();
-    });
-  }
+      },
+      Qt::QueuedConnection);
+  return true;
 }
 
 bool CaptureChannel::request(const BoundKey& key, const QString& name) {
-  QLocalSocket socket;
-  socket.connectToServer(socketPath(name));
-  if (!socket.waitForConnected(kConnectLimitMs)) return false;
-  socket.write(QStringLiteral("capture %1 %2\n").arg(key.keyCode).arg(key.modifiers).toUtf8());
-  if (!socket.waitForBytesWritten(kConnectLimitMs)) return false;
-  // The answer says the instance took it; then the socket may close.
-  if (!socket.waitForReadyRead(kConnectLimitMs)) return false;
-  return socket.readLine(kLineMax).trimmed() == "ok";
+  const auto answer = LineServer::send(socketPath(name),
+                                       QStringLiteral("capture %1 %2").arg(key.keyCode).arg(key.modifiers).toUtf8(),
+                                       std::chrono::milliseconds(kConnectLimitMs), kLineMax);
+  return answer == QByteArray("ok");
 }
 
 }  // namespace dravin

@@ -8,9 +8,9 @@
 #include "platform/keymonitor/KeyMonitor.h"
 #include "platform/keymonitor/ShortcutBinding.h"
 
-class QLocalServer;
-
 namespace dravin {
+
+class LineServer;
 
 // The way a second start of Dravin hands a capture to the running one: a
 // local socket in the user's runtime folder, open to this user alone. The
@@ -40,10 +40,11 @@ class CaptureChannel : public QObject, public KeyMonitor {
   static bool request(const BoundKey& key, const QString& name = defaultName());
 
  private:
-  void accept();
+  // One message: "capture <key> <modifiers>"; false refuses it.
+  bool take(const QByteArray& line);
 
   QString name_;
-  std::unique_ptr<QLocalServer> server_;
+  std::unique_ptr<LineServer> server_;
   Handler handler_;
 };
 

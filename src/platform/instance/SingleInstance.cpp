@@ -2,19 +2,25 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/instance/LineServer.h"
+#include "platform/logging/Log.h"
 
 namespace dravin {
 namespace {
 
-constexpr int kAnswerMs = 3000;
-constexpr int kLockMs = 5000;
+// Clients served at once; a later start needs one.
+constexpr int kConnections = 8;
+constexpr std::chrono::milliseconds kMessageTime{2000};
 
 // The folder exists, belongs to this user and only this user may enter it.
 bool makePrivateFolder(const QString& folder, QString* error) {
@@ -40,7 +46,8 @@ bool makePrivateFolder(const QString& folder, QString* error) {
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  server_.reset();
+  if (lock_ >= 0) ::close(lock_);
 }
 
 QString SingleInstance::defaultFolder() {
@@ -51,58 +58,54 @@ QString SingleInstance::defaultFolder() {
 
 QString SingleInstance::socketPath() const { return folder_ + QStringLiteral("/instance"); }
 
-
 SingleInstance::Claim SingleInstance::claim(const QByteArray& message) {
+  if (lock_ >= 0) return Claim::First;
   if (!makePrivateFolder(folder_, &error_)) return Claim::Failed;
-  // Only one process at a time decides; the lock goes with this function.
-  QLockFile lock(folder_ + QStringLiteral("/instance.lock"));
-  if (!lock.tryLock(kLockMs)) {
-    error_ = QStringLiteral("another start holds %1").arg(lock.fileName());
+  const QString lockPath = folder_ + QStringLiteral("/instance.lock");
+  const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error_ = QStringLiteral("cannot open %1: %2").arg(lockPath, QString::fromLocal8Bit(std::strerror(errno)));
     return Claim::Failed;
   }
-  if (handTo(socketPath(), message)) return Claim::Handed;
-  // Nobody answered: a socket file there is left from a process that ended.
-  QLocalServer::removeServer(socketPath());
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(socketPath())) {
-    error_ = server_->errorString();
-    delete server_;
-    server_ = nullptr;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    ::close(fd);
+    if (why != EWOULDBLOCK) {
+      error_ = QStringLiteral("cannot lock %1: %2").arg(lockPath, QString::fromLocal8Bit(std::strerror(why)));
+      return Claim::Failed;
+    }
+    // A live process holds the lock: it alone runs on the notebook.
+    const auto answer = LineServer::send(socketPath(), message, std::chrono::milliseconds(kAnswerMs), kMessageLimit);
+    if (answer == QByteArray("ok")) return Claim::Handed;
+    error_ = QStringLiteral("Dravin is already running but did not answer within %1 s").arg(kAnswerMs / 1000);
     return Claim::Failed;
   }
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::serve);
+  lock_ = fd;
+  // For whoever looks: the holder's process id.
+  const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+  if (::ftruncate(fd, 0) != 0 || ::write(fd, pid.constData(), size_t(pid.size())) < 0) {
+    qCWarning(lcApp, "single instance: cannot note the process in %s", qUtf8Printable(lockPath));
+  }
+  server_ = std::make_unique<LineServer>(
+      LineServer::Limits{kMessageLimit, kMessageTime, kConnections},
+      [this](const QByteArray& line) {
+        emit received(line);
+        return true;
+      },
+      this);
+  // A socket file there is left from a process that is gone: the lock was free.
+  QString why;
+  if (!server_->listen(socketPath(), &why)) {
+    // Still the one instance; later starts cannot reach it and say so.
+    qCWarning(lcApp, "single instance: cannot listen at %s: %s", qUtf8Printable(socketPath()), qUtf8Printable(why));
+  }
   return Claim::First;
 }
 
 bool SingleInstance::send(const QString& folder, const QByteArray& message) {
-  return handTo(folder + QStringLiteral("/instance"), message);
-}
-
-bool SingleInstance::handTo(const QString& socketPath, const QByteArray& message) {
-  QLocalSocket socket;
-  socket.connectToServer(socketPath);
-  if (!socket.waitForConnected(kAnswerMs)) return false;
-  socket.write(message + '\n');
-  if (!socket.waitForBytesWritten(kAnswerMs)) return false;
-  while (!socket.canReadLine()) {
-    if (!socket.waitForReadyRead(kAnswerMs)) return false;
-  }
-  return socket.readLine().trimmed() == "ok";
-}
-
-void SingleInstance::serve() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine().trimmed();
-        socket->write("ok\n");
-        socket->flush();
-        emit received(line);
-      }
-    });
-  }
+  const auto answer = LineServer::send(folder + QStringLiteral("/instance"), message,
+                                       std::chrono::milliseconds(kAnswerMs), kMessageLimit);
+  return answer == QByteArray("ok");
 }
 
 }  // namespace dravin

@@ -4,24 +4,34 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <memory>
 
 namespace dravin {
 
-// One running application per user. The first process listens on a local
-// socket in a folder only the user can enter; a later one hands its message
-// ("reopen") to it and ends. A socket left behind by a process that crashed
-// answers nobody and is replaced; a lock file, which the system frees when
-// its process is gone, keeps two processes starting at once from both
-// becoming the first. Messages are single lines; the first answers "ok".
+class LineServer;
+
+// One running application per user, so that two never share the notebook.
+// The lock on a file in a folder only the user can enter decides alone: the
+// process that takes it holds it for its whole life (the system frees it
+// when the process is gone, however it ended) and listens on a local socket
+// beside it; a later start hands its message ("reopen") over that socket
+// and ends. A later start that cannot reach the holder (stopped, busy) says
+// so and ends too: it never takes over a lock that is held. A socket left
+// behind by a process that is gone is replaced. Messages are single lines
+// of at most `kMessageLimit` bytes with their line end; the first answers
+// "ok".
 class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
+  static constexpr qint64 kMessageLimit = 4096;
+  // How long a later start waits for the holder's answer.
+  static constexpr int kAnswerMs = 3000;
+
   enum class Claim {
     First,     // this process is the one instance and now listens
     Handed,    // another instance runs and took the message
-    Failed,    // neither: the folder or the socket could not be had
+    Failed,    // neither: the folder or the lock could not be had, or the instance holding it did not answer
   };
 
   // `folder`: where the socket and its lock live (created user-only).
@@ -44,12 +54,10 @@ class SingleInstance : public QObject {
   void received(const QByteArray& message);
 
  private:
-  static bool handTo(const QString& socketPath, const QByteArray& message);
-  void serve();
-
   QString folder_;
   QString error_;
-  QLocalServer* server_ = nullptr;
+  int lock_ = -1;
+  std::unique_ptr<LineServer> server_;
 };
 
 }  // namespace dravin

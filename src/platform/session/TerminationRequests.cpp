@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +45,12 @@ TerminationRequests::TerminationRequests(QObject* parent) : QObject(parent) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (const int signal : kSignals) ::sigaction(signal, &action, nullptr);
+}
+
+bool TerminationRequests::pending() const {
+  if (fds_[1] < 0) return false;
+  pollfd ready{fds_[1], POLLIN, 0};
+  return ::poll(&ready, 1, 0) > 0;
 }
 
 TerminationRequests::~TerminationRequests() {

@@ -18,6 +18,10 @@ class TerminationRequests : public QObject {
   explicit TerminationRequests(QObject* parent = nullptr);
   ~TerminationRequests() override;
 
+  // True when a request came that the event loop has not taken yet: work
+  // done before the loop runs (loading a large file) asks this to stop early.
+  bool pending() const;
+
  signals:
   void requested(int signal);
 

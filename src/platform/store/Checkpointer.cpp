@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include "platform/logging/Log.h"
 
 namespace dravin::store {
 
-bool Checkpointer::start(const QString& path, int thresholdPages, QString* error) {
+bool Checkpointer::start(const QString& path, int thresholdPages, int boundPages, QString* error) {
   stop();
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   // The first read opens the log; a checkpoint on a connection that has not
@@ -20,6 +22,7 @@ bool Checkpointer::start(const QString& path, int thresholdPages, QString* error
     return false;
   }
   threshold_ = thresholdPages;
+  bound_ = boundPages;
   stopping_ = false;
   thread_ = std::thread([this] { run(); });
   return true;
@@ -47,6 +50,8 @@ void Checkpointer::walGrew(int pages) {
   {
     std::lock_guard lock(mutex_);
     requested_ = true;
+    // Past the bound the next save waits for the log to be copied whole.
+    if (pages > bound_) restarting_ = true;
   }
   wake_.notify_one();
 }
@@ -54,6 +59,12 @@ void Checkpointer::walGrew(int pages) {
 void Checkpointer::waitUntilIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return (!requested_ && !busy_) || !thread_.joinable() || stopping_; });
+}
+
+void Checkpointer::beforeWrite() {
+  std::unique_lock lock(mutex_);
+  if (!restarting_ || !thread_.joinable()) return;
+  restarted_.wait_for(lock, std::chrono::milliseconds(kBoundWaitMs), [this] { return !restarting_ || stopping_; });
 }
 
 int Checkpointer::completed() const {
@@ -68,20 +79,42 @@ void Checkpointer::run() {
     if (stopping_) break;
     requested_ = false;
     busy_ = true;
+    bool whole = restarting_;
     lock.unlock();
     int logPages = 0;
     int copied = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+    int rc = SQLITE_OK;
+    if (!whole) {
+      rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+      // Saves came faster than it could copy and the log passed its bound.
+      whole = rc == SQLITE_OK && copied < logPages && logPages > bound_;
+      if (whole) {
+        std::lock_guard restartLock(mutex_);
+        restarting_ = true;
+      }
+    }
+    if (whole) {
+      // The saves wait for this one (`beforeWrite`), and it for a save under way.
+      sqlite3_busy_timeout(db_, kBoundWaitMs);
+      rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logPages, &copied);
+      sqlite3_busy_timeout(db_, 2000);
+    }
     // Busy: another connection is checkpointing; the next commit asks again.
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
       qCWarning(lcApp, "store: checkpoint failed: %s", sqlite3_errmsg(db_));
     }
     lock.lock();
+    if (whole) {
+      restarting_ = false;
+      restarted_.notify_all();
+    }
     busy_ = false;
     ++completed_;
     if (!requested_) idle_.notify_all();
   }
   busy_ = false;
+  restarting_ = false;
+  restarted_.notify_all();
   idle_.notify_all();
 }
 

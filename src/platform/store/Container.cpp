@@ -19,6 +19,11 @@ std::string sqlName(const std::string& name) { return "\"" + name + "\""; }
 // default): large enough that copying is rare, small enough that reading
 // through the log stays cheap.
 constexpr int kCheckpointPages = 1000;
+// The log's bound: past it a checkpoint waits briefly for the saves, so that
+// a burst of saves cannot grow the log without end.
+constexpr int kLogBoundPages = 4000;
+// What of the log's file is kept once it has been copied and emptied.
+constexpr qint64 kLogKeptBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -302,7 +307,7 @@ bool Container::open(const QString& path, QString* error) {
   // reads the whole file: where opening writes nothing (the usual case) it
   // runs beside the application instead, and saves wait for it.
   const bool writesNothing = schemaIsCurrent();
-  if (!writesNothing && !db_.quickCheck(&why)) {
+  if (!writesNothing && !db_.integrityCheck(&why)) {
     db_.leaveFileAsIs();
     return failed(damageMessage(why));
   }
@@ -312,7 +317,8 @@ bool Container::open(const QString& path, QString* error) {
       // cache of SQLite's, not mapped into the process: every mapped page a
       // read touched stays resident (45 MiB after reading 100,000 words),
       // while copying them reads as fast (bench_store, bench_review_queue).
-      !db_.exec("PRAGMA cache_size = -2048", &why) || !db_.exec("PRAGMA mmap_size = 0", &why)) {
+      !db_.exec("PRAGMA cache_size = -2048", &why) || !db_.exec("PRAGMA mmap_size = 0", &why) ||
+      !db_.exec("PRAGMA journal_size_limit = " + std::to_string(kLogKeptBytes), &why)) {
     return failed(QStringLiteral("%1 is not a readable store: %2").arg(path, why));
   }
   const qint64 version = db_.scalar("PRAGMA user_version", -1);
@@ -328,8 +334,16 @@ bool Container::open(const QString& path, QString* error) {
   if (!writesNothing && !upgradeSchema(version, &why)) return failed(why);
   // Saves on the GUI thread never copy the log into the file: a thread of
   // the store's own does. Without it SQLite's own checkpoints stay on.
-  if (checkpointer_.start(path, kCheckpointPages, &why)) {
-    db_.onWalCommit([this](int pages) { checkpointer_.walGrew(pages); });
+  if (checkpointer_.start(path, kCheckpointPages, kLogBoundPages, &why)) {
+    db_.onWalCommit([this](int pages) {
+      // The last resort, should the checkpointer's thread fall behind for
+      // good: the save that doubled the bound copies the log itself.
+      if (pages >= 2 * kLogBoundPages) {
+        db_.copyLogIntoFile();
+      } else {
+        checkpointer_.walGrew(pages);
+      }
+    });
   } else {
     qCWarning(lcApp, "store: checkpoints stay with the saves: %s", qUtf8Printable(why));
   }

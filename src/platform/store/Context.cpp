@@ -933,6 +933,8 @@ bool Context::save() {
     return false;
   };
   // Nothing is written to a file that is not known to be whole.
+  // A log past its bound is copied into the file before it grows further.
+  container_.checkpointer_.beforeWrite();
   if (!container_.mayWrite(&error) || !db.exec("BEGIN IMMEDIATE", &error)) {
     lastError_ = error;
     qCWarning(lcApp, "store: save failed, changes kept for the next save: %s", qUtf8Printable(error));

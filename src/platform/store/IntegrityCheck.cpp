@@ -29,7 +29,7 @@ void IntegrityCheck::run(QString path, std::function<void(Outcome)> finished) {
       db_ = stopping_ ? nullptr : db.handle();
       if (stopping_) return;
     }
-    passed = db.quickCheck(&problem);
+    passed = db.integrityCheck(&problem);
     std::lock_guard lock(mutex_);
     db_ = nullptr;
     if (stopping_) return;  // interrupted: no outcome

@@ -132,10 +132,10 @@ qint64 Database::scalar(const std::string& sql, qint64 fallback) {
   return v;
 }
 
-bool Database::quickCheck(QString* problem) {
+bool checkIntegrity(sqlite3* db, QString* problem) {
   sqlite3_stmt* stmt = nullptr;
   // Not through the cache: it runs once per open.
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
   QStringList found;
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -143,7 +143,7 @@ bool Database::quickCheck(QString* problem) {
     if (line != QLatin1String("ok")) found << line;
     rc = SQLITE_OK;
   }
-  if (rc != SQLITE_DONE && rc != SQLITE_OK) found << QString::fromUtf8(sqlite3_errmsg(db_));
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) found << QString::fromUtf8(sqlite3_errmsg(db));
   sqlite3_finalize(stmt);
   if (found.isEmpty()) return true;
   if (problem) {
@@ -154,6 +154,8 @@ bool Database::quickCheck(QString* problem) {
   }
   return false;
 }
+
+bool Database::integrityCheck(QString* problem) { return checkIntegrity(db_, problem); }
 
 void Database::leaveFileAsIs() {
   // Closing the last connection would otherwise copy the write-ahead log
@@ -175,6 +177,10 @@ void Database::onWalCommit(std::function<void(int pages)> grew) {
         return SQLITE_OK;
       },
       this);
+}
+
+bool Database::copyLogIntoFile() {
+  return db_ != nullptr && sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
 }
 
 QString Database::lastError() const {

@@ -42,6 +42,12 @@ class Statement {
   QString error_;
 };
 
+// SQLite's full check of the file on `db`: pages, records, the lists of
+// free pages, and every index entry against its table's row (which the
+// quick check leaves out). False with what it found when the file is
+// damaged or is no database at all.
+bool checkIntegrity(sqlite3* db, QString* problem);
+
 // One SQLite connection with a cache of prepared statements.
 class Database {
  public:
@@ -63,10 +69,8 @@ class Database {
   Statement* prepare(const std::string& sql);
   qint64 scalar(const std::string& sql, qint64 fallback = 0);
 
-  // SQLite's quick check of the whole file (pages, records, the lists of
-  // free pages; not the indexes' contents). False with what it found when
-  // the file is damaged or is no database at all.
-  bool quickCheck(QString* problem);
+  // SQLite's full check of the file (`checkIntegrity`).
+  bool integrityCheck(QString* problem);
   // Until closed, nothing this connection does at its close writes into the
   // file (no checkpoint of the write-ahead log).
   void leaveFileAsIs();
@@ -75,6 +79,9 @@ class Database {
   // called copies the log into the file. An empty function stops the calls
   // (and leaves the log to the last close).
   void onWalCommit(std::function<void(int pages)> grew);
+  // Copies the whole write-ahead log into the file and empties it, waiting
+  // for other connections (from `onWalCommit`'s function too).
+  bool copyLogIntoFile();
 
   QString lastError() const;
   sqlite3* handle() const { return db_; }

@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +22,11 @@
 #include "app/widgets/SourceBadge.h"
 #include "core/notebook/Word.h"
 #include "platform/windowfocus/fake/FakeWindowFocus.h"
+#include "support/ApiServer.h"
 #include "support/CardScene.h"
 #include "support/DesktopTarget.h"
+#include "support/EventLoopGap.h"
+#include "support/HostileAnswers.h"
 
 namespace dravin {
 namespace {
@@ -222,6 +228,47 @@ TEST_F(CardViewTest, AResumedConversationShowsItsTurnsAndTheChips) {
   ASSERT_NE(v.suggestions(), nullptr);
   EXPECT_EQ(v.suggestions()->findChildren<PillButton*>().size(), 4);
   EXPECT_LE(v.conversation()->height(), CardView::kConversationHeight);
+}
+
+// Answers that froze the card for seconds to minutes, each under the reply
+// limit: each is cut and laid out without keeping the event loop from
+// turning for long beyond what a one-line answer does (the card's own
+// drawing, its shadow among it, is the same for both). The bound is for
+// this instrumented build; the 50 ms target is met in bench_markdown.
+TEST_F(CardViewTest, NoAnswerKeepsTheCardFromResponding) {
+  test::ApiServer api;
+  scene.answersFrom(api.url());
+  // The longest turn while the card asks and shows `answer`.
+  auto longestTurn = [&](const QString& answer) {
+    const QString question = QStringLiteral("Why?");
+    api.ask(question, QJsonObject{{QStringLiteral("answer"), answer},
+                                  {QStringLiteral("kind"), QStringLiteral("usage")},
+                                  {QStringLiteral("terms"), QJsonArray()},
+                                  {QStringLiteral("version"), QStringLiteral("test")}});
+    CardView& v = card(QStringLiteral("house"));
+    model->startAsking();
+    QTest::qWait(50);
+    test::EventLoopGap gap;
+    model->ask(question);
+    EXPECT_TRUE(test::waitUntil([&] { return !v.conversation()->findChildren<QTextBrowser*>().isEmpty(); }, 60000));
+    QTest::qWait(100);
+    EXPECT_LE(v.conversation()->height(), CardView::kConversationHeight);
+    for (const QTextBrowser* text : v.conversation()->findChildren<QTextBrowser*>())
+      EXPECT_FALSE(text->toPlainText().contains(QChar::ObjectReplacementCharacter)) << "no image in the answer";
+    const auto longest = gap.longest();
+    view.reset();
+    model.reset();
+    return longest;
+  };
+  const auto baseline = longestTurn(QStringLiteral("It is a *noun*."));
+  std::printf("a one-line answer: longest turn %.1f ms of work\n", baseline.count() / 1000.0);
+  for (const auto& [name, answer] : test::hostileAnswers()) {
+    SCOPED_TRACE(name);
+    ASSERT_LT(answer.toUtf8().size(), 1 << 20);
+    const auto longest = longestTurn(answer);
+    std::printf("%s: longest turn %.1f ms of work\n", name, longest.count() / 1000.0);
+    EXPECT_LT(longest, baseline + std::chrono::milliseconds(400));
+  }
 }
 
 // The scene's API server address refuses connections, as the default one

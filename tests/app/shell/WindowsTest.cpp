@@ -9,6 +9,7 @@
 
 #include "app/shell/LibraryView.h"
 #include "app/settings/SettingsWindow.h"
+#include "app/shell/ShellRoutes.h"
 #include "app/shell/ShellWindow.h"
 #include "core/notebook/Word.h"
 #include "platform/keymonitor/KeyCodes.h"
@@ -386,6 +387,32 @@ TEST(Activity, OnlyTheApplicationsOwnWindowsMakeItActive) {
   EXPECT_EQ(app.activations(), afterMain) << "a card taking the focus is not an activation";
 }
 
+TEST(Activity, ACardTakingTheFocusFromAnotherApplicationIsNoActivation) {
+  ShellScene shell(true);
+  Windows& app = shell.launch();
+  QWidget* library = app.libraryWindow();
+  ASSERT_TRUE(library);
+  library->show();
+  library->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == library->windowHandle(); }, 5000));
+  // Another application takes the focus, as the platform reports it (the
+  // offscreen platform has no other application).
+  emit qGuiApp->focusWindowChanged(nullptr);
+  settle();
+  const int before = app.activations();
+  ASSERT_GE(before, 1) << "the window's own activation counted";
+  QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  card.resize(200, 100);
+  card.show();
+  card.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == card.windowHandle(); }, 5000));
+  settle();
+  EXPECT_EQ(app.activations(), before) << "the card took the focus: no sync, no refresh";
+  library->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == library->windowHandle(); }, 5000));
+  EXPECT_EQ(app.activations(), before + 1);
+}
+
 // The card.
 
 TEST(CaptureToCard, ATypedLookupNeedingSignInOpensTheMainWindow) {
@@ -469,6 +496,37 @@ TEST(CaptureToCard, TheRoutersOtherActionsForward) {
   EXPECT_TRUE(app.libraryWindow()->isVisible());
   app.router().readLink(QUrl(QStringLiteral("https://example.org/x")));
   EXPECT_EQ(app.router().section(), LibrarySection::of(LibrarySection::Page::Readings));
+}
+
+// The tray panel's places, each to its own page of the main window.
+TEST(Routes, EveryPlaceOfThePanelShowsItsOwnPage) {
+  ShellScene shell(true);
+  Windows& app = shell.launch();
+  ShellRoutes routes(app, shell.cards);
+  using Page = LibrarySection::Page;
+  using Selected = LibraryPlace::Selected;
+  struct Case {
+    LibraryPlace place;
+    LibrarySection section;
+    std::optional<RouterSelection> selected;
+  };
+  const std::vector<Case> cases = {
+      {{LibraryPage::Readings, {}, Selected::Nothing, {}}, LibrarySection::of(Page::Readings), std::nullopt},
+      {{LibraryPage::Source, QStringLiteral("Okular"), Selected::Lookup, QStringLiteral("haus")},
+       LibrarySection::place(QStringLiteral("Okular")), RouterSelection::lookup(QStringLiteral("haus"))},
+      {{LibraryPage::Home, {}, Selected::Nothing, {}}, LibrarySection::of(Page::Home), std::nullopt},
+      {{LibraryPage::Profile, {}, Selected::Nothing, {}}, LibrarySection::of(Page::Profile), std::nullopt},
+      {{LibraryPage::Review, {}, Selected::Nothing, {}}, LibrarySection::of(Page::Review), std::nullopt},
+      {{LibraryPage::Saved, {}, Selected::Saved, QStringLiteral("w:apple")}, LibrarySection::of(Page::Saved),
+       RouterSelection::saved(QStringLiteral("w:apple"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.place.section));
+    app.router().setSelected(std::nullopt);
+    routes.select(c.place);
+    EXPECT_EQ(app.router().section(), c.section);
+    EXPECT_EQ(app.router().selected(), c.selected);
+  }
 }
 
 // Commands.

@@ -157,6 +157,24 @@ TEST_F(TrayPanelTest, TheContinueRowOpensTheNewestUnfinishedReading) {
   EXPECT_EQ(routes.calls, QStringList{QStringLiteral("openReader Half read (closed 1)")});
 }
 
+// A reading removed while the panel shows it (a sync, the library) is no
+// longer offered: the row opens nothing, and the next look offers the next.
+TEST_F(TrayPanelTest, TheContinueRowNeverOffersARemovedReading) {
+  notebook.reading(QStringLiteral("Older"), notebook.at(8, 9), false, 1);
+  const auto half = notebook.reading(QStringLiteral("Half read"), notebook.at(9, 9), false, 1);
+  save();
+  TrayPanelView view(model, {});
+  const QList<QAbstractButton*> rows = buttons(view, QStringLiteral("continueRow"));
+  ASSERT_EQ(rows.size(), 1);
+  notebook.context().remove(half);
+  rows[0]->click();
+  EXPECT_TRUE(routes.calls.isEmpty()) << routes.calls.join(',').toStdString();
+  save();
+  model.refresh();
+  model.openContinueRow();
+  EXPECT_EQ(routes.calls, QStringList{QStringLiteral("openReader Older (closed 1)")});
+}
+
 TEST_F(TrayPanelTest, AnEmptyDayNamesTheShortcut) {
   TrayPanelView view(model, {});
   const auto* hint = view.findChild<KeyHint*>(QStringLiteral("shortcutHint"));

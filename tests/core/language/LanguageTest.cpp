@@ -357,6 +357,9 @@ TEST(Language, DefaultMeaningFromThePreferredLanguages) {
       {{"zh-Hant-TW", "en-US"}, "zh-Hant"}, {{"zh-Hans-CN"}, "zh-Hans"}, {{"zh"}, "zh-Hans"},
       {{"es-ES"}, "es"},                    {{"sv-SE", "en"}, "ko"},     {{"it"}, "ko"},
       {{"vi"}, "vi"},                       {{}, "ko"},                  {{""}, "ko"},
+      // The script alone, without a region, in either separator and case.
+      {{"zh-Hant"}, "zh-Hant"},             {{"zh_Hant"}, "zh-Hant"},    {{"zh-hant-HK"}, "zh-Hant"},
+      {{"zh-Hans"}, "zh-Hans"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Language::defaultMeaning(c.preferred), QLatin1String(c.meaning)) << c.preferred.join(',').toStdString();

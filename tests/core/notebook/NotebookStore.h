@@ -32,6 +32,10 @@ class NotebookStore {
     QString error;
     opened_ = container_->open(path(), &error);
     EXPECT_TRUE(opened_) << error.toStdString();
+    // What the tests save is written once the file's check has passed.
+    if (opened_) {
+      EXPECT_TRUE(container_->checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
+    }
   }
 
   store::FailingSaves saveFaults;

@@ -150,6 +150,42 @@ TEST_F(SmartMergeTest, MergeCarriesEverythingOverAndLeavesATombstone) {
   EXPECT_EQ(tombstone->lemma, QStringLiteral("goes"));
 }
 
+// The kept word takes the absorbed word's entry only while it has no ready
+// one of its own: a ready definition of the kept word is never replaced.
+TEST_F(SmartMergeTest, TheAbsorbedDefinitionFillsOnlyAKeptWordWithoutOne) {
+  using S = DefinitionState;
+  struct Case {
+    S target;
+    S source;
+    const char* meaning;
+    S state;
+  };
+  const std::vector<Case> cases = {
+      {S::Ready, S::Ready, "kept", S::Ready},          {S::Pending, S::Ready, "absorbed", S::Ready},
+      {S::Failed, S::Ready, "absorbed", S::Ready},     {S::Ready, S::Pending, "kept", S::Ready},
+      {S::Pending, S::Failed, "kept", S::Pending},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    auto target = word(QStringLiteral("kept%1").arg(n));
+    auto source = word(QStringLiteral("absorbed%1").arg(n++));
+    target.edit([&](Word& w) {
+      w.setDefinitionState(c.target);
+      w.definition.meaning = QStringLiteral("kept");
+    });
+    source.edit([&](Word& w) {
+      w.setDefinitionState(c.source);
+      w.definition.meaning = QStringLiteral("absorbed");
+    });
+    ASSERT_TRUE(ctx().save());
+    SmartMerge::merge(source, target, ctx());
+    ASSERT_TRUE(ctx().save());
+    EXPECT_EQ(target->definition.meaning, QLatin1String(c.meaning));
+    EXPECT_EQ(target->definitionState(), c.state);
+  }
+}
+
 TEST_F(SmartMergeTest, MergingAWordIntoItselfChangesNothing) {
   auto w = word(QStringLiteral("go"));
   ASSERT_TRUE(ctx().save());

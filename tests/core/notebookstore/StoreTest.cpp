@@ -339,8 +339,17 @@ TEST_F(StoreTest, ACachedTranslationKeepsItsLanguagesAcrossReopeningAndOldRowsMa
 TEST_F(StoreTest, LookupsAreCountedUnderTheirKeyAndKeepTheirTranslation) {
   Source source;
   source.app = QStringLiteral("Okular");
-  store->recordLookup(QStringLiteral(" Haus "), source);
+  const Ref<Lookup> first = store->recordLookup(QStringLiteral(" Haus "), source);
+  // Dated back, so that the repeat's time is later whatever the clock's step.
+  const QDateTime earlier = QDateTime::currentDateTimeUtc().addSecs(-3600);
+  first.edit([&](Lookup& l) {
+    l.firstAt = earlier;
+    l.lastAt = earlier;
+  });
+  ASSERT_TRUE(store->context().save());
   const Ref<Lookup> lookup = store->recordLookup(QStringLiteral(" Haus "), std::nullopt);
+  EXPECT_GT(lookup->lastAt, earlier.addSecs(3000)) << "the repeat moves the last time";
+  EXPECT_EQ(lookup->firstAt, earlier) << "and leaves the first";
   store->setTranslation(QStringLiteral("집"), QStringLiteral("haus"), QStringLiteral("de"), QStringLiteral("ko"));
   EXPECT_EQ(count("Lookup"), 1);
   EXPECT_EQ(lookup->key, QStringLiteral("haus"));
@@ -363,6 +372,7 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
     store::Container c;
     registerNotebookTypes(c);
     ASSERT_TRUE(c.open(dir.path("Dravin/Notebook.store"), nullptr));
+    ASSERT_TRUE(c.checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
     auto& ctx = c.mainContext();
     Source chat;
     chat.app = QStringLiteral("Telegram Desktop");

@@ -101,6 +101,17 @@ TEST_F(PracticeRunTest, ARunOfOneItemEndsAtItsAnswer) {
   EXPECT_EQ(session.ending(), (ReviewSession::Ending{ReviewSession::Ending::Kind::Summary, std::nullopt}));
 }
 
+// Each answer reaches the file as it is given, not at the end of the run.
+TEST_F(PracticeRunTest, EveryAnswerIsSavedAtOnce) {
+  session.begin(items(3));
+  for (int answered = 1; answered <= 2; ++answered) {
+    now = now.addSecs(10);
+    session.next(session.items()[size_t(answered - 1)], QStringLiteral("correct"));
+    EXPECT_FALSE(store.context().hasChanges()) << "after answer " << answered;
+    EXPECT_EQ(store.container().database().scalar("SELECT MAX(\"cards\") FROM \"PracticeSession\"", -1), answered);
+  }
+}
+
 TEST_F(PracticeRunTest, SkipsCountAsAnswersButNotInTheTally) {
   session.begin(items(3));
   session.next(session.items()[0], QStringLiteral("skipped"));

@@ -1,9 +1,12 @@
 #include "core/review/TodayQueue.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/StoredReflection.h"
+#include "core/notebook/NotebookStore.h"
 #include "core/review/PracticeFixtures.h"
 
 namespace dravin {
@@ -84,12 +87,43 @@ TEST_F(TodayQueueTest, AReadingStartedTodayIsOwedAtOnce) {
 
 TEST_F(TodayQueueTest, ATrackDueBeforeMidnightIsOwedToday) {
   auto r = addReading(1, at(5, 1));
+  addSentence(QStringLiteral("The best time to start was yesterday."), at(5, 1, 8));
   input.canSpeak = false;
-  const QString key = QStringLiteral("content:") + upper(r->id);
-  input.tracks = {test::track(key, at(5, 20, 23, 59))};
-  EXPECT_TRUE(ids().contains(key));
-  input.tracks = {test::track(key, at(5, 21, 0, 0))};
-  EXPECT_FALSE(ids().contains(key));
+  // A reading's own track and a saved sentence's: both families' tests of
+  // what is owed today. Tomorrow's midnight is what postponing sets.
+  for (const QString& key : {QStringLiteral("content:") + upper(r->id),
+                             QStringLiteral("translate:The best time to start was yesterday.")}) {
+    SCOPED_TRACE(key.toStdString());
+    input.tracks = {test::track(key, at(5, 20, 23, 59))};
+    EXPECT_TRUE(ids().contains(key));
+    input.tracks = {test::track(key, at(5, 21, 0, 0))};
+    EXPECT_FALSE(ids().contains(key)) << "due at tomorrow's midnight, owed tomorrow";
+  }
+}
+
+// A word or reading removed from the notebook (its object stays valid for
+// whoever holds it) has no item in the day's queue.
+TEST_F(TodayQueueTest, ARemovedWordOrReadingIsNeverPractised) {
+  test::NotebookStore notebook;
+  store::Context& ctx = notebook.context();
+  const auto mentions = [](const QStringList& ids, const QString& part) {
+    return std::any_of(ids.begin(), ids.end(), [&](const QString& id) { return id.contains(part); });
+  };
+  addDueWords(6);  // enough for the choices of a question
+  for (const auto& word : input.words) ctx.insert(word);
+  ASSERT_TRUE(ctx.save());
+  ASSERT_TRUE(mentions(ids(), QStringLiteral("word0"))) << ids().join(',').toStdString();
+  ctx.remove(input.words[0]);
+  ASSERT_TRUE(input.words[0]->isDeleted());
+  EXPECT_FALSE(mentions(ids(), QStringLiteral("word0"))) << ids().join(',').toStdString();
+
+  input.words.clear();
+  auto r = addReading(1, at(5, 1));
+  ctx.insert(r);
+  ASSERT_TRUE(ctx.save());
+  ASSERT_TRUE(mentions(ids(), upper(r->id))) << ids().join(',').toStdString();
+  ctx.remove(r);
+  EXPECT_FALSE(mentions(ids(), upper(r->id))) << ids().join(',').toStdString();
 }
 
 TEST_F(TodayQueueTest, WithoutSpeechTheTurnPassesToTheNextFamily) {

@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QJsonArray>
 #include <QTest>
@@ -9,6 +10,8 @@
 
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "support/CaptureService.h"
 #include "support/TempDir.h"
@@ -322,6 +325,49 @@ TEST_F(AnalyticsClientTest, CaptureFromAnotherThreadIsQueued) {
   client->flush();
   ASSERT_TRUE(capture.waitForEvents(1));
   EXPECT_EQ(capture.eventNames(), QStringList{"from_a_worker"});
+}
+
+// The identity and every queued event carry the installation token: the
+// user alone may read them, whatever an earlier version left, and no log
+// line names it.
+TEST_F(AnalyticsClientTest, TheTokensFilesAreTheUsersAloneAndNoLogLineNamesIt) {
+  const auto mode = [](const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 01000u;
+  };
+  // An earlier run's queue, open to everyone.
+  const QString queue = folder.path(QStringLiteral("queue"));
+  ASSERT_TRUE(QDir().mkpath(queue));
+  ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+  ::chmod(QFile::encodeName(queue).constData(), 0755);
+  QFile earlier(queue + QStringLiteral("/1700000000000-0.json"));
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write(R"({"event":"old","distinct_id":"INSTALL-TOKEN","properties":{}})");
+  earlier.close();
+  ::chmod(QFile::encodeName(earlier.fileName()).constData(), 0644);
+
+  QStringList lines;
+  static QStringList* sink = nullptr;
+  sink = &lines;
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { *sink << line; });
+  QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+  start();
+  client->capture(QStringLiteral("word_captured"));
+  client->flush();
+  const bool sent = waitUntilSent();
+  QLoggingCategory::setFilterRules(QString());
+  qInstallMessageHandler(previous);
+  ASSERT_TRUE(sent);
+
+  EXPECT_EQ(mode(folder.path()), 0700u);
+  EXPECT_EQ(mode(folder.path(QStringLiteral("identity.json"))), 0600u);
+  EXPECT_EQ(mode(queue), 0700u);
+  client->capture(QStringLiteral("word_saved"));
+  for (const QString& name : QDir(queue).entryList(QDir::Files))
+    EXPECT_EQ(mode(queue + u'/' + name), 0600u) << name.toStdString();
+  EXPECT_FALSE(QDir(queue).entryList(QDir::Files).isEmpty());
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(QStringLiteral("INSTALL-TOKEN"))) << line.toStdString();
 }
 
 }  // namespace

@@ -240,5 +240,87 @@ TEST(Defaults, AnEntryOfAnUnknownTypeStaysInTheFile) {
             QStringLiteral("colour"));
 }
 
+// Entries this version does not read, in forms another writer may use:
+// their text reaches the file again exactly as it was, many of them.
+TEST(Defaults, UnreadEntriesStayByteForByteThroughEveryWrite) {
+  test::TempDir dir;
+  const QString path = dir.path("defaults.json");
+  const QByteArray odd[] = {
+      R"({"type":"colour","value":1.0})",
+      R"({ "value" : [1, 2.50, {"a":null}], "type" : "shape" })",
+      R"({"type":"integer","value":" 7"})",
+      R"({"type":"text","value":5,"note":"\u00e9t\u00E9"})",
+      R"("not an entry at all")",
+      R"(12e3)",
+  };
+  QByteArray file = "{\n";
+  for (int i = 0; i < 20000; ++i) {
+    file += "  \"odd." + QByteArray::number(i) + "\" : " + odd[i % 6] + ",\n";
+  }
+  file += R"(  "known": {"type":"boolean","value":true})";
+  file += "\n}\n";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(file);
+  f.close();
+
+  Defaults d(path);
+  EXPECT_EQ(d.boolean(QStringLiteral("known")), true);
+  EXPECT_EQ(d.allKeys(), QStringList{QStringLiteral("known")});
+  d.setInteger(QStringLiteral("written"), 3);
+  d.setBoolean(QStringLiteral("known"), false);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  f.close();
+  for (int i = 0; i < 20000; i += 997) {
+    const QByteArray member = "\"odd." + QByteArray::number(i) + "\":" + odd[i % 6];
+    EXPECT_TRUE(written.contains(member)) << member.toStdString();
+  }
+  Defaults again(path);
+  EXPECT_EQ(again.integer(QStringLiteral("written")), 3);
+  EXPECT_EQ(again.boolean(QStringLiteral("known")), false);
+  EXPECT_TRUE(QJsonDocument::fromJson(written).isObject()) << "still one JSON object";
+}
+
+TEST(Defaults, LoadingStoppedPartWayWritesNothing) {
+  test::TempDir dir;
+  const QString path = dir.path("defaults.json");
+  QByteArray before = "{";
+  for (int i = 0; i < 10000; ++i)
+    before += (i ? "," : "") + QByteArray("\"key.") + QByteArray::number(i) + "\":{\"type\":\"integer\",\"value\":\"" +
+              QByteArray::number(i) + "\"}";
+  before += "}";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(before);
+  f.close();
+  int asked = 0;
+  Defaults d(path, nullptr, [&] { return ++asked < 2; });
+  EXPECT_TRUE(d.loadStopped());
+  EXPECT_EQ(asked, 2);
+  d.setInteger(QStringLiteral("key.0"), -1);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before) << "a store that did not load all of the file never writes it";
+  Defaults whole(path, nullptr, [] { return true; });
+  EXPECT_FALSE(whole.loadStopped());
+  EXPECT_EQ(whole.allKeys().size(), 10000);
+}
+
+TEST(Defaults, TextThatIsNotOneJsonObjectIsKeptAside) {
+  const char* broken[] = {"{", "{\"a\":}", "{\"a\":1,}", "[1]", "{\"a\":1} x", "{\"a\":\"\\q\"}",
+                          "{\"a\":01}", "{\"a\":[1 2]}"};
+  for (const char* text : broken) {
+    test::TempDir dir;
+    const QString path = dir.path("defaults.json");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    Defaults d(path);
+    EXPECT_TRUE(d.allKeys().isEmpty()) << text;
+    EXPECT_FALSE(QFile::exists(path)) << text << ": kept aside";
+  }
+}
+
 }  // namespace
 }  // namespace dravin

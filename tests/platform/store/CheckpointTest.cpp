@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/store/Container.h"
 #include "support/TempDir.h"
 
@@ -27,6 +30,7 @@ std::unique_ptr<Container> openBook(const QString& path) {
   c->registerType<Leaf>();
   QString error;
   EXPECT_TRUE(c->open(path, &error)) << error.toStdString();
+  EXPECT_TRUE(c->checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
   return c;
 }
 
@@ -99,11 +103,12 @@ TEST(StoreCheckpoints, TheLogIsCopiedIntoTheFileOffTheSavesAndStartsOver) {
   EXPECT_EQ(copied.numbers, sumOfNumbers(50 + kLeavesPastThreshold));
   EXPECT_EQ(copied.wrongInk, 0);
 
-  // The log is written again from its start, not appended to.
+  // The log is written again from its start, not appended to, and the
+  // file is cut back to the size a log that starts over keeps (4 MiB).
   const qint64 logSize = QFileInfo(path + "-wal").size();
-  ASSERT_GT(logSize, 0);
+  ASSERT_GT(logSize, 4 * 1024 * 1024);
   writeLeaves(*c, 50 + kLeavesPastThreshold, 200, 20);
-  EXPECT_EQ(QFileInfo(path + "-wal").size(), logSize);
+  EXPECT_EQ(QFileInfo(path + "-wal").size(), 4 * 1024 * 1024);
 }
 
 TEST(StoreCheckpoints, EveryRowIsThereAfterCloseEvenWhenACheckpointIsUnderWay) {
@@ -168,6 +173,35 @@ TEST(StoreCheckpoints, AReaderHeldOpenNeitherBlocksSavesNorLosesRows) {
   EXPECT_EQ(copied.count, total);
   EXPECT_EQ(copied.numbers, sumOfNumbers(total));
   EXPECT_EQ(copied.check, QStringLiteral("ok"));
+}
+
+// A burst of saves, each rewriting a few pages, comes faster than a passive
+// checkpoint can copy everything before the next commit: the log must still
+// start over, and be cut back once the burst is over.
+TEST(StoreCheckpoints, TheLogStaysWithinItsBoundInABurstOfSaves) {
+  test::TempDir dir;
+  const QString path = dir.path("t.store");
+  auto c = openBook(path);
+  writeLeaves(*c, 0, 40, 40);
+  auto& ctx = c->mainContext();
+  std::vector<Ref<Leaf>> leaves = ctx.fetch(Fetch<Leaf>());
+  ASSERT_EQ(leaves.size(), 40u);
+  const auto logSize = [&] { return QFileInfo(path + "-wal").size(); };
+  qint64 largest = 0;
+  for (int save = 0; save < 3'000; ++save) {
+    for (int k = 0; k < 4; ++k) leaves[size_t((save * 4 + k) % 40)].edit()->ink = inkFor(save + k + 1);
+    ASSERT_TRUE(ctx.save());
+    largest = std::max(largest, logSize());
+  }
+  // 4,000 pages of 4 KiB, and at worst twice as many while the checkpoint
+  // past that bound waits for a save.
+  EXPECT_LE(largest, 2 * 4'000 * (4'096 + 24) + 64 * 1024) << "the log grew to " << largest << " bytes";
+  c->checkpointer().waitUntilIdle();
+  leaves[0].edit()->ink = inkFor(7);
+  ASSERT_TRUE(ctx.save());
+  c->checkpointer().waitUntilIdle();
+  EXPECT_LE(logSize(), 4 * 1024 * 1024 + 64 * 1024) << "cut back once it started over";
+  EXPECT_EQ(readBack(path).check, QStringLiteral("ok"));
 }
 
 }  // namespace

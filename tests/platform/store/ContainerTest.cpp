@@ -111,6 +111,8 @@ std::unique_ptr<Container> openLibrary(const QString& path, int migrations = 0, 
   for (int i = 0; i < migrations; ++i) c->addMigration([](Database&, QString*) { return true; });
   QString error;
   EXPECT_TRUE(c->open(path, &error)) << error.toStdString();
+  // What the tests save is written once the file's check has passed.
+  EXPECT_TRUE(c->checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
   return c;
 }
 
@@ -278,6 +280,30 @@ TEST(StoreEngine, CascadeDeletesOwnedRecordsAndNullifiesOthers) {
   EXPECT_EQ(ctx.count(Fetch<Note>()), 1);
   EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Book\""), 1);
   EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Note\" WHERE \"shelf\" IS NULL"), 1);
+}
+
+// Records that never reached the file and are removed before a save leave
+// no row behind: alone, and with the unsaved children their removal takes.
+TEST(StoreEngine, ARecordInsertedAndRemovedBeforeASaveIsNeverWritten) {
+  test::TempDir dir;
+  auto c = openLibrary(dir.path("t.store"));
+  auto& ctx = c->mainContext();
+  auto alone = ctx.create<Book>();
+  alone.edit()->title = QStringLiteral("alone");
+  auto shelf = ctx.create<Shelf>();
+  auto child = std::make_shared<Book>();
+  shelf.edit()->books.append(child);
+  auto kept = ctx.create<Book>();
+  kept.edit()->title = QStringLiteral("kept");
+  ctx.remove(alone);
+  ctx.remove(shelf);
+  EXPECT_TRUE(alone->isDeleted());
+  EXPECT_EQ(ctx.count(Fetch<Book>()), 1) << "unsaved fetches leave them out";
+  ASSERT_TRUE(ctx.save());
+  EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Book\""), 1);
+  EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Shelf\""), 0);
+  EXPECT_EQ(c->database().scalar("SELECT COUNT(*) FROM \"Book\" WHERE \"title\" = 'kept'"), 1);
+  EXPECT_EQ(ctx.count(Fetch<Book>()), 1);
 }
 
 TEST(StoreEngine, MovingAChildUpdatesBothLists) {
@@ -492,6 +518,7 @@ TEST(StoreEngine, ADamagedFileIsRefusedAndLeftExactlyAsItWas) {
     }
   }
 }
+
 
 TEST(StoreEngine, AFileInRollbackJournalModeThatIsDamagedKeepsItsJournalMode) {
   test::TempDir dir;

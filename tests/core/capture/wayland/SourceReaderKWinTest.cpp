@@ -97,7 +97,8 @@ void expectTheSelectionAndItsSource(const std::optional<Selection>& selection, c
   ASSERT_TRUE(selection.has_value());
   EXPECT_EQ(selection->text, QStringLiteral("brown"));
   EXPECT_EQ(selection->source.app, QStringLiteral("Wayland%1").arg(QLatin1String(t.name)));
-  EXPECT_TRUE(selection->source.windowTitle.value_or(QString()).startsWith(title));
+  EXPECT_TRUE(selection->source.windowTitle.value_or(QString()).startsWith(title))
+      << selection->source.windowTitle.value_or(QStringLiteral("(none)")).toStdString();
   EXPECT_TRUE(selection->source.desktopID.has_value());
   EXPECT_EQ(selection->sentence, kSentence);
   EXPECT_EQ(selection->paragraph, kParagraph);
