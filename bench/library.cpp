@@ -20,7 +20,6 @@
 #include "app/library/LibraryModel.h"
 #include "app/library/PlaceListModel.h"
 #include "app/library/SavedListModel.h"
-#include "core/capture/KeyTriggerState.h"
 #include "core/library/Places.h"
 #include "core/notebook/Lookup.h"
 #include "support/BenchMain.h"
@@ -36,7 +35,6 @@ constexpr int kScales[] = {1, 2};
 struct Notebook {
   test::PanelNotebook notebook;
   QDateTime now = notebook.at(10, 15);
-  KeyTriggerState trust{true, Shortcut::standard()};
   std::vector<Source> places;
   int added = 0;
 
@@ -90,7 +88,7 @@ Notebook& notebookOf(int scale) {
 
 void savedListAfterASave(benchmark::State& state, int scale) {
   Notebook& book = notebookOf(scale);
-  LibraryModel model(*book.notebook.store, book.trust, [&] { return book.now; }, book.notebook.calendar());
+  LibraryModel model(*book.notebook.store, book.notebook.services.defaults, [&] { return book.now; }, book.notebook.calendar());
   SavedListModel rows(model);
   for (auto _ : state) {
     state.PauseTiming();
@@ -111,7 +109,7 @@ void sidebarPlaces(benchmark::State& state, int scale) {
 
 void listsAfterALookup(benchmark::State& state, int scale) {
   Notebook& book = notebookOf(scale);
-  LibraryModel model(*book.notebook.store, book.trust, [&] { return book.now; }, book.notebook.calendar());
+  LibraryModel model(*book.notebook.store, book.notebook.services.defaults, [&] { return book.now; }, book.notebook.calendar());
   SavedListModel rows(model);
   for (auto _ : state) {
     state.PauseTiming();
@@ -125,7 +123,7 @@ void listsAfterALookup(benchmark::State& state, int scale) {
 
 void searchKeystroke(benchmark::State& state, int scale) {
   Notebook& book = notebookOf(scale);
-  LibraryModel model(*book.notebook.store, book.trust, [&] { return book.now; }, book.notebook.calendar());
+  LibraryModel model(*book.notebook.store, book.notebook.services.defaults, [&] { return book.now; }, book.notebook.calendar());
   SavedListModel rows(model);
   bool longer = false;
   for (auto _ : state) {
@@ -138,7 +136,7 @@ void searchKeystroke(benchmark::State& state, int scale) {
 
 void placePageAfterALookup(benchmark::State& state, int scale) {
   Notebook& book = notebookOf(scale);
-  LibraryModel model(*book.notebook.store, book.trust, [&] { return book.now; }, book.notebook.calendar());
+  LibraryModel model(*book.notebook.store, book.notebook.services.defaults, [&] { return book.now; }, book.notebook.calendar());
   PlaceListModel rows(model);
   model.setPlace(book.places[1].shortName());
   for (auto _ : state) {
@@ -154,7 +152,7 @@ void placePageAfterALookup(benchmark::State& state, int scale) {
 void openLibrary(benchmark::State& state, int scale) {
   Notebook& book = notebookOf(scale);
   for (auto _ : state) {
-    LibraryModel model(*book.notebook.store, book.trust, [&] { return book.now; }, book.notebook.calendar());
+    LibraryModel model(*book.notebook.store, book.notebook.services.defaults, [&] { return book.now; }, book.notebook.calendar());
     benchmark::DoNotOptimize(model.savedCount());
   }
 }

@@ -155,7 +155,6 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                 return new Library(
                     LibraryParts{
                         .store = store,
-                        .trust = app.keyTriggerState_,
                         .sites = app.siteIcons_,
                         .speaker = app.speaker_,
                         .defaults = app.defaults_,

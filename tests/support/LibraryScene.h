@@ -12,8 +12,6 @@
 
 #include "app/library/Library.h"
 #include "app/library/Router.h"
-#include "core/capture/KeyTriggerState.h"
-#include "core/capture/Shortcut.h"
 #include "core/source/SiteIcon.h"
 #include "core/speech/Speaker.h"
 #include "platform/speech/fake/FakeSpeechEngine.h"
@@ -129,7 +127,6 @@ class LibraryScene {
   LibraryParts parts() {
     return LibraryParts{
         .store = *notebook.store,
-        .trust = trust,
         .sites = sites,
         .speaker = speaker,
         .defaults = notebook.services.defaults,
@@ -146,7 +143,6 @@ class LibraryScene {
   SiteIcon sites{notebook.dir.path(QStringLiteral("Icons")), network};
   FakeSpeechEngine speech;
   Speaker speaker{speech, notebook.services.language};
-  KeyTriggerState trust{true, Shortcut::standard()};
   Router router;
   std::vector<QUrl> opened;
 };

@@ -236,7 +236,7 @@ void Sidebar::paintEvent(QPaintEvent*) {
 }
 
 Library::Library(LibraryParts parts, Router& router, QWidget* parent)
-    : QWidget(parent), router_(router), model_(parts.store, parts.trust, parts.now, parts.calendar) {
+    : QWidget(parent), router_(router), model_(parts.store, parts.defaults, parts.now, parts.calendar) {
   setObjectName(QStringLiteral("librarySplit"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

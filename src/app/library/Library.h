@@ -21,7 +21,6 @@ class QVBoxLayout;
 
 namespace dravin {
 
-class KeyTriggerState;
 class PagePlaceholder;
 class SiteIcon;
 class Store;
@@ -100,7 +99,6 @@ class Sidebar : public QWidget {
 // Everything the library stands on, made by the composition root.
 struct LibraryParts {
   Store& store;
-  KeyTriggerState& trust;
   SiteIcon& sites;
   const Speaker& speaker;
   const Defaults& defaults;

@@ -1,6 +1,6 @@
 #include "app/library/LibraryModel.h"
 
-#include "core/capture/KeyTriggerState.h"
+#include "core/capture/Shortcut.h"
 #include "core/library/LibraryTexts.h"
 #include "core/library/SavedKeys.h"
 #include "core/notebook/Capture.h"
@@ -8,17 +8,24 @@
 #include "core/notebook/SavedSentence.h"
 #include "core/notebook/Word.h"
 #include "core/notebookstore/Store.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
 
-LibraryModel::LibraryModel(Store& store, KeyTriggerState& trust, Now now, Calendar calendar, QObject* parent)
-    : QObject(parent), store_(store), trust_(trust), now_(std::move(now)), dates_(std::move(calendar)) {
+LibraryModel::LibraryModel(Store& store, const Defaults& defaults, Now now, Calendar calendar, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      defaults_(defaults),
+      now_(std::move(now)),
+      dates_(std::move(calendar)),
+      shortcutPhrase_(Shortcut::current(defaults).phrase()) {
   refresh_.setSingleShot(true);
   refresh_.setInterval(0);
   connect(&refresh_, &QTimer::timeout, this, &LibraryModel::refresh);
-  connect(&store_, &Store::wrote, this, &LibraryModel::noteWritten);
-  connect(&trust_, &KeyTriggerState::shortcutChanged, this, &LibraryModel::shortcutChanged);
+  connect(&store_.context(), &store::Context::recordsSaved, this, &LibraryModel::noteSaved);
+  connect(&defaults_, &Defaults::changed, this, &LibraryModel::noteDefault);
 
   store::Context& context = store_.context();
   saved_ = readSavedRows(context);
@@ -26,8 +33,6 @@ LibraryModel::LibraryModel(Store& store, KeyTriggerState& trust, Now now, Calend
   places_ = readPlaces(context);
   filterSaved();
 }
-
-QString LibraryModel::shortcutPhrase() const { return trust_.shortcut().phrase(); }
 
 void LibraryModel::setSearch(const QString& text) {
   if (text == search_) return;
@@ -98,31 +103,45 @@ void LibraryModel::deleteSentence(const store::Ref<SavedSentence>& sentence) {
   if (!context.save()) qCWarning(lcApp, "library: the sentence's deletion was not saved");
 }
 
-void LibraryModel::noteWritten(const std::vector<store::Written>& tables) {
-  for (const store::Written& table : tables) {
-    QSet<qint64>* ids = nullptr;
-    if (table.table == QLatin1String(Word::kEntityName)) {
-      ids = &words_;
-    } else if (table.table == QLatin1String(SavedSentence::kEntityName)) {
-      ids = &sentences_;
-    } else if (table.table == QLatin1String(Lookup::kEntityName)) {
-      ids = &lookups_;
-    } else if (table.table == QLatin1String(Capture::kEntityName)) {
-      capturesChanged_ = true;
-      if (!table.deleted.empty()) savedDeleted_ = true;
-    }
-    if (ids != nullptr && ids != &lookups_ && !table.deleted.empty()) savedDeleted_ = true;
-    if (ids != nullptr) {
-      for (qint64 id : table.changed) ids->insert(id);
-      for (qint64 id : table.deleted) ids->insert(id);
-    }
-    anyChanged_ = true;
+void LibraryModel::noteSaved(const store::SavedRecords& records) {
+  // Only row ids are kept: the records are read again on the next turn,
+  // after whatever else this turn changes.
+  const auto note = [&records](QSet<qint64>& ids, std::vector<qint64> written, std::vector<qint64> deleted) {
+    for (qint64 id : written) ids.insert(id);
+    for (qint64 id : deleted) ids.insert(id);
+    return !deleted.empty();
+  };
+  if (note(words_, records.writtenIds<Word>(), records.deleted<Word>())) savedDeleted_ = true;
+  if (note(sentences_, records.writtenIds<SavedSentence>(), records.deleted<SavedSentence>())) savedDeleted_ = true;
+  note(lookups_, records.writtenIds<Lookup>(), records.deleted<Lookup>());
+  if (records.touches(std::type_index(typeid(Capture)))) {
+    capturesChanged_ = true;
+    if (!records.deleted<Capture>().empty()) savedDeleted_ = true;
   }
-  if (anyChanged_ && !refresh_.isActive()) refresh_.start();
+  // Told only after a save that wrote something: the detail pane looks again
+  // whatever the table.
+  anyChanged_ = true;
+  if (!refresh_.isActive()) refresh_.start();
+}
+
+void LibraryModel::noteDefault(const QString& key) {
+  // The shortcut recorder writes the key as it records; the notes follow
+  // once the turn is over.
+  if (key != DefaultsKeys::shortcut.name) return;
+  shortcutChanged_ = true;
+  if (!refresh_.isActive()) refresh_.start();
 }
 
 void LibraryModel::refresh() {
   refresh_.stop();
+  if (shortcutChanged_) {
+    shortcutChanged_ = false;
+    QString phrase = Shortcut::current(defaults_).phrase();
+    if (phrase != shortcutPhrase_) {
+      shortcutPhrase_ = std::move(phrase);
+      emit shortcutChanged();
+    }
+  }
   store::Context& context = store_.context();
   const bool savedRows = !words_.isEmpty() || !sentences_.isEmpty();
   const bool savedKeys = savedRows || capturesChanged_;

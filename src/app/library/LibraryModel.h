@@ -19,15 +19,15 @@
 
 namespace dravin {
 
-class KeyTriggerState;
+class Defaults;
 class SavedSentence;
 class Store;
 
 // The state of the main window's library: the search text, the sidebar's
 // places, the Saved page's rows and the lookups of the place shown. It
-// follows the notebook: each save's written rows are noted and the lists
-// are brought up to date once, on the next turn of the event loop, from
-// the rows that changed (a save rereads what it wrote, never the whole
+// follows the notebook: the row ids of each save's records are noted and
+// the lists are brought up to date once, on the next turn of the event
+// loop, from the rows that changed (a save rereads what it wrote, never the whole
 // notebook). Typing in the search field narrows the rows it holds and asks
 // the notebook nothing. No widgets; GUI thread.
 class LibraryModel : public QObject {
@@ -36,13 +36,14 @@ class LibraryModel : public QObject {
  public:
   using Now = std::function<QDateTime()>;
 
-  LibraryModel(Store& store, KeyTriggerState& trust, Now now, Calendar calendar, QObject* parent = nullptr);
+  LibraryModel(Store& store, const Defaults& defaults, Now now, Calendar calendar, QObject* parent = nullptr);
 
   Store& store() { return store_; }
   QDateTime now() const { return now_(); }
   const DateWords& dates() const { return dates_; }
-  // The capture shortcut's instruction in the empty notes.
-  QString shortcutPhrase() const;
+  // The capture shortcut's instruction in the empty notes: the stored
+  // shortcut's, read again on the next turn after its key changes.
+  const QString& shortcutPhrase() const { return shortcutPhrase_; }
 
   // The sidebar's search field, and the key the lists compare with it.
   const QString& search() const { return search_; }
@@ -87,7 +88,7 @@ class LibraryModel : public QObject {
   void deleteSentence(const store::Ref<SavedSentence>& sentence);
 
   // Brings the lists up to date with what the saves since the last refresh
-  // wrote. The next turn of the event loop after a save does it by itself.
+  // wrote, and the shortcut's phrase with the defaults. The next turn of the event loop after a save does it by itself.
   void refresh();
   // Whether the lists wait for the next turn of the event loop.
   bool refreshPending() const { return refresh_.isActive(); }
@@ -105,17 +106,19 @@ class LibraryModel : public QObject {
   void shortcutChanged();
 
  private:
-  void noteWritten(const std::vector<store::Written>& tables);
+  void noteSaved(const store::SavedRecords& records);
+  void noteDefault(const QString& key);
   void filterSaved();
   void filterPlace();
   void readPlace();
 
   Store& store_;
-  KeyTriggerState& trust_;
+  const Defaults& defaults_;
   Now now_;
   DateWords dates_;
   QString search_;
   QString searchKey_;
+  QString shortcutPhrase_;
 
   std::vector<Place> places_;
   std::vector<SavedRow> saved_;
@@ -135,6 +138,7 @@ class LibraryModel : public QObject {
   // A saved item or capture was deleted: the texts it answered to are not known.
   bool savedDeleted_ = false;
   bool anyChanged_ = false;
+  bool shortcutChanged_ = false;
   QTimer refresh_;
 };
 

@@ -43,7 +43,6 @@ std::unique_ptr<Store> Store::open(const QString& path, Services services, QStri
 
 Store::Store(std::unique_ptr<store::Container> container, Services services)
     : container_(std::move(container)), services_(std::move(services)) {
-  connect(&context(), &store::Context::wrote, this, &Store::wrote);
   connect(&context(), &store::Context::saved, this, &Store::changed);
 }
 

@@ -104,9 +104,8 @@ class Store : public QObject {
   void setDefinesNewWords(bool on) { definesNewWords_ = on; }
 
  signals:
-  // After each successful save: the rows written, by table (first), and the
-  // record types that changed.
-  void wrote(const std::vector<dravin::store::Written>& tables);
+  // After each successful save: the record types that changed. What a save
+  // wrote, record by record, is the context's recordsSaved.
   void changed(const QStringList& typeNames);
 
  private:

@@ -999,19 +999,10 @@ bool Context::save() {
   if (!db.exec("COMMIT", &error)) return fail(error);
 
   QStringList changed;
-  std::vector<Written> tables;
   std::vector<RecordPtr> written;
   auto report = std::make_unique<SavedRecords>();
   for (auto& w : plan) {
     Live& l = live(*w.entity);
-    if (!w.inserts.empty() || !w.updates.empty() || !w.deletes.empty()) {
-      Written table{QString::fromStdString(w.entity->name), {}, {}};
-      table.changed.reserve(w.inserts.size() + w.updates.size());
-      for (const auto& write : w.inserts) table.changed.push_back(write.record->id_);
-      for (const auto& write : w.updates) table.changed.push_back(write.record->id_);
-      for (const auto& r : w.deletes) table.deleted.push_back(r->id_);
-      tables.push_back(std::move(table));
-    }
     SavedRecords::Table table{w.entity, {}, {}, w.updates.size()};
     for (auto& write : w.inserts) {
       takeFingerprint(*write.record);
@@ -1048,7 +1039,6 @@ bool Context::save() {
   if (!changed.isEmpty()) emit recordsSaved(*report);
   report.reset();
   dropUnreferenced(std::move(written));
-  emit wrote(tables);
   emit saved(changed);
   return true;
 }

@@ -20,14 +20,6 @@ namespace dravin::store {
 
 class Container;
 
-// What one successful save wrote to one table: the rows it inserted or
-// updated and those it deleted, by row id.
-struct Written {
-  QString table;
-  std::vector<qint64> changed;
-  std::vector<qint64> deleted;
-};
-
 // What one successful save wrote: for each record type it changed, the
 // records it inserted or updated and the row ids it deleted. Handed to
 // Context::recordsSaved's listeners while the save finishes, so that what
@@ -42,6 +34,17 @@ class SavedRecords {
     if (const Table* table = find(std::type_index(typeid(T)))) {
       out.reserve(table->written.size());
       for (const auto& r : table->written) out.push_back(Ref<T>(std::static_pointer_cast<T>(r)));
+    }
+    return out;
+  }
+  // The row ids of the records of type T the save inserted or updated, in
+  // row order: for listeners that note what changed and read it later.
+  template <class T>
+  std::vector<qint64> writtenIds() const {
+    std::vector<qint64> out;
+    if (const Table* table = find(std::type_index(typeid(T)))) {
+      out.reserve(table->written.size());
+      for (const auto& r : table->written) out.push_back(r->persistentId());
     }
     return out;
   }
@@ -214,9 +217,6 @@ class Context : public QObject {
   const EntityInfo& entityFor(std::type_index type) const;
 
  signals:
-  // After each successful save that wrote something: which rows of which
-  // tables changed (first), and the tables alone.
-  void wrote(const std::vector<dravin::store::Written>& tables);
   // After each successful save that wrote something: the records it wrote,
   // then the tables that changed.
   void recordsSaved(const SavedRecords& records);

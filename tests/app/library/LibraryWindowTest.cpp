@@ -22,8 +22,12 @@
 #include "app/widgets/Eyebrow.h"
 #include "app/widgets/PageHeader.h"
 #include "app/widgets/PillButton.h"
+#include "core/capture/Shortcut.h"
 #include "core/library/LibraryTexts.h"
 #include "core/text/TextKey.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/defaults/DefaultsKeys.h"
+#include "platform/keymonitor/KeyEvent.h"
 #include "support/LibraryScene.h"
 
 namespace dravin {
@@ -217,6 +221,43 @@ TEST_F(LibraryWindowTest, AWordSavedElsewhereAppearsInTheOpenList) {
   EXPECT_EQ(subtitle(), QStringLiteral("7 words, phrases and sentences"));
   EXPECT_EQ(library->sidebar()->placeRows().front()->label(), QStringLiteral("elpais.com"));
   EXPECT_EQ(*library->sidebar()->placeRows().front()->count(), 3);
+}
+
+TEST_F(LibraryWindowTest, TheNotesFollowTheStoredShortcut) {
+  // Nothing matches: the Saved list's note and the placeholder art show.
+  scene.router.setSection(LibrarySection::of(Page::Saved));
+  library->sidebar()->searchField()->setText(QStringLiteral("nothing like it"));
+  scene.router.setSelected(std::nullopt);
+  ItemDetailPane* pane = library->wordList()->detail();
+  ASSERT_EQ(pane->shown(), ItemDetail::Page::Placeholder);
+  const auto notes = [&] {
+    return std::vector<QString>{library->wordList()->savedList()->emptyNote()->text()->text(),
+                                pane->placeholder()->text()->text()};
+  };
+  const auto expected = [](const QString& phrase) {
+    return std::vector<QString>{LibraryTexts::nothingSavedText(phrase), LibraryTexts::nothingHereText(phrase)};
+  };
+  EXPECT_EQ(notes(), expected(QStringLiteral("press Ctrl+C twice")));
+
+  // As another window or a sync writes it: the defaults alone change.
+  Defaults& defaults = scene.notebook.services.defaults;
+  const Shortcut recorded{37, Modifier::Super | Modifier::Alt, false, QStringLiteral("Super+Alt+L")};
+  defaults.set(DefaultsKeys::shortcut, recorded.toJson());
+  EXPECT_TRUE(library->model().refreshPending()) << "the notes follow on the next turn";
+  settle();
+  EXPECT_EQ(notes(), expected(QStringLiteral("press Super+Alt+L")));
+  // A place page made after the change shows it too.
+  scene.router.setSection(LibrarySection::place(QStringLiteral("Le Petit Prince.pdf")));
+  EXPECT_EQ(library->wordList()->placeList()->emptyNote()->text()->text(),
+            LibraryTexts::noLookupsText(QStringLiteral("press Super+Alt+L")));
+
+  // The default is stored by removing the key.
+  defaults.remove(DefaultsKeys::shortcut);
+  settle();
+  EXPECT_EQ(library->wordList()->placeList()->emptyNote()->text()->text(),
+            LibraryTexts::noLookupsText(QStringLiteral("press Ctrl+C twice")));
+  scene.router.setSection(LibrarySection::of(Page::Saved));
+  EXPECT_EQ(notes(), expected(QStringLiteral("press Ctrl+C twice")));
 }
 
 TEST_F(LibraryWindowTest, TheNewReadingRequestOpensItsDialogAndClosingClearsIt) {
