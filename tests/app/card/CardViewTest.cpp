@@ -132,6 +132,21 @@ TEST_F(CardViewTest, TheListenButtonIsHiddenWithoutAVoice) {
   EXPECT_EQ(scene.speech.codes.first(), QStringLiteral("en"));
 }
 
+TEST_F(CardViewTest, TheListenButtonAppearsWhenTheEngineBecomesReadyOnTheOpenCard) {
+  scene.speech.voices.clear();  // still loading: no voice known yet
+  CardView& v = card(QStringLiteral("house"));
+  ASSERT_FALSE(v.listenButton()->isVisible());
+  QSignalSpy changed(&v, &CardView::contentChanged);
+  scene.speech.becomeReady({QStringLiteral("fr")});
+  EXPECT_FALSE(v.listenButton()->isVisible()) << "ready, but with no English voice";
+  EXPECT_EQ(changed.count(), 0);
+  scene.speech.becomeReady({QStringLiteral("en"), QStringLiteral("fr")});
+  ASSERT_TRUE(v.listenButton()->isVisible());
+  EXPECT_EQ(changed.count(), 1) << "the card makes room for the button";
+  v.listenButton()->click();
+  EXPECT_EQ(scene.speech.said, QStringList{QStringLiteral("house")});
+}
+
 TEST_F(CardViewTest, ReturnSavesAndShowsTheSavedBody) {
   CardView& v = card(QStringLiteral("house"));
   QSignalSpy built(&v, &CardView::contentChanged);
