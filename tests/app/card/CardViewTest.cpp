@@ -147,6 +147,25 @@ TEST_F(CardViewTest, TheListenButtonAppearsWhenTheEngineBecomesReadyOnTheOpenCar
   EXPECT_EQ(scene.speech.said, QStringList{QStringLiteral("house")});
 }
 
+TEST_F(CardViewTest, TheInlineCardKeepsItsTextOffItsEdges) {
+  scene.translated(QStringLiteral("house"), QStringLiteral("casa"));
+  model = scene.model(selectionOf(QStringLiteral("house")));
+  view = std::make_unique<CardView>(*model, scene.viewServices(), [] {}, true);
+  view->resize(view->sizeHint().expandedTo(QSize(380, 0)));
+  view->show();
+  QCoreApplication::processEvents();
+  const QRect inside = view->rect().marginsRemoved(QMargins(8, 8, 8, 8));
+  int checked = 0;
+  for (QWidget* child : view->findChildren<QWidget*>()) {
+    if (!child->isVisible() || child->findChildren<QWidget*>().size() > 0) continue;  // the leaves
+    const QRect at(child->mapTo(view.get(), QPoint(0, 0)), child->size());
+    EXPECT_TRUE(inside.contains(at)) << child->metaObject()->className() << " at " << at.x() << "," << at.y() << " "
+                                     << at.width() << "x" << at.height();
+    ++checked;
+  }
+  EXPECT_GT(checked, 3);
+}
+
 TEST_F(CardViewTest, ReturnSavesAndShowsTheSavedBody) {
   CardView& v = card(QStringLiteral("house"));
   QSignalSpy built(&v, &CardView::contentChanged);
