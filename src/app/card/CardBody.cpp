@@ -26,8 +26,15 @@ CardBody::CardBody(const Context& context, QWidget* parent)
 QAbstractButton* CardBody::listenButton() {
   auto* button = new card::SymbolButton(QStringLiteral("speaker.wave.2"), 13, Palette::ink(), Palette::fill(), 32,
                                         QStringLiteral("Listen"), this);
-  // No voice for the text's language: no button.
+  // No voice for the text's language: no button. The engine may still be
+  // loading when the card opens; the button follows once its voices are known.
   button->setVisible(context_.services.speaker.canSay(model_.selection().text));
+  context_.services.speaker.onVoicesChanged(button, [this, button] {
+    const bool can = context_.services.speaker.canSay(model_.selection().text);
+    if (button->isHidden() != can) return;
+    button->setVisible(can);
+    emit contentChanged();  // the header row gained or lost the button
+  });
   connect(button, &QAbstractButton::clicked, this, [this] { context_.services.speaker.say(model_.selection().text); });
   pieces_.listen = button;
   return button;

@@ -46,7 +46,7 @@ CardView::CardView(CardModel& model, Services services, std::function<void()> cl
   pal.setColor(QPalette::Text, Palette::ink());
   setPalette(pal);
   frame_ = new QVBoxLayout(this);
-  const int padding = inlineCard ? 0 : kPadding;
+  const int padding = inlineCard ? kInlinePadding : kPadding;
   frame_->setContentsMargins(padding, padding, padding, padding);
   frame_->setSpacing(0);
 
@@ -96,7 +96,7 @@ void CardView::rebuild() {
       content_ = new SentenceBody(context_, this);
       break;
     case Body::Ask:
-      content_ = new AskBody(context_, widthFor(CardModel::Mode::Ask, model.kind()) - 2 * (context_.inlineCard ? 0 : kPadding),
+      content_ = new AskBody(context_, widthFor(CardModel::Mode::Ask, model.kind()) - 2 * (context_.inlineCard ? kInlinePadding : kPadding),
                              this);
       break;
     case Body::Saved:

@@ -27,6 +27,8 @@ class CardView : public QWidget {
   // The floating card's width.
   static int widthFor(CardModel::Mode mode, Kind kind);
   static constexpr int kPadding = 20;
+  // The inline card draws its own ground too, so its text keeps off the edges.
+  static constexpr int kInlinePadding = 16;
   static constexpr int kRowSpacing = CardBody::kRowSpacing;
   static constexpr qreal kRadius = 16;
   static constexpr int kConversationHeight = Conversation::kHeight;

@@ -49,8 +49,25 @@ std::optional<QString> wordMeta(const std::optional<QString>& pronunciation, con
   return kept.join(QStringLiteral(" \u00B7 "));
 }
 
+namespace {
+
+// A sentence captured with its own quotation marks around it ("Calm sea.",
+// \u201CCalm sea.\u201D) loses them: the card sets it in curly quotes of its own,
+// and two pairs side by side clash. Marks inside the sentence stay.
+QString withoutOuterQuotes(const QString& sentence) {
+  const QString text = sentence.trimmed();
+  if (text.size() < 2) return sentence;
+  const auto opens = [](QChar c) { return c == u'"' || c == u'\u201C' || c == u'\u201D' || c == u'\u201E'; };
+  const auto closes = [](QChar c) { return c == u'"' || c == u'\u201D' || c == u'\u201C'; };
+  if (!opens(text.front()) || !closes(text.back())) return sentence;
+  const QString inner = text.mid(1, text.size() - 2).trimmed();
+  return inner.isEmpty() ? sentence : inner;
+}
+
+}  // namespace
+
 Emphasis emphasized(const QString& sentence, const QString& lemma, const QStringList& rawTexts) {
-  Emphasis out{QStringLiteral("\u201C") + sentence + QStringLiteral("\u201D"), std::nullopt};
+  Emphasis out{QStringLiteral("\u201C") + withoutOuterQuotes(sentence) + QStringLiteral("\u201D"), std::nullopt};
   QStringList candidates{lemma};
   candidates << rawTexts;
   for (const QString& candidate : candidates) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 namespace dravin {
 
@@ -17,6 +20,10 @@ class Speaker {
   // a text without one is not shown.
   bool canSay(const QString& text) const;
   void say(const QString& text) const;
+  // Calls `changed` whenever the voices that canSay answers from change,
+  // for as long as `context` lives: the engine loads after the first card
+  // may already be open.
+  void onVoicesChanged(const QObject* context, std::function<void()> changed) const;
 
  private:
   SpeechEngine& engine_;

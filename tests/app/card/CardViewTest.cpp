@@ -132,6 +132,40 @@ TEST_F(CardViewTest, TheListenButtonIsHiddenWithoutAVoice) {
   EXPECT_EQ(scene.speech.codes.first(), QStringLiteral("en"));
 }
 
+TEST_F(CardViewTest, TheListenButtonAppearsWhenTheEngineBecomesReadyOnTheOpenCard) {
+  scene.speech.voices.clear();  // still loading: no voice known yet
+  CardView& v = card(QStringLiteral("house"));
+  ASSERT_FALSE(v.listenButton()->isVisible());
+  QSignalSpy changed(&v, &CardView::contentChanged);
+  scene.speech.becomeReady({QStringLiteral("fr")});
+  EXPECT_FALSE(v.listenButton()->isVisible()) << "ready, but with no English voice";
+  EXPECT_EQ(changed.count(), 0);
+  scene.speech.becomeReady({QStringLiteral("en"), QStringLiteral("fr")});
+  ASSERT_TRUE(v.listenButton()->isVisible());
+  EXPECT_EQ(changed.count(), 1) << "the card makes room for the button";
+  v.listenButton()->click();
+  EXPECT_EQ(scene.speech.said, QStringList{QStringLiteral("house")});
+}
+
+TEST_F(CardViewTest, TheInlineCardKeepsItsTextOffItsEdges) {
+  scene.translated(QStringLiteral("house"), QStringLiteral("casa"));
+  model = scene.model(selectionOf(QStringLiteral("house")));
+  view = std::make_unique<CardView>(*model, scene.viewServices(), [] {}, true);
+  view->resize(view->sizeHint().expandedTo(QSize(380, 0)));
+  view->show();
+  QCoreApplication::processEvents();
+  const QRect inside = view->rect().marginsRemoved(QMargins(8, 8, 8, 8));
+  int checked = 0;
+  for (QWidget* child : view->findChildren<QWidget*>()) {
+    if (!child->isVisible() || child->findChildren<QWidget*>().size() > 0) continue;  // the leaves
+    const QRect at(child->mapTo(view.get(), QPoint(0, 0)), child->size());
+    EXPECT_TRUE(inside.contains(at)) << child->metaObject()->className() << " at " << at.x() << "," << at.y() << " "
+                                     << at.width() << "x" << at.height();
+    ++checked;
+  }
+  EXPECT_GT(checked, 3);
+}
+
 TEST_F(CardViewTest, ReturnSavesAndShowsTheSavedBody) {
   CardView& v = card(QStringLiteral("house"));
   QSignalSpy built(&v, &CardView::contentChanged);

@@ -134,6 +134,32 @@ TEST(CardTexts, EmphasisMarksOneRangeInTheQuotedSentence) {
             QStringLiteral("\u201C&lt;i&gt;<b>run</b>&lt;/i&gt; &amp; &lt;img src=x&gt;\u201D"));
 }
 
+TEST(CardTexts, TheQuotedSentenceDropsItsOwnOuterQuotes) {
+  struct Case {
+    const char* name;
+    QString sentence;
+    QString quoted;
+  };
+  const std::vector<Case> cases = {
+      {"straight quotes", QStringLiteral("\"Calm sea, no ships.\""), QStringLiteral("\u201CCalm sea, no ships.\u201D")},
+      {"curly quotes", QStringLiteral("\u201CCalm sea, no ships.\u201D"),
+       QStringLiteral("\u201CCalm sea, no ships.\u201D")},
+      {"low-high quotes", QStringLiteral("\u201ECalm sea.\u201C"), QStringLiteral("\u201CCalm sea.\u201D")},
+      {"space inside the quotes", QStringLiteral("\" Calm sea. \" "), QStringLiteral("\u201CCalm sea.\u201D")},
+      {"a quote inside stays", QStringLiteral("He said \"calm\" twice."),
+       QStringLiteral("\u201CHe said \"calm\" twice.\u201D")},
+      {"a quote at one end only stays", QStringLiteral("He said \"Calm sea.\""),
+       QStringLiteral("\u201CHe said \"Calm sea.\"\u201D")},
+      {"a lone quote mark stays", QStringLiteral("\""), QStringLiteral("\u201C\"\u201D")},
+      {"nothing but quotes stays", QStringLiteral("\"\""), QStringLiteral("\u201C\"\"\u201D")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(emphasized(c.sentence, QString(), {}).quoted, c.quoted) << c.name;
+  // The bold range points into the text as shown.
+  const Emphasis e = emphasized(QStringLiteral("\"Calm sea, no ships.\""), QStringLiteral("sea"), {});
+  ASSERT_TRUE(e.bold);
+  EXPECT_EQ(e.quoted.mid(e.bold->first, e.bold->second), QStringLiteral("sea"));
+}
+
 TEST(CardTexts, TheMeaningRowFollowsTheDefinitionState) {
   using Look = MeaningRow::Look;
   EXPECT_EQ(meaningRow(DefinitionState::Ready, QStringLiteral("to move fast")), (MeaningRow{Look::Meaning, QStringLiteral("to move fast")}));

@@ -16,6 +16,11 @@ class FakeSpeechEngine : public SpeechEngine {
     said << text;
     codes << code;
   }
+  // The engine finished loading and has `loaded` (the way the real one ends its start).
+  void becomeReady(const QSet<QString>& loaded) {
+    voices = loaded;
+    emit voicesChanged();
+  }
 
   QSet<QString> voices{QStringLiteral("en")};
   QStringList said;

@@ -75,14 +75,28 @@ void QtSpeechEngine::start() {
   QObject::connect(thread_.get(), &QThread::finished, speaker, &QObject::deleteLater);
   thread_->start();
   std::shared_ptr<Voices> voices = voices_;
+  {
+    std::lock_guard lock(voices->mutex);
+    voices->owner = this;
+  }
   QMetaObject::invokeMethod(speaker, [voices, speaker] {
     const QList<QLocale> locales = speaker->start();
     std::lock_guard lock(voices->mutex);
     voices->locales = locales;
+    // Posted while the engine cannot go (it clears owner under the same
+    // lock); a post still queued when it goes is dropped with it.
+    if (voices->owner != nullptr) {
+      SpeechEngine* owner = voices->owner;
+      QMetaObject::invokeMethod(owner, [owner] { emit owner->voicesChanged(); }, Qt::QueuedConnection);
+    }
   });
 }
 
 QtSpeechEngine::~QtSpeechEngine() {
+  {
+    std::lock_guard lock(voices_->mutex);
+    voices_->owner = nullptr;
+  }
   if (!thread_) return;
   thread_->quit();
   // A daemon that is still listing its voices does not hold up quitting:

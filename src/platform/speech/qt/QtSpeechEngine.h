@@ -18,8 +18,10 @@ namespace dravin {
 // speech-dispatcher is not there or fails to start. The engine runs on a
 // thread of its own, started on first use: connecting to the speech daemon
 // and listing its voices may take a while and never holds up the interface.
-// Until the engine is up no voice is known.
+// Until the engine is up no voice is known; voicesChanged follows when it is.
 class QtSpeechEngine : public SpeechEngine {
+  Q_OBJECT
+
  public:
   QtSpeechEngine();
   ~QtSpeechEngine() override;
@@ -33,6 +35,9 @@ class QtSpeechEngine : public SpeechEngine {
   struct Voices {
     std::mutex mutex;
     QList<QLocale> locales;  // guarded by mutex
+    // The engine to tell when the voices are known; cleared (under mutex)
+    // when the engine goes, so a late thread posts to nothing.
+    SpeechEngine* owner = nullptr;
   };
 
   void start();
