@@ -186,7 +186,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
       routes(windows, cards),
       panelModel(*store, app.keyTriggerState_, app.capture_.clipboard(), routes, now, Calendar::current()),
       panelPopup(panelModel, iconsOf(app.siteIcons_)),
-      tray(practiceDue, windows, notifications,
+      tray(practiceDue, app.colorScheme_, app.desktopText_, windows, notifications,
            [this](std::optional<QRect> icon) { panelPopup.toggle(icon, QCursor::pos()); }),
       debugLaunch(DebugLaunch::Parts{
           .switches = app.switches_,
@@ -297,6 +297,7 @@ DravinApp::DravinApp()
       accessibility_(accessibilityBus_, capture_.road() == CaptureRoad::X11 ? AtspiAccessibility::Windows::X11
                                                                             : AtspiAccessibility::Windows::Wayland),
       autostart_(XdgAutostart::defaultFolder(), QCoreApplication::applicationFilePath()),
+      desktopText_(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText)),
       updater_(QUrl(AppConfig::releasesURL())),
       switches_(defaults_, QCoreApplication::arguments()),
       accountToken_(tokenItem_),

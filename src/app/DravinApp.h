@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QNetworkAccessManager>
 
 #include <memory>
@@ -38,6 +39,7 @@
 #include "platform/language/Cld2LanguageRecogniser.h"
 #include "platform/language/HunspellLemmaTagger.h"
 #include "platform/desktopnotify/freedesktop/FreedesktopNotifier.h"
+#include "platform/colorscheme/portal/PortalColorScheme.h"
 #include "platform/language/SpellingDictionaries.h"
 #include "platform/language/WordNetLemmas.h"
 #include "platform/logging/LoopWatch.h"
@@ -119,6 +121,11 @@ class DravinApp {
   GuiApplicationState applicationState_;
   XdgAutostart autostart_;
   FreedesktopNotifier desktopNotifier_;
+  // The desktop's colour scheme, and its palette's window text as the
+  // desktop gave it (read before our own light palette replaces it): the
+  // tray draws its glyph in the ink the panel expects.
+  PortalColorScheme colorScheme_;
+  QColor desktopText_;
   ReleasesPageUpdater updater_;
   ApertiumEngine translationEngine_;
   X11WindowFocus windowFocus_;

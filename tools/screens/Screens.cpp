@@ -4,7 +4,10 @@
 #include "CardScreens.h"
 #include "LibraryScreens.h"
 
+#include <QPainter>
+
 #include "app/gallery/Gallery.h"
+#include "app/shell/TrayGlyph.h"
 #include "core/capture/KeyTriggerState.h"
 #include "app/traypanel/TrayPanelModel.h"
 #include "app/traypanel/TrayPanelView.h"
@@ -24,6 +27,66 @@ Shown gallery() {
   shown.widget = std::make_unique<Gallery>(fixtures->gallery());
   shown.fixtures = fixtures;
   shown.width = 1000;
+  return shown;
+}
+
+// The tray icon as panels show it: on a dark and on a light panel, from
+// the desktop's colour scheme and, without one, from its palette; each
+// size, resting and lit.
+class TrayIcons : public QWidget {
+ public:
+  struct Panel {
+    QString about;
+    QColor background;
+    QColor text;  // the panel's own text, and the desktop palette's
+    std::optional<ColorScheme> scheme;
+  };
+
+  TrayIcons() {
+    const QColor darkPanel(0x31, 0x36, 0x3b), darkText(0xfc, 0xfc, 0xfc);
+    const QColor lightPanel(0xef, 0xf0, 0xf1), lightText(0x23, 0x26, 0x29);
+    panels_ = {
+        {QStringLiteral("prefers dark"), darkPanel, darkText, ColorScheme::PreferDark},
+        {QStringLiteral("prefers light"), lightPanel, lightText, ColorScheme::PreferLight},
+        {QStringLiteral("dark palette, no scheme"), darkPanel, darkText, std::nullopt},
+        {QStringLiteral("light palette, no scheme"), lightPanel, lightText, ColorScheme::NoPreference},
+    };
+    setFixedSize(kLabel + 2 * int(std::size(TrayGlyph::kSizes)) * kCell, int(panels_.size()) * kRow);
+  }
+
+  QSize sizeHint() const override { return size(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    for (int row = 0; row < int(panels_.size()); ++row) {
+      const Panel& panel = panels_[size_t(row)];
+      const QRect band(0, row * kRow, width(), kRow);
+      painter.fillRect(band, panel.background);
+      painter.setPen(panel.text);
+      painter.drawText(band.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, panel.about);
+      const QColor ink = TrayGlyph::ink(panel.scheme, panel.text);
+      int x = kLabel;
+      for (const bool lit : {false, true}) {
+        const QIcon icon = TrayGlyph::icon(lit, ink);
+        for (const int size : TrayGlyph::kSizes) {
+          icon.paint(&painter, QRect(x + (kCell - size) / 2, band.top() + (kRow - size) / 2, size, size));
+          x += kCell;
+        }
+      }
+    }
+  }
+
+ private:
+  static constexpr int kLabel = 170;
+  static constexpr int kCell = 40;
+  static constexpr int kRow = 40;
+  std::vector<Panel> panels_;
+};
+
+Shown trayIcons() {
+  Shown shown;
+  shown.widget = std::make_unique<TrayIcons>();
   return shown;
 }
 
@@ -95,6 +158,8 @@ const std::vector<Screen>& all() {
   static const std::vector<Screen> screens = [] {
     std::vector<Screen> out = {
       {QStringLiteral("gallery"), QStringLiteral("every control and piece of page furniture with sample data"), gallery},
+      {QStringLiteral("tray-icon"), QStringLiteral("the tray icon on dark and light panels, each size, resting and lit"),
+       trayIcons},
       {QStringLiteral("panel-signed-out"), QStringLiteral("the tray panel before sign-in: no lookup field"),
        panel(PanelFixtures::State::SignedOut)},
       {QStringLiteral("panel-accessibility-off"), QStringLiteral("the tray panel while the accessibility switch is off"),

@@ -5,11 +5,12 @@
 
 namespace dravin {
 
-Tray::Tray(DueSource& due, Windows& windows, Notifications& notifications, PanelOpener openPanel, QObject* parent)
+Tray::Tray(DueSource& due, ColorSchemeSource& scheme, QColor desktopText, Windows& windows,
+           Notifications& notifications, PanelOpener openPanel, QObject* parent)
     : QObject(parent),
       windows_(windows),
       openPanel_(std::move(openPanel)),
-      label_(due, [this](const QIcon& icon) { item_.setIcon(icon); }) {
+      label_(due, scheme, desktopText, [this](const QIcon& icon) { item_.setIcon(icon); }) {
   connect(&item_, &TrayItem::clicked, this, &Tray::click);
   connect(&item_, &TrayItem::openRequested, &windows, &Windows::reopen);
   connect(&item_, &TrayItem::newReadingRequested, &windows, [&windows, &notifications] {

@@ -11,6 +11,7 @@
 
 namespace dravin {
 
+class ColorSchemeSource;
 class DueSource;
 class Notifications;
 class Windows;
@@ -27,8 +28,10 @@ class Tray : public QObject {
   // Opens the tray panel, at the icon's geometry when the tray gives one.
   using PanelOpener = std::function<void(std::optional<QRect> icon)>;
 
-  Tray(DueSource& due, Windows& windows, Notifications& notifications, PanelOpener openPanel = {},
-       QObject* parent = nullptr);
+  // The picture takes its ink from `scheme`, else from the desktop
+  // palette's window text `desktopText` (see `TrayLabel`).
+  Tray(DueSource& due, ColorSchemeSource& scheme, QColor desktopText, Windows& windows, Notifications& notifications,
+       PanelOpener openPanel = {}, QObject* parent = nullptr);
 
   void show();
   // A click on the item.

@@ -13,12 +13,12 @@ constexpr qreal kUnits = 18;
 
 class Pen {
  public:
-  Pen(QPainter& painter, int pixels) : painter_(painter), scale_(pixels / kUnits) {}
+  Pen(QPainter& painter, int pixels, const QColor& ink) : painter_(painter), ink_(ink), scale_(pixels / kUnits) {}
 
   QPointF at(qreal x, qreal y) const { return {x * scale_, (kUnits - y) * scale_}; }
 
   void stroke(const QPainterPath& path, qreal width) {
-    QPen pen(Qt::black, width * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(ink_, width * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter_.strokePath(path, pen);
   }
 
@@ -44,17 +44,28 @@ class Pen {
 
  private:
   QPainter& painter_;
+  QColor ink_;
   qreal scale_;
 };
 
 }  // namespace
 
-QImage TrayGlyph::image(bool lit, int pixels) {
+QColor TrayGlyph::ink(std::optional<ColorScheme> scheme, const QColor& desktopText) {
+  if (scheme == ColorScheme::PreferDark) return QColor(kLightInk);
+  if (scheme == ColorScheme::PreferLight) return QColor(kDarkInk);
+  if (!desktopText.isValid()) return QColor(kDarkInk);
+  // The strokes are drawn opaque; their smoothing gives the edges.
+  QColor opaque = desktopText;
+  opaque.setAlpha(255);
+  return opaque;
+}
+
+QImage TrayGlyph::image(bool lit, int pixels, const QColor& ink) {
   QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  Pen pen(painter, pixels);
+  Pen pen(painter, pixels, ink);
 
   QPainterPath head;
   head.moveTo(pen.at(1.9, 2.6));
@@ -81,10 +92,9 @@ QImage TrayGlyph::image(bool lit, int pixels) {
   return image;
 }
 
-QIcon TrayGlyph::icon(bool lit) {
+QIcon TrayGlyph::icon(bool lit, const QColor& ink) {
   QIcon icon;
-  for (const int size : kSizes) icon.addPixmap(QPixmap::fromImage(image(lit, size)));
-  icon.setIsMask(true);
+  for (const int size : kSizes) icon.addPixmap(QPixmap::fromImage(image(lit, size, ink)));
   return icon;
 }
 

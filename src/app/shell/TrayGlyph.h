@@ -1,23 +1,38 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
+
+#include <optional>
+
+#include "platform/colorscheme/ColorScheme.h"
 
 namespace dravin {
 
 // The tray's line drawing of a head with two eyes, a smile and three bumps
 // along its right side; drawn lit, with two short strokes at its upper
-// left, while practice is due. Black strokes on clear, marked as a mask so
-// the desktop's theme may tint it.
+// left, while practice is due. Strokes of one ink on clear: only some
+// desktops tint a mask icon, so the ink is the one the panel's own text
+// has (light on a dark panel, dark on a light one).
 class TrayGlyph {
  public:
   // The sizes the tray is offered.
   static constexpr int kSizes[] = {16, 22, 24, 32};
 
+  // The inks for a dark and for a light panel.
+  static constexpr QRgb kLightInk = 0xFFFFFFFF;
+  static constexpr QRgb kDarkInk = 0xFF000000;
+
+  // The ink for the desktop's colour scheme: light where it prefers dark,
+  // dark where it prefers light; otherwise the desktop palette's window
+  // text (`desktopText`, as the desktop gave it before our own palette),
+  // or dark when that is not known.
+  static QColor ink(std::optional<ColorScheme> scheme, const QColor& desktopText);
   // The glyph drawn into a square of `pixels`.
-  static QImage image(bool lit, int pixels);
-  // Every size of `kSizes`, as a mask icon.
-  static QIcon icon(bool lit);
+  static QImage image(bool lit, int pixels, const QColor& ink = QColor(kDarkInk));
+  // Every size of `kSizes`.
+  static QIcon icon(bool lit, const QColor& ink);
 };
 
 }  // namespace dravin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QObject>
 
@@ -7,10 +8,13 @@
 
 namespace dravin {
 
+class ColorSchemeSource;
 class DueSource;
 
-// The tray item's picture: the glyph, lit while practice is due, redrawn
-// whenever the practice-due signal changes.
+// The tray item's picture: the glyph, lit while practice is due, in the
+// ink of the desktop's colour scheme (or of the desktop palette's window
+// text, `desktopText`, where the scheme says nothing); redrawn whenever
+// the practice-due signal or the scheme changes.
 class TrayLabel : public QObject {
   Q_OBJECT
 
@@ -18,11 +22,14 @@ class TrayLabel : public QObject {
   using Show = std::function<void(const QIcon&)>;
 
   // Shows the current picture at once.
-  TrayLabel(DueSource& signal, Show show, QObject* parent = nullptr);
+  TrayLabel(DueSource& signal, ColorSchemeSource& scheme, QColor desktopText, Show show, QObject* parent = nullptr);
 
  private:
-  void redraw(bool due);
+  void redraw();
 
+  ColorSchemeSource& scheme_;
+  bool due_;
+  QColor desktopText_;
   Show show_;
 };
 

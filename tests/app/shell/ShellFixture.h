@@ -28,6 +28,7 @@
 #include "platform/defaults/DeveloperSwitches.h"
 #include "platform/keymonitor/fake/FakeKeyMonitor.h"
 #include "platform/autostart/fake/FakeAutostart.h"
+#include "platform/colorscheme/fake/FakeColorScheme.h"
 #include "platform/desktopnotify/fake/FakeDesktopNotifier.h"
 #include "platform/updates/fake/FakeUpdater.h"
 #include "support/Services.h"
@@ -185,7 +186,7 @@ class ShellScene {
     });
     trigger = std::make_unique<KeyTrigger>(keyMonitor, accessibility, clipboard, triggerState,
                                            [this](const KeyTrigger::Fire& fire) { captures.push_back(fire.copied); });
-    tray = std::make_unique<Tray>(due, *windows, notifications, std::move(panel));
+    tray = std::make_unique<Tray>(due, colorScheme, desktopText, *windows, notifications, std::move(panel));
     shell = std::make_unique<Shell>(Shell::Parts{
         .defaults = services.defaults,
         .account = account,
@@ -227,6 +228,9 @@ class ShellScene {
   FakeAutostart login;
   FakeDesktopNotifier desktopNotifier;
   JournalDue due{journal};
+  // The desktop's colour scheme (none said) and palette text the tray draws by.
+  FakeColorScheme colorScheme;
+  QColor desktopText{Qt::black};
   JournalBubble bubble{journal};
   JournalHooks hooks{journal, windows};  // reads the windows made later, at launch
   DeveloperSwitches switches;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/TrayGlyph.h"
+#include "platform/colorscheme/ColorScheme.h"
 
 namespace dravin {
 namespace {
@@ -54,30 +55,73 @@ TEST_P(EachSize, LitAddsOnlyTheTwoStrokesAtTheUpperLeft) {
   EXPECT_GT(changed, 0);
 }
 
-TEST_P(EachSize, IsBlackOnClear) {
-  const QImage image = TrayGlyph::image(true, GetParam()).convertToFormat(QImage::Format_ARGB32);
-  int inked = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (qAlpha(p) == 0) continue;
-      ++inked;
-      EXPECT_EQ(qRed(p) | qGreen(p) | qBlue(p), 0);
+TEST_P(EachSize, IsDrawnInItsInkOnClear) {
+  for (const QColor& ink : {QColor(Qt::black), QColor(Qt::white), QColor(0x23, 0x26, 0x29)}) {
+    const QImage image = TrayGlyph::image(true, GetParam(), ink).convertToFormat(QImage::Format_ARGB32);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qAlpha(p) == 0) continue;
+        ++inked;
+        // Smoothed edges are the ink, part clear: the colour stays the ink's
+        // (within the rounding of a faint pixel's premultiplied colour).
+        if (qAlpha(p) < 64) continue;
+        EXPECT_NEAR(qRed(p), ink.red(), 2) << ink.name().toStdString() << " at " << x << "," << y;
+        EXPECT_NEAR(qGreen(p), ink.green(), 2) << ink.name().toStdString() << " at " << x << "," << y;
+        EXPECT_NEAR(qBlue(p), ink.blue(), 2) << ink.name().toStdString() << " at " << x << "," << y;
+      }
     }
+    EXPECT_GT(inked, GetParam() * 2);
+    EXPECT_EQ(qAlpha(image.pixel(0, image.height() - 1)), 0) << "the corners stay clear";
   }
-  EXPECT_GT(inked, GetParam() * 2);
-  EXPECT_EQ(qAlpha(image.pixel(0, image.height() - 1)), 0) << "the corners stay clear";
+  EXPECT_EQ(TrayGlyph::image(true, GetParam()), TrayGlyph::image(true, GetParam(), Qt::black)) << "dark by default";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EachSize, ::testing::Values(16, 22, 24, 32));
 
-TEST(TrayGlyph, TheIconIsAMaskOfEverySize) {
+TEST(TrayGlyph, TheIconHasEverySizeInItsInk) {
   for (const bool lit : {false, true}) {
-    const QIcon icon = TrayGlyph::icon(lit);
-    EXPECT_TRUE(icon.isMask());
+    const QIcon icon = TrayGlyph::icon(lit, Qt::white);
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}}));
+    for (const int size : TrayGlyph::kSizes)
+      EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                TrayGlyph::image(lit, size, Qt::white).convertToFormat(QImage::Format_ARGB32))
+          << size;
   }
 }
+
+// The ink for each colour scheme the desktop may ask for, and for none.
+struct InkCase {
+  const char* name;
+  std::optional<ColorScheme> scheme;
+  QColor desktopText;
+  QColor expected;
+};
+
+class EachScheme : public ::testing::TestWithParam<InkCase> {};
+
+TEST_P(EachScheme, PicksTheInkThePanelExpects) {
+  EXPECT_EQ(TrayGlyph::ink(GetParam().scheme, GetParam().desktopText).rgba(), GetParam().expected.rgba());
+}
+
+const QColor kLight(TrayGlyph::kLightInk);
+const QColor kDark(TrayGlyph::kDarkInk);
+const QColor kBreezeDarkText(0xfc, 0xfc, 0xfc);
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, EachScheme,
+    ::testing::Values(
+        // What the desktop prefers wins over its palette, either way.
+        InkCase{"PreferDarkOverALightPalette", ColorScheme::PreferDark, QColor(Qt::black), kLight},
+        InkCase{"PreferLightOverADarkPalette", ColorScheme::PreferLight, kBreezeDarkText, kDark},
+        // No preference, or no portal: the desktop palette's window text.
+        InkCase{"NoPreferenceTakesThePalette", ColorScheme::NoPreference, kBreezeDarkText, kBreezeDarkText},
+        InkCase{"NoPortalTakesThePalette", std::nullopt, kBreezeDarkText, kBreezeDarkText},
+        InkCase{"NoPortalOnALightDesktop", std::nullopt, QColor(0x23, 0x26, 0x29), QColor(0x23, 0x26, 0x29)},
+        InkCase{"ATranslucentTextIsDrawnOpaque", std::nullopt, QColor(0xfc, 0xfc, 0xfc, 0x80), kBreezeDarkText},
+        InkCase{"NothingKnownIsDark", std::nullopt, QColor(), kDark}),
+    [](const ::testing::TestParamInfo<InkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dravin

@@ -8,6 +8,7 @@
 #include "app/shell/ShellFixture.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "app/shell/ShellWindow.h"
+#include "app/shell/TrayGlyph.h"
 #include "app/traypanel/TrayPanelModel.h"
 #include "app/traypanel/TrayPopup.h"
 #include "support/RecordingRoutes.h"
@@ -57,6 +58,32 @@ TEST(Tray, ItsPictureFollowsThePracticeDueSignal) {
   EXPECT_NE(picture(), resting) << "lit while practice is due";
   shell.due.setDue(false);
   EXPECT_EQ(picture(), resting);
+}
+
+// The colour of the picture's most opaque pixel: the ink it is drawn in.
+QRgb inkOf(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  QRgb ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > qAlpha(ink)) ink = image.pixel(x, y);
+  return ink | 0xFF000000;
+}
+
+TEST(Tray, ItsPictureIsRedrawnInTheInkOfTheDesktopsScheme) {
+  ShellScene shell(true);
+  shell.desktopText = QColor(0xfc, 0xfc, 0xfc);  // a dark desktop palette, no portal
+  shell.launch();
+  const auto ink = [&] { return inkOf(shell.tray->item().systemIcon().icon().pixmap(22).toImage()); };
+  EXPECT_EQ(ink(), qRgb(0xfc, 0xfc, 0xfc)) << "the desktop palette's text";
+  shell.colorScheme.set(ColorScheme::PreferLight);
+  EXPECT_EQ(ink(), TrayGlyph::kDarkInk);
+  shell.colorScheme.set(ColorScheme::PreferDark);
+  EXPECT_EQ(ink(), TrayGlyph::kLightInk);
+  shell.due.setDue(true);
+  EXPECT_EQ(ink(), TrayGlyph::kLightInk) << "lit, in the same ink";
+  shell.colorScheme.set(ColorScheme::NoPreference);
+  EXPECT_EQ(ink(), qRgb(0xfc, 0xfc, 0xfc));
 }
 
 TEST(Tray, ItsMenuCommandsReachTheWindows) {
