@@ -254,11 +254,24 @@ Library::Library(LibraryParts parts, Router& router, QWidget* parent)
   ground.setColor(QPalette::Window, Palette::page());
   ground.setColor(QPalette::WindowText, Palette::ink());
   pages_->setPalette(ground);
+  const auto given = [&parts](Page page) -> const std::function<QWidget*(Router&, QWidget*)>* {
+    switch (page) {
+      case Page::Review: return &parts.review;
+      case Page::Profile: return &parts.profile;
+      case Page::Home:
+      case Page::Readings:
+      case Page::Saved:
+      case Page::LookedUp:
+      case Page::Source: return nullptr;
+    }
+    return nullptr;
+  };
   for (const auto& [page, title] : {std::pair{Page::Home, "Home"}, std::pair{Page::Readings, "Reading"},
                                     std::pair{Page::Review, "Practice"}, std::pair{Page::Profile, "Profile"}}) {
-    auto* placeholder = new PagePlaceholder(QString::fromLatin1(title), pages_);
-    placeholders_[page] = placeholder;
-    pages_->addWidget(placeholder);
+    const auto* make = given(page);
+    QWidget* view = make && *make ? (*make)(router_, pages_) : new PagePlaceholder(QString::fromLatin1(title), pages_);
+    sectionPages_[page] = view;
+    pages_->addWidget(view);
   }
   DetailParts detail{parts.sites, parts.speaker, parts.defaults, parts.open, parts.wordPage};
   wordList_ = new WordListPage(model_, router_, std::move(detail), pages_);
@@ -292,7 +305,7 @@ void Library::showSection() {
     case Page::Readings:
     case Page::Review:
     case Page::Profile:
-      pages_->setCurrentWidget(placeholders_.at(pageOf(section)));
+      pages_->setCurrentWidget(sectionPages_.at(pageOf(section)));
       return;
     case Page::Saved:
     case Page::LookedUp:

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -107,11 +108,15 @@ struct LibraryParts {
   Calendar calendar;
   // The page of a saved word; none shows its lemma and a line for now.
   decltype(DetailParts::wordPage) wordPage = nullptr;
+  // The pages other features draw, made under the library's page stack;
+  // a page not given shows its title and a line.
+  std::function<QWidget*(Router& router, QWidget* parent)> review = nullptr;
+  std::function<QWidget*(Router& router, QWidget* parent)> profile = nullptr;
 };
 
 // The library: the sidebar beside the page the router's section chooses.
-// Home, Reading, Practice and Profile show their title and a line until
-// their pages are built; Saved (and "looked up") and each place show the
+// Practice and Profile show the pages the root hands in (`LibraryParts`);
+// a page not built shows its title and a line; Saved (and "looked up") and each place show the
 // two-pane word list. A search typed while on one of the first four moves
 // to Saved; on Saved or a place page it narrows the list shown. The
 // router's new-reading request opens the new-reading dialog.
@@ -140,7 +145,8 @@ class Library : public QWidget {
   QSplitter* split_;
   Sidebar* sidebar_;
   QStackedWidget* pages_;
-  std::map<LibrarySection::Page, PagePlaceholder*> placeholders_;
+  // The page of each section that has one of its own (Home, Reading, Practice, Profile).
+  std::map<LibrarySection::Page, QWidget*> sectionPages_;
   WordListPage* wordList_;
   QPointer<QMessageBox> newReading_;
 };
