@@ -14,26 +14,9 @@
 
 namespace dravin {
 
-QString rowIdentifier(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-
-QString wholeSecondsText(const QDateTime& instant) { return QString::number(instant.toMSecsSinceEpoch() / 1000); }
-
 namespace {
 
-QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
-QJsonValue orNull(const std::optional<QUuid>& id) { return id ? QJsonValue(rowIdentifier(*id)) : QJsonValue(); }
 QJsonValue list(const QStringList& texts) { return QJsonArray::fromStringList(texts); }
-
-std::optional<QString> timestamp(const std::optional<QDateTime>& instant) {
-  if (!instant) return std::nullopt;
-  return SyncClock::fractional(*instant);
-}
-
-// A row's optional timestamp: none when absent or unreadable.
-std::optional<QDateTime> instant(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  return SyncClock::date(*text);
-}
 
 std::optional<QString> lemmaOf(const store::ToOne<Word>& word) {
   if (!word) return std::nullopt;
@@ -69,10 +52,10 @@ WordPayload::WordPayload(const Word& word, const QUuid& userID)
       similarNuances(word.definition.similarNuances),
       definitionState(raw(word.definitionState())),
       imageURL(word.imageURL),
-      imageCheckedAt(timestamp(word.imageCheckedAt)),
+      imageCheckedAt(rowTimestamp(word.imageCheckedAt)),
       importSource(word.importSource),
       priorLapses(word.priorLapses),
-      enrichedAt(timestamp(word.enrichedAt)),
+      enrichedAt(rowTimestamp(word.enrichedAt)),
       addedMeanings(word.addedMeanings),
       addedPOSs(word.addedPOSs),
       addedExtras(word.addedExtras),
@@ -80,7 +63,7 @@ WordPayload::WordPayload(const Word& word, const QUuid& userID)
       addedExtraKinds(word.addedExtraKinds),
       firstCapturedAt(SyncClock::fractional(word.firstCapturedAt)),
       lastCapturedAt(SyncClock::fractional(word.lastCapturedAt)),
-      reviewDue(timestamp(word.review.due)),
+      reviewDue(rowTimestamp(word.review.due)),
       reviewStability(word.review.stability),
       reviewFSRSDifficulty(word.review.fsrsDifficulty),
       reviewElapsedDays(word.review.elapsedDays),
@@ -89,8 +72,8 @@ WordPayload::WordPayload(const Word& word, const QUuid& userID)
       reviewReps(word.review.reps),
       reviewLapses(word.review.lapses),
       reviewStateRaw(word.review.stateRaw),
-      reviewLastReview(timestamp(word.review.lastReview)),
-      reviewLastGradedAt(timestamp(word.review.lastGradedAt)) {}
+      reviewLastReview(rowTimestamp(word.review.lastReview)),
+      reviewLastGradedAt(rowTimestamp(word.review.lastGradedAt)) {}
 
 QByteArray WordPayload::toJson() const {
   return orderedJsonObject({
@@ -207,10 +190,10 @@ void WordPayload::apply(Word& word) const {
   d.similarNuances = similarNuances;
   word.setDefinitionState(fromRaw<DefinitionState>(definitionState, DefinitionState::Pending));
   word.imageURL = imageURL;
-  word.imageCheckedAt = instant(imageCheckedAt);
+  word.imageCheckedAt = rowInstant(imageCheckedAt);
   word.importSource = importSource;
   word.priorLapses = priorLapses;
-  word.enrichedAt = instant(enrichedAt);
+  word.enrichedAt = rowInstant(enrichedAt);
   word.addedMeanings = addedMeanings;
   word.addedPOSs = addedPOSs;
   word.addedExtras = addedExtras;
@@ -220,7 +203,7 @@ void WordPayload::apply(Word& word) const {
   if (const auto first = SyncClock::date(firstCapturedAt)) word.firstCapturedAt = std::min(word.firstCapturedAt, *first);
   if (const auto last = SyncClock::date(lastCapturedAt)) word.lastCapturedAt = std::max(word.lastCapturedAt, *last);
   WordReview& r = word.review;
-  r.due = instant(reviewDue);
+  r.due = rowInstant(reviewDue);
   r.stability = reviewStability;
   r.fsrsDifficulty = reviewFSRSDifficulty;
   r.elapsedDays = reviewElapsedDays;
@@ -229,8 +212,8 @@ void WordPayload::apply(Word& word) const {
   r.reps = reviewReps;
   r.lapses = reviewLapses;
   r.stateRaw = reviewStateRaw;
-  r.lastReview = instant(reviewLastReview);
-  r.lastGradedAt = instant(reviewLastGradedAt);
+  r.lastReview = rowInstant(reviewLastReview);
+  r.lastGradedAt = rowInstant(reviewLastGradedAt);
   // Clean with what it holds now, local language and dates included.
   word.syncedFingerprint = syncFingerprint(word);
 }

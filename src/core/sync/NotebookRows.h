@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "core/sync/RowValues.h"
 #include "platform/store/Record.h"
 
 namespace dravin {
@@ -216,12 +217,5 @@ std::optional<QList<Row>> decodePage(const QJsonArray& page, QString* error = nu
   return rows;
 }
 
-// An identifier as rows carry it: canonical, hyphenated, upper case.
-QString rowIdentifier(const QUuid& id);
-
-// Whole seconds since the start of 1970 (UTC), the fraction dropped toward
-// zero ("-1" for 1.5 seconds before): how the plain-text fingerprints of
-// readings, reflections and review tracks write a time.
-QString wholeSecondsText(const QDateTime& instant);
 
 }  // namespace dravin

@@ -16,18 +16,6 @@ namespace dravin {
 
 namespace {
 
-QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
-
-std::optional<QString> timestamp(const std::optional<QDateTime>& instant) {
-  if (!instant) return std::nullopt;
-  return SyncClock::fractional(*instant);
-}
-
-std::optional<QDateTime> instant(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  return SyncClock::date(*text);
-}
-
 QString fingerprintOf(int sectionIndex, double sectionProgress, const std::optional<QDateTime>& finishedAt,
                       const std::optional<QString>& difficulty, const QString& title,
                       const std::optional<QString>& cover, const std::optional<QString>& topic,
@@ -185,7 +173,7 @@ ReadingPayload::ReadingPayload(const StoredReading& r, const QUuid& userID)
       body(ReadingBody(r)),
       sectionIndex(r.sectionIndex),
       sectionProgress(r.sectionProgress),
-      finishedAt(timestamp(r.finishedAt)),
+      finishedAt(rowTimestamp(r.finishedAt)),
       difficultyFeedback(r.difficultyFeedback),
       addedAt(SyncClock::fractional(r.addedAt)),
       lastOpenedAt(SyncClock::fractional(r.lastOpenedAt)) {}
@@ -236,7 +224,7 @@ std::optional<ReadingPayload> ReadingPayload::fromJson(const QJsonValue& json, Q
 }
 
 QString ReadingPayload::fingerprint(const QDateTime& openedAt) const {
-  return fingerprintOf(sectionIndex, sectionProgress, instant(finishedAt), difficultyFeedback,
+  return fingerprintOf(sectionIndex, sectionProgress, rowInstant(finishedAt), difficultyFeedback,
                        body ? body->title : QString(), body ? body->coverURL : std::nullopt,
                        body ? body->topic : std::nullopt, openedAt);
 }
@@ -248,8 +236,8 @@ void ReadingPayload::apply(store::Context& context, const QHash<QUuid, store::Re
     return;
   }
   if (!body) return;
-  const QDateTime openedAt = instant(lastOpenedAt).value_or(QDateTime::currentDateTimeUtc());
-  const std::optional<QDateTime> finished = instant(finishedAt);
+  const QDateTime openedAt = rowInstant(lastOpenedAt).value_or(QDateTime::currentDateTimeUtc());
+  const std::optional<QDateTime> finished = rowInstant(finishedAt);
 
   store::Ref<StoredReading> reading = existing.value(id);
   bool refresh = true;
@@ -272,7 +260,7 @@ void ReadingPayload::apply(store::Context& context, const QHash<QUuid, store::Re
     made->seriesID = b.seriesID;
     made->partIndex = b.part.value_or(0);
     made->partCount = b.parts.value_or(0);
-    made->addedAt = instant(addedAt).value_or(openedAt);
+    made->addedAt = rowInstant(addedAt).value_or(openedAt);
     made->sectionIndex = 0;
     made->sectionProgress = 0;
     made->lastOpenedAt = openedAt;

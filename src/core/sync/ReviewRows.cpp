@@ -13,19 +13,6 @@ namespace dravin {
 
 namespace {
 
-QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
-QJsonValue orNull(const std::optional<QUuid>& id) { return id ? QJsonValue(rowIdentifier(*id)) : QJsonValue(); }
-
-std::optional<QString> timestamp(const std::optional<QDateTime>& instant) {
-  if (!instant) return std::nullopt;
-  return SyncClock::fractional(*instant);
-}
-
-std::optional<QDateTime> instant(const std::optional<QString>& text) {
-  if (!text) return std::nullopt;
-  return SyncClock::date(*text);
-}
-
 QString trackFingerprint(int step, const QDateTime& dueAt, const std::optional<QDateTime>& lastAt) {
   return QString::number(step) + QLatin1Char('|') + wholeSecondsText(dueAt) + QLatin1Char('|') +
          (lastAt ? wholeSecondsText(*lastAt) : QString());
@@ -47,7 +34,11 @@ QString syncFingerprint(const ReviewTrack& t) { return trackFingerprint(t.step, 
 bool needsPush(const ReviewTrack& t) { return !t.syncedFingerprint || *t.syncedFingerprint != syncFingerprint(t); }
 
 TrackPayload::TrackPayload(const ReviewTrack& t, const QUuid& userID)
-    : userID(userID), key(t.key), step(t.step), dueAt(SyncClock::fractional(t.dueAt)), lastAt(timestamp(t.lastAt)) {}
+    : userID(userID),
+      key(t.key),
+      step(t.step),
+      dueAt(SyncClock::fractional(t.dueAt)),
+      lastAt(rowTimestamp(t.lastAt)) {}
 
 QByteArray TrackPayload::toJson() const {
   return orderedJsonObject({
@@ -75,7 +66,7 @@ std::optional<TrackPayload> TrackPayload::fromJson(const QJsonValue& json, QStri
 void TrackPayload::apply(store::Context& context, const QHash<QString, store::Ref<ReviewTrack>>& existing) const {
   const auto due = SyncClock::date(dueAt);
   if (!due) return;
-  const auto last = instant(lastAt);
+  const auto last = rowInstant(lastAt);
   store::Ref<ReviewTrack> track = existing.value(key);
   if (track && track->lastAt && (!last || *track->lastAt > *last)) {
     // Reviewed later here: the local schedule stays and is sent back over
@@ -109,7 +100,7 @@ ReflectionPayload::ReflectionPayload(const StoredReflection& r, const QUuid& use
       answer(r.answer),
       takeaway(r.takeaway),
       subject(r.subject),
-      applyCheckDue(timestamp(r.applyCheckDue)),
+      applyCheckDue(rowTimestamp(r.applyCheckDue)),
       applied(r.appliedRaw),
       grasp(r.graspRaw),
       spoken(r.spoken) {}
@@ -154,7 +145,7 @@ std::optional<ReflectionPayload> ReflectionPayload::fromJson(const QJsonValue& j
 
 void ReflectionPayload::apply(store::Context& context,
                               const QHash<QUuid, store::Ref<StoredReflection>>& existing) const {
-  const auto checkDue = instant(applyCheckDue);
+  const auto checkDue = rowInstant(applyCheckDue);
   store::Ref<StoredReflection> reflection = existing.value(id);
   if (reflection && needsPush(*reflection)) return;  // the local change goes first
   if (!reflection) {
