@@ -26,17 +26,27 @@ std::optional<Parts> split(const QString& text) {
   for (const QChar c : text) {
     if (!isAddressCharacter(c)) return std::nullopt;
   }
-  static const QRegularExpression reference(
-      QStringLiteral(R"(^(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(?:\?[^#]*)?(?:#.*)?$)"),
-      QRegularExpression::DotMatchesEverythingOption);
-  const auto match = reference.match(text);
-  if (!match.hasMatch() || !match.hasCaptured(2)) return std::nullopt;
+  // scheme ":" "//" authority path ["?" query] ["#" fragment]: the scheme
+  // ends at the first ":" before any of "/?#"; without a scheme or "//"
+  // there is no host.
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  if (colon <= 0) return std::nullopt;
+  for (qsizetype i = 0; i < colon; ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#')) return std::nullopt;
+  }
+  if (!QStringView(text).mid(colon + 1).startsWith(u"//")) return std::nullopt;
+  const auto endOf = [&](qsizetype from, QStringView stops) {
+    while (from < text.size() && !stops.contains(text[from])) ++from;
+    return from;
+  };
+  const qsizetype authorityStart = colon + 3;
+  const qsizetype authorityEnd = endOf(authorityStart, u"/?#");
+  const qsizetype pathEnd = endOf(authorityEnd, u"?#");
   Parts parts;
-  parts.scheme = match.captured(1);
-  parts.path = match.captured(3);
-  // authority = [ userinfo "@" ] host [ ":" port ]; the user information
-  // runs to the last "@".
-  QString authority = match.captured(2);
+  parts.scheme = text.left(colon);
+  parts.path = text.mid(authorityEnd, pathEnd - authorityEnd);
+  QString authority = text.mid(authorityStart, authorityEnd - authorityStart);
   const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
   if (at >= 0) authority = authority.mid(at + 1);
   qsizetype portColon = -1;
@@ -82,7 +92,8 @@ std::optional<QString> shareableTitle(const std::optional<QString>& title) {
   static const QRegularExpression email(QStringLiteral(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})"));
   static const QRegularExpression spaces(QStringLiteral(R"(\s{2,})"), QRegularExpression::UseUnicodePropertiesOption);
   QString cleaned = *title;
-  cleaned.remove(email);
+  // The expressions only where they can match: most titles hold no address.
+  if (cleaned.contains(QLatin1Char('@'))) cleaned.remove(email);
   cleaned.replace(spaces, QStringLiteral(" "));
   cleaned = cleaned.trimmed();
   if (cleaned.isEmpty()) return std::nullopt;

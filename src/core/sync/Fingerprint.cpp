@@ -26,9 +26,24 @@ void Fingerprint::separate() {
   first_ = false;
 }
 
+void Fingerprint::appendUtf8(const QString& text) {
+  // Most entries are ASCII: copied straight in, without a temporary array.
+  const qsizetype at = bytes_.size();
+  bytes_.resize(at + text.size());
+  char* out = bytes_.data() + at;
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) {
+      bytes_.resize(at);
+      bytes_.append(text.toUtf8());
+      return;
+    }
+    *out++ = char(c.unicode());
+  }
+}
+
 Fingerprint& Fingerprint::text(const QString& text) {
   separate();
-  bytes_.append(text.toUtf8());
+  appendUtf8(text);
   return *this;
 }
 
@@ -44,7 +59,7 @@ Fingerprint& Fingerprint::list(const QStringList& texts) {
   separate();
   for (qsizetype i = 0; i < texts.size(); ++i) {
     if (i > 0) bytes_.append('\x02');
-    bytes_.append(texts[i].toUtf8());
+    appendUtf8(texts[i]);
   }
   return *this;
 }

@@ -27,6 +27,8 @@ class WrittenSentence;
 // Texts are hashed unchanged, whatever they hold.
 class Fingerprint {
  public:
+  Fingerprint() { bytes_.reserve(1024); }
+
   Fingerprint& text(const QString& text);
   Fingerprint& text(const std::optional<QString>& text);
   Fingerprint& text(const store::OptionalText& text);
@@ -47,6 +49,7 @@ class Fingerprint {
 
  private:
   void separate();
+  void appendUtf8(const QString& text);
 
   QByteArray bytes_;
   bool first_ = true;
