@@ -11,16 +11,16 @@
 #include "core/sync/NotebookRows.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "support/TempDir.h"
+#include "core/sync/Rows.h"
 
 namespace dravin {
 namespace {
 
 using store::Ref;
+using test::at;
+using test::object;
+using test::kUser;
 
-QDateTime at(const char* iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
-QJsonObject object(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
-
-const QUuid kUser = QUuid::fromString(QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}"));
 const QString kMine = QStringLiteral("0B8E2B8A-3C11-4D57-9E4C-4E3F4F0F8A01");
 const QString kOther = QStringLiteral("7C1D0E2F-0000-4000-8000-000000000002");
 

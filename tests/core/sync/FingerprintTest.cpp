@@ -12,13 +12,13 @@
 #include "core/notebook/SyncClock.h"
 #include "core/notebook/Word.h"
 #include "core/notebook/WrittenSentence.h"
+#include "core/sync/Rows.h"
 
 namespace dravin {
 namespace {
 
 using store::Ref;
-
-QDateTime at(const char* iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+using test::at;
 
 QString sha256(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());

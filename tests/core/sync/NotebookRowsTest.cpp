@@ -12,18 +12,17 @@
 #include "core/notebook/Word.h"
 #include "core/notebook/WrittenSentence.h"
 #include "core/sync/Fingerprint.h"
+#include "core/sync/Rows.h"
 
 namespace dravin {
 namespace {
 
 using store::Ref;
+using test::at;
+using test::object;
+using test::kUser;
 
-QDateTime at(const char* iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
-
-const QUuid kUser = QUuid::fromString(QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}"));
 const QUuid kRow = QUuid::fromString(QStringLiteral("{0b8e2b8a-3c11-4d57-9e4c-4e3f4f0f8a01}"));
-
-QJsonObject object(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
 
 // A row with one key removed or replaced, as text.
 QJsonObject with(QJsonObject row, const char* key, const std::optional<QJsonValue>& value) {

@@ -9,17 +9,17 @@
 #include "core/notebook/ReviewTrack.h"
 #include "core/notebook/StoredReflection.h"
 #include "core/notebook/SyncClock.h"
+#include "core/sync/Rows.h"
 
 namespace dravin {
 namespace {
 
 using store::Ref;
+using test::at;
+using test::epoch;
+using test::object;
+using test::kUser;
 
-QDateTime at(const char* iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); }
-QDateTime epoch(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
-QJsonObject object(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
-
-const QUuid kUser = QUuid::fromString(QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}"));
 const QUuid kID = QUuid::fromString(QStringLiteral("{0b8e2b8a-3c11-4d57-9e4c-4e3f4f0f8a01}"));
 
 class ReviewRowsTest : public ::testing::Test {
