@@ -118,6 +118,38 @@ TEST(ReviewSignalFollowingSaves, EndsWhereAFullRefreshEnds) {
   }
 }
 
+// The queue asks about its first due words only: a word captured again
+// behind ten due words that make no question (their meanings all alike)
+// makes a question of its own, and still no practice.
+TEST(ReviewSignalFollowingSaves, AWordBehindDueWordsWithoutQuestionsMakesNothingDue) {
+  Practice p;
+  for (int i = 0; i < TodayQueue::kLimit; ++i) {
+    auto stuck = p.reviewed(QStringLiteral("stuck%1").arg(i), -1);
+    stuck.edit([](Word& w) {
+      w.review.stateRaw = 1;
+      w.definition.meaning = QStringLiteral("사과");
+    });
+  }
+  for (int i = 0; i < 5; ++i) p.reviewed(QStringLiteral("later%1").arg(i), 10);
+  ASSERT_TRUE(p.store.context().save());
+  ReviewSignal signal(p.store.context(), p.queue, p.rules);
+  signal.followSaves();
+  signal.refresh();
+  ASSERT_FALSE(signal.due());
+
+  auto word = p.word(QStringLiteral("later0"));
+  p.store.context().insert(test::captureOf(word, QStringLiteral("later0"), p.now));
+  word.edit([&](Word& w) {
+    w.review.stateRaw = 3;
+    w.review.due = p.now.addSecs(600).toUTC();
+    w.review.lastGradedAt = p.now.toUTC();
+  });
+  ASSERT_TRUE(p.store.context().save());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(signal.due());
+  EXPECT_FALSE(p.dueFromScratch());
+}
+
 TEST(ReviewSignalFollowingSaves, AFreshAnswerStandsUntilAMinuteHasPassed) {
   Practice p;
   p.reviewed(QStringLiteral("due0"), -1);
