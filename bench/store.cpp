@@ -72,7 +72,7 @@ struct Notebook {
   // Lets the store's own one-time clean-ups finish, as they do soon after launch.
   static void settle(Store& s) {
     s.container().waitForCheck(std::chrono::minutes(5));
-    while (s.handwritingCleanupRunning()) QCoreApplication::processEvents();
+    while (s.oneTimePassesRunning()) QCoreApplication::processEvents();
   }
   ~Notebook() {
     held.clear();
