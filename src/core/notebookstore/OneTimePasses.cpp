@@ -140,12 +140,21 @@ bool OneTimePasses::runPage() {
   return false;
 }
 
+template <class T>
+std::vector<store::Ref<T>> OneTimePasses::nextPage(store::Fetch<T> fetch) {
+  fetch.where(&T::persistentId, store::Op::Greater, store::Value{position_}).orderBy(&T::persistentId).limit(kPage);
+  return container_.mainContext().fetch(fetch);
+}
+
+bool OneTimePasses::pageDone(bool changed, qint64 last, size_t rows) {
+  if (changed && !container_.mainContext().save()) return halt();
+  position_ = last;
+  return qint64(rows) == kPage;
+}
+
 bool OneTimePasses::scrubLookups() {
   store::Context& ctx = container_.mainContext();
-  const auto page = ctx.fetch(store::Fetch<Lookup>()
-                                  .where(&Lookup::persistentId, store::Op::Greater, store::Value{position_})
-                                  .orderBy(&Lookup::persistentId)
-                                  .limit(kPage));
+  const auto page = nextPage<Lookup>();
   // Rows that cannot be read are not known to be clean: the pass runs again next start.
   if (ctx.lastQueryFailed()) return halt();
   bool changed = false;
@@ -158,42 +167,47 @@ bool OneTimePasses::scrubLookups() {
     lookup.edit()->sourceData = source->toJson();
     changed = true;
   }
-  if (changed && !ctx.save()) return halt();
-  if (!page.empty()) position_ = page.back()->persistentId();
-  return qint64(page.size()) == kPage;
+  return pageDone(changed, page.empty() ? position_ : page.back()->persistentId(), page.size());
 }
 
 bool OneTimePasses::scrubCaptures() {
+  // Read as two columns, not as records: a capture made a record brings
+  // its word with it, and most captures are left as they are.
   store::Context& ctx = container_.mainContext();
-  const auto page = ctx.fetch(store::Fetch<Capture>()
-                                  .where(&Capture::persistentId, store::Op::Greater, store::Value{position_})
-                                  .where(&Capture::sourceTitle, store::Op::IsNotNull)
-                                  .orderBy(&Capture::persistentId)
-                                  .limit(kPage));
+  store::Fetch<Capture> titled;
+  titled.where(&Capture::sourceTitle, store::Op::IsNotNull)
+      .where(&Capture::persistentId, store::Op::Greater, store::Value{position_})
+      .orderBy(&Capture::persistentId)
+      .limit(kPage);
+  const std::vector<store::Value> ids = ctx.values(titled, &Capture::persistentId);
   if (ctx.lastQueryFailed()) return halt();
+  const std::vector<store::Value> apps = ctx.values(titled, &Capture::sourceApp);
+  if (ctx.lastQueryFailed() || apps.size() != ids.size()) return halt();
   bool changed = false;
-  for (const auto& capture : page) {
-    if (!capture->sourceApp || !Source::privateAppNames().contains(*capture->sourceApp)) continue;
+  qint64 last = position_;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const auto* id = std::get_if<qint64>(&ids[i]);
+    if (id == nullptr) return halt();
+    last = *id;
+    const auto* app = std::get_if<QString>(&apps[i]);
+    if (app == nullptr || !Source::privateAppNames().contains(*app)) continue;
+    const store::Ref<Capture> capture = ctx.object<Capture>(*id);
+    if (!capture) continue;
     capture.edit([](Capture& c) {
       c.sourceTitle = c.sourceApp;
       c.sourceLink.reset();
     });
     changed = true;
   }
-  if (changed && !ctx.save()) return halt();
-  if (!page.empty()) position_ = page.back()->persistentId();
-  if (qint64(page.size()) == kPage) return true;
+  if (pageDone(changed, last, ids.size())) return true;
   // Marked done only once every row was read and what changed written.
-  defaults_.set(DefaultsKeys::privateTitlesScrubbed, true);
+  if (running_) defaults_.set(DefaultsKeys::privateTitlesScrubbed, true);
   return false;
 }
 
 bool OneTimePasses::dropLookups() {
   store::Context& ctx = container_.mainContext();
-  const auto page = ctx.fetch(store::Fetch<Lookup>()
-                                  .where(&Lookup::persistentId, store::Op::Greater, store::Value{position_})
-                                  .orderBy(&Lookup::persistentId)
-                                  .limit(kPage));
+  const auto page = nextPage<Lookup>();
   if (ctx.lastQueryFailed()) return halt();
   bool changed = false;
   for (const auto& lookup : page) {
@@ -201,10 +215,8 @@ bool OneTimePasses::dropLookups() {
     ctx.remove(lookup);
     changed = true;
   }
-  if (changed && !ctx.save()) return halt();
-  if (!page.empty()) position_ = page.back()->persistentId();
-  if (qint64(page.size()) == kPage) return true;
-  defaults_.set(DefaultsKeys::invisibleLookupsDropped, true);
+  if (pageDone(changed, page.empty() ? position_ : page.back()->persistentId(), page.size())) return true;
+  if (running_) defaults_.set(DefaultsKeys::invisibleLookupsDropped, true);
   return false;
 }
 

@@ -6,6 +6,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include "platform/store/Fetch.h"
+#include "platform/store/Record.h"
 
 namespace dravin {
 
@@ -14,7 +18,7 @@ class HandwritingCleanup;
 
 namespace store {
 class Container;
-}
+}  // namespace store
 
 // The one-time passes over a notebook an earlier build wrote, in order:
 // the titles of private applications scrubbed from lookups and captures,
@@ -55,6 +59,12 @@ class OneTimePasses : public QObject {
   void runSlice();
   // One page of the current step; false when the step ended or stopped.
   bool runPage();
+  // The next page of the rows `fetch` matches, after the last one read.
+  template <class T>
+  std::vector<store::Ref<T>> nextPage(store::Fetch<T> fetch = {});
+  // Saves what a page changed and moves past it: whether a page may follow
+  // (false too when the save failed, which stops the passes).
+  bool pageDone(bool changed, qint64 last, size_t rows);
   bool scrubLookups();
   bool scrubCaptures();
   bool dropLookups();
