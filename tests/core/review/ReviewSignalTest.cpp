@@ -49,6 +49,17 @@ struct Practice {
         .front();
   }
 
+  // A capture of a saved word, graded again as forgotten: relearning, due in ten minutes.
+  void recapture(const QString& lemma) {
+    auto w = word(lemma);
+    store.context().insert(test::captureOf(w, lemma, now));
+    w.edit([&](Word& x) {
+      x.review.stateRaw = 3;
+      x.review.due = now.addSecs(600).toUTC();
+      x.review.lastGradedAt = now.toUTC();
+    });
+  }
+
   // What a refresh that reads everything says now.
   bool dueFromScratch() {
     ReviewSignal fresh(store.context(), queue, rules);
@@ -72,16 +83,7 @@ TEST(ReviewSignalFollowingSaves, EndsWhereAFullRefreshEnds) {
     auto word = p.store.context().insert(test::savedWord(QStringLiteral("neu"), QStringLiteral("new"), p.now));
     p.store.context().insert(test::captureOf(word, QStringLiteral("neu"), p.now));
   };
-  const auto recapture = [](Practice& p) {
-    auto word = p.word(QStringLiteral("later0"));
-    p.store.context().insert(test::captureOf(word, QStringLiteral("later0"), p.now));
-    // Graded again as forgotten: relearning, due in ten minutes.
-    word.edit([&](Word& w) {
-      w.review.stateRaw = 3;
-      w.review.due = p.now.addSecs(600).toUTC();
-      w.review.lastGradedAt = p.now.toUTC();
-    });
-  };
+  const auto recapture = [](Practice& p) { p.recapture(QStringLiteral("later0")); };
   const auto graded = [](Practice& p) {
     p.word(QStringLiteral("due0")).edit([&](Word& w) { w.review.due = p.now.addDays(20).toUTC(); });
   };
@@ -137,13 +139,7 @@ TEST(ReviewSignalFollowingSaves, AWordBehindDueWordsWithoutQuestionsMakesNothing
   signal.refresh();
   ASSERT_FALSE(signal.due());
 
-  auto word = p.word(QStringLiteral("later0"));
-  p.store.context().insert(test::captureOf(word, QStringLiteral("later0"), p.now));
-  word.edit([&](Word& w) {
-    w.review.stateRaw = 3;
-    w.review.due = p.now.addSecs(600).toUTC();
-    w.review.lastGradedAt = p.now.toUTC();
-  });
+  p.recapture(QStringLiteral("later0"));
   ASSERT_TRUE(p.store.context().save());
   QCoreApplication::processEvents();
   EXPECT_FALSE(signal.due());
