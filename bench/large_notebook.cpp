@@ -51,7 +51,7 @@
 #include <thread>
 
 #include "support/Lemmas.h"
-#include "app/traypanel/MenuPanelModel.h"
+#include "app/traypanel/TrayPanelModel.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/Shortcut.h"
 #include "core/notebook/Capture.h"
@@ -327,14 +327,14 @@ struct Listeners {
   KeyTriggerState trigger{false, Shortcut::standard()};
   FakeClipboard clipboard;
   test::RecordingRoutes routes;
-  std::unique_ptr<MenuPanelModel> panel;
+  std::unique_ptr<TrayPanelModel> panel;
 
   Listeners(Notebook& n, Store& store)
       : rules(store.context(), n.defaults, n.services.streak, n.analytics),
         queue(store.context(), n.defaults, n.services.learnerLanguage, speech, [] { return QDateTime::currentDateTime(); }),
         signal(store.context(), queue, rules) {
     signal.followSaves();
-    panel = std::make_unique<MenuPanelModel>(store, trigger, clipboard, routes, [] { return QDateTime::currentDateTime(); },
+    panel = std::make_unique<TrayPanelModel>(store, trigger, clipboard, routes, [] { return QDateTime::currentDateTime(); },
                                              Calendar::current());
   }
 };
