@@ -26,6 +26,8 @@
 #include "app/shell/DebugLaunch.h"
 #include "app/shell/DueSource.h"
 #include "app/shell/Notifications.h"
+#include "app/reader/NewReadingModel.h"
+#include "app/reader/NewReadingView.h"
 #include "app/shell/ReaderReading.h"
 #include "core/learner/WordLevels.h"
 #include "app/shell/ReminderBubble.h"
@@ -158,7 +160,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .accountSection = [&app] { return makeAccountSection(app); },
           .gatePages = gatePages(app, *store),
           .library =
-              [&app, &store = *store](Router& router, QWidget* parent) {
+              [this, &app, &store = *store](Router& router, QWidget* parent) {
                 return new Library(
                     LibraryParts{
                         .store = store,
@@ -169,6 +171,19 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                         .open = [&browser = app.browser_](const QUrl& url) { browser.open(url); },
                         .now = now,
                         .calendar = Calendar::current(),
+                        .newReading =
+                            [this, &app](const NewReadingRequest& request, QWidget* over) -> QDialog* {
+                              auto* model = new NewReadingModel(
+                                  request, NewReadingModel::Services{app.reading_, readerParts(app).model.maker,
+                                                                     app.documents_, app.learnerLanguage_});
+                              auto* view = new NewReadingView(model, over);
+                              const QPointer<NewReadingView> sheet(view);
+                              model->onMade = [this, sheet](const store::Ref<StoredReading>& reading) {
+                                windows.openReader(reading, false);
+                                if (sheet) sheet->accept();
+                              };
+                              return view;
+                            },
                     },
                     router, parent);
               },
@@ -211,6 +226,8 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
             });
           },
           .makePanel = [this, &sites = app.siteIcons_] { return makePanelWindow(panelModel, iconsOf(sites)); },
+          .makeMaker = [this, &app] { return std::make_unique<ReadingMaker>(readerParts(app).model.maker); },
+          .newReading = [this](const NewReadingRequest& request) { windows.router().setNewReading(request); },
       }),
       shell(Shell::Parts{
           .defaults = app.defaults_,

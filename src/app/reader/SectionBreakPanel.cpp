@@ -393,24 +393,19 @@ void SectionBreakPanel::run(SectionBreakContent::Action action) {
   }
 }
 
-// The next part being made.
+// The maker's steps.
 
-MakingPart::Row MakingPart::rowState(int row, int step) {
+MakerSteps::Row MakerSteps::rowState(int row, int step) {
   if (row < step) return Row::Done;
   if (row == step) return Row::Current;
   return Row::Later;
 }
 
-MakingPart::MakingPart(const ReadingMaker& maker, QWidget* parent) : QWidget(parent), maker_(maker) {
+MakerSteps::MakerSteps(const ReadingMaker& maker, QWidget* parent) : QWidget(parent) {
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(28, 32, 28, 28);
+  col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(14);
-  col->addWidget(pictureLabel(QStringLiteral("V2DinoMagnify"), 96, this), 0, Qt::AlignLeft);
-  auto* title = textLabel(QString::fromLatin1(kTitle), Typography::sans(20, QFont::Bold), Palette::ink(), this);
-  title->setWordWrap(true);
-  col->addWidget(title);
-  const QStringList steps = ReadingMaker::steps();
-  for (const QString& step : steps) {
+  for (const QString& step : ReadingMaker::steps()) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* indicator = new QLabel(this);
@@ -423,13 +418,11 @@ MakingPart::MakingPart(const ReadingMaker& maker, QWidget* parent) : QWidget(par
     labels_ << label;
     col->addLayout(row);
   }
-  col->addWidget(textLabel(QString::fromLatin1(kNote), Typography::sans(12), Palette::inkMuted(), this));
-  col->addStretch();
-  connect(&maker_, &ReadingMaker::stepChanged, this, &MakingPart::follow);
-  follow(maker_.step());
+  connect(&maker, &ReadingMaker::stepChanged, this, &MakerSteps::follow);
+  follow(maker.step());
 }
 
-void MakingPart::follow(int step) {
+void MakerSteps::follow(int step) {
   const qreal ratio = devicePixelRatioF();
   for (int i = 0; i < indicators_.size(); ++i) {
     QLabel* indicator = indicators_[i];
@@ -455,6 +448,22 @@ void MakingPart::follow(int step) {
     }
     labels_[i]->setPalette(p);
   }
+}
+
+// The next part being made.
+
+MakingPart::MakingPart(const ReadingMaker& maker, QWidget* parent) : QWidget(parent) {
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(28, 32, 28, 28);
+  col->setSpacing(14);
+  col->addWidget(pictureLabel(QStringLiteral("V2DinoMagnify"), 96, this), 0, Qt::AlignLeft);
+  auto* title = textLabel(QString::fromLatin1(kTitle), Typography::sans(20, QFont::Bold), Palette::ink(), this);
+  title->setWordWrap(true);
+  col->addWidget(title);
+  steps_ = new MakerSteps(maker, this);
+  col->addWidget(steps_);
+  col->addWidget(textLabel(QString::fromLatin1(kNote), Typography::sans(12), Palette::inkMuted(), this));
+  col->addStretch();
 }
 
 }  // namespace dravin

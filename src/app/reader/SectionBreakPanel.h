@@ -72,8 +72,27 @@ class SectionBreakPanel : public QWidget {
   QLabel* failure_ = nullptr;
 };
 
-// The next part being written: a picture, the four steps of the maker with
-// the done ones ticked and the current one turning, and how long it takes.
+// The reading maker's four steps, one row each: the done ones ticked, the
+// current one turning, the later ones muted.
+class MakerSteps : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MakerSteps(const ReadingMaker& maker, QWidget* parent = nullptr);
+
+  enum class Row { Done, Current, Later };
+  static Row rowState(int row, int step);
+  QList<QLabel*> stepLabels() const { return labels_; }
+
+ private:
+  void follow(int step);
+
+  QList<QLabel*> indicators_;
+  QList<QLabel*> labels_;
+};
+
+// The next part being written: a picture, the maker's steps and how long
+// it takes.
 class MakingPart : public QWidget {
   Q_OBJECT
 
@@ -83,18 +102,10 @@ class MakingPart : public QWidget {
   static constexpr const char* kTitle = "Writing the next part at your level";
   static constexpr const char* kNote = "This takes about half a minute.";
 
-  // Each step's row: done, under way or to come.
-  enum class Row { Done, Current, Later };
-  static Row rowState(int row, int step);
-  QList<QLabel*> stepLabels() const { return labels_; }
+  MakerSteps* steps() const { return steps_; }
 
  private:
-  void follow(int step);
-
-  const ReadingMaker& maker_;
-  QList<QLabel*> indicators_;
-  QList<QLabel*> labels_;
-  int turn_ = 0;
+  MakerSteps* steps_;
 };
 
 }  // namespace dravin

@@ -14,6 +14,8 @@
 #include "core/capture/SourceReader.h"
 #include "core/notebookstore/Store.h"
 #include "core/notebook/StoredReading.h"
+#include "core/reading/NewReadingRequest.h"
+#include "core/reading/ReadingMaker.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/DeveloperSwitches.h"
 
@@ -51,6 +53,11 @@ class DebugLaunch : public QObject, public DeveloperHooks {
     // The developer windows of "dravin-mac-show" = "settings" and "panel".
     std::function<std::unique_ptr<QWidget>()> makeSettings;
     std::function<std::unique_ptr<QWidget>()> makePanel;
+    // A reading maker for "dravin-mac-read", and the new-reading dialog's
+    // request for "dravin-mac-new"; without them the switch says its page
+    // is missing.
+    std::function<std::unique_ptr<ReadingMaker>()> makeMaker = nullptr;
+    std::function<void(const NewReadingRequest&)> newReading = nullptr;
     // Standard output and error, and the end of the process.
     std::function<void(const QString&)> print = printLine;
     std::function<void(const QString&)> printError = printErrorLine;
@@ -80,6 +87,7 @@ class DebugLaunch : public QObject, public DeveloperHooks {
   void open(const QString& title);
   void lookup(const QString& text);
   void missingPage(const QString& key);
+  QCoro::Task<void> read(QString link);
 
   Parts parts_;
   std::unique_ptr<QWidget> debugWindow_;
