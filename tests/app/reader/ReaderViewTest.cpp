@@ -22,7 +22,7 @@
 #include "core/reading/ReaderLayout.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/windowfocus/fake/FakeWindowFocus.h"
-#include "support/CardScene.h"
+#include "support/ReaderScene.h"
 #include "support/Wait.h"
 
 namespace dravin {
@@ -46,66 +46,16 @@ Section longSection(int paragraphs, const QString& heading = QStringLiteral("The
   return s;
 }
 
-// A reading of three sections over the card's scene: its notebook, services
-// and an inline card made as the shell makes it.
-class ReaderScene : public test::CardScene {
+// The scene's reader, shown.
+class ReaderScene : public test::ReaderScene {
  public:
-  ReaderScene() {
-    QList<StoredSection> sections;
-    for (int i = 0; i < 3; ++i) {
-      StoredSection s;
-      s.heading = QStringLiteral("Part %1").arg(i + 1);
-      s.minutes = 2 + i;
-      for (int p = 0; p < 8; ++p) s.paragraphs << longSection(1).paragraphs.front().text;
-      sections << s;
-    }
-    auto made = std::make_shared<StoredReading>(QUuid::createUuid(), QStringLiteral("The Mill"),
-                                                QStringLiteral("article"), QStringLiteral("Example"), std::nullopt,
-                                                std::nullopt, sections, 9);
-    made->targetLevelRaw = QStringLiteral("B1");
-    reading = store->context().insert(std::move(made));
-    store->context().save();
-    levelUp = std::make_unique<LevelUp>(store->context(), services.defaults, services.analytics);
-    model = std::make_unique<ReaderModel>(
-        reading,
-        ReaderModel::Services{
-            .store = *store,
-            .analytics = services.analytics,
-            .reading = *this->CardScene::reading,
-            .maker = ReadingMaker::Services{*this->CardScene::reading, *store, held, services.defaults,
-                                            services.learnerLanguage},
-            .held = held,
-            .languages = services.learnerLanguage,
-            .wordLevels = levels,
-            .streak = services.streak,
-            .levelUp = *levelUp,
-            .now = [] { return QDateTime::currentDateTimeUtc(); },
-            .calendar = Calendar(QTimeZone::utc())},
-        [](const std::optional<Saved>&) {});
-  }
-  ~ReaderScene() {
-    view.reset();
-    model.reset();
-  }
   ReaderView& show(int width = 1180) {
-    view = std::make_unique<ReaderView>(
-        *model, services.defaults, connectivity,
-        ReaderReading::inlineCard(CardController::Services{*store, services.language, *CardScene::reading,
-                                                           *translation, services.analytics, connectivity, sites,
-                                                           speaker, focus}));
+    view = makeView();
     view->resize(width, 780);
     view->show();
     QCoreApplication::processEvents();
     return *view;
   }
-
-  HeldSource held{dir.filePath(QStringLiteral("Held"))};
-  WordLevels levels;
-  FakeWindowFocus focus;
-  store::Ref<StoredReading> reading;
-  std::unique_ptr<LevelUp> levelUp;
-  std::unique_ptr<ReaderModel> model;
-  std::unique_ptr<ReaderView> view;
 };
 
 TEST(ReaderText, ASizeChangeKeepsThePlaceAndANewSectionStartsAtTheTop) {
