@@ -40,7 +40,7 @@ void BM_RenderSection(benchmark::State& state) {
   const dravin::Section sections[2] = {longSection(0), longSection(1)};
   int index = 0;
   for (auto _ : state) {
-    shown.text.show(sections[index % 2], index, dravin::ReaderLayout::size(3).body);
+    shown.text.showSection(sections[index % 2], index, dravin::ReaderLayout::size(3).body);
     ++index;
   }
 }
@@ -49,19 +49,19 @@ BENCHMARK(BM_RenderSection)->Unit(benchmark::kMillisecond);
 void BM_SizeChange(benchmark::State& state) {
   Shown shown;
   const dravin::Section section = longSection(0);
-  shown.text.show(section, 0, dravin::ReaderLayout::size(3).body);
+  shown.text.showSection(section, 0, dravin::ReaderLayout::size(3).body);
   shown.text.verticalScrollBar()->setValue(shown.text.verticalScrollBar()->maximum() / 2);
   int step = 3;
   for (auto _ : state) {
     step = step == 3 ? 4 : 3;
-    shown.text.show(section, 0, dravin::ReaderLayout::size(step).body);
+    shown.text.showSection(section, 0, dravin::ReaderLayout::size(step).body);
   }
 }
 BENCHMARK(BM_SizeChange)->Unit(benchmark::kMillisecond);
 
 void BM_Pick(benchmark::State& state) {
   Shown shown;
-  shown.text.show(longSection(0), 0, dravin::ReaderLayout::size(3).body);
+  shown.text.showSection(longSection(0), 0, dravin::ReaderLayout::size(3).body);
   int picks = 0;
   shown.text.onPick = [&](const QString&, const std::optional<QString>&, const std::optional<QString>&) { ++picks; };
   const QString plain = shown.text.document()->toPlainText();

@@ -16,6 +16,13 @@
 
 namespace dravin::test {
 
+// The reading of a scene: its sections, paragraphs in each, and level.
+struct ReaderShape {
+  int sections = 3;
+  int paragraphs = 8;
+  QString level = QStringLiteral("B1");
+};
+
 // A reading in a reader, over the word card's scene (its notebook, an
 // English learner, fake translation and voice, no API server): the reading's
 // sections, a reader model over it and its view with the inline card made as
@@ -23,11 +30,7 @@ namespace dravin::test {
 // draw the same reader.
 class ReaderScene : public CardScene {
  public:
-  struct Shape {
-    int sections = 3;
-    int paragraphs = 8;
-    QString level = QStringLiteral("B1");
-  };
+  using Shape = ReaderShape;
 
   // The paragraphs the scene's readings are made of, in turn.
   static QStringList story() {

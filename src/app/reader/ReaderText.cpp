@@ -88,7 +88,7 @@ void ReaderText::render(QTextDocument& document, const Section& section, double 
   for (const Paragraph& paragraph : section.paragraphs) append(paragraph.text, bodyBlock, bodyText);
 }
 
-void ReaderText::show(const Section& section, int index, double size) {
+void ReaderText::showSection(const Section& section, int index, double size) {
   const bool sameSection = shownIndex_ && *shownIndex_ == index;
   if (sameSection && shownSize_ && *shownSize_ == size) return;
   const double keep = sameSection ? fraction() : 0;

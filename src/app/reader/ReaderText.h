@@ -36,7 +36,7 @@ class ReaderText : public QTextBrowser {
 
   // Shows `section` (at `index`) at body size `size`; nothing happens when
   // both are the ones shown.
-  void show(const Section& section, int index, double size);
+  void showSection(const Section& section, int index, double size);
 
   // The scroll position as a share of the scrollable height, 0 to 1.
   double fraction() const;

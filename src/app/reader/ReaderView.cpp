@@ -17,6 +17,7 @@
 #include "core/reading/ReaderLayout.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
+#include "platform/logging/Log.h"
 
 namespace dravin {
 
@@ -125,7 +126,8 @@ void ReaderView::setSizeStep(int step) {
 }
 
 void ReaderView::showSection() {
-  text_->show(model_.section(), model_.index(), ReaderLayout::size(step_).body);
+  text_->showSection(model_.section(), model_.index(), ReaderLayout::size(step_).body);
+  qCInfo(lcApp, "reader: section %d of %d shown", model_.index() + 1, model_.sectionCount());
   updateHeader();
 }
 

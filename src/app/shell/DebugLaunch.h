@@ -53,16 +53,16 @@ class DebugLaunch : public QObject, public DeveloperHooks {
     // The developer windows of "dravin-mac-show" = "settings" and "panel".
     std::function<std::unique_ptr<QWidget>()> makeSettings;
     std::function<std::unique_ptr<QWidget>()> makePanel;
-    // A reading maker for "dravin-mac-read", and the new-reading dialog's
-    // request for "dravin-mac-new"; without them the switch says its page
-    // is missing.
-    std::function<std::unique_ptr<ReadingMaker>()> makeMaker = nullptr;
-    std::function<void(const NewReadingRequest&)> newReading = nullptr;
     // Standard output and error, and the end of the process.
     std::function<void(const QString&)> print = printLine;
     std::function<void(const QString&)> printError = printErrorLine;
     std::function<void(int)> exit = exitLoop;
     std::chrono::milliseconds probeInterval = std::chrono::seconds(1);
+    // A reading maker for "dravin-mac-read", and the new-reading dialog's
+    // request for "dravin-mac-new"; without them the switch says its page
+    // is missing.
+    std::function<std::unique_ptr<ReadingMaker>()> makeMaker = nullptr;
+    std::function<void(const NewReadingRequest&)> newReading = nullptr;
   };
 
   explicit DebugLaunch(Parts parts, QObject* parent = nullptr);

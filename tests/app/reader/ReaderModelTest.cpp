@@ -17,6 +17,7 @@
 #include "support/ApiServer.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
+#include "support/DesktopTarget.h"
 #include "support/Wait.h"
 
 namespace dravin {

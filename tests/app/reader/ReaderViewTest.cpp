@@ -2,7 +2,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QLabel>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "app/reader/ReaderView.h"
 #include "app/reader/SectionBreakPanel.h"
 #include "app/shell/ReaderReading.h"
+#include "app/widgets/PillButton.h"
 #include "core/account/Analytics.h"
 #include "core/learner/LevelUp.h"
 #include "core/learner/WordLevels.h"
@@ -23,6 +26,7 @@
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/windowfocus/fake/FakeWindowFocus.h"
 #include "support/ReaderScene.h"
+#include "support/DesktopTarget.h"
 #include "support/Wait.h"
 
 namespace dravin {
@@ -65,7 +69,7 @@ TEST(ReaderText, ASizeChangeKeepsThePlaceAndANewSectionStartsAtTheTop) {
   text.resize(700, 400);
   text.show();
   const Section section = longSection(30);
-  text.show(section, 0, ReaderLayout::size(3).body);
+  text.showSection(section, 0, ReaderLayout::size(3).body);
   EXPECT_EQ(text.renders(), 1);
   QScrollBar* bar = text.verticalScrollBar();
   ASSERT_GT(bar->maximum(), 100);
@@ -73,25 +77,25 @@ TEST(ReaderText, ASizeChangeKeepsThePlaceAndANewSectionStartsAtTheTop) {
   const double before = text.fraction();
   EXPECT_NEAR(scrolls.back(), before, 1e-9);
 
-  text.show(section, 0, ReaderLayout::size(4).body);
+  text.showSection(section, 0, ReaderLayout::size(4).body);
   EXPECT_EQ(text.renders(), 2);
   EXPECT_NEAR(text.fraction(), before, 0.01);
   // The same section at the same size is not laid out again.
-  text.show(section, 0, ReaderLayout::size(4).body);
+  text.showSection(section, 0, ReaderLayout::size(4).body);
   EXPECT_EQ(text.renders(), 2);
 
   QTextCursor selected(text.document());
   selected.setPosition(20);
   selected.setPosition(30, QTextCursor::KeepAnchor);
   text.setTextCursor(selected);
-  text.show(longSection(30, QStringLiteral("The sea")), 1, ReaderLayout::size(4).body);
+  text.showSection(longSection(30, QStringLiteral("The sea")), 1, ReaderLayout::size(4).body);
   EXPECT_EQ(bar->value(), 0);
   EXPECT_FALSE(text.textCursor().hasSelection());
   EXPECT_TRUE(text.document()->toPlainText().startsWith(QStringLiteral("The sea\nParagraph 1")));
   EXPECT_FALSE(text.document()->toPlainText().endsWith(QLatin1Char('\n')));
 
   // A section that fits reports the whole of it read.
-  text.show(longSection(1, QString()), 2, ReaderLayout::size(0).body);
+  text.showSection(longSection(1, QString()), 2, ReaderLayout::size(0).body);
   EXPECT_EQ(scrolls.back(), 1);
   EXPECT_TRUE(text.document()->toPlainText().startsWith(QStringLiteral("Paragraph 1")));
 
@@ -106,7 +110,7 @@ TEST(ReaderText, PicksWaitForTheSelectionToRestAndTakeWholeWords) {
   ReaderText text;
   text.resize(700, 400);
   text.show();
-  text.show(longSection(3), 0, ReaderLayout::size(3).body);
+  text.showSection(longSection(3), 0, ReaderLayout::size(3).body);
   QStringList words;
   std::optional<QString> sentence;
   text.onPick = [&](const QString& w, const std::optional<QString>& s, const std::optional<QString>&) {
