@@ -16,6 +16,7 @@
 #include "app/reader/NewReadingModel.h"
 #include "app/reader/SectionBreakPanel.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/PlainLabel.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/Typography.h"
 
@@ -24,17 +25,6 @@ namespace dravin {
 namespace {
 
 using Mode = NewReadingModel::Mode;
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setFont(font);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, colour);
-  label->setPalette(p);
-  return label;
-}
 
 }  // namespace
 
@@ -51,8 +41,8 @@ NewReadingView::NewReadingView(NewReadingModel* model, QWidget* parent) : QDialo
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(28, 24, 28, 22);
   col->setSpacing(14);
-  col->addWidget(textLabel(QStringLiteral("New Reading"), Typography::sans(22, QFont::Bold), Palette::ink(), this));
-  col->addWidget(textLabel(QStringLiteral("Dravin rewrites it at your level, in short sections."),
+  col->addWidget(plainLabel(QStringLiteral("New Reading"), Typography::sans(22, QFont::Bold), Palette::ink(), this));
+  col->addWidget(plainLabel(QStringLiteral("Dravin rewrites it at your level, in short sections."),
                            Typography::sans(13, QFont::Medium), Palette::inkSoft(), this));
 
   auto* modeRow = new QHBoxLayout;
@@ -80,7 +70,7 @@ NewReadingView::NewReadingView(NewReadingModel* model, QWidget* parent) : QDialo
   link_->setText(model_->link());
   connect(link_, &QLineEdit::textEdited, model_, &NewReadingModel::setLink);
   linkCol->addWidget(link_);
-  preview_ = textLabel(QString(), Typography::sans(13, QFont::Medium), Palette::inkSoft(), linkPage);
+  preview_ = plainLabel(QString(), Typography::sans(13, QFont::Medium), Palette::inkSoft(), linkPage);
   linkCol->addWidget(preview_);
   linkCol->addStretch();
   pages_->addWidget(linkPage);
@@ -108,9 +98,9 @@ NewReadingView::NewReadingView(NewReadingModel* model, QWidget* parent) : QDialo
   auto* fileCol = new QVBoxLayout(filePage);
   fileCol->setContentsMargins(0, 0, 0, 0);
   fileCol->setSpacing(10);
-  fileCol->addWidget(textLabel(QStringLiteral("Drop a PDF, EPUB or text file here, or choose one."),
+  fileCol->addWidget(plainLabel(QStringLiteral("Drop a PDF, EPUB or text file here, or choose one."),
                                Typography::sans(14, QFont::Medium), Palette::inkSoft(), filePage));
-  fileName_ = textLabel(QString(), Typography::sans(14, QFont::DemiBold), Palette::ink(), filePage);
+  fileName_ = plainLabel(QString(), Typography::sans(14, QFont::DemiBold), Palette::ink(), filePage);
   fileCol->addWidget(fileName_);
   auto* choose = new PillButton(QStringLiteral("Choose File…"), PillButton::Kind::Secondary, 32, filePage);
   connect(choose, &QAbstractButton::clicked, this, &NewReadingView::chooseFile);
@@ -122,16 +112,16 @@ NewReadingView::NewReadingView(NewReadingModel* model, QWidget* parent) : QDialo
   auto* makingCol = new QVBoxLayout(makingPage);
   makingCol->setContentsMargins(0, 6, 0, 0);
   makingCol->setSpacing(14);
-  makingCol->addWidget(textLabel(QStringLiteral("Writing it at your level"), Typography::sans(16, QFont::Bold),
+  makingCol->addWidget(plainLabel(QStringLiteral("Writing it at your level"), Typography::sans(16, QFont::Bold),
                                  Palette::ink(), makingPage));
   steps_ = new MakerSteps(model_->maker(), makingPage);
   makingCol->addWidget(steps_);
-  makingCol->addWidget(textLabel(QString::fromLatin1(MakingPart::kNote), Typography::sans(12), Palette::inkMuted(), makingPage));
+  makingCol->addWidget(plainLabel(QString::fromLatin1(MakingPart::kNote), Typography::sans(12), Palette::inkMuted(), makingPage));
   makingCol->addStretch();
   pages_->addWidget(makingPage);
   col->addWidget(pages_, 1);
 
-  failure_ = textLabel(QString(), Typography::sans(13), Palette::red(), this);
+  failure_ = plainLabel(QString(), Typography::sans(13), Palette::red(), this);
   col->addWidget(failure_);
 
   auto* buttons = new QHBoxLayout;

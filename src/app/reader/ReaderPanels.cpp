@@ -7,6 +7,7 @@
 #include "app/reader/ReaderModel.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/PlainLabel.h"
 #include "app/widgets/Typography.h"
 #include "core/learner/LearnerSkill.h"
 #include "core/notebook/ReflectionGrasp.h"
@@ -14,17 +15,6 @@
 namespace dravin {
 
 namespace {
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setFont(font);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, colour);
-  label->setPalette(p);
-  return label;
-}
 
 QVBoxLayout* column(QWidget* panel) {
   auto* col = new QVBoxLayout(panel);
@@ -49,7 +39,7 @@ QString graspText(Reflection::Grasp grasp) {
 
 HintPanel::HintPanel(ReaderModel& model, QWidget* parent) : QWidget(parent) {
   auto* col = column(this);
-  col->addWidget(textLabel(QString::fromLatin1(kHint), Typography::sans(14, QFont::Medium), Palette::inkSoft(), this));
+  col->addWidget(plainLabel(QString::fromLatin1(kHint), Typography::sans(14, QFont::Medium), Palette::inkSoft(), this));
   col->addStretch();
   auto* finish = new PillButton(QString::fromLatin1(kFinish), PillButton::Kind::Primary, 36, this);
   connect(finish, &QAbstractButton::clicked, &model, &ReaderModel::finishSection);
@@ -59,8 +49,8 @@ HintPanel::HintPanel(ReaderModel& model, QWidget* parent) : QWidget(parent) {
 
 ReflectPanel::ReflectPanel(ReaderModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   auto* col = column(this);
-  col->addWidget(textLabel(QStringLiteral("Make it yours"), Typography::sans(20, QFont::Bold), Palette::ink(), this));
-  col->addWidget(textLabel(QString::fromLatin1(ReaderModel::kReflectionQuestion), Typography::sans(14, QFont::DemiBold),
+  col->addWidget(plainLabel(QStringLiteral("Make it yours"), Typography::sans(20, QFont::Bold), Palette::ink(), this));
+  col->addWidget(plainLabel(QString::fromLatin1(ReaderModel::kReflectionQuestion), Typography::sans(14, QFont::DemiBold),
                            Palette::ink(), this));
   field_ = new QPlainTextEdit(this);
   field_->setFont(Typography::sans(14));
@@ -69,7 +59,7 @@ ReflectPanel::ReflectPanel(ReaderModel& model, QWidget* parent) : QWidget(parent
   field_->setMinimumHeight(140);
   connect(field_, &QPlainTextEdit::textChanged, this, [this] { model_.setAnswer(field_->toPlainText()); });
   col->addWidget(field_);
-  status_ = textLabel(QString(), Typography::sans(12), Palette::inkMuted(), this);
+  status_ = plainLabel(QString(), Typography::sans(12), Palette::inkMuted(), this);
   col->addWidget(status_);
   auto* send = new PillButton(QStringLiteral("Check"), PillButton::Kind::Primary, 36, this);
   connect(send, &QAbstractButton::clicked, &model_, &ReaderModel::submitReflection);
@@ -95,18 +85,18 @@ void ReflectPanel::follow() {
 
 FeedbackPanel::FeedbackPanel(ReaderModel& model, QWidget* parent) : QWidget(parent) {
   auto* col = column(this);
-  col->addWidget(textLabel(QStringLiteral("Your takeaway"), Typography::sans(20, QFont::Bold), Palette::ink(), this));
+  col->addWidget(plainLabel(QStringLiteral("Your takeaway"), Typography::sans(20, QFont::Bold), Palette::ink(), this));
   if (const auto& reply = model.feedback(); reply && !model.feedbackFailed()) {
-    col->addWidget(textLabel(graspText(reply->grasp), Typography::sans(14, QFont::DemiBold), Palette::green(), this));
-    takeaway_ = textLabel(reply->takeaway, Typography::serif(16), Palette::ink(), this);
+    col->addWidget(plainLabel(graspText(reply->grasp), Typography::sans(14, QFont::DemiBold), Palette::green(), this));
+    takeaway_ = plainLabel(reply->takeaway, Typography::serif(16), Palette::ink(), this);
     col->addWidget(takeaway_);
     if (!reply->rewrite.isEmpty()) {
-      col->addWidget(textLabel(QStringLiteral("Another way to say it"), Typography::sans(12, QFont::DemiBold),
+      col->addWidget(plainLabel(QStringLiteral("Another way to say it"), Typography::sans(12, QFont::DemiBold),
                                Palette::inkMuted(), this));
-      col->addWidget(textLabel(reply->rewrite, Typography::sans(14), Palette::inkSoft(), this));
+      col->addWidget(plainLabel(reply->rewrite, Typography::sans(14), Palette::inkSoft(), this));
     }
   } else {
-    col->addWidget(textLabel(QString::fromLatin1(kFailed), Typography::sans(14), Palette::inkSoft(), this));
+    col->addWidget(plainLabel(QString::fromLatin1(kFailed), Typography::sans(14), Palette::inkSoft(), this));
   }
   col->addStretch();
   auto* done = new PillButton(QStringLiteral("Done"), PillButton::Kind::Primary, 36, this);
@@ -120,10 +110,10 @@ LevelUpSheet::LevelUpSheet(ReaderModel& model, QWidget* parent) : QDialog(parent
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(28, 28, 28, 24);
   col->setSpacing(12);
-  col->addWidget(textLabel(QStringLiteral("You moved up"), Typography::sans(24, QFont::Bold), Palette::ink(), this));
+  col->addWidget(plainLabel(QStringLiteral("You moved up"), Typography::sans(24, QFont::Bold), Palette::ink(), this));
   for (const LevelUp::Rise& rise : model.levelUps()) {
     const QString what = rise.skill ? name(*rise.skill) : QStringLiteral("Overall");
-    col->addWidget(textLabel(QStringLiteral("%1: %2 → %3").arg(what, rise.from.label(), rise.to.label()),
+    col->addWidget(plainLabel(QStringLiteral("%1: %2 → %3").arg(what, rise.from.label(), rise.to.label()),
                              Typography::sans(15, QFont::DemiBold), Palette::ink(), this));
   }
   auto* next = new PillButton(QStringLiteral("Continue"), PillButton::Kind::Primary, 36, this);

@@ -140,6 +140,9 @@ void ReaderText::resizeEvent(QResizeEvent* event) {
 }
 
 void ReaderText::scrolled() {
+  // Only what the learner can see counts: a view not yet laid out on the
+  // screen would report a section it has not shown as read.
+  if (!isVisible()) return;
   const QScrollBar* bar = verticalScrollBar();
   onScroll(ReaderLayout::scrollFraction(bar->value(), bar->maximum()));
 }

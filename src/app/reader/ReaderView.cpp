@@ -11,6 +11,7 @@
 #include "app/reader/ReaderText.h"
 #include "app/reader/SectionBreakPanel.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/PlainLabel.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/ProgressLine.h"
 #include "app/widgets/Typography.h"
@@ -20,20 +21,6 @@
 #include "platform/logging/Log.h"
 
 namespace dravin {
-
-namespace {
-
-QLabel* textLabel(const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, colour);
-  label->setPalette(p);
-  return label;
-}
-
-}  // namespace
 
 ReaderView::ReaderView(ReaderModel& model, Defaults& defaults, const Connectivity& connectivity,
                        InlineCard inlineCard, QWidget* parent)
@@ -59,10 +46,12 @@ ReaderView::ReaderView(ReaderModel& model, Defaults& defaults, const Connectivit
   auto* header = new QHBoxLayout;
   header->setContentsMargins(24, 14, 16, 10);
   header->setSpacing(10);
-  title_ = textLabel(Typography::sans(15, QFont::Bold), Palette::ink(), reading);
+  title_ = plainLabel(QString(), Typography::sans(15, QFont::Bold), Palette::ink(), reading);
+  title_->setWordWrap(false);
   title_->setMinimumWidth(80);
   header->addWidget(title_, 1);
-  place_ = textLabel(Typography::sans(13, QFont::Medium), Palette::inkMuted(), reading);
+  place_ = plainLabel(QString(), Typography::sans(13, QFont::Medium), Palette::inkMuted(), reading);
+  place_->setWordWrap(false);
   header->addWidget(place_);
   auto* smaller = new PillButton(QStringLiteral("A−"), PillButton::Kind::Secondary, 28, reading);
   smaller->setToolTip(QStringLiteral("Smaller text (Ctrl+-)"));

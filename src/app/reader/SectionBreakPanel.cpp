@@ -14,6 +14,7 @@
 #include "app/widgets/Motion.h"
 #include "app/widgets/Offline.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/PlainLabel.h"
 #include "app/widgets/Symbols.h"
 #include "app/widgets/Typography.h"
 #include "core/reading/ReadingMaker.h"
@@ -23,16 +24,6 @@ namespace dravin {
 namespace {
 
 using F = LearnerModel::DifficultyFeedback;
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, colour);
-  label->setPalette(p);
-  return label;
-}
 
 QLabel* symbolLabel(const QString& name, qreal size, const QColor& colour, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -246,12 +237,12 @@ void SectionBreakPanel::rebuild() {
 
   col->addWidget(pictureLabel(content_.art, 120, body_), 0, Qt::AlignHCenter);
   col->addSpacing(12);
-  auto* headline = textLabel(content_.headline, Typography::sans(28, QFont::Bold), Palette::ink(), body_);
+  auto* headline = plainLabel(content_.headline, Typography::sans(28, QFont::Bold), Palette::ink(), body_);
   headline->setAlignment(Qt::AlignCenter);
   headline->setWordWrap(true);
   col->addWidget(headline);
   col->addSpacing(4);
-  auto* subline = textLabel(content_.subline, Typography::sans(14, QFont::Medium), Palette::inkSoft(), body_);
+  auto* subline = plainLabel(content_.subline, Typography::sans(14, QFont::Medium), Palette::inkSoft(), body_);
   subline->setAlignment(Qt::AlignCenter);
   subline->setWordWrap(true);
   subline->setMaximumHeight(QFontMetrics(subline->font()).lineSpacing() * 2 + 2);
@@ -268,7 +259,9 @@ void SectionBreakPanel::rebuild() {
     auto* symbol = symbolLabel(figure.symbol, 13, Palette::inkSoft(), figures);
     symbol->setFixedWidth(18);
     row->addWidget(symbol);
-    row->addWidget(textLabel(figure.text, Typography::sans(14, QFont::DemiBold), Palette::ink(), figures));
+    auto* text = plainLabel(figure.text, Typography::sans(14, QFont::DemiBold), Palette::ink(), figures);
+    text->setWordWrap(false);
+    row->addWidget(text);
     row->addStretch();
     rows->addLayout(row);
   }
@@ -280,7 +273,7 @@ void SectionBreakPanel::rebuild() {
   }
   if (const auto& failure = model_.partFailure()) {
     col->addSpacing(16);
-    failure_ = textLabel(*failure, Typography::sans(13), Palette::red(), body_);
+    failure_ = plainLabel(*failure, Typography::sans(13), Palette::red(), body_);
     failure_->setAlignment(Qt::AlignCenter);
     failure_->setWordWrap(true);
     col->addWidget(failure_);
@@ -297,7 +290,7 @@ void SectionBreakPanel::rebuild() {
     col->addWidget(big);
     col->addSpacing(10);
     if (content_.note && buttons_.size() == 1) {
-      auto* note = textLabel(*content_.note, Typography::sans(12.5, QFont::Medium), Palette::inkMuted(), body_);
+      auto* note = plainLabel(*content_.note, Typography::sans(12.5, QFont::Medium), Palette::inkMuted(), body_);
       note->setAlignment(Qt::AlignCenter);
       note->setWordWrap(true);
       col->addWidget(note);
@@ -345,14 +338,15 @@ QWidget* SectionBreakPanel::difficultyBlock() {
     }
     circle->setPixmap(disc);
     line->addWidget(circle, 0, Qt::AlignTop);
-    reply_ = textLabel(model_.reply(*answered), Typography::sans(13.5, QFont::DemiBold), Palette::ink(), row);
+    reply_ = plainLabel(model_.reply(*answered), Typography::sans(13.5, QFont::DemiBold), Palette::ink(), row);
     reply_->setWordWrap(true);
     line->addWidget(reply_, 1);
     row->setStyleSheet(QStringLiteral("#reply { background: white; border-radius: 14px; }"));
     col->addWidget(row);
     return block;
   }
-  auto* question = textLabel(QStringLiteral("How was the level?"), Typography::sans(13, QFont::DemiBold), Palette::ink(), block);
+  auto* question = plainLabel(QStringLiteral("How was the level?"), Typography::sans(13, QFont::DemiBold), Palette::ink(), block);
+  question->setWordWrap(false);
   question->setAlignment(Qt::AlignCenter);
   col->addWidget(question);
   auto* row = new QHBoxLayout;
@@ -412,7 +406,8 @@ MakerSteps::MakerSteps(const ReadingMaker& maker, QWidget* parent) : QWidget(par
     indicator->setFixedSize(18, 18);
     indicator->setAlignment(Qt::AlignCenter);
     row->addWidget(indicator);
-    auto* label = textLabel(step, Typography::sans(14, QFont::Medium), Palette::ink(), this);
+    auto* label = plainLabel(step, Typography::sans(14, QFont::Medium), Palette::ink(), this);
+    label->setWordWrap(false);
     row->addWidget(label, 1);
     indicators_ << indicator;
     labels_ << label;
@@ -457,12 +452,12 @@ MakingPart::MakingPart(const ReadingMaker& maker, QWidget* parent) : QWidget(par
   col->setContentsMargins(28, 32, 28, 28);
   col->setSpacing(14);
   col->addWidget(pictureLabel(QStringLiteral("V2DinoMagnify"), 96, this), 0, Qt::AlignLeft);
-  auto* title = textLabel(QString::fromLatin1(kTitle), Typography::sans(20, QFont::Bold), Palette::ink(), this);
+  auto* title = plainLabel(QString::fromLatin1(kTitle), Typography::sans(20, QFont::Bold), Palette::ink(), this);
   title->setWordWrap(true);
   col->addWidget(title);
   steps_ = new MakerSteps(maker, this);
   col->addWidget(steps_);
-  col->addWidget(textLabel(QString::fromLatin1(kNote), Typography::sans(12), Palette::inkMuted(), this));
+  col->addWidget(plainLabel(QString::fromLatin1(kNote), Typography::sans(12), Palette::inkMuted(), this));
   col->addStretch();
 }
 
