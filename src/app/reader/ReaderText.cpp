@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -137,6 +138,33 @@ void ReaderText::placeColumn() {
 void ReaderText::resizeEvent(QResizeEvent* event) {
   QTextBrowser::resizeEvent(event);
   placeColumn();
+}
+
+namespace {
+
+// The reader's own text-size keys, which the text view would take for its zoom.
+bool isSizeKey(const QKeyEvent& key) {
+  if (key.matches(QKeySequence::ZoomIn) || key.matches(QKeySequence::ZoomOut)) return true;
+  if (!(key.modifiers() & Qt::ControlModifier)) return false;
+  return key.key() == Qt::Key_Plus || key.key() == Qt::Key_Minus || key.key() == Qt::Key_Equal;
+}
+
+}  // namespace
+
+bool ReaderText::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && isSizeKey(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return false;
+  }
+  return QTextBrowser::event(event);
+}
+
+void ReaderText::keyPressEvent(QKeyEvent* event) {
+  if (isSizeKey(*event)) {
+    event->ignore();
+    return;
+  }
+  QTextBrowser::keyPressEvent(event);
 }
 
 void ReaderText::scrolled() {

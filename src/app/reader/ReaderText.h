@@ -52,6 +52,8 @@ class ReaderText : public QTextBrowser {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void placeColumn();

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "app/reader/ReaderModel.h"
@@ -75,14 +75,6 @@ ReaderView::ReaderView(ReaderModel& model, Defaults& defaults, const Connectivit
   panelLayout_->setContentsMargins(0, 0, 0, 0);
   panelLayout_->setSpacing(0);
   row->addWidget(panel_);
-
-  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                                   QKeySequence(QKeySequence::ZoomIn)}) {
-    connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { setSizeStep(step_ + 1); });
-  }
-  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)}) {
-    connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { setSizeStep(step_ - 1); });
-  }
 
   text_->onPick = [this](const QString& word, const std::optional<QString>& sentence,
                          const std::optional<QString>& paragraph) { model_.pick(word, sentence, paragraph); };
@@ -172,6 +164,21 @@ void ReaderView::showLevelUps() {
     model_.dismissLevelUps();
   });
   sheet->open();
+}
+
+void ReaderView::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+plus (or Ctrl+=, the same key unshifted) and Ctrl+minus, from the
+  // text or any control that leaves them.
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  if (event->matches(QKeySequence::ZoomIn) || (control && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal))) {
+    setSizeStep(step_ + 1);
+    return;
+  }
+  if (event->matches(QKeySequence::ZoomOut) || (control && event->key() == Qt::Key_Minus)) {
+    setSizeStep(step_ - 1);
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void ReaderView::paintEvent(QPaintEvent* event) {

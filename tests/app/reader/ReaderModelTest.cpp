@@ -153,7 +153,7 @@ TEST_F(ReaderModelTest, AFirstSectionReadToItsEndBecomesEvidenceAndCountsForTheS
   EXPECT_EQ(events(QStringLiteral("mac_lookup_shown")), 1);
   // Nothing left after trimming, or a text too long for a card: ignored.
   model.pick(QStringLiteral(" … "), std::nullopt, std::nullopt);
-  model.pick(QString(300, QLatin1Char('a')) + QStringLiteral(" b"), std::nullopt, std::nullopt);
+  model.pick(QString(401, QLatin1Char('a')) + QStringLiteral(" b"), std::nullopt, std::nullopt);
   EXPECT_EQ(model.lookups(), 1);
   EXPECT_EQ(events(QStringLiteral("mac_lookup_shown")), 1);
 

@@ -142,6 +142,8 @@ TEST(ReaderView, TheSizeStepIsKeptAndHeldToItsRange) {
   EXPECT_EQ(view.sizeStep(), 8);
   view.setSizeStep(2);
   EXPECT_EQ(scene.services.defaults.value(DefaultsKeys::readerSize), 2);
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
   QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_EQ(view.sizeStep(), 3);
   QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
