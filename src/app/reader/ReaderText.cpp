@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "app/widgets/Palette.h"
+#include "app/widgets/ThinScrollBars.h"
 #include "app/widgets/Typography.h"
 #include "core/reading/ReaderLayout.h"
 #include "core/reading/ReaderSelection.h"
@@ -46,6 +47,7 @@ ReaderText::ReaderText(QWidget* parent) : QTextBrowser(parent) {
   colours.setColor(QPalette::Inactive, QPalette::HighlightedText, Palette::body());
   setPalette(colours);
   viewport()->setAutoFillBackground(true);
+  useThinScrollBars(this);
 
   // Only the last change of a burst is read, once the selection rested.
   pending_.setSingleShot(true);

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "app/card/CardModel.h"
 #include "app/card/CardView.h"
@@ -42,7 +43,13 @@ ReaderView::InlineCard ReaderReading::inlineCard(CardController::Services cards)
           if (owner) owner->setPanel(ReaderModel::Panel::Hint);
         },
         true);
-    area->setWidget(view);
+    // The card keeps its own height at the top of the panel.
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(view);
+    layout->addStretch();
+    area->setWidget(column);
     // The model goes after the view it serves: children are deleted in order.
     model->setParent(area);
     return area;

@@ -250,8 +250,12 @@ class DebugReadTest : public ::testing::Test {
   DebugReadTest() {
     notebook.services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
     notebook.services.defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("es"));
+    QStringList paragraphs;
+    for (int i = 1; i <= 6; ++i) {
+      paragraphs << QStringLiteral("Paragraph %1: the wheel of the mill turned all day while the river rose.").arg(i);
+    }
     api.page(kLink, test::ApiServer::Page{.title = QStringLiteral("The Mill"),
-                                          .text = QStringLiteral("The wheel turned.\n\nThe river rose.")});
+                                          .text = paragraphs.join(QStringLiteral("\n\n"))});
   }
   ~DebugReadTest() override { notebook.services.network.clearConnectionCache(); }
 
