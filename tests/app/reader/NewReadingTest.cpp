@@ -15,7 +15,7 @@
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/documents/fake/FakeDocumentReader.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
-#include "support/ApiServer.h"
+#include "support/ReadingNotebook.h"
 #include "support/DesktopTarget.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
@@ -36,30 +36,16 @@ QString story() {
 }
 
 // The dialog over a notebook on a real file and the API double.
-class NewReadingTest : public ::testing::Test {
+class NewReadingTest : public ::testing::Test, protected test::ReadingNotebook {
  protected:
   NewReadingTest() {
-    services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
-    services.defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("ko"));
-    QString error;
-    store = services.openStore(dir.path(QStringLiteral("Dravin/Notebook.store")), &error);
-    EXPECT_TRUE(store) << error.toStdString();
-    store->setDefinesNewWords(false);
-    EXPECT_TRUE(test::waitUntil([&] { return !store->handwritingCleanupRunning(); }, 10'000));
     api.page(kLink, test::ApiServer::Page{.title = QStringLiteral("The Mill"), .text = story(),
                                           .site = QStringLiteral("Example News")});
   }
-  ~NewReadingTest() override {
-    views.clear();
-    store.reset();
-    services.network.clearConnectionCache();
-  }
+  ~NewReadingTest() override { views.clear(); }
   NewReadingView& open(const NewReadingRequest& request) {
     auto* model = new NewReadingModel(
-        request, NewReadingModel::Services{service,
-                                           ReadingMaker::Services{service, *store, held, services.defaults,
-                                                                  services.learnerLanguage},
-                                           documents, services.learnerLanguage});
+        request, NewReadingModel::Services{service, makerServices(), documents, services.learnerLanguage});
     model->onMade = [this](const store::Ref<StoredReading>& reading) { made.push_back(reading); };
     views.push_back(std::make_unique<NewReadingView>(model));
     views.back()->show();
@@ -74,15 +60,7 @@ class NewReadingTest : public ::testing::Test {
   }
 
   const QString kLink = QStringLiteral("https://example.org/mill");
-  test::TempDir dir;
-  FakeLanguageRecogniser recogniser;
-  test::Services services{std::nullopt, &recogniser};
-  test::ApiServer api;
-  ReadingService service{services.network, services.reachability, api.url(),
-                         ReadingService::Limits{.sessionIdle = 5s, .resource = 20s}};
-  HeldSource held{dir.path(QStringLiteral("Dravin/ReadingSources"))};
   FakeDocumentReader documents;
-  std::unique_ptr<Store> store;
   std::vector<std::unique_ptr<NewReadingView>> views;
   std::vector<store::Ref<StoredReading>> made;
 };

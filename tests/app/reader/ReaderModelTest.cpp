@@ -14,7 +14,7 @@
 #include "core/reading/ReadingService.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/language/fake/FakeLanguageRecogniser.h"
-#include "support/ApiServer.h"
+#include "support/ReadingNotebook.h"
 #include "support/Services.h"
 #include "support/TempDir.h"
 #include "support/DesktopTarget.h"
@@ -41,11 +41,9 @@ QString paragraphs(int count) {
 // A learner of English with Korean meanings, a notebook on a real file, the
 // API double behind the reading service, held sources beside the notebook,
 // and a clock the test moves.
-class ReaderModelTest : public ::testing::Test {
+class ReaderModelTest : public ::testing::Test, protected test::ReadingNotebook {
  protected:
   ReaderModelTest() {
-    services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
-    services.defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("ko"));
     open();
     api.page(kArticle, test::ApiServer::Page{.title = QStringLiteral("A small story"), .text = paragraphs(6),
                                              .site = QStringLiteral("Example News")});
@@ -54,24 +52,14 @@ class ReaderModelTest : public ::testing::Test {
     models.clear();
     maker.reset();
     levelUp.reset();
-    store.reset();
-    services.network.clearConnectionCache();
   }
   void open() {
     models.clear();
     maker.reset();
     levelUp.reset();
-    store.reset();
-    QString error;
-    store = services.openStore(dir.path(QStringLiteral("Dravin/Notebook.store")), &error);
-    ASSERT_TRUE(store) << error.toStdString();
-    store->setDefinesNewWords(false);
-    ASSERT_TRUE(test::waitUntil([&] { return !store->handwritingCleanupRunning(); }, 10'000));
+    reopen();
     levelUp = std::make_unique<LevelUp>(store->context(), services.defaults, services.analytics);
     maker = std::make_unique<ReadingMaker>(makerServices());
-  }
-  ReadingMaker::Services makerServices() {
-    return ReadingMaker::Services{service, *store, held, services.defaults, services.learnerLanguage};
   }
   ReaderModel& reader(const store::Ref<StoredReading>& reading) {
     models.push_back(std::make_unique<ReaderModel>(
@@ -102,17 +90,9 @@ class ReaderModelTest : public ::testing::Test {
   int events(const QString& name) const { return static_cast<int>(services.events.names().count(name)); }
 
   const QString kArticle = QStringLiteral("https://example.org/story");
-  test::TempDir dir;
-  FakeLanguageRecogniser recogniser;
-  test::Services services{std::nullopt, &recogniser};
-  test::ApiServer api;
-  ReadingService service{services.network, services.reachability, api.url(),
-                         ReadingService::Limits{.sessionIdle = 5s, .resource = 20s}};
-  HeldSource held{dir.path(QStringLiteral("Dravin/ReadingSources"))};
   WordLevels wordLevels{QStringLiteral("cat,A1\nsmall,A1\nsat,A1\ndown,A1\nparagraph,B1\n")};
   Calendar calendar{QTimeZone::utc()};
   QDateTime clock{QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc()};
-  std::unique_ptr<Store> store;
   std::unique_ptr<LevelUp> levelUp;
   std::unique_ptr<ReadingMaker> maker;
   std::vector<std::unique_ptr<ReaderModel>> models;
