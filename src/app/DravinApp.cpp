@@ -27,7 +27,10 @@
 #include "app/shell/DebugLaunch.h"
 #include "app/shell/DueSource.h"
 #include "app/shell/Notifications.h"
-#include "app/shell/PlainReading.h"
+#include "app/reader/NewReadingModel.h"
+#include "app/reader/NewReadingView.h"
+#include "app/shell/ReaderReading.h"
+#include "core/learner/WordLevels.h"
 #include "app/shell/ReminderBubble.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellRoutes.h"
@@ -89,6 +92,8 @@ struct DravinApp::Running {
   static QWidget* makeAccountSection(DravinApp& app);
   // The main window's gate pages over the account, the notebook and accessibility.
   static LibraryView::GatePages gatePages(DravinApp& app, Store& store);
+  // What a reader window's reading is made over.
+  ReaderReading::Parts readerParts(DravinApp& app);
 
   std::unique_ptr<Store> store;
   // The card's translation decision.
@@ -97,6 +102,9 @@ struct DravinApp::Running {
   ReviewRules reviewRules;
   PracticeQueue practiceQueue;
   LevelUp levelUp;
+  // The English word-level list the reader's vocabulary measures read;
+  // empty where the build ships none.
+  WordLevels wordLevels;
   ReviewSignal reviewSignal;
   PracticeDue practiceDue;
   NoReminder reminder;
@@ -144,15 +152,16 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .updater = app.updater_,
           .autostart = app.autostart_,
           .cards = &cards,
-          .readers = [&defaults = app.defaults_](const store::Ref<StoredReading>& reading,
-                                                 std::function<void(const std::optional<Saved>&)>) {
-            return std::make_unique<PlainReading>(reading, defaults);
-          },
+          .readers =
+              [this, &app](const store::Ref<StoredReading>& reading,
+                           std::function<void(const std::optional<Saved>&)> openLibrary) {
+                return std::make_unique<ReaderReading>(reading, readerParts(app), std::move(openLibrary));
+              },
           .desktopShortcut = desktopShortcut(app.capture_),
           .accountSection = [&app] { return makeAccountSection(app); },
           .gatePages = gatePages(app, *store),
           .library =
-              [&app, &store = *store](Router& router, QWidget* parent) {
+              [this, &app, &store = *store](Router& router, QWidget* parent) {
                 return new Library(
                     LibraryParts{
                         .store = store,
@@ -163,6 +172,19 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                         .open = [&browser = app.browser_](const QUrl& url) { browser.open(url); },
                         .now = now,
                         .calendar = Calendar::current(),
+                        .newReading =
+                            [this, &app](const NewReadingRequest& request, QWidget* over) -> QDialog* {
+                              auto* model = new NewReadingModel(
+                                  request, NewReadingModel::Services{app.reading_, readerParts(app).model.maker,
+                                                                     app.documents_, app.learnerLanguage_});
+                              auto* view = new NewReadingView(model, over);
+                              const QPointer<NewReadingView> sheet(view);
+                              model->onMade = [this, sheet](const store::Ref<StoredReading>& reading) {
+                                windows.openReader(reading, false);
+                                if (sheet) sheet->accept();
+                              };
+                              return view;
+                            },
                     },
                     router, parent);
               },
@@ -205,6 +227,8 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
             });
           },
           .makePanel = [this, &sites = app.siteIcons_] { return makePanelWindow(panelModel, iconsOf(sites)); },
+          .makeMaker = [this, &app] { return std::make_unique<ReadingMaker>(readerParts(app).model.maker); },
+          .newReading = [this](const NewReadingRequest& request) { windows.router().setNewReading(request); },
       }),
       shell(Shell::Parts{
           .defaults = app.defaults_,
@@ -244,6 +268,30 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
   });
   // Sign-in comes back through the desktop's handler of our scheme.
   if (app.account_.auth().client() != nullptr) app.schemeHandler_.install();
+}
+
+ReaderReading::Parts DravinApp::Running::readerParts(DravinApp& app) {
+  return ReaderReading::Parts{
+      .model =
+          ReaderModel::Services{
+              .store = *store,
+              .analytics = app.analytics_,
+              .reading = app.reading_,
+              .maker = ReadingMaker::Services{app.reading_, *store, app.heldSources_, app.defaults_,
+                                              app.learnerLanguage_},
+              .held = app.heldSources_,
+              .languages = app.learnerLanguage_,
+              .wordLevels = wordLevels,
+              .streak = app.streak_,
+              .levelUp = levelUp,
+              .now = now,
+              .calendar = Calendar::current(),
+          },
+      .defaults = app.defaults_,
+      .connectivity = app.connectivity_,
+      .cards = CardController::Services{*store, app.language_, app.reading_, cardTranslation, app.analytics_,
+                                        app.connectivity_, app.siteIcons_, app.speaker_, app.windowFocus_},
+  };
 }
 
 QWidget* DravinApp::Running::makeAccountSection(DravinApp& app) {

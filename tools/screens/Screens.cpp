@@ -3,6 +3,7 @@
 #include "AccountScreens.h"
 #include "CardScreens.h"
 #include "LibraryScreens.h"
+#include "ReaderScreens.h"
 
 #include <QPainter>
 
@@ -178,6 +179,7 @@ const std::vector<Screen>& all() {
     for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
     for (Screen& screen : accountScreens()) out.push_back(std::move(screen));
     for (Screen& screen : libraryScreens()) out.push_back(std::move(screen));
+    for (Screen& screen : readerScreens()) out.push_back(std::move(screen));
     return out;
   }();
   return screens;

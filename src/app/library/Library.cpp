@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
@@ -236,7 +236,10 @@ void Sidebar::paintEvent(QPaintEvent*) {
 }
 
 Library::Library(LibraryParts parts, Router& router, QWidget* parent)
-    : QWidget(parent), router_(router), model_(parts.store, parts.defaults, parts.now, parts.calendar) {
+    : QWidget(parent),
+      router_(router),
+      model_(parts.store, parts.defaults, parts.now, parts.calendar),
+      makeNewReading_(parts.newReading) {
   setObjectName(QStringLiteral("librarySplit"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -296,7 +299,7 @@ Library::~Library() = default;
 
 QWidget* Library::page() const { return pages_->currentWidget(); }
 
-QMessageBox* Library::newReadingDialog() const { return newReading_.data(); }
+QDialog* Library::newReadingDialog() const { return newReading_.data(); }
 
 void Library::showSection() {
   const std::optional<LibrarySection>& section = router_.section();
@@ -339,14 +342,15 @@ void Library::showNewReading() {
     return;
   }
   if (newReading_) return;
-  // The new-reading dialog: the pages that make a reading come with the reader.
-  newReading_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("New Reading"),
-                                QStringLiteral("New readings are not built in this version of Dravin yet."),
-                                QMessageBox::Close, this);
-  newReading_->setTextFormat(Qt::PlainText);
+  if (!makeNewReading_) {
+    router_.setNewReading(std::nullopt);
+    return;
+  }
+  newReading_ = makeNewReading_(*router_.newReading(), this);
   newReading_->setAttribute(Qt::WA_DeleteOnClose);
   newReading_->setWindowModality(Qt::WindowModal);
-  connect(newReading_, &QMessageBox::finished, this, [this] { router_.setNewReading(std::nullopt); });
+  connect(newReading_, &QDialog::finished, this, [this] { router_.setNewReading(std::nullopt); });
+  newReading_->open();
   newReading_->open();
 }
 

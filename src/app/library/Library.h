@@ -15,7 +15,7 @@
 #include "core/source/Source.h"
 
 class QLineEdit;
-class QMessageBox;
+class QDialog;
 class QSplitter;
 class QStackedWidget;
 class QVBoxLayout;
@@ -112,6 +112,9 @@ struct LibraryParts {
   // a page not given shows its title and a line.
   std::function<QWidget*(Router& router, QWidget* parent)> review = nullptr;
   std::function<QWidget*(Router& router, QWidget* parent)> profile = nullptr;
+  // The new-reading dialog for a request, window-modal over `parent`;
+  // without one a request opens nothing.
+  std::function<QDialog*(const NewReadingRequest& request, QWidget* parent)> newReading = nullptr;
 };
 
 // The library: the sidebar beside the page the router's section chooses.
@@ -133,7 +136,7 @@ class Library : public QWidget {
   // The page shown now.
   QWidget* page() const;
   // The open new-reading dialog; null when none is open.
-  QMessageBox* newReadingDialog() const;
+  QDialog* newReadingDialog() const;
 
  private:
   void showSection();
@@ -148,7 +151,8 @@ class Library : public QWidget {
   // The page of each section that has one of its own (Home, Reading, Practice, Profile).
   std::map<LibrarySection::Page, QWidget*> sectionPages_;
   WordListPage* wordList_;
-  QPointer<QMessageBox> newReading_;
+  QPointer<QDialog> newReading_;
+  decltype(LibraryParts::newReading) makeNewReading_;
 };
 
 }  // namespace dravin
