@@ -59,6 +59,10 @@ inline const DefaultsKey<bool> streakStudyDaysSeeded{QStringLiteral("dravin.stre
 // No longer read; removed with the rest of the streak.
 inline const DefaultsKey<std::optional<qint64>> streakGoal{QStringLiteral("dravin.streak.goal")};
 
+// Readings deleted here whose deletion is still to reach the server: each
+// reading's id in upper case, no duplicates, in no order.
+inline const DefaultsKey<QStringList> pendingReadingDeletions{QStringLiteral("dravin.pendingReadingDeletions")};
+
 // Practice.
 inline const DefaultsKey<std::optional<QDateTime>> lastCompletedDay{QStringLiteral("v2.review.lastCompletedDay")};
 inline const DefaultsKeyFamily<std::optional<QDateTime>> pausedUntil{QStringLiteral("v2.review.pausedUntil."),
