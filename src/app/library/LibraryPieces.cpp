@@ -1,5 +1,8 @@
 #include "app/library/LibraryPieces.h"
 
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -246,5 +249,24 @@ PagePlaceholder::PagePlaceholder(const QString& title, QWidget* parent) : QWidge
 }
 
 QString PagePlaceholder::line() { return QStringLiteral("This page comes with a later version of Dravin."); }
+
+QMessageBox* askToDelete(QWidget* parent, const QString& title, const QString& message,
+                         std::function<void()> confirmed) {
+  auto* question = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent);
+  question->setTextFormat(Qt::PlainText);
+  question->setInformativeText(message);
+  QPushButton* remove = question->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+  question->addButton(QMessageBox::Cancel);
+  question->setDefaultButton(QMessageBox::Cancel);
+  remove->setObjectName(QStringLiteral("delete"));
+  QObject::connect(question, &QMessageBox::finished, question, [question, remove, confirmed = std::move(confirmed)] {
+    const bool yes = question->clickedButton() == remove;
+    question->deleteLater();
+    if (yes) confirmed();
+  });
+  question->setWindowModality(Qt::WindowModal);
+  question->open();
+  return question;
+}
 
 }  // namespace dravin

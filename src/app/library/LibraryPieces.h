@@ -11,6 +11,7 @@
 #include "core/source/Source.h"
 
 class QLabel;
+class QMessageBox;
 class QVBoxLayout;
 
 namespace dravin {
@@ -125,6 +126,12 @@ class SourceCard : public QAbstractButton {
   std::optional<QUrl> link_;
   QIcon appIcon_;
 };
+
+// Asks before a deletion, without a loop of its own (the notebook may
+// change meanwhile): a window-modal question with the title, the message,
+// "Delete" and Cancel (the default). `confirmed` runs only after "Delete".
+QMessageBox* askToDelete(QWidget* parent, const QString& title, const QString& message,
+                         std::function<void()> confirmed);
 
 // A page a later version of the application fills: its title and one line.
 class PagePlaceholder : public QWidget {
