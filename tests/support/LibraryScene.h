@@ -160,7 +160,6 @@ class LibraryScene {
       r.edit()->kindRaw = QString::fromLatin1(m.kind);
       r.edit()->origin = QString::fromUtf8(m.origin);
       if (r->kindRaw == QLatin1String("document")) r.edit()->fileTypeRaw = QStringLiteral("epub");
-      if (r->kindRaw == QLatin1String("video")) r.edit()->coverURL = QStringLiteral("http://127.0.0.1:9/cover.jpg");
       if (!m.finished) r.edit()->sectionProgress = 0.4;
       articleID = articleID.isNull() ? r->id : articleID;
     }

@@ -24,7 +24,6 @@ enum class State {
   HomeReady,
   HomeCaughtUp,
   HomeDone,
-  HomeNarrow,
   ShelfEmpty,
   ShelfFull,
   WordReady,
@@ -52,7 +51,6 @@ struct LibraryFixtures {
         scene.notebook.save();
         return;
       case State::HomeDone:
-      case State::HomeNarrow:
       case State::ShelfFull:
         scene.fill();
         scene.fillReadings();
@@ -91,8 +89,7 @@ std::function<Shown()> library(State state) {
       case State::HomeEmpty:
       case State::HomeReady:
       case State::HomeCaughtUp:
-      case State::HomeDone:
-      case State::HomeNarrow: break;
+      case State::HomeDone: break;
       case State::ShelfEmpty:
       case State::ShelfFull: scene.router.setSection(LibrarySection::of(Page::Readings)); break;
       case State::WordReady:
@@ -127,7 +124,6 @@ std::function<Shown()> library(State state) {
       case State::HomeReady:
       case State::HomeCaughtUp:
       case State::HomeDone:
-      case State::HomeNarrow:
       case State::ShelfEmpty:
       case State::ShelfFull:
       case State::WordReady:
@@ -141,8 +137,8 @@ std::function<Shown()> library(State state) {
     shown.widget = std::move(library);
     shown.fixtures = fixtures;
     // Narrow, Home stacks its two columns.
-    shown.width = state == State::HomeNarrow || state == State::WordNarrow ? 820 : state == State::WordReady ? 1440 : kWidth;
-    shown.height = state == State::HomeNarrow || state == State::WordNarrow ? 900 : kHeight;
+    shown.width = state == State::WordNarrow ? 820 : state == State::WordReady ? 1440 : kWidth;
+    shown.height = state == State::WordNarrow ? 900 : kHeight;
     return shown;
   };
 }
@@ -172,8 +168,6 @@ std::vector<Screen> libraryScreens() {
        library(State::HomeCaughtUp)},
       {QStringLiteral("library-home-done"), QStringLiteral("Home done for today, with a reading to continue"),
        library(State::HomeDone)},
-      {QStringLiteral("library-home-narrow"), QStringLiteral("Home narrow: the two columns stacked"),
-       library(State::HomeNarrow)},
       {QStringLiteral("library-shelf-empty"), QStringLiteral("the Reading page with nothing to read yet"),
        library(State::ShelfEmpty)},
       {QStringLiteral("library-shelf"), QStringLiteral("the Reading page: in progress, then finished"),

@@ -148,7 +148,9 @@ class ContinueFace : public QWidget {
     setMinimumHeight(230);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     cover_ = new ReadingCover(reading_, false, 30, covers, this);
-    cover_->lower();
+    cover_->setRadius(20);
+    // Over the cover and under the texts: the shade and the origin chip.
+    shade_ = new Shade(*this, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -182,19 +184,37 @@ class ContinueFace : public QWidget {
   QString chipText() const { return HomeRules::originChip(*reading_); }
 
  protected:
-  void resizeEvent(QResizeEvent*) override { cover_->setGeometry(rect()); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    // The shade over the cover that keeps white text readable.
-    QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(0, 0, 0, qRound(0.08 * 255)));
-    shade.setColorAt(1, QColor(0, 0, 0, qRound(0.66 * 255)));
-    p.fillRect(rect(), shade);
-    paintChip(p);
+  void resizeEvent(QResizeEvent*) override {
+    cover_->setGeometry(rect());
+    shade_->setGeometry(rect());
   }
 
  private:
+  // The shade that keeps white text readable, and the chip, over the cover.
+  class Shade : public QWidget {
+   public:
+    Shade(ContinueFace& face, QWidget* parent) : QWidget(parent), face_(face) {
+      setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      QPainterPath corners;
+      corners.addRoundedRect(QRectF(rect()), 20, 20);
+      p.setClipPath(corners);
+      QLinearGradient shade(0, 0, 0, height());
+      shade.setColorAt(0, QColor(0, 0, 0, qRound(0.08 * 255)));
+      shade.setColorAt(1, QColor(0, 0, 0, qRound(0.66 * 255)));
+      p.fillRect(rect(), shade);
+      face_.paintChip(p);
+    }
+
+   private:
+    ContinueFace& face_;
+  };
+
   // The kind mark over the cover, above the title.
   class KindMarkView : public QWidget {
    public:
@@ -254,6 +274,7 @@ class ContinueFace : public QWidget {
 
   store::Ref<StoredReading> reading_;
   ReadingCover* cover_;
+  QWidget* shade_;
 };
 
 // A step's symbol in green on its rounded tile.

@@ -476,8 +476,15 @@ QWidget* WordPage::mainColumn(QWidget* parent) {
     green.setColor(QPalette::ButtonText, Palette::green());
     link->setPalette(green);
     link->setObjectName(QStringLiteral("dictionary"));
+    link->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(link, &QAbstractButton::clicked, this, [this, url = destination->url] { parts_.open(url); });
-    meaning->addWidget(link, 0, Qt::AlignLeft);
+    // In a row of its own: its right-to-left direction (the arrow after the
+    // text) would mirror an alignment given to it.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(link);
+    row->addStretch(1);
+    meaning->addLayout(row);
   }
   stack->addLayout(meaning);
 
