@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "app/library/LibraryPieces.h"
 #include "app/library/ReadingCover.h"
 #include "app/library/Router.h"
 #include "app/widgets/DebugScroll.h"
@@ -678,23 +679,8 @@ void AddField::dropEvent(QDropEvent* event) {
 HomeView::HomeView(HomeModel& model, Router& router, CoverImages* covers, const Defaults& defaults, QWidget* parent)
     : QScrollArea(parent), model_(model), router_(router), covers_(covers) {
   setObjectName(QStringLiteral("home"));
-  setFrameShape(QFrame::NoFrame);
-  setWidgetResizable(true);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  useThinScrollBars(this);
-  DebugScroll::attach(this, defaults);
-
-  auto* content = new QWidget(this);
-  auto* outer = new QHBoxLayout(content);
-  outer->setContentsMargins(36, 36, 36, 36);
-  auto* block = new QWidget(content);
-  block->setMaximumWidth(1040 - 72);
-  auto* stack = new QVBoxLayout(block);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(28);
-  outer->addStretch(0);
-  outer->addWidget(block, 1);
-  outer->addStretch(0);
+  QVBoxLayout* stack = pageColumn(this, defaults, 28);
+  QWidget* block = stack->parentWidget();
 
   // The hero.
   hero_ = new QWidget(block);
@@ -758,13 +744,6 @@ HomeView::HomeView(HomeModel& model, Router& router, CoverImages* covers, const 
   columns_->addWidget(readingColumn_, 1);
   stack->addWidget(columnsBox_);
   stack->addStretch(1);
-
-  setWidget(content);
-  content->setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(true);
-  QPalette ground = viewport()->palette();
-  ground.setColor(QPalette::Window, Palette::page());
-  viewport()->setPalette(ground);
 
   connect(&model_, &HomeModel::changed, this, &HomeView::showModel);
   showModel();

@@ -162,23 +162,8 @@ void BookRow::contextMenuEvent(QContextMenuEvent* event) {
 ShelfPage::ShelfPage(ShelfModel& model, Router& router, CoverImages* covers, const Defaults& defaults, QWidget* parent)
     : QScrollArea(parent), model_(model), router_(router), covers_(covers) {
   setObjectName(QStringLiteral("shelf"));
-  setFrameShape(QFrame::NoFrame);
-  setWidgetResizable(true);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  useThinScrollBars(this);
-  DebugScroll::attach(this, defaults);
-
-  auto* content = new QWidget(this);
-  auto* outer = new QHBoxLayout(content);
-  outer->setContentsMargins(36, 36, 36, 36);
-  auto* block = new QWidget(content);
-  block->setMaximumWidth(1040 - 72);
-  column_ = new QVBoxLayout(block);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(24);
-  outer->addStretch(0);
-  outer->addWidget(block, 1);
-  outer->addStretch(0);
+  column_ = pageColumn(this, defaults, 24);
+  QWidget* block = column_->parentWidget();
 
   auto* add = new PillButton(QStringLiteral("New reading"), PillButton::Kind::Primary, 36, block);
   add->setSymbol(QStringLiteral("plus"));
@@ -188,13 +173,6 @@ ShelfPage::ShelfPage(ShelfModel& model, Router& router, CoverImages* covers, con
   header_ = new PageHeader(QStringLiteral("Reading"), ShelfRules::subtitle(true), add, block);
   column_->addWidget(header_);
   column_->addStretch(1);
-
-  setWidget(content);
-  content->setAutoFillBackground(false);
-  viewport()->setAutoFillBackground(true);
-  QPalette ground = viewport()->palette();
-  ground.setColor(QPalette::Window, Palette::page());
-  viewport()->setPalette(ground);
 
   connect(&model_, &ShelfModel::changed, this, &ShelfPage::showModel);
   showModel();
