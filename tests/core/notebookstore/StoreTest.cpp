@@ -252,8 +252,8 @@ TEST_F(StoreTest, AFailedDefinitionIsMarkedWithoutSyncAndTriedAgainAtTheNextCapt
 
 TEST_F(StoreTest, AFailedLookupAgainKeepsTheMeaningAWordHad) {
   api.define(QStringLiteral("go"), QStringLiteral("en"), QStringLiteral("ko"),
-             QJsonObject{{"lemma", "go"}, {"pos", "v."}, {"meaning", "가다"}, {"synonyms", QJsonArray{}},
-                         {"wordFamily", QJsonArray{}}});
+             QJsonObject{{"lemma", "go"}, {"pos", "v."}, {"meaning", "가다"}, {"example", "Go home."},
+                         {"synonyms", QJsonArray{}}, {"wordFamily", QJsonArray{}}});
   const Ref<Word> go = save(QStringLiteral("go")).word;
   ASSERT_TRUE(defined(go));
   ASSERT_EQ(go->definitionState(), DefinitionState::Ready);
