@@ -69,6 +69,7 @@ std::vector<DefaultsKeys::Entry> DefaultsKeys::all() {
       entry(streakStudyDaysPushed),
       entry(streakStudyDaysSeeded),
       entry(streakGoal),
+      entry(pendingReadingDeletions),
       entry(lastCompletedDay),
       entry(pausedUntil),
       entry(reviewHours),
