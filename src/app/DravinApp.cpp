@@ -46,6 +46,7 @@
 #include "core/notebookstore/Store.h"
 #include "core/practice/PracticeQueue.h"
 #include "core/practice/ReviewSignal.h"
+#include "core/reading/ReadingRemoval.h"
 #include "core/review/ReviewRules.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
@@ -101,6 +102,8 @@ struct DravinApp::Running {
   // Practice: its rules and queue, level rises, and whether practice is due.
   ReviewRules reviewRules;
   PracticeQueue practiceQueue;
+  // Deleting readings from the shelf.
+  ReadingRemoval readingRemoval;
   LevelUp levelUp;
   // The English word-level list the reader's vocabulary measures read;
   // empty where the build ships none.
@@ -136,6 +139,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
       cardTranslation(app.translationEngine_, *store, app.learnerLanguage_, app.language_),
       reviewRules(store->context(), app.defaults_, app.streak_, app.analytics_),
       practiceQueue(store->context(), app.defaults_, app.learnerLanguage_, app.speechRecognition_, now),
+      readingRemoval(store->context(), app.defaults_, app.heldSources_),
       levelUp(store->context(), app.defaults_, app.analytics_),
       reviewSignal(store->context(), practiceQueue, reviewRules),
       practiceDue(reviewSignal),
@@ -172,6 +176,13 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                         .open = [&browser = app.browser_](const QUrl& url) { browser.open(url); },
                         .now = now,
                         .calendar = Calendar::current(),
+                        .home = HomeParts{.practice = practiceQueue,
+                                          .rules = reviewRules,
+                                          .streak = app.streak_,
+                                          .connectivity = app.connectivity_,
+                                          .trigger = app.keyTriggerState_},
+                        .covers = app.covers_,
+                        .removal = readingRemoval,
                         .newReading =
                             [this, &app](const NewReadingRequest& request, QWidget* over) -> QDialog* {
                               auto* model = new NewReadingModel(
@@ -252,6 +263,12 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
   // launch has shown the tray icon or the window.
   reviewSignal.followSaves();
   reviewSignal.readBeside(store->container().path());
+  // A reading deleted from the shelf takes its open reader window with it.
+  QObject::connect(&readingRemoval, &ReadingRemoval::removed, &windows, [this](const QList<QUuid>& ids) {
+    for (const QUuid& id : ids) {
+      if (ShellWindow* reader = windows.readerWindow(id)) reader->close();
+    }
+  });
   // A site's icon that arrives is drawn in the panel's groups' headings.
   QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &TrayPanelModel::refresh);
   panelModel.setNeedsSignIn(app.account_.needsSignIn());
@@ -362,6 +379,7 @@ DravinApp::DravinApp()
       heldSources_(HeldSource::defaultFolder()),
       streak_(defaults_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
+      covers_(network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
       sourceReader_(accessibility_, capture_.clipboard()),
       connectivity_(reachability_, clock_),

@@ -13,7 +13,7 @@ namespace Symbols {
 
 namespace {
 
-constexpr std::array<Entry, 55> kSymbols = {{
+constexpr std::array<Entry, 58> kSymbols = {{
     {"apple.logo", nullptr},
     {"arrow.down", "go-down-symbolic"},
     {"arrow.right", "go-next-symbolic"},
@@ -33,6 +33,7 @@ constexpr std::array<Entry, 55> kSymbols = {{
     {"chevron.right", "go-next-symbolic"},
     {"circle", nullptr},
     {"clock", "document-open-recent-symbolic"},
+    {"command", nullptr},
     {"doc.badge.plus", "document-new-symbolic"},
     {"doc.plaintext", "text-x-generic-symbolic"},
     {"doc.richtext", nullptr},
@@ -44,6 +45,7 @@ constexpr std::array<Entry, 55> kSymbols = {{
     {"heart.fill", "emblem-favorite-symbolic"},
     {"house", "go-home-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
+    {"lightbulb", nullptr},
     {"link", "insert-link-symbolic"},
     {"magnifyingglass", "edit-find-symbolic"},
     {"mic.fill", "audio-input-microphone-symbolic"},
@@ -62,6 +64,7 @@ constexpr std::array<Entry, 55> kSymbols = {{
     {"square.and.arrow.up", "document-send-symbolic"},
     {"stop.fill", "media-playback-stop-symbolic"},
     {"tag.fill", nullptr},
+    {"text.alignleft", "format-justify-left-symbolic"},
     {"text.bubble", nullptr},
     {"tortoise", nullptr},
     {"trash", "user-trash-symbolic"},

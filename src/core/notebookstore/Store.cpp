@@ -209,6 +209,9 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
   if (word->language) {
     if (const std::optional<CaptureLanguage> filed = CaptureLanguage::matching(*word->language)) languages.capture = *filed;
   }
+  // A word looked up again that fails keeps the meaning it had.
+  const bool wasReady = word->definitionState() == DefinitionState::Ready && word->definition.meaning &&
+                        !(*word->definition.meaning).isEmpty();
   word.edit([](Word& w) {
     w.setDefinitionState(DefinitionState::Pending);
     w.clearDefinitionFailure();
@@ -235,7 +238,7 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
     if (const DictionaryError* refused = result.error().dictionaryError(); refused && !refused->reason().isEmpty()) {
       qCWarning(lcApp, "define: the reply was refused: %s", qUtf8Printable(refused->reason()));
     }
-    if (!word->isDeleted()) word.edit()->setDefinitionState(DefinitionState::Failed);
+    if (!word->isDeleted()) word.edit()->setDefinitionState(wasReady ? DefinitionState::Ready : DefinitionState::Failed);
     context().save();
   }
 }

@@ -64,7 +64,8 @@ inline const DefaultsKey<bool> streakStudyDaysSeeded{QStringLiteral("dravin.stre
 // No longer read; removed with the rest of the streak.
 inline const DefaultsKey<std::optional<qint64>> streakGoal{QStringLiteral("dravin.streak.goal")};
 
-// Readings deleted here whose tombstone rows are still to be sent (upper-case ids).
+// Readings deleted here whose deletion is still to reach the server: each
+// reading's id in upper case, no duplicates, in no order.
 inline const DefaultsKey<QStringList> pendingReadingDeletions{QStringLiteral("dravin.pendingReadingDeletions")};
 
 // Practice.

@@ -256,6 +256,23 @@ TEST_F(StoreTest, AFailedDefinitionIsMarkedWithoutSyncAndTriedAgainAtTheNextCapt
   EXPECT_EQ(again->definition.meaning, QStringLiteral("사과"));
 }
 
+TEST_F(StoreTest, AFailedLookupAgainKeepsTheMeaningAWordHad) {
+  api.define(QStringLiteral("go"), QStringLiteral("en"), QStringLiteral("ko"),
+             QJsonObject{{"lemma", "go"}, {"pos", "v."}, {"meaning", "가다"}, {"example", "Go home."},
+                         {"synonyms", QJsonArray{}}, {"wordFamily", QJsonArray{}}});
+  const Ref<Word> go = save(QStringLiteral("go")).word;
+  ASSERT_TRUE(defined(go));
+  ASSERT_EQ(go->definitionState(), DefinitionState::Ready);
+  api.failNext({500, R"({"code":"boom"})"});
+  store->define(go);
+  EXPECT_EQ(go->definitionState(), DefinitionState::Pending);
+  ASSERT_TRUE(defined(go));
+  EXPECT_EQ(go->definitionState(), DefinitionState::Ready);
+  EXPECT_EQ(go->definition.meaning, QStringLiteral("가다"));
+  reopen();
+  EXPECT_EQ(store->context().first(Fetch<Word>())->definitionState(), DefinitionState::Ready);
+}
+
 TEST_F(StoreTest, ADefinitionTooLargeToKeepIsRefusedAndTheWordMarkedFailed) {
   struct Case {
     const char* name;
