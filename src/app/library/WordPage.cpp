@@ -29,7 +29,7 @@
 #include "core/notebook/WordExtraKind.h"
 #include "core/notebook/WordForms.h"
 #include "core/notebookstore/Store.h"
-#include "core/notebookstore/WordDeletion.h"
+#include "core/notebookstore/Notebook.h"
 #include "core/speech/Speaker.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/DefaultsKeys.h"
@@ -620,7 +620,7 @@ void WordPage::askToDelete() {
                                   [this] {
                                     if (word_->isDeleted()) return;
                                     store::Context& context = parts_.store.context();
-                                    WordDeletion::remove(word_, context, parts_.library.now());
+                                    Notebook::deleteWord(word_, context, parts_.library.now());
                                     if (!context.save()) qCWarning(lcApp, "word page: the deletion was not saved");
                                   });
 }

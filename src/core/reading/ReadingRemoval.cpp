@@ -5,8 +5,8 @@
 #include "core/notebook/StoredAsk.h"
 #include "core/notebook/StoredReading.h"
 #include "core/reading/HeldSource.h"
+#include "core/sync/ReadingSync.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/defaults/DefaultsKeys.h"
 #include "platform/logging/Log.h"
 #include "platform/store/Context.h"
 
@@ -16,8 +16,6 @@ ReadingRemoval::ReadingRemoval(store::Context& context, Defaults& defaults, cons
     : QObject(parent), context_(context), defaults_(defaults), held_(held) {
   connect(&context_, &store::Context::recordsSaved, this, &ReadingRemoval::noteSaved);
 }
-
-QString ReadingRemoval::idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 std::vector<store::Ref<StoredReading>> ReadingRemoval::targets(const store::Ref<StoredReading>& reading) const {
   if (!reading || reading->isDeleted()) return {};
@@ -61,20 +59,13 @@ void ReadingRemoval::noteSaved(const store::SavedRecords& records) {
 }
 
 void ReadingRemoval::written(const std::vector<Pending>& done) {
-  QStringList queue = defaults_.value(DefaultsKeys::pendingReadingDeletions);
-  QSet<QString> queued(queue.begin(), queue.end());
   QSet<QString> series;
   QList<QUuid> ids;
   for (const Pending& p : done) {
-    const QString text = idText(p.id);
-    if (!queued.contains(text)) {
-      queue << text;
-      queued.insert(text);
-    }
     if (p.series) series.insert(*p.series);
     ids << p.id;
   }
-  defaults_.set(DefaultsKeys::pendingReadingDeletions, queue);
+  ReadingSync(defaults_).queue(ids);
   // A series whose every stored part is gone no longer needs its text.
   for (const QString& s : series) {
     if (context_.count(store::Fetch<StoredReading>{}.where(&StoredReading::seriesID, store::Op::Equal, s)) == 0) {

@@ -42,9 +42,6 @@ class ReadingRemoval : public QObject {
   // Deletes them and saves; false when the save failed (logged).
   bool remove(const store::Ref<StoredReading>& reading);
 
-  // The queue of ids as stored.
-  static QString idText(const QUuid& id);
-
  signals:
   // After a written deletion, with the ids that went.
   void removed(const QList<QUuid>& ids);

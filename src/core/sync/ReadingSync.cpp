@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "core/notebook/StoredAsk.h"
-#include "core/notebook/StoredReading.h"
 #include "core/sync/NotebookRows.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/format/Uuid.h"
-#include "platform/store/Context.h"
 
 namespace dravin {
 
@@ -19,12 +16,10 @@ QSet<QUuid> ReadingSync::pendingDeletions() const {
   return ids;
 }
 
-void ReadingSync::remove(const store::Ref<StoredReading>& reading, store::Context& context) {
-  QSet<QUuid> ids = pendingDeletions();
-  ids.insert(reading->id);
-  write(ids);
-  StoredAsk::removeAll(reading->id, context);
-  context.remove(reading);
+void ReadingSync::queue(const QList<QUuid>& ids) {
+  QSet<QUuid> queued = pendingDeletions();
+  for (const QUuid& id : ids) queued.insert(id);
+  write(queued);
 }
 
 void ReadingSync::cleared(const QSet<QUuid>& ids) { write(pendingDeletions() - ids); }

@@ -23,9 +23,9 @@ class ReadingSync {
 
   // The queued ids; a stored text that is no id is passed over.
   QSet<QUuid> pendingDeletions() const;
-  // Queues the reading's id, then deletes its question-and-answer turns and
-  // the reading itself from the context. The caller saves.
-  void remove(const store::Ref<StoredReading>& reading, store::Context& context);
+  // Queues the ids of readings whose deletion reached the file (the
+  // deletion itself is `ReadingRemoval`'s: the ids come after its save).
+  void queue(const QList<QUuid>& ids);
   // The ids whose tombstones were sent; read afresh, so an id queued while
   // the push waited stays.
   void cleared(const QSet<QUuid>& ids);
