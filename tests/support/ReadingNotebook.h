@@ -38,8 +38,8 @@ class ReadingNotebook {
     store = services.openStore(dir.path(QStringLiteral("Dravin/Notebook.store")), &error);
     if (!store) qFatal("store: %s", qUtf8Printable(error));
     store->setDefinesNewWords(false);
-    if (!waitUntil([&] { return !store->handwritingCleanupRunning(); }, 10'000)) {
-      qFatal("the notebook's clean-up did not finish within 10 s");
+    if (!waitUntil([&] { return !store->oneTimePassesRunning(); }, 10'000)) {
+      qFatal("the notebook's one-time passes did not finish within 10 s");
     }
   }
   ReadingMaker::Services makerServices() {
