@@ -40,7 +40,8 @@ const std::vector<QByteArray>& recordings(double trail) {
   return list;
 }
 
-// One listener for the run: loading the model is not part of recognising.
+// One listener for a benchmark: loading the model, done before the timed
+// part, is not part of recognising.
 struct Listening {
   Listening() : listener(models, input, QStringLiteral("en-US")) {
     QObject::connect(&listener, &SpeechListener::result, [this](const RecognitionResult& r) {
@@ -84,13 +85,8 @@ struct Listening {
   qint64 ended = 0;
 };
 
-Listening& listening() {
-  static Listening l;
-  return l;
-}
-
 void BM_RealTimeFactor(benchmark::State& state) {
-  Listening& l = listening();
+  Listening l;
   l.hear(recordings(0.3)[0], 1000);  // loads the model
   double audio = 0;
   double processing = 0;
@@ -107,7 +103,7 @@ void BM_RealTimeFactor(benchmark::State& state) {
 }
 
 void BM_FinalAfterSpeech(benchmark::State& state) {
-  Listening& l = listening();
+  Listening l;
   l.hear(recordings(0.3)[0], 1000);
   double worst = 0;
   double total = 0;

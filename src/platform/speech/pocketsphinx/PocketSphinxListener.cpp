@@ -58,7 +58,7 @@ class SphinxDecoder : public QObject {
       const bool inSpeech = ps_get_in_speech(decoder_) != 0;
       if (inSpeech) speechSeen_ = true;
       if (speechSeen_ && !inSpeech) {
-        finish(generation);
+        endUtterance(generation, false);
         continue;
       }
       if (speechSeen_ && ++sinceReport_ >= kSlicesPerPartial) {
@@ -72,23 +72,10 @@ class SphinxDecoder : public QObject {
     }
   }
 
-  // Ends the running utterance and reports its final result; with none
-  // running (the speaker's pause ended the last one), an empty final one
-  // marks the end of the audio.
-  void finish(quint64 generation) {
-    RecognitionResult result;
-    if (inUtterance_) {
-      inUtterance_ = false;
-      if (ps_end_utt(decoder_) < 0) {
-        fail(generation);
-        return;
-      }
-      result = hypothesis();
-    }
-    result.final = true;
-    result.last = true;
-    report_(std::move(result), generation);
-  }
+  // The audio ended (the microphone was closed): the running utterance's
+  // final result, or with none running (the speaker's pause ended the last
+  // one) an empty final one, marks the end.
+  void finish(quint64 generation) { endUtterance(generation, true); }
 
   // Ends the running task with an error; audio is ignored until resume().
   void fail(quint64 generation) {
@@ -103,6 +90,24 @@ class SphinxDecoder : public QObject {
 
   void resume() { halted_ = false; }
 
+  // Ends the running utterance and reports its final result.
+  void endUtterance(quint64 generation, bool last) {
+    RecognitionResult result;
+    if (inUtterance_) {
+      inUtterance_ = false;
+      if (ps_end_utt(decoder_) < 0) {
+        fail(generation);
+        return;
+      }
+      result = hypothesis();
+    } else if (!last) {
+      return;
+    }
+    result.final = true;
+    result.last = last;
+    report_(std::move(result), generation);
+  }
+
   // Forgets the running utterance without a word.
   void drop() {
     if (inUtterance_) ps_end_utt(decoder_);
@@ -116,10 +121,16 @@ class SphinxDecoder : public QObject {
 
   bool ready() {
     if (decoder_) return true;
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model_.acoustic.toLocal8Bit().constData(), "-lm",
-                                   model_.languageModel.toLocal8Bit().constData(), "-dict",
-                                   model_.dictionary.toLocal8Bit().constData(), "-samprate", "16000", "-logfn",
-                                   "/dev/null", nullptr);
+    // The first pass only: the second passes (flat lexicon, best path)
+    // run over the whole utterance when it ends and would hold its final
+    // words back by a third of a second for little gain; partial results
+    // come from the first pass anyway.
+    const QByteArray acoustic = model_.acoustic.toLocal8Bit();
+    const QByteArray languageModel = model_.languageModel.toLocal8Bit();
+    const QByteArray dictionary = model_.dictionary.toLocal8Bit();
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-lm",
+                                   languageModel.constData(), "-dict", dictionary.constData(), "-samprate", "16000",
+                                   "-fwdflat", "no", "-bestpath", "no", "-logfn", "/dev/null", nullptr);
     if (!config) return false;
     decoder_ = ps_init(config);
     cmd_ln_free_r(config);
