@@ -10,31 +10,39 @@ namespace dravin {
 namespace {
 
 // Model folders as Debian's packages lay them out, by language.
-struct Model {
+struct InstalledModel {
   const char* language;
-  const char* folder;
+  const char* acoustic;
+  const char* languageModel;
+  const char* dictionary;
 };
-constexpr std::array<Model, 1> kModels{{{"en", "en-us/en-us"}}};
+constexpr std::array<InstalledModel, 1> kModels{{{"en", "en-us/en-us", "en-us/en-us.lm.bin", "en-us/cmudict-en-us.dict"}}};
 
 }  // namespace
 
 PocketSphinxRecognition::PocketSphinxRecognition(QStringList modelRoots) : modelRoots_(std::move(modelRoots)) {}
 
-QString PocketSphinxRecognition::modelFor(const QString& locale) const {
+std::optional<PocketSphinxRecognition::Model> PocketSphinxRecognition::model(const QString& locale) const {
   const QString language = locale.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
-  for (const auto& model : kModels) {
-    if (language != QLatin1String(model.language)) continue;
+  for (const auto& installed : kModels) {
+    if (language != QLatin1String(installed.language)) continue;
     for (const QString& root : modelRoots_) {
-      const QString folder = QDir(root).filePath(QString::fromLatin1(model.folder));
-      // An acoustic model holds at least its mixture weights and means.
-      if (QFileInfo::exists(folder + QStringLiteral("/means")) && QFileInfo::exists(folder + QStringLiteral("/mdef"))) {
-        return folder;
+      const QDir dir(root);
+      Model found{dir.filePath(QString::fromLatin1(installed.acoustic)),
+                  dir.filePath(QString::fromLatin1(installed.languageModel)),
+                  dir.filePath(QString::fromLatin1(installed.dictionary))};
+      // An acoustic model holds at least its mixture weights and means; a
+      // decoder needs the language model and the dictionary beside it.
+      if (QFileInfo::exists(found.acoustic + QStringLiteral("/means")) &&
+          QFileInfo::exists(found.acoustic + QStringLiteral("/mdef")) && QFileInfo::exists(found.languageModel) &&
+          QFileInfo::exists(found.dictionary)) {
+        return found;
       }
     }
   }
-  return {};
+  return std::nullopt;
 }
 
-bool PocketSphinxRecognition::supportsOnDevice(const QString& locale) const { return !modelFor(locale).isEmpty(); }
+bool PocketSphinxRecognition::supportsOnDevice(const QString& locale) const { return model(locale).has_value(); }
 
 }  // namespace dravin

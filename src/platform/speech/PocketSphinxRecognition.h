@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "platform/speech/SpeechRecognition.h"
 
 namespace dravin {
@@ -15,9 +17,18 @@ class PocketSphinxRecognition : public SpeechRecognition {
   // The folders searched for models; the default is Debian's.
   explicit PocketSphinxRecognition(QStringList modelRoots = {QStringLiteral("/usr/share/pocketsphinx/model")});
 
+  // The files a decoder of one language is made from.
+  struct Model {
+    QString acoustic;  // the acoustic model's folder
+    QString languageModel;
+    QString dictionary;
+  };
+
   bool supportsOnDevice(const QString& locale) const override;
-  // The model folder of a locale, or "" when none is installed.
-  QString modelFor(const QString& locale) const;
+  // The installed model of a locale's language; none when any of its files
+  // is missing. Practice offers speaking items and dictation listens by this
+  // one check.
+  std::optional<Model> model(const QString& locale) const;
 
  private:
   QStringList modelRoots_;
