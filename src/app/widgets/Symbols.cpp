@@ -13,7 +13,7 @@ namespace Symbols {
 
 namespace {
 
-constexpr std::array<Entry, 55> kSymbols = {{
+constexpr std::array<Entry, 57> kSymbols = {{
     {"apple.logo", nullptr},
     {"arrow.down", "go-down-symbolic"},
     {"arrow.right", "go-next-symbolic"},
@@ -56,6 +56,7 @@ constexpr std::array<Entry, 55> kSymbols = {{
     {"plus", "list-add-symbolic"},
     {"quote.bubble", nullptr},
     {"rectangle.stack", nullptr},
+    {"scope", nullptr},
     {"snowflake", "weather-snow-symbolic"},
     {"sparkles", nullptr},
     {"speaker.wave.2", "audio-volume-high-symbolic"},
@@ -64,6 +65,7 @@ constexpr std::array<Entry, 55> kSymbols = {{
     {"tag.fill", nullptr},
     {"text.bubble", nullptr},
     {"tortoise", nullptr},
+    {"timer", nullptr},
     {"trash", "user-trash-symbolic"},
     {"trophy.fill", nullptr},
     {"wifi.slash", "network-wireless-offline-symbolic"},
