@@ -21,6 +21,8 @@
 #include "app/account/SignInWall.h"
 #include "app/card/CardController.h"
 #include "app/library/Library.h"
+#include "app/review/AnswerSound.h"
+#include "app/review/ReviewView.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/CaptureToCard.h"
 #include "app/shell/DebugLaunch.h"
@@ -99,6 +101,8 @@ struct DravinApp::Running {
   ReviewSignal reviewSignal;
   PracticeDue practiceDue;
   NoReminder reminder;
+  // The answer sounds of the practice cards and the level-up dialog.
+  AnswerSound answerSound;
   Notifications notifications;
   // The word card, the windows (whose look-ups it shows and whose main
   // window and readings it asks for) and the road from a capture to it.
@@ -130,6 +134,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
       levelUp(store->context(), app.defaults_, app.analytics_),
       reviewSignal(store->context(), practiceQueue, reviewRules),
       practiceDue(reviewSignal),
+      answerSound(app.defaults_),
       cards(CardController::Services{*store, app.language_, app.reading_, cardTranslation, app.analytics_,
                                      app.connectivity_, app.siteIcons_, app.speaker_, app.windowFocus_}),
       windows(Windows::Parts{
@@ -151,7 +156,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .accountSection = [&app] { return makeAccountSection(app); },
           .gatePages = gatePages(app, *store),
           .library =
-              [&app, &store = *store](Router& router, QWidget* parent) {
+              [&app, &store = *store, this](Router& router, QWidget* parent) {
                 return new Library(
                     LibraryParts{
                         .store = store,
@@ -162,6 +167,27 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                         .open = [&browser = app.browser_](const QUrl& url) { browser.open(url); },
                         .now = now,
                         .calendar = Calendar::current(),
+                        .review =
+                            [&app, &store, this](Router& router, QWidget* page) -> QWidget* {
+                          return new ReviewView(
+                              ReviewViewParts{
+                                  .context = store.context(),
+                                  .defaults = app.defaults_,
+                                  .switches = app.switches_,
+                                  .rules = reviewRules,
+                                  .queue = practiceQueue,
+                                  .levelUp = levelUp,
+                                  .analytics = app.analytics_,
+                                  .application = app.applicationState_,
+                                  .signal = reviewSignal,
+                                  .streak = app.streak_,
+                                  .sound = answerSound,
+                                  .reading = app.reading_,
+                                  .meaningCode = [&app] { return app.learnerLanguage_.definition().code(); },
+                                  .now = now,
+                              },
+                              router, page);
+                        },
                     },
                     router, parent);
               },
