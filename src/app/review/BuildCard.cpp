@@ -219,7 +219,10 @@ QCoro::Task<void> BuildCard::prepare() {
 
 void BuildCard::fillAnswerLine() {
   while (QLayoutItem* item = answerLine_->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();  // gone from the line at once, deleted once its click returns
+      w->deleteLater();
+    }
     delete item;
   }
   const bool frozen = correct_.has_value();

@@ -66,6 +66,10 @@ OptionRow::OptionRow(const QString& key, const QString& text, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setAccessibleName(text);
   text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // An answered question stays readable: its rows are disabled, not faded.
+  QPalette ink = text_->palette();
+  ink.setColor(QPalette::Disabled, QPalette::WindowText, Palette::ink());
+  text_->setPalette(ink);
   hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }

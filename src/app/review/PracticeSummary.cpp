@@ -94,13 +94,15 @@ PracticeSummary::PracticeSummary(SummaryContent content, QWidget* parent) : QWid
   column->addSpacing(24);
 
   auto* words = new QWidget(page);
-  words->setMaximumWidth(520);
+  words->setFixedWidth(520);
   auto* wordsColumn = new QVBoxLayout(words);
   wordsColumn->setContentsMargins(0, 0, 0, 0);
   wordsColumn->setSpacing(8);
   const auto centred = [&](const QString& s, const QFont& font, const QColor& colour) {
     QLabel* label = plainLabel(s, font, colour, words);
     label->setAlignment(Qt::AlignHCenter);
+    // The block is centred at its fixed width: each line takes the height it wraps to.
+    label->setMinimumHeight(label->heightForWidth(520));
     wordsColumn->addWidget(label);
     return label;
   };
