@@ -81,6 +81,9 @@ class ReviewView : public QWidget {
   QWidget* closeButton() const { return close_; }
   // The start screen's Start (null while nothing is due).
   QWidget* startButton() const { return startButton_; }
+  // Builds the start screen afresh from the records, the streak and the
+  // clock, as each showing of it does; nothing of it is kept.
+  void buildStart();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -89,7 +92,6 @@ class ReviewView : public QWidget {
 
  private:
   void follow();
-  void buildStart();
   void showCard();
   void showSummary();
   void showPrompt();
