@@ -53,6 +53,13 @@ void BM_PracticeStartScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PracticeStartScreen)->Unit(benchmark::kMillisecond);
 
+// The start screen's largest part: today's queue built from the records.
+void BM_PracticeQueueOnly(benchmark::State& state) {
+  Notebook& book = notebook();
+  for (auto _ : state) benchmark::DoNotOptimize(book.view->model().queue());
+}
+BENCHMARK(BM_PracticeQueueOnly)->Unit(benchmark::kMillisecond);
+
 void BM_PracticeCardSwitch(benchmark::State& state) {
   Notebook& book = notebook();
   ReviewSession& session = book.view->session();

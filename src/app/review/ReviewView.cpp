@@ -58,15 +58,6 @@ constexpr int kPageWidth = 1040;
 constexpr int kCardWidth = 680;
 constexpr int kMargin = 32;
 
-QLabel* text(const QString& s, const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(s, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setFont(font);
-  setTextColour(label, colour);
-  return label;
-}
-
 // A column at most `width` wide, centred in the page, inside a scroll area.
 QScrollArea* centredScroll(QWidget* column, int width, QWidget* parent) {
   auto* area = new QScrollArea(parent);
@@ -266,7 +257,7 @@ ReviewView::ReviewView(ReviewViewParts parts, Router& router, QWidget* parent)
   picture->setAlignment(Qt::AlignCenter);
   picture->setPixmap(Pictures::pixmap(QStringLiteral("DinoReview"), QSizeF(200, 200), devicePixelRatioF()));
   completeColumn->addWidget(picture);
-  auto* done = text(QStringLiteral("Practice complete!"), Typography::display(28), Palette::flameOuter(), complete_);
+  auto* done = plainLabel(QStringLiteral("Practice complete!"), Typography::display(28), Palette::flameOuter(), complete_);
   done->setAlignment(Qt::AlignCenter);
   completeColumn->addWidget(done);
   completeColumn->addStretch();
@@ -457,8 +448,8 @@ void ReviewView::buildStart() {
   startButton_ = nullptr;
   if (!today.isEmpty()) {
     const int n = int(today.items.size());
-    practiceColumn->addWidget(text(QStringLiteral("Ready when you are"), Typography::display(22), Palette::ink(), practice));
-    practiceColumn->addWidget(text(n == 1 ? QStringLiteral("1 item in today's practice.")
+    practiceColumn->addWidget(plainLabel(QStringLiteral("Ready when you are"), Typography::display(22), Palette::ink(), practice));
+    practiceColumn->addWidget(plainLabel(n == 1 ? QStringLiteral("1 item in today's practice.")
                                           : QStringLiteral("%1 items in today's practice.").arg(n),
                                    Typography::sans(14), Palette::inkSoft(), practice));
     auto* start = new PillButton(QStringLiteral("Start practice"), PillButton::Kind::Primary, 40, practice);
@@ -474,16 +465,16 @@ void ReviewView::buildStart() {
     practiceColumn->addWidget(start, 0, Qt::AlignLeft);
     startButton_ = start;
   } else if (!words.empty()) {
-    practiceColumn->addWidget(text(QStringLiteral("Done for today"), Typography::display(22), Palette::ink(), practice));
+    practiceColumn->addWidget(plainLabel(QStringLiteral("Done for today"), Typography::display(22), Palette::ink(), practice));
     const auto next = ReviewScheduler::nextDueDate(words, now, parts_.calendar);
     practiceColumn->addWidget(
-        text(next ? QStringLiteral("Next practice: %1.").arg(QLocale().toString(next->date(), QLocale::LongFormat))
+        plainLabel(next ? QStringLiteral("Next practice: %1.").arg(QLocale().toString(next->date(), QLocale::LongFormat))
                   : QStringLiteral("Nothing more is due."),
              Typography::sans(14), Palette::inkSoft(), practice));
   } else {
     practiceColumn->addWidget(
-        text(QStringLiteral("Nothing to practise yet"), Typography::display(22), Palette::ink(), practice));
-    practiceColumn->addWidget(text(QStringLiteral("Save words as you read, and they come back here."),
+        plainLabel(QStringLiteral("Nothing to practise yet"), Typography::display(22), Palette::ink(), practice));
+    practiceColumn->addWidget(plainLabel(QStringLiteral("Save words as you read, and they come back here."),
                                    Typography::sans(14), Palette::inkSoft(), practice));
   }
   practiceColumn->addStretch();
@@ -500,8 +491,8 @@ void ReviewView::buildStart() {
   auto* titleColumn = new QVBoxLayout(titles);
   titleColumn->setContentsMargins(0, 0, 0, 0);
   titleColumn->setSpacing(4);
-  titleColumn->addWidget(text(header.headline, Typography::display(20), Palette::ink(), titles));
-  titleColumn->addWidget(text(header.line, Typography::sans(13), Palette::inkSoft(), titles));
+  titleColumn->addWidget(plainLabel(header.headline, Typography::display(20), Palette::ink(), titles));
+  titleColumn->addWidget(plainLabel(header.line, Typography::sans(13), Palette::inkSoft(), titles));
   auto* flame = new Flame(40, header.lit, streak);
   if (!header.lit) {
     auto* faded = new QGraphicsOpacityEffect(flame);
@@ -512,8 +503,8 @@ void ReviewView::buildStart() {
   static_cast<QHBoxLayout*>(headerRow->layout())->setStretch(0, 1);
   streakColumn->addWidget(headerRow);
   if (const auto goal = ReviewPage::goal(days, parts_.defaults.value(DefaultsKeys::streakGoal))) {
-    streakColumn->addWidget(row(streak, {text(QStringLiteral("Goal"), Typography::sans(13, QFont::DemiBold), Palette::ink(), streak),
-                                         text(goal->count, Typography::sans(13), Palette::inkSoft(), streak)}));
+    streakColumn->addWidget(row(streak, {plainLabel(QStringLiteral("Goal"), Typography::sans(13, QFont::DemiBold), Palette::ink(), streak),
+                                         plainLabel(goal->count, Typography::sans(13), Palette::inkSoft(), streak)}));
     streakColumn->addWidget(new ProgressLine(goal->fraction, Palette::flameOuter(), Palette::track(), 6, streak));
   }
   streakColumn->addWidget(new WeekStrip(ReviewPage::weekStrip(days, parts_.streak.lastReviewDay(),
@@ -531,8 +522,8 @@ void ReviewView::buildStart() {
   progressColumn->setContentsMargins(0, 0, 0, 0);
   progressColumn->setSpacing(14);
   progressColumn->addWidget(
-      row(progress, {text(QStringLiteral("Your saved words"), Typography::sans(15, QFont::DemiBold), Palette::ink(), progress),
-                     text(QStringLiteral("%1 saved").arg(total), Typography::sans(13), Palette::inkSoft(), progress)}));
+      row(progress, {plainLabel(QStringLiteral("Your saved words"), Typography::sans(15, QFont::DemiBold), Palette::ink(), progress),
+                     plainLabel(QStringLiteral("%1 saved").arg(total), Typography::sans(13), Palette::inkSoft(), progress)}));
   progressColumn->addWidget(new MasteryBar(counts, progress));
   for (const auto& [mastery, count] : ReviewPage::legend(counts)) {
     const ClassText names = classText(mastery);
@@ -552,10 +543,10 @@ void ReviewView::buildStart() {
     auto* namesColumn = new QVBoxLayout(names2);
     namesColumn->setContentsMargins(0, 0, 0, 0);
     namesColumn->setSpacing(1);
-    namesColumn->addWidget(text(names.title, Typography::sans(13, QFont::DemiBold), Palette::ink(), names2));
-    namesColumn->addWidget(text(names.line, Typography::sans(12), Palette::inkMuted(), names2));
+    namesColumn->addWidget(plainLabel(names.title, Typography::sans(13, QFont::DemiBold), Palette::ink(), names2));
+    namesColumn->addWidget(plainLabel(names.line, Typography::sans(12), Palette::inkMuted(), names2));
     const QFont digits = Typography::sans(14, QFont::DemiBold);
-    auto* legendRow = row(progress, {dot, names2, text(QString::number(count), digits, Palette::ink(), progress)});
+    auto* legendRow = row(progress, {dot, names2, plainLabel(QString::number(count), digits, Palette::ink(), progress)});
     static_cast<QHBoxLayout*>(legendRow->layout())->setStretch(2, 1);
     legendRow->setAccessibleName(QStringLiteral("%1, %2: %3").arg(names.title, names.line).arg(count));
     progressColumn->addWidget(legendRow);
@@ -580,7 +571,7 @@ void ReviewView::buildStart() {
     pairRow->setContentsMargins(0, 0, 0, 0);
     pairRow->setSpacing(6);
     pairRow->addWidget(new KeyHint(cap, false, pair));
-    pairRow->addWidget(text(label, Typography::sans(13), Palette::inkSoft(), pair));
+    pairRow->addWidget(plainLabel(label, Typography::sans(13), Palette::inkSoft(), pair));
     flow->addWidget(pair);
   }
   auto* keysCard = new Surface(QStringLiteral("On the keyboard"), 22, keysBody);
