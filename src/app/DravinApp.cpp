@@ -169,7 +169,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                         .calendar = Calendar::current(),
                         .review =
                             [&app, &store, this](Router& router, QWidget* page) -> QWidget* {
-                          return new ReviewView(
+                          auto* view = new ReviewView(
                               ReviewViewParts{
                                   .context = store.context(),
                                   .defaults = app.defaults_,
@@ -186,7 +186,12 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                                   .meaningCode = [&app] { return app.learnerLanguage_.definition().code(); },
                                   .now = now,
                               },
-                              router, page);
+                              ReviewPageModel::Requests{[&router] { return router.practiceRequested(); },
+                                                        [&router] { router.setPracticeRequested(false); }},
+                              page);
+                          QObject::connect(&router, &Router::practiceRequestedChanged, view,
+                                           [view] { view->model().requestChanged(); });
+                          return view;
                         },
                     },
                     router, parent);

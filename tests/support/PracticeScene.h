@@ -90,7 +90,11 @@ struct PracticeScene {
             .now = [this] { return now; },
             .calendar = calendar,
         },
-        router);
+        ReviewPageModel::Requests{[this] { return router.practiceRequested(); },
+                                  [this] { router.setPracticeRequested(false); }});
+    // As the root wires the page to its navigation.
+    ReviewView* page = view.get();
+    QObject::connect(&router, &Router::practiceRequestedChanged, page, [page] { page->model().requestChanged(); });
     view->resize(900, 760);
     return view;
   }

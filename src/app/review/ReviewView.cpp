@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/library/Router.h"
 #include "app/review/CardKeys.h"
 #include "app/review/LevelUpSheet.h"
 #include "app/review/PracticeSummary.h"
@@ -195,10 +194,9 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stre
 
 }  // namespace
 
-ReviewView::ReviewView(ReviewViewParts parts, Router& router, QWidget* parent)
+ReviewView::ReviewView(ReviewViewParts parts, ReviewPageModel::Requests requests, QWidget* parent)
     : QWidget(parent),
       parts_(std::move(parts)),
-      router_(router),
       cardParts_{parts_.context, parts_.rules, parts_.sound, parts_.reading, parts_.meaningCode, parts_.now},
       session_(parts_.context, parts_.defaults, parts_.rules, parts_.queue, parts_.levelUp, parts_.analytics,
                parts_.application, parts_.now, this) {
@@ -207,16 +205,13 @@ ReviewView::ReviewView(ReviewViewParts parts, Router& router, QWidget* parent)
   page.setColor(QPalette::Window, Palette::page());
   setPalette(page);
   model_ = std::make_unique<ReviewPageModel>(
-      session_, parts_.signal,
-      ReviewPageModel::Requests{[this] { return router_.practiceRequested(); },
-                                [this] { router_.setPracticeRequested(false); }},
+      session_, parts_.signal, std::move(requests),
       [this] {
         return parts_.queue.queue(parts_.context.fetch(store::Fetch<Word>{}),
                                   parts_.context.fetch(store::Fetch<StoredReading>{}),
                                   parts_.context.fetch(store::Fetch<StoredReflection>{}),
                                   parts_.context.fetch(store::Fetch<ReviewTrack>{}));
       });
-  connect(&router_, &Router::practiceRequestedChanged, this, [this] { model_->requestChanged(); });
   connect(model_.get(), &ReviewPageModel::changed, this, &ReviewView::follow);
 
   stack_ = new QStackedLayout(this);

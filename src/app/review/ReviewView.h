@@ -33,7 +33,6 @@ class ReadingService;
 class ReviewRules;
 class ReviewSignal;
 class ReviewStreak;
-class Router;
 
 // What the practice page stands on, made by the composition root.
 struct ReviewViewParts {
@@ -59,6 +58,7 @@ struct ReviewViewParts {
 // keys), the running screen with the current item's card, the completion
 // moment, the summary and, after it, any level rise. The close button asks
 // before ending a run with answers. A practice request of the navigation
+// (`requests`; the root passes on its changes to `model().requestChanged`)
 // starts a run when the page shows.
 class ReviewView : public QWidget {
   Q_OBJECT
@@ -66,7 +66,7 @@ class ReviewView : public QWidget {
  public:
   static constexpr int kCompleteMs = 1900;
 
-  ReviewView(ReviewViewParts parts, Router& router, QWidget* parent = nullptr);
+  ReviewView(ReviewViewParts parts, ReviewPageModel::Requests requests, QWidget* parent = nullptr);
   ~ReviewView() override;
 
   ReviewSession& session() { return session_; }
@@ -99,7 +99,6 @@ class ReviewView : public QWidget {
   void applySwitches();
 
   ReviewViewParts parts_;
-  Router& router_;
   CardParts cardParts_;
   ReviewSession session_;
   std::unique_ptr<ReviewPageModel> model_;
