@@ -201,6 +201,9 @@ ReviewView::ReviewView(ReviewViewParts parts, ReviewPageModel::Requests requests
       session_(parts_.context, parts_.defaults, parts_.rules, parts_.queue, parts_.levelUp, parts_.analytics,
                parts_.application, parts_.now, this) {
   setAutoFillBackground(true);
+  // The page takes the keys when it shows and with each new card, so that
+  // practice runs on the keyboard alone whatever field had the focus.
+  setFocusPolicy(Qt::StrongFocus);
   QPalette page = palette();
   page.setColor(QPalette::Window, Palette::page());
   setPalette(page);
@@ -284,6 +287,7 @@ void ReviewView::showEvent(QShowEvent* event) {
   model_->shown();
   applySwitches();
   if (screen() == Screen::Start) buildStart();
+  setFocus(Qt::OtherFocusReason);
 }
 
 void ReviewView::hideEvent(QHideEvent* event) {
@@ -359,6 +363,7 @@ void ReviewView::showCard() {
   rowLayout->addStretch();
   card_ = new ReviewCardFrame(*item, session_, cardParts_, holder);
   card_->setMaximumWidth(kCardWidth);
+  if (isVisible()) setFocus(Qt::OtherFocusReason);
   card_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   rowLayout->addWidget(card_, 1, Qt::AlignTop);
   rowLayout->addStretch();

@@ -38,8 +38,7 @@ inline const DefaultsKey<std::optional<bool>> legacyNeedsSignIn{QStringLiteral("
 // The daily practice reminder from the tray, on unless switched off in the settings.
 inline const DefaultsKey<bool> reviewBubble{QStringLiteral("dravin.mac.reviewBubble"), true};
 // When the reminder last showed: it shows at most once a day.
-inline const DefaultsKey<std::optional<QDateTime>> reviewBubbleLastShown{
-    QStringLiteral("dravin.mac.reviewBubble.lastShown")};
+inline const DefaultsKey<std::optional<QDateTime>> reviewBubbleLastShown{QStringLiteral("dravin.mac.reviewBubble.lastShown")};
 // The answer sounds of practice: on unless set to false from outside.
 inline const DefaultsKey<bool> soundEffects{QStringLiteral("dravin.soundEffects"), true};
 

@@ -205,6 +205,28 @@ TEST_F(PracticeCards, RecallPicksOnceGradesAtOnceAndReportsAtNext) {
   EXPECT_FALSE(second->picked().has_value());
 }
 
+TEST_F(PracticeCards, EachNewCardTakesTheKeysFromAFieldElsewhere) {
+  run({ReviewItem::word(word(QStringLiteral("emprunter"), QStringLiteral("to borrow")),
+                        Choices{{"to tame", "to borrow", "to lend", "to bake"}, 1}),
+       ReviewItem::word(word(QStringLiteral("rêver"), QStringLiteral("to dream")),
+                        Choices{{"to dream", "to borrow", "to lend", "to bake"}, 0})});
+  auto* search = new QLineEdit(view.get());  // a field of the window, outside the card
+  search->show();
+  search->setFocus();
+  ASSERT_TRUE(test::waitUntil([&] { return search->hasFocus(); }));
+  QTest::keyClick(search, Qt::Key_2);
+  EXPECT_EQ(search->text(), QStringLiteral("2"));
+  EXPECT_FALSE(body<RecallCard>()->picked().has_value());
+  body<RecallCard>()->pick(1);
+  body<RecallCard>()->next();
+  ASSERT_EQ(view->session().index(), 1);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_NE(focused, search);
+  QTest::keyClick(focused, Qt::Key_1);
+  EXPECT_EQ(body<RecallCard>()->picked(), 0);
+}
+
 TEST_F(PracticeCards, AGradeGivenBeforeLeavingSurvivesAReopen) {
   const auto w = word(QStringLiteral("apprivoiser"), QStringLiteral("to tame"));
   run({ReviewItem::word(w, Choices{{"to sing", "to tame", "to lend", "to bake"}, 1})});
