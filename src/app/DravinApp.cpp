@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include <QApplication>
+#include <QTimer>
 #include <QCursor>
 #include <QSystemTrayIcon>
 
@@ -427,6 +428,11 @@ int DravinApp::run() {
   streak_.seedStudyDaysIfNeeded(Calendar::current());
   running_ = std::make_unique<Running>(*this, std::move(store));
   running_->shell.start();
+  // A notebook an earlier build wrote gets its one-time passes: they read
+  // much of it, so they go in slices on the event loop, from the turn after
+  // the launch has shown the window or the tray icon and started the first
+  // practice-due refresh.
+  QTimer::singleShot(0, running_->store.get(), [store = running_->store.get()] { store->startOneTimePasses(); });
   return QApplication::exec();
 }
 

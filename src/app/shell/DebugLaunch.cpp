@@ -62,7 +62,11 @@ void DebugLaunch::show(const QString& page) {
     debugWindow_ = settings ? parts_.makeSettings() : parts_.makePanel();
     debugWindow_->setWindowTitle(settings ? QStringLiteral("Dravin settings (debug)")
                                           : QStringLiteral("Dravin panel (debug)"));
-    if (settings) debugWindow_->resize(720, debugWindow_->sizeHint().height());
+    if (settings) {
+      // The switch's plain window is 720 px wide, past the settings' own one width.
+      debugWindow_->setFixedWidth(720);
+      debugWindow_->resize(720, debugWindow_->sizeHint().height());
+    }
     debugWindow_->show();
     debugWindow_->lower();
     return;

@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace dravin {
 
@@ -71,10 +72,14 @@ namespace dravin {
 struct JsonMember {
   const char* key;
   QJsonValue value;
+  // JSON text written as it stands in place of `value` when not empty: an
+  // object that keeps its own key order inside another.
+  QByteArray json = {};
 };
 
 // A compact JSON object with its keys in the given order (QJsonObject sorts them).
 QByteArray orderedJsonObject(std::initializer_list<JsonMember> members);
+QByteArray orderedJsonObject(const std::vector<JsonMember>& members);
 
 // A JSON list of values that have toJson().
 template <class T>
