@@ -22,6 +22,8 @@
 #include "app/account/SignInWall.h"
 #include "app/card/CardController.h"
 #include "app/library/Library.h"
+#include "app/review/AnswerSound.h"
+#include "app/review/ReviewView.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/CaptureToCard.h"
 #include "app/shell/DebugLaunch.h"
@@ -111,6 +113,8 @@ struct DravinApp::Running {
   ReviewSignal reviewSignal;
   PracticeDue practiceDue;
   NoReminder reminder;
+  // The answer sounds of the practice cards and the level-up dialog.
+  AnswerSound answerSound;
   Notifications notifications;
   // The word card, the windows (whose look-ups it shows and whose main
   // window and readings it asks for) and the road from a capture to it.
@@ -143,6 +147,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
       levelUp(store->context(), app.defaults_, app.analytics_),
       reviewSignal(store->context(), practiceQueue, reviewRules),
       practiceDue(reviewSignal),
+      answerSound(app.defaults_),
       cards(CardController::Services{*store, app.language_, app.reading_, cardTranslation, app.analytics_,
                                      app.connectivity_, app.siteIcons_, app.speaker_, app.windowFocus_}),
       windows(Windows::Parts{
@@ -183,6 +188,32 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                                           .trigger = app.keyTriggerState_},
                         .covers = app.covers_,
                         .removal = readingRemoval,
+                        .review =
+                            [&app, &store, this](Router& router, QWidget* page) -> QWidget* {
+                          auto* view = new ReviewView(
+                              ReviewViewParts{
+                                  .context = store.context(),
+                                  .defaults = app.defaults_,
+                                  .switches = app.switches_,
+                                  .rules = reviewRules,
+                                  .queue = practiceQueue,
+                                  .levelUp = levelUp,
+                                  .analytics = app.analytics_,
+                                  .application = app.applicationState_,
+                                  .signal = reviewSignal,
+                                  .streak = app.streak_,
+                                  .sound = answerSound,
+                                  .reading = app.reading_,
+                                  .meaningCode = [&app] { return app.learnerLanguage_.definition().code(); },
+                                  .now = now,
+                              },
+                              ReviewPageModel::Requests{[&router] { return router.practiceRequested(); },
+                                                        [&router] { router.setPracticeRequested(false); }},
+                              page);
+                          QObject::connect(&router, &Router::practiceRequestedChanged, view,
+                                           [view] { view->model().requestChanged(); });
+                          return view;
+                        },
                         .newReading =
                             [this, &app](const NewReadingRequest& request, QWidget* over) -> QDialog* {
                               auto* model = new NewReadingModel(

@@ -13,7 +13,7 @@ namespace Symbols {
 
 namespace {
 
-constexpr std::array<Entry, 58> kSymbols = {{
+constexpr std::array<Entry, 60> kSymbols = {{
     {"apple.logo", nullptr},
     {"arrow.down", "go-down-symbolic"},
     {"arrow.right", "go-next-symbolic"},
@@ -58,6 +58,7 @@ constexpr std::array<Entry, 58> kSymbols = {{
     {"plus", "list-add-symbolic"},
     {"quote.bubble", nullptr},
     {"rectangle.stack", nullptr},
+    {"scope", nullptr},
     {"snowflake", "weather-snow-symbolic"},
     {"sparkles", nullptr},
     {"speaker.wave.2", "audio-volume-high-symbolic"},
@@ -66,6 +67,7 @@ constexpr std::array<Entry, 58> kSymbols = {{
     {"tag.fill", nullptr},
     {"text.alignleft", "format-justify-left-symbolic"},
     {"text.bubble", nullptr},
+    {"timer", nullptr},
     {"tortoise", nullptr},
     {"trash", "user-trash-symbolic"},
     {"trophy.fill", nullptr},

@@ -42,6 +42,10 @@ inline const DefaultsKey<std::optional<bool>> legacyNeedsSignIn{QStringLiteral("
 
 // The daily practice reminder from the tray, on unless switched off in the settings.
 inline const DefaultsKey<bool> reviewBubble{QStringLiteral("dravin.mac.reviewBubble"), true};
+// When the reminder last showed: it shows at most once a day.
+inline const DefaultsKey<std::optional<QDateTime>> reviewBubbleLastShown{QStringLiteral("dravin.mac.reviewBubble.lastShown")};
+// The answer sounds of practice: on unless set to false from outside.
+inline const DefaultsKey<bool> soundEffects{QStringLiteral("dravin.soundEffects"), true};
 
 // Once-per-installation steps.
 inline const DefaultsKey<qint64> analyticsIdentityVersion{QStringLiteral("dravin.analyticsIdentityVersion"), 0};
@@ -87,6 +91,9 @@ inline const DefaultsKey<bool> signInSwitch{QStringLiteral("dravin-mac-signin"),
 inline const DefaultsKey<bool> languageSwitch{QStringLiteral("dravin-mac-language"), false};
 inline const DefaultsKey<std::optional<QString>> scrollSwitch{QStringLiteral("dravin-mac-scroll")};
 inline const DefaultsKey<bool> bubbleSwitch{QStringLiteral("dravin-mac-bubble"), false};
+inline const DefaultsKey<bool> reviewStartSwitch{QStringLiteral("dravin-mac-review-start"), false};
+inline const DefaultsKey<std::optional<QString>> reviewEndingSwitch{QStringLiteral("dravin-mac-review-ending")};
+inline const DefaultsKey<std::optional<QString>> reviewSampleSwitch{QStringLiteral("dravin-mac-review-sample")};
 inline const DefaultsKey<double> windowWidthSwitch{QStringLiteral("dravin-mac-window-width"), 0};
 inline const DefaultsKey<double> windowHeightSwitch{QStringLiteral("dravin-mac-window-height"), 0};
 inline const DefaultsKey<std::optional<QString>> showSwitch{QStringLiteral("dravin-mac-show")};
