@@ -126,6 +126,10 @@ bool JsonFields::report(QString* error) const {
 }
 
 QByteArray orderedJsonObject(std::initializer_list<JsonMember> members) {
+  return orderedJsonObject(std::vector<JsonMember>(members));
+}
+
+QByteArray orderedJsonObject(const std::vector<JsonMember>& members) {
   QByteArray out("{");
   for (const auto& member : members) {
     if (out.size() > 1) out.append(',');

@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace dravin {
 
@@ -75,6 +76,7 @@ struct JsonMember {
 
 // A compact JSON object with its keys in the given order (QJsonObject sorts them).
 QByteArray orderedJsonObject(std::initializer_list<JsonMember> members);
+QByteArray orderedJsonObject(const std::vector<JsonMember>& members);
 
 // A JSON list of values that have toJson().
 template <class T>
