@@ -23,6 +23,9 @@
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
 #include "core/speech/Speaker.h"
+#include "core/persona/PersonaStoryClient.h"
+#include "core/persona/PersonaStoryStore.h"
+#include "core/persona/PersonaStoryWriter.h"
 #include "core/sync/AccountSettings.h"
 #include "core/sync/SyncProgress.h"
 #include "core/sync/SyncRequester.h"
@@ -149,6 +152,11 @@ class DravinApp {
   ReadingService reading_;
   HeldSource heldSources_;  // the whole text of long sources, for their later parts
   ReviewStreak streak_;
+  // The persona story: its store in the defaults, the API server's call,
+  // and the writing of a new chapter when one is due.
+  PersonaStoryStore personaStories_;
+  PersonaStoryClient personaClient_;
+  PersonaStoryWriter personaWriter_;
   SiteIcon siteIcons_;
   KeyTriggerState keyTriggerState_;
   SourceReader sourceReader_;
