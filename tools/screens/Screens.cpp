@@ -3,6 +3,7 @@
 #include "AccountScreens.h"
 #include "CardScreens.h"
 #include "LibraryScreens.h"
+#include "ProfileScreens.h"
 
 #include <QPainter>
 
@@ -176,6 +177,7 @@ const std::vector<Screen>& all() {
     for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
     for (Screen& screen : accountScreens()) out.push_back(std::move(screen));
     for (Screen& screen : libraryScreens()) out.push_back(std::move(screen));
+    for (Screen& screen : profileScreens()) out.push_back(std::move(screen));
     return out;
   }();
   return screens;

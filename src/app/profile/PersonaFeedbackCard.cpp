@@ -57,7 +57,13 @@ PersonaFeedbackCard::PersonaFeedbackCard(PersonaStoryStore& store, SyncRequester
 }
 
 void PersonaFeedbackCard::rebuild() {
-  if (body_) body_->deleteLater();
+  if (body_) {
+    // Gone from the card at once; deleted later, as the click that asked
+    // for the change may still be on one of its buttons.
+    body_->hide();
+    layout()->removeWidget(body_);
+    body_->deleteLater();
+  }
   body_ = nullptr;
   send_ = nullptr;
   const PersonaFeedbackModel::Step step = model_.step();

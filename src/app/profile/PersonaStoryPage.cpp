@@ -283,10 +283,6 @@ QWidget* PersonaStoryPage::banner() {
   auto* banner = new DinoBanner(chapterLabel(chapters), title,
                                 greeting(parts_.displayName ? parts_.displayName() : std::nullopt), parts_.persona.art, 28);
   banner->setObjectName(QStringLiteral("storyBanner"));
-  // The persona's name, the story's line and the learner's name come from
-  // outside: shown as they are, never read as markup.
-  banner->title()->setTextFormat(Qt::PlainText);
-  banner->detail()->setTextFormat(Qt::PlainText);
   return banner;
 }
 

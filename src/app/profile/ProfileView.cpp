@@ -244,10 +244,6 @@ QWidget* ProfileView::hero(const ProfileModel::Overview& overview, const Learner
   row->addStretch(1);
   auto* banner = new DinoBanner(tr("You, as a learner"), persona.name, overview.headline, persona.art, 34, accessory);
   banner->setObjectName(QStringLiteral("profileBanner"));
-  // The persona's name, the story's line and the learner's name come from
-  // outside: shown as they are, never read as markup.
-  banner->title()->setTextFormat(Qt::PlainText);
-  banner->detail()->setTextFormat(Qt::PlainText);
   return banner;
 }
 

@@ -10,6 +10,7 @@ namespace dravin {
 class SymbolMark : public QWidget {
  public:
   SymbolMark(QString symbol, qreal size, QColor colour, QWidget* parent);
+  QSize sizeHint() const override { return minimumSize(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -26,6 +27,7 @@ class PictureMark : public QWidget {
  public:
   PictureMark(QString picture, QSizeF size, QWidget* parent);
   const QString& picture() const { return picture_; }
+  QSize sizeHint() const override { return minimumSize(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
