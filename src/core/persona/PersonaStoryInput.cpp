@@ -33,9 +33,9 @@ std::optional<QString> cleanField(const std::optional<QString>& topic) {
 }
 
 // The readings a word was captured in, in the order of its captures.
-std::vector<QUuid> sourcesOf(const Word& word) {
+std::vector<QUuid> sourcesOf(const std::vector<store::Ref<Capture>>& captures) {
   std::vector<QUuid> out;
-  for (const store::Ref<Capture>& capture : word.captures.all()) {
+  for (const store::Ref<Capture>& capture : captures) {
     if (capture->readingID) out.push_back(*capture->readingID);
   }
   return out;
@@ -202,8 +202,10 @@ std::optional<PersonaStoryInput::Sticks> PersonaStoryInput::sticksOf(
     Facts f;
     f.pos = partOfSpeechNamed(word->definition.pos);
     f.phrase = word->lemma.contains(QLatin1Char(' '));
-    f.captures = static_cast<qsizetype>(word->captures.all().size());
-    const std::vector<QUuid> sources = sourcesOf(*word);
+    // The captures are read once per word: each read copies the list.
+    const std::vector<store::Ref<Capture>> captures = word->captures.all();
+    f.captures = static_cast<qsizetype>(captures.size());
+    const std::vector<QUuid> sources = sourcesOf(captures);
     f.hasSource = !sources.empty();
     if (f.hasSource) {
       const auto kind = kinds.constFind(sources.front());

@@ -76,8 +76,7 @@ inline const DefaultsKeyFamily<std::optional<QString>> levelMark{QStringLiteral(
 // interests the API server wrote (JSON: field name to its interests).
 inline const DefaultsKey<std::optional<QByteArray>> personaStory{QStringLiteral("v2.personaStory")};
 inline const DefaultsKey<std::optional<QByteArray>> personaChapters{QStringLiteral("v2.personaChapters")};
-inline const DefaultsKey<std::optional<QByteArray>> personaChaptersUnreadable{
-    QStringLiteral("v2.personaChapters.unreadable")};
+inline const DefaultsKey<std::optional<QByteArray>> personaChaptersUnreadable{QStringLiteral("v2.personaChapters.unreadable")};
 inline const DefaultsKey<std::optional<QByteArray>> fieldInterests{QStringLiteral("v2.fieldInterests")};
 
 // Developer switches. The sign-in wall's is read in every build; the rest
