@@ -1,7 +1,9 @@
 // The defaults file with many keys: loading it and writing one value (which
-// writes the file whole), at growing key counts. The target: time that grows
-// with the key count, not faster (the file of 420,000 keys, 51 MB, once
-// kept the application from starting at all).
+// writes the file whole), at growing key counts up to the largest file that
+// is read (8 MiB). The target: time that grows with the key count, not
+// faster. A larger file (420,000 keys, 25 MB, once kept the application from
+// starting at all) is kept aside unread: the start's cost for it is the last
+// benchmark.
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -52,12 +54,13 @@ void BM_DefaultsLoadAndWrite(benchmark::State& state) {
   state.SetComplexityN(keys);
 }
 BENCHMARK(BM_DefaultsLoadAndWrite)
-    ->Arg(50'000)
-    ->Arg(100'000)
-    ->Arg(200'000)
-    ->Arg(420'000)
+    ->Arg(35'000)
+    ->Arg(70'000)
+    ->Arg(140'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+void BM_DefaultsOverTheLimit(benchmark::State& state) { BM_DefaultsLoadAndWrite(state); }
+BENCHMARK(BM_DefaultsOverTheLimit)->Arg(420'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -50,6 +50,8 @@ TEST(Install, IntoAPrefixGivesAValidMenuEntryIconsAndDescription) {
       {"share/applications/dravin.desktop"},
       {"share/metainfo/kr.kavrosil.dravin.metainfo.xml"},
       {"share/icons/hicolor/scalable/apps/dravin.svg"},
+      {"share/icons/hicolor/scalable/status/dravin-tray-on-light.svg"},
+      {"share/icons/hicolor/scalable/status/dravin-tray-on-dark-due.svg"},
       {"share/icons/hicolor/16x16/apps/dravin.png"},
       {"share/icons/hicolor/48x48/apps/dravin.png"},
       {"share/icons/hicolor/512x512/apps/dravin.png"},

@@ -12,6 +12,7 @@
 #include "app/account/SignInWall.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/AboutSection.h"
+#include "app/settings/AboutDialog.h"
 #include "core/backend/BackendClient.h"
 #include "core/capture/DesktopCapture.h"
 #include "core/capture/KeyTriggerState.h"
@@ -179,6 +180,15 @@ std::vector<Screen> accountScreens() {
        settings(Settings::DeleteFailed)},
       {QStringLiteral("settings-not-trusted"), QStringLiteral("the settings window while accessibility is off"),
        settings(Settings::NotTrusted)},
+      {QStringLiteral("about"), QStringLiteral("About Dravin from the Help menu, with a privacy page"),
+       [] {
+         qputenv("DravinPrivacyURL", "https://example.org/privacy");
+         Shown shown;
+         shown.widget = std::make_unique<AboutDialog>(QStringLiteral("0.4.0 (412)"));
+         shown.width = AboutDialog::kWidth;
+         qunsetenv("DravinPrivacyURL");
+         return shown;
+       }},
       {QStringLiteral("sign-in-wall"), QStringLiteral("the sign-in wall of a computer with nothing in its notebook"),
        wall(Wall::New)},
       {QStringLiteral("sign-in-wall-keep"), QStringLiteral("the sign-in wall of a computer with words or readings"),

@@ -52,7 +52,9 @@ class TrayIcons : public QWidget {
         {QStringLiteral("dark palette, no scheme"), darkPanel, darkText, std::nullopt},
         {QStringLiteral("light palette, no scheme"), lightPanel, lightText, ColorScheme::NoPreference},
     };
-    setFixedSize(kLabel + 2 * int(std::size(TrayGlyph::kSizes)) * kCell, int(panels_.size()) * kRow);
+    int cells = 0;
+    for (const int size : TrayGlyph::kSizes) cells += size + kGap;
+    setFixedSize(kLabel + 2 * cells, int(panels_.size()) * kRow);
   }
 
   QSize sizeHint() const override { return size(); }
@@ -71,8 +73,8 @@ class TrayIcons : public QWidget {
       for (const bool lit : {false, true}) {
         const QIcon icon = TrayGlyph::icon(lit, ink);
         for (const int size : TrayGlyph::kSizes) {
-          icon.paint(&painter, QRect(x + (kCell - size) / 2, band.top() + (kRow - size) / 2, size, size));
-          x += kCell;
+          icon.paint(&painter, QRect(x, band.top() + (kRow - size) / 2, size, size));
+          x += size + kGap;
         }
       }
     }
@@ -80,8 +82,8 @@ class TrayIcons : public QWidget {
 
  private:
   static constexpr int kLabel = 170;
-  static constexpr int kCell = 40;
-  static constexpr int kRow = 40;
+  static constexpr int kGap = 14;
+  static constexpr int kRow = 80;
   std::vector<Panel> panels_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <QUrl>
 
+#include "app/settings/AboutDialog.h"
 #include "app/widgets/PillButton.h"
-#include "platform/config/AppConfig.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,9 +36,8 @@ AboutSection::AboutSection(QString version, std::function<void()> checkForUpdate
   form->addRow(label, row);
 
   // The privacy policy's page, when the build names one ("DravinPrivacyURL").
-  const QUrl page(AppConfig::privacyURL());
-  if (page.isValid() && page.scheme() == QLatin1String("https")) {
-    auto* privacy = new QLabel(QStringLiteral("<a href=\"%1\">Privacy Policy</a>").arg(page.toString().toHtmlEscaped()), this);
+  if (const auto page = AboutDialog::privacyPage()) {
+    auto* privacy = new QLabel(QStringLiteral("<a href=\"%1\">Privacy Policy</a>").arg(page->toString(QUrl::FullyEncoded).toHtmlEscaped()), this);
     privacy->setObjectName(QStringLiteral("privacy"));
     privacy->setOpenExternalLinks(true);
     form->addRow(QStringLiteral("Privacy"), privacy);

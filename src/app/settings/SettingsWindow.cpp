@@ -160,7 +160,8 @@ SettingsWindow::SettingsWindow(Parts parts, QWidget* parent)
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &QWidget::close);
   }
-  setMinimumWidth(kWidth);
+  // One width, whatever a row shows for a moment (recording a shortcut).
+  setFixedWidth(kWidth);
   resize(kWidth, sizeHint().height());
 }
 

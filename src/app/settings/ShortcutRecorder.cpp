@@ -37,6 +37,9 @@ ShortcutRecorder::ShortcutRecorder(KeyTriggerState& state, Defaults& defaults, A
 
   prompt_ = new QLabel(QStringLiteral("Press a key combination…"), this);
   prompt_->setFont(Typography::sans(12));
+  // In a larger font the prompt takes two lines rather than widening the window.
+  prompt_->setWordWrap(true);
+  prompt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setTextColour(prompt_, Palette::inkSoft());
   cancel_ = new PillButton(QStringLiteral("Cancel"), PillButton::Kind::Secondary, kButtonHeight, this);
   keyCap_ = new KeyHint(model_->shortcut().display, false, this);

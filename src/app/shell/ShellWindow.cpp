@@ -22,9 +22,15 @@ ShellWindow::ShellWindow(const ShellCommands& commands, QWidget* parent) : QMain
     file->addAction(QStringLiteral("Quit Dravin"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
                     [run = commands.quit] { run(); });
   }
-  if (commands.checkForUpdates) {
+  if (commands.checkForUpdates || commands.about) {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("Check for Updates…"), this, [run = commands.checkForUpdates] { run(); });
+    if (commands.checkForUpdates) {
+      help->addAction(QStringLiteral("Check for Updates…"), this, [run = commands.checkForUpdates] { run(); });
+    }
+    if (commands.about) {
+      if (commands.checkForUpdates) help->addSeparator();
+      help->addAction(QStringLiteral("About Dravin"), this, [run = commands.about] { run(); });
+    }
   }
 }
 

@@ -11,6 +11,7 @@ struct ShellCommands {
   std::function<void()> newReading;        // "New Reading…", Ctrl+N
   std::function<void()> settings;          // "Settings…", Ctrl+,
   std::function<void()> checkForUpdates;   // "Check for Updates…"
+  std::function<void()> about;             // "About Dravin"
   std::function<void()> quit;              // "Quit Dravin", Ctrl+Q
 };
 

@@ -60,10 +60,7 @@ QColor TrayGlyph::ink(std::optional<ColorScheme> scheme, const QColor& desktopTe
   return opaque;
 }
 
-QImage TrayGlyph::image(bool lit, int pixels, const QColor& ink) {
-  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
+void TrayGlyph::paint(QPainter& painter, bool lit, qreal pixels, const QColor& ink) {
   painter.setRenderHint(QPainter::Antialiasing);
   Pen pen(painter, pixels, ink);
 
@@ -89,13 +86,34 @@ QImage TrayGlyph::image(bool lit, int pixels, const QColor& ink) {
     rays.lineTo(pen.at(1.7, 10.8));
     pen.stroke(rays, 1.1);
   }
+}
+
+QImage TrayGlyph::image(bool lit, int pixels, const QColor& ink) {
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  paint(painter, lit, pixels, ink);
   return image;
 }
 
+QString TrayGlyph::iconName(bool lit, const QColor& ink) {
+  const QRgb rgb = ink.rgba();
+  if (rgb != kLightInk && rgb != kDarkInk) return {};
+  // Named for the panel it suits; the lit name falls back to the resting one
+  // in a theme that lacks it.
+  QString name = rgb == kLightInk ? QStringLiteral("dravin-tray-on-dark") : QStringLiteral("dravin-tray-on-light");
+  if (lit) name += QStringLiteral("-due");
+  return name;
+}
+
 QIcon TrayGlyph::icon(bool lit, const QColor& ink) {
-  QIcon icon;
-  for (const int size : kSizes) icon.addPixmap(QPixmap::fromImage(image(lit, size, ink)));
-  return icon;
+  QIcon drawn;
+  for (const int size : kSizes) drawn.addPixmap(QPixmap::fromImage(image(lit, size, ink)));
+  // A host that takes icon names draws the installed SVG at its own size;
+  // where Dravin's icons are not installed the name is not offered.
+  const QString name = iconName(lit, ink);
+  if (!name.isEmpty() && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name, drawn);
+  return drawn;
 }
 
 }  // namespace dravin

@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QString>
 
 #include <optional>
 
 #include "platform/colorscheme/ColorScheme.h"
+
+class QPainter;
 
 namespace dravin {
 
@@ -17,8 +20,9 @@ namespace dravin {
 // has (light on a dark panel, dark on a light one).
 class TrayGlyph {
  public:
-  // The sizes the tray is offered.
-  static constexpr int kSizes[] = {16, 22, 24, 32};
+  // The sizes the tray is offered: up to 64 px, so a panel at twice the
+  // scale gets its pixels drawn, not scaled up.
+  static constexpr int kSizes[] = {16, 22, 24, 32, 44, 48, 64};
 
   // The inks for a dark and for a light panel.
   static constexpr QRgb kLightInk = 0xFFFFFFFF;
@@ -29,9 +33,16 @@ class TrayGlyph {
   // text (`desktopText`, as the desktop gave it before our own palette),
   // or dark when that is not known.
   static QColor ink(std::optional<ColorScheme> scheme, const QColor& desktopText);
+  // The glyph drawn into a square of `pixels` from the painter's origin.
+  static void paint(QPainter& painter, bool lit, qreal pixels, const QColor& ink);
   // The glyph drawn into a square of `pixels`.
   static QImage image(bool lit, int pixels, const QColor& ink = QColor(kDarkInk));
-  // Every size of `kSizes`.
+  // The installed icon's name for the light or the dark ink
+  // ("dravin-tray-on-dark", "dravin-tray-on-light", "-due" when lit);
+  // empty for any other ink.
+  static QString iconName(bool lit, const QColor& ink);
+  // The installed icon of `iconName` where the icon theme has it, with every
+  // size of `kSizes` drawn as its fallback; else the drawn sizes alone.
   static QIcon icon(bool lit, const QColor& ink);
 };
 

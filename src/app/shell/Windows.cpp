@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "app/card/CardPresenter.h"
+#include "app/settings/AboutDialog.h"
+#include "app/settings/AboutDialog.h"
 #include "app/settings/AboutSection.h"
 #include "app/shell/LibraryView.h"
 #include "app/shell/Notifications.h"
@@ -132,6 +134,7 @@ ShellCommands Windows::commands() {
       .newReading = [this] { parts_.notifications.post(QString::fromLatin1(Notifications::kNewReading)); },
       .settings = [this] { showSettings(); },
       .checkForUpdates = [this] { showUpdateCheck(); },
+      .about = [this] { showAbout(); },
       .quit = [this] { quit(); },
   };
 }
@@ -297,6 +300,15 @@ void Windows::showUpdateCheck() {
   if (const auto line = parts_.updater.checkForUpdates()) {
     QMessageBox::information(nullptr, QStringLiteral("Dravin"), *line);
   }
+}
+
+void Windows::showAbout() {
+  if (!about_) {
+    about_ = std::make_unique<AboutDialog>(AboutSection::versionText(AppConfig::version(), AppConfig::build()));
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
 }
 
 void Windows::showSettings() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsWindow.h"
+#include "app/settings/AboutDialog.h"
 #include "app/shell/LibraryView.h"
 
 #include <QHash>
@@ -103,6 +103,9 @@ class Windows : public QObject {
   void showSettings();
   // "Check for Updates…": the updater, and its line when it shows nothing itself.
   void showUpdateCheck();
+  // "About Dravin": one dialog, brought forward when open.
+  void showAbout();
+  AboutDialog* aboutDialog() const { return about_.get(); }
   // "Quit Dravin": the application quits on the next turn of the event
   // loop, once the menu or the panel that asked has finished its work.
   void quit();
@@ -150,6 +153,7 @@ class Windows : public QObject {
   QHash<QUuid, std::shared_ptr<Reader>> readers_;
   QUuid readerFrameHolder_;  // the reader window whose frame is kept under "DravinReader"
   std::unique_ptr<SettingsWindow> settings_;
+  std::unique_ptr<AboutDialog> about_;
   bool active_ = false;
   int activations_ = 0;
 };

@@ -453,11 +453,30 @@ void Defaults::load(const std::function<bool()>& keepLoading) {
   if (path_.isEmpty()) return;
   QFile file(path_);
   if (!file.exists()) return;
+  const auto keepAside = [this](const char* why) {
+    values_.clear();
+    unread_.clear();
+    const QString aside = path_ + QStringLiteral(".corrupt-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QFile::rename(path_, aside);
+    qCWarning(lcApp, "defaults: %s %s; kept aside as %s, starting empty", qUtf8Printable(path_), why,
+              qUtf8Printable(aside));
+  };
+  if (file.size() > kMaxFileBytes) {
+    keepAside("is larger than 8 MiB");
+    return;
+  }
   if (!file.open(QIODevice::ReadOnly)) {
     qCWarning(lcApp, "defaults: cannot read %s: %s", qUtf8Printable(path_), qUtf8Printable(file.errorString()));
     return;
   }
-  const QByteArray bytes = file.readAll();
+  // Read no more than the limit, should the file grow while it is read.
+  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  if (bytes.size() > kMaxFileBytes) {
+    file.close();
+    keepAside("is larger than 8 MiB");
+    return;
+  }
   file.close();
   qsizetype count = 0;
   qsizetype unread = 0;
@@ -489,13 +508,7 @@ void Defaults::load(const std::function<bool()>& keepLoading) {
     return;
   }
   if (!read) {
-    values_.clear();
-    unread_.clear();
-    const QString aside = path_ + QStringLiteral(".corrupt-") +
-                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QFile::rename(path_, aside);
-    qCWarning(lcApp, "defaults: %s is not readable; kept aside as %s, starting empty", qUtf8Printable(path_),
-              qUtf8Printable(aside));
+    keepAside("is not readable");
     return;
   }
   if (unread > 0) {

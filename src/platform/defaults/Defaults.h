@@ -73,6 +73,10 @@ class Defaults : public QObject {
 
   // `keepLoading` is asked now and then while a large file loads; once it
   // says no, loading stops and nothing is ever written (`loadStopped`).
+  // A file larger than `kMaxFileBytes` is not read at all: it is kept aside
+  // as an unreadable one is, so the start never waits on it for long (the
+  // application's own file stays far below: small values, a few lists).
+  static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
   explicit Defaults(QString filePath = {}, QObject* parent = nullptr, std::function<bool()> keepLoading = {});
   ~Defaults() override;
 

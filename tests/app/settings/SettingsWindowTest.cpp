@@ -1,5 +1,6 @@
 #include "app/settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/LanguageSettingsModel.h"
+#include "app/settings/ShortcutRecorder.h"
 #include "app/widgets/Form.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/PillButton.h"
 #include "core/capture/KeyTriggerState.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/autostart/fake/FakeAutostart.h"
@@ -132,6 +135,25 @@ TEST_F(SettingsWindowTest, EscapeAndCtrlWCloseIt) {
     EXPECT_FALSE(window().isVisible()) << key.toString().toStdString();
     EXPECT_EQ(closed.count(), 1) << key.toString().toStdString();
   }
+}
+
+TEST_F(SettingsWindowTest, KeepsItsWidthWhileAShortcutIsRecordedAndCannotBeWidened) {
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window(), 5000));
+  window().shortcutRow()->changeButton()->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(window().shortcutRow()->cancelButton()->isVisible());
+  EXPECT_EQ(window().width(), SettingsWindow::kWidth);
+  EXPECT_EQ(window().minimumWidth(), SettingsWindow::kWidth);
+  EXPECT_EQ(window().maximumWidth(), SettingsWindow::kWidth);
+  // Every control of the recording row stays inside the window.
+  const QRect inside = window().rect();
+  for (QWidget* part : window().shortcutRow()->findChildren<QWidget*>()) {
+    if (!part->isVisible()) continue;
+    const QRect box(part->mapTo(&window(), QPoint()), part->size());
+    EXPECT_TRUE(inside.contains(box)) << part->metaObject()->className();
+  }
+  window().shortcutRow()->cancelButton()->click();
 }
 
 TEST_F(SettingsWindowTest, OpensCentredOnTheWindowItWasOpenedFrom) {

@@ -1,5 +1,12 @@
+#include <QFile>
+#include <QIcon>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QImage>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -83,12 +90,58 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EachSize, ::testing::Values(16, 22, 24, 32));
 TEST(TrayGlyph, TheIconHasEverySizeInItsInk) {
   for (const bool lit : {false, true}) {
     const QIcon icon = TrayGlyph::icon(lit, Qt::white);
-    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}}));
+    QList<QSize> sizes;
+    for (const int size : TrayGlyph::kSizes) sizes << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    EXPECT_EQ(sizes.back(), QSize(64, 64)) << "drawn for a panel at twice the scale";
     for (const int size : TrayGlyph::kSizes)
       EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
                 TrayGlyph::image(lit, size, Qt::white).convertToFormat(QImage::Format_ARGB32))
           << size;
   }
+}
+
+TEST(TrayGlyph, WhereTheIconsAreInstalledTheIconIsOfferedByItsNameWithTheDrawnFallback) {
+  // A hicolor theme holding the SVGs the build draws for installation.
+  QTemporaryDir themes;
+  ASSERT_TRUE(themes.isValid());
+  const QString status = themes.filePath(QStringLiteral("hicolor/scalable/status"));
+  ASSERT_TRUE(QDir().mkpath(status));
+  QFile index(themes.filePath(QStringLiteral("hicolor/index.theme")));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/status\n\n"
+              "[scalable/status]\nSize=64\nMinSize=8\nMaxSize=512\nType=Scalable\nContext=Status\n");
+  index.close();
+  const QString drawn = QStringLiteral(DRAVIN_BINARY_DIR "/resources/desktop/icons/scalable/status/");
+  for (const char* name : {"dravin-tray-on-light", "dravin-tray-on-light-due", "dravin-tray-on-dark",
+                           "dravin-tray-on-dark-due"}) {
+    const QString file = QString::fromLatin1(name) + QStringLiteral(".svg");
+    QSvgRenderer svg(drawn + file);
+    ASSERT_TRUE(svg.isValid()) << name;
+    ASSERT_TRUE(QFile::copy(drawn + file, status + QLatin1Char('/') + file));
+  }
+  const QStringList paths = QIcon::themeSearchPaths();
+  const QString theme = QIcon::themeName();
+  QIcon::setThemeSearchPaths({themes.path()});
+  QIcon::setThemeName(QStringLiteral("hicolor"));
+
+  EXPECT_EQ(TrayGlyph::icon(false, Qt::white).name(), QStringLiteral("dravin-tray-on-dark"));
+  EXPECT_EQ(TrayGlyph::icon(true, Qt::white).name(), QStringLiteral("dravin-tray-on-dark-due"));
+  EXPECT_EQ(TrayGlyph::icon(false, Qt::black).name(), QStringLiteral("dravin-tray-on-light"));
+  EXPECT_EQ(TrayGlyph::icon(true, Qt::black).name(), QStringLiteral("dravin-tray-on-light-due"));
+  // An ink of the desktop's own has no installed picture: the drawn sizes alone.
+  EXPECT_TRUE(TrayGlyph::icon(false, QColor(0xfc, 0xfc, 0xfc)).name().isEmpty());
+  // The installed picture is the drawn one.
+  const QImage installed = TrayGlyph::icon(true, Qt::white).pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage painted = TrayGlyph::image(true, 48, Qt::white).convertToFormat(QImage::Format_ARGB32);
+  int differing = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) differing += std::abs(qAlpha(installed.pixel(x, y)) - qAlpha(painted.pixel(x, y))) > 64;
+  EXPECT_LT(differing, 48) << "pixels that differ between the SVG and the drawing";
+
+  QIcon::setThemeSearchPaths(paths);
+  QIcon::setThemeName(theme);
+  EXPECT_TRUE(TrayGlyph::icon(false, Qt::white).name().isEmpty()) << "not installed here";
 }
 
 // The ink for each colour scheme the desktop may ask for, and for none.

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
+#include "app/settings/AboutDialog.h"
+#include "platform/config/AppConfig.h"
 #include "app/shell/LibraryView.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/ShellRoutes.h"
@@ -543,6 +547,41 @@ TEST(Commands, CheckForUpdatesReachesTheOneUpdaterFromEveryPlace) {
     if (action->text() == QStringLiteral("Check for Updates…")) action->trigger();
   }
   EXPECT_EQ(shell.updater.checks, 2);
+}
+
+TEST(Commands, AboutDravinInTheHelpMenuShowsTheVersionBuildAndLicenceOnce) {
+  ShellScene shell;
+  Windows& app = shell.launch();
+  QAction* about = nullptr;
+  for (QAction* action : app.libraryWindow()->findChildren<QAction*>()) {
+    if (action->text() == QStringLiteral("About Dravin")) about = action;
+  }
+  ASSERT_NE(about, nullptr);
+  about->trigger();
+  AboutDialog* dialog = app.aboutDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  const QString version = dialog->findChild<QLabel*>(QStringLiteral("version"))->text();
+  EXPECT_TRUE(version.contains(AppConfig::version())) << version.toStdString();
+  EXPECT_TRUE(version.contains(QStringLiteral("(%1)").arg(AppConfig::build()))) << version.toStdString();
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("licence"))->text(), AboutDialog::licenceText());
+  about->trigger();
+  EXPECT_EQ(app.aboutDialog(), dialog);
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST(AboutDialog, ShowsThePrivacyLinkOnlyForAnHttpsPage) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.org/privacy", true}, {"", false}, {"http://example.org/privacy", false},
+      {"javascript:alert(1)", false},         {"https:///nohost", false},
+  };
+  for (const auto& [page, shown] : cases) {
+    qputenv("DravinPrivacyURL", page);
+    AboutDialog dialog(QStringLiteral("1.0 (1)"));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("privacy")) != nullptr, shown) << page;
+  }
+  qunsetenv("DravinPrivacyURL");
 }
 
 TEST(Commands, NewReadingIsCtrlNAndPostsTheNotice) {

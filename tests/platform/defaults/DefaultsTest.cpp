@@ -85,6 +85,40 @@ TEST(Defaults, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(Defaults(path).text("dravin.x"), QStringLiteral("again"));
 }
 
+TEST(Defaults, AFileOverTheLimitIsKeptAsideUnreadAndOneAtTheLimitIsRead) {
+  // One text entry padded to the file size asked for.
+  const auto fileOf = [](qint64 size) {
+    const QByteArray head = R"({"dravin.x":{"type":"text","value":")";
+    const QByteArray tail = R"("}})";
+    return head + QByteArray(size - head.size() - tail.size(), 'a') + tail;
+  };
+  for (const qint64 size : {Defaults::kMaxFileBytes, Defaults::kMaxFileBytes + 1}) {
+    SCOPED_TRACE(size);
+    test::TempDir dir;
+    const QString path = dir.path("defaults.json");
+    const QByteArray bytes = fileOf(size);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_EQ(f.write(bytes), size);
+    }
+    Defaults d(path);
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.json.corrupt-*")});
+    if (size <= Defaults::kMaxFileBytes) {
+      EXPECT_EQ(d.text("dravin.x").value_or(QString()).size(), size - 39);
+      EXPECT_TRUE(aside.isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(d.allKeys().isEmpty());
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(dir.path(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == bytes) << "kept byte for byte";
+    d.setText("dravin.x", QStringLiteral("again"));
+    EXPECT_EQ(Defaults(path).text("dravin.x"), QStringLiteral("again"));
+  }
+}
+
 TEST(Defaults, AMalformedEntryIsSkippedAndTheRestKept) {
   test::TempDir dir;
   const QString path = dir.path("defaults.json");
