@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/profile/ProfileParts.h"
 #include "app/widgets/FlowLayout.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/PillButton.h"
@@ -18,12 +19,6 @@
 namespace dravin {
 
 namespace {
-
-QLabel* line(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-  QLabel* label = plainLabel(text, font, colour, parent);
-  label->setWordWrap(true);
-  return label;
-}
 
 // A plain capsule button: `on` in white on forest (an answer) or forest on
 // the green tint with a tick (a chip), else ink on the grey fill.
@@ -81,8 +76,8 @@ void PersonaFeedbackCard::rebuild() {
 
 void PersonaFeedbackCard::ask(QVBoxLayout* column) {
   QWidget* on = column->parentWidget();
-  column->addWidget(line(tr("Does this sound like you?"), Typography::display(19), Palette::ink(), on));
-  column->addWidget(line(tr("Your answer won't change your persona. It helps Dravin get better at understanding you."),
+  column->addWidget(wrappedText(tr("Does this sound like you?"), Typography::display(19), Palette::ink(), on));
+  column->addWidget(wrappedText(tr("Your answer won't change your persona. It helps Dravin get better at understanding you."),
                          Typography::sans(13), Palette::inkSoft(), on));
   auto* answers = new QWidget(on);
   answers->setMaximumWidth(460);
@@ -99,7 +94,7 @@ void PersonaFeedbackCard::ask(QVBoxLayout* column) {
   if (!model_.reasonsOpen()) return;
 
   const auto heading = [&](const QString& text) {
-    QLabel* label = line(text, Typography::sans(13.5, QFont::Bold), Palette::ink(), on);
+    QLabel* label = wrappedText(text, Typography::sans(13.5, QFont::Bold), Palette::ink(), on);
     label->setContentsMargins(0, 4, 0, 0);
     column->addWidget(label);
   };
@@ -137,8 +132,8 @@ void PersonaFeedbackCard::ask(QVBoxLayout* column) {
   auto* l = new QVBoxLayout(lines);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(2);
-  l->addWidget(line(tr("Let the Dravin team read this story"), Typography::sans(13.5, QFont::DemiBold), Palette::ink(), lines));
-  l->addWidget(line(tr("Only this story and why Dravin thought so, to see what went wrong. Deleting your account deletes it."),
+  l->addWidget(wrappedText(tr("Let the Dravin team read this story"), Typography::sans(13.5, QFont::DemiBold), Palette::ink(), lines));
+  l->addWidget(wrappedText(tr("Only this story and why Dravin thought so, to see what went wrong. Deleting your account deletes it."),
                     Typography::sans(12), Palette::inkMuted(), lines));
   shareRow->addWidget(lines, 1);
   column->addWidget(share);
@@ -176,12 +171,12 @@ void PersonaFeedbackCard::thanks(QVBoxLayout* column) {
   auto* l = new QVBoxLayout(lines);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(3);
-  QLabel* title = line(right ? tr("Glad it sounds like you.") : tr("Thanks for telling me."),
+  QLabel* title = wrappedText(right ? tr("Glad it sounds like you.") : tr("Thanks for telling me."),
                        Typography::sans(14, QFont::Bold), Palette::ink(), lines);
   title->setObjectName(QStringLiteral("thanks"));
   l->addWidget(title);
   if (!right) {
-    l->addWidget(line(chapter.sharedForReview ? tr("The Dravin team may read this story to fix what went wrong.")
+    l->addWidget(wrappedText(chapter.sharedForReview ? tr("The Dravin team may read this story to fix what went wrong.")
                                               : tr("It helps Dravin get better at understanding you."),
                       Typography::sans(12.5), Palette::inkSoft(), lines));
   }

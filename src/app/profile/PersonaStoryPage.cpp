@@ -13,6 +13,7 @@
 
 #include "app/profile/PersonaFeedbackCard.h"
 #include "app/profile/ProfileModel.h"
+#include "app/profile/ProfileParts.h"
 #include "app/widgets/DebugScroll.h"
 #include "app/widgets/DinoBanner.h"
 #include "app/widgets/Eyebrow.h"
@@ -38,29 +39,7 @@ namespace {
 constexpr int kMaxWidth = 1040;
 
 QLabel* prose(const QString& text, qreal size, QFont::Weight weight, QWidget* parent) {
-  QLabel* label = plainLabel(text, Typography::sans(size, weight), Palette::withOpacity(Palette::ink(), 0.88), parent);
-  label->setWordWrap(true);
-  return label;
-}
-
-QLabel* words(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-  QLabel* label = plainLabel(text, font, colour, parent);
-  label->setWordWrap(true);
-  return label;
-}
-
-QVBoxLayout* vcol(QWidget* on, int spacing) {
-  auto* col = new QVBoxLayout(on);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  return col;
-}
-
-QHBoxLayout* hrow(int spacing) {
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(spacing);
-  return row;
+  return wrappedText(text, Typography::sans(size, weight), Palette::withOpacity(Palette::ink(), 0.88), parent);
 }
 
 // A small spinner: a ring with a moving arc.
@@ -218,7 +197,7 @@ void PersonaStoryPage::rebuild() {
   outer->addStretch(0);
   auto* block = new QWidget(content);
   block->setMaximumWidth(kMaxWidth);
-  auto* column = vcol(block, 20);
+  auto* column = bareColumn(block, 20);
 
   auto* back = new QToolButton(block);
   back->setObjectName(QStringLiteral("backToProfile"));
@@ -228,7 +207,7 @@ void PersonaStoryPage::rebuild() {
   back->setCursor(Qt::PointingHandCursor);
   back->setFont(Typography::sans(13, QFont::DemiBold));
   back->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0; }").arg(Palette::inkSoft().name()));
-  auto* backRow = hrow(4);
+  auto* backRow = bareRow(4);
   backRow->addWidget(new SymbolMark(QStringLiteral("chevron.left"), 12, Palette::inkSoft(), block), 0, Qt::AlignVCenter);
   backRow->addWidget(back);
   backRow->addStretch(1);
@@ -251,7 +230,7 @@ void PersonaStoryPage::rebuild() {
       }
     }
     const DateWords dates(parts_.model.calendar());
-    QLabel* footer = words(tr("Written by AI from your recent readings, saved words, answers and learning habits · %1")
+    QLabel* footer = wrappedText(tr("Written by AI from your recent readings, saved words, answers and learning habits · %1")
                                .arg(dates.relative(shown->generatedTime(), parts_.model.now())),
                            Typography::sans(11.5, QFont::Medium), Palette::inkMuted(), block);
     footer->setObjectName(QStringLiteral("writtenLine"));
@@ -289,22 +268,22 @@ QWidget* PersonaStoryPage::banner() {
 QWidget* PersonaStoryPage::card(const Scene& scene, const PersonaStory& story) {
   Q_UNUSED(story);
   auto* content = new QWidget;
-  auto* c = vcol(content, 12);
+  auto* c = bareColumn(content, 12);
   std::optional<QString> title;
   if (scene.id == QLatin1String("map")) {
     title = tr("Your learning map");
     if (!scene.text.isEmpty()) c->addWidget(prose(scene.text, 16, QFont::DemiBold, content));
     auto* axes = new QWidget(content);
-    auto* a = vcol(axes, 10);
+    auto* a = bareColumn(axes, 10);
     for (const LearnerPortrait::Axis& axis : parts_.persona.axes) {
       const LearnerPortrait::Trait* trait = axis.trait();
-      auto* row = hrow(10);
+      auto* row = bareRow(10);
       row->addWidget(new SymbolMark(trait ? trait->symbol : axis.symbol, 18, trait ? Palette::green() : Palette::unread(), axes),
                      0, Qt::AlignTop);
       auto* lines = new QWidget(axes);
-      auto* l = vcol(lines, 1);
-      l->addWidget(words(axis.title, Typography::sans(11.5), Palette::inkMuted(), lines));
-      l->addWidget(words(trait ? trait->value : tr("Still learning this"), Typography::sans(13.5, QFont::DemiBold),
+      auto* l = bareColumn(lines, 1);
+      l->addWidget(wrappedText(axis.title, Typography::sans(11.5), Palette::inkMuted(), lines));
+      l->addWidget(wrappedText(trait ? trait->value : tr("Still learning this"), Typography::sans(13.5, QFont::DemiBold),
                          trait ? Palette::ink() : Palette::inkMuted(), lines));
       row->addWidget(lines, 1);
       a->addLayout(row);
@@ -312,25 +291,25 @@ QWidget* PersonaStoryPage::card(const Scene& scene, const PersonaStory& story) {
     c->addWidget(axes);
   } else if (scene.id == QLatin1String("unknown")) {
     title = tr("What Dravin can't tell yet");
-    auto* row = hrow(12);
+    auto* row = bareRow(12);
     row->addWidget(prose(scene.text, 15, QFont::Normal, content), 1, Qt::AlignTop);
     row->addWidget(new PictureMark(QStringLiteral("V2DinoMagnify"), {64, 64}, content), 0, Qt::AlignTop);
     c->addLayout(row);
   } else if (scene.id == QLatin1String("name")) {
-    auto* row = hrow(16);
+    auto* row = bareRow(16);
     auto* lines = new QWidget(content);
-    auto* l = vcol(lines, 6);
+    auto* l = bareColumn(lines, 6);
     l->addWidget(new Eyebrow(tr("So, you're"), lines));
-    QLabel* name = words(parts_.persona.name, Typography::display(26), Palette::ink(), lines);
+    QLabel* name = wrappedText(parts_.persona.name, Typography::display(26), Palette::ink(), lines);
     name->setObjectName(QStringLiteral("personaName"));
     l->addWidget(name);
-    l->addWidget(words(parts_.persona.summary, Typography::sans(13.5), Palette::inkSoft(), lines));
+    l->addWidget(wrappedText(parts_.persona.summary, Typography::sans(13.5), Palette::inkSoft(), lines));
     row->addWidget(lines, 1, Qt::AlignVCenter);
     row->addWidget(new PictureMark(parts_.persona.art, {96, 96}, content), 0, Qt::AlignVCenter);
     c->addLayout(row);
   } else {
-    auto* row = hrow(12);
-    QLabel* question = words(scene.question, Typography::display(19), Palette::ink(), content);
+    auto* row = bareRow(12);
+    QLabel* question = wrappedText(scene.question, Typography::display(19), Palette::ink(), content);
     question->setObjectName(QStringLiteral("question"));
     row->addWidget(question, 1, Qt::AlignTop);
     row->addWidget(new PictureMark(scene.art, {64, 64}, content), 0, Qt::AlignTop);
@@ -346,7 +325,7 @@ QWidget* PersonaStoryPage::card(const Scene& scene, const PersonaStory& story) {
       toggle->setFont(Typography::sans(12.5, QFont::DemiBold));
       toggle->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 0; }").arg(Palette::forest().name()));
       c->addWidget(toggle, 0, Qt::AlignLeft);
-      QLabel* basis = words(scene.part.basis, Typography::sans(12.5), Palette::inkSoft(), content);
+      QLabel* basis = wrappedText(scene.part.basis, Typography::sans(12.5), Palette::inkSoft(), content);
       basis->setContentsMargins(0, 4, 0, 0);
       basis->setVisible(open);
       c->addWidget(basis);
@@ -367,25 +346,25 @@ QWidget* PersonaStoryPage::card(const Scene& scene, const PersonaStory& story) {
 
 QWidget* PersonaStoryPage::statusCard(Status status, const PersonaStoryInput& in) {
   auto* content = new QWidget;
-  auto* c = vcol(content, 12);
+  auto* c = bareColumn(content, 12);
   std::optional<QString> title;
   switch (status) {
     case Status::Writing: {
-      auto* row = hrow(16);
+      auto* row = bareRow(16);
       row->addWidget(new PictureMark(QStringLiteral("V2StoryRead"), {84, 84}, content), 0, Qt::AlignVCenter);
       auto* lines = new QWidget(content);
-      auto* l = vcol(lines, 6);
-      l->addWidget(words(tr("Reading through everything you've learned…"), Typography::display(19), Palette::ink(), lines));
-      auto* wait = hrow(8);
+      auto* l = bareColumn(lines, 6);
+      l->addWidget(wrappedText(tr("Reading through everything you've learned…"), Typography::display(19), Palette::ink(), lines));
+      auto* wait = bareRow(8);
       wait->addWidget(new Spinner(lines));
-      wait->addWidget(words(tr("This takes about half a minute."), Typography::sans(12.5), Palette::inkMuted(), lines), 1);
+      wait->addWidget(wrappedText(tr("This takes about half a minute."), Typography::sans(12.5), Palette::inkMuted(), lines), 1);
       l->addLayout(wait);
       row->addWidget(lines, 1, Qt::AlignVCenter);
       c->addLayout(row);
       break;
     }
     case Status::Failed: {
-      c->addWidget(words(tr("I couldn't put it together just now."), Typography::display(19), Palette::ink(), content));
+      c->addWidget(wrappedText(tr("I couldn't put it together just now."), Typography::display(19), Palette::ink(), content));
       auto* again = new PillButton(tr("Try again"), PillButton::Kind::Primary, 34, content);
       again->setObjectName(QStringLiteral("tryAgain"));
       connect(again, &PillButton::clicked, this, [this] { tryAgain(); });
@@ -394,14 +373,14 @@ QWidget* PersonaStoryPage::statusCard(Status status, const PersonaStoryInput& in
     }
     case Status::Material: {
       title = tr("Your story");
-      c->addWidget(words(tr("A little more and it's ready. Read a few pieces and save words or answer after a section."),
+      c->addWidget(wrappedText(tr("A little more and it's ready. Read a few pieces and save words or answer after a section."),
                          Typography::sans(14), Palette::inkSoft(), content));
       const qsizetype readings = std::min<qsizetype>(in.readings.size(), 3);
       auto* bar = new ProgressLine(static_cast<double>(readings) / 3.0, Palette::progress(), Palette::track(), 5, content);
       bar->setObjectName(QStringLiteral("materialBar"));
       bar->setMaximumWidth(220);
       c->addWidget(bar);
-      QLabel* count = words(tr("%1 of %2 readings").arg(readings).arg(3), Typography::sans(12), Palette::inkMuted(), content);
+      QLabel* count = wrappedText(tr("%1 of %2 readings").arg(readings).arg(3), Typography::sans(12), Palette::inkMuted(), content);
       count->setObjectName(QStringLiteral("materialCount"));
       c->addWidget(count);
       break;

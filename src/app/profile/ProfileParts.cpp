@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include "app/profile/ProfileModel.h"
 #include "app/widgets/Flame.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/PlainLabel.h"
 #include "app/widgets/Surface.h"
 #include "app/widgets/Typography.h"
 
@@ -21,6 +23,26 @@ namespace {
 constexpr std::array<CEFRLevel, 4> kRungs{CEFRLevel::A2, CEFRLevel::B1, CEFRLevel::B2, CEFRLevel::C1};
 
 }  // namespace
+
+QHBoxLayout* bareRow(int spacing) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(spacing);
+  return row;
+}
+
+QVBoxLayout* bareColumn(QWidget* on, int spacing) {
+  auto* column = new QVBoxLayout(on);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  return column;
+}
+
+QLabel* wrappedText(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap) {
+  QLabel* label = plainLabel(text, font, colour, parent);
+  label->setWordWrap(wrap);
+  return label;
+}
 
 Surface* profileCard(const QString& title, QWidget* content, QWidget* parent) {
   return new Surface(title, 24, content, parent);

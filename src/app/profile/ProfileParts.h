@@ -3,6 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
 #include <memory>
 #include <optional>
 
@@ -12,6 +16,12 @@
 namespace dravin {
 
 class Surface;
+
+// Layouts without margins, and a wrapping label of plain text: what the
+// profile's pages are built of.
+QHBoxLayout* bareRow(int spacing);
+QVBoxLayout* bareColumn(QWidget* on, int spacing);
+QLabel* wrappedText(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap = true);
 
 // A section card of the profile: `content` in a Surface titled `title`,
 // padded by 24.

@@ -34,23 +34,7 @@ constexpr qreal kTwoUp = 760;
 
 QLabel* text(const QString& t, qreal size, QFont::Weight weight, const QColor& colour, QWidget* parent,
              bool wrap = true) {
-  QLabel* label = plainLabel(t, Typography::sans(size, weight), colour, parent);
-  label->setWordWrap(wrap);
-  return label;
-}
-
-QHBoxLayout* hrow(int spacing) {
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(spacing);
-  return row;
-}
-
-QVBoxLayout* vcol(QWidget* on, int spacing) {
-  auto* col = new QVBoxLayout(on);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  return col;
+  return wrappedText(t, Typography::sans(size, weight), colour, parent, wrap);
 }
 
 // A tinted rounded box of an icon and a heading over a sentence.
@@ -64,7 +48,7 @@ class NoteBox : public QWidget {
     row->setSpacing(10);
     row->addWidget(new SymbolMark(symbol, 14, symbolColour, this), 0, Qt::AlignTop);
     auto* column = new QWidget(this);
-    auto* c = vcol(column, 3);
+    auto* c = bareColumn(column, 3);
     c->addWidget(text(heading, 12, QFont::DemiBold, Palette::inkMuted(), column));
     c->addWidget(text(body, bodySize, QFont::Medium, Palette::ink(), column));
     row->addWidget(column, 1);
@@ -89,9 +73,9 @@ class TileView : public QWidget {
   TileView(const ProfileModel::Tile& tile, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tile"));
     setAccessibleName(tile.label);
-    auto* c = vcol(this, 4);
+    auto* c = bareColumn(this, 4);
     c->setContentsMargins(14, 14, 14, 14);
-    auto* top = hrow(0);
+    auto* top = bareRow(0);
     top->addWidget(new SymbolMark(tile.symbol, 15, tile.colour, this));
     top->addStretch(1);
     if (tile.note) top->addWidget(text(*tile.note, 11, QFont::DemiBold, Palette::green(), this, false));
@@ -198,13 +182,13 @@ void ProfileView::showProfile() {
 
 QWidget* ProfileView::build(const ProfileModel::Overview& overview) {
   auto* content = new QWidget;
-  auto* outer = hrow(0);
+  auto* outer = bareRow(0);
   content->setLayout(outer);
   outer->setContentsMargins(36, 36, 36, 36);
   outer->addStretch(0);
   auto* block = new QWidget(content);
   block->setMaximumWidth(kMaxWidth);
-  auto* column = vcol(block, 20);
+  auto* column = bareColumn(block, 20);
   const LearnerPortrait::Persona persona = overview.portrait->persona();
   column->addWidget(hero(overview, persona));
   column->addWidget(activity(overview));
@@ -218,7 +202,7 @@ QWidget* ProfileView::build(const ProfileModel::Overview& overview) {
 
 QWidget* ProfileView::hero(const ProfileModel::Overview& overview, const LearnerPortrait::Persona& persona) {
   auto* accessory = new QWidget;
-  auto* row = hrow(10);
+  auto* row = bareRow(10);
   accessory->setLayout(row);
   row->setContentsMargins(0, 4, 0, 0);
   row->addWidget(new StreakBadge(overview.streakDays, accessory));
@@ -231,7 +215,7 @@ QWidget* ProfileView::hero(const ProfileModel::Overview& overview, const Learner
     dot->setFixedSize(7, 7);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(Palette::flameInner().name()));
     auto* trailing = new QWidget(storyButton_);
-    auto* t = hrow(6);
+    auto* t = bareRow(6);
     trailing->setLayout(t);
     t->addWidget(dot, 0, Qt::AlignVCenter);
     t->addWidget(new SymbolMark(QStringLiteral("chevron.right"), 11, Qt::white, trailing), 0, Qt::AlignVCenter);
@@ -249,14 +233,14 @@ QWidget* ProfileView::hero(const ProfileModel::Overview& overview, const Learner
 
 QWidget* ProfileView::activity(const ProfileModel::Overview& overview) {
   auto* content = new QWidget;
-  auto* c = vcol(content, 14);
+  auto* c = bareColumn(content, 14);
   const LearnerPortrait::Headline headline = overview.portrait->activityHeadline();
   auto* top = new QWidget(content);
-  auto* t = vcol(top, 3);
+  auto* t = bareColumn(top, 3);
   t->addWidget(plainLabel(headline.title, Typography::display(20), Palette::ink(), top));
   t->addWidget(text(headline.detail, 13, QFont::Normal, Palette::inkSoft(), top));
   c->addWidget(top);
-  auto* tiles = hrow(12);
+  auto* tiles = bareRow(12);
   for (const ProfileModel::Tile& tile : overview.tiles) tiles->addWidget(new TileView(tile, content), 1);
   c->addLayout(tiles);
   auto* eyebrow = new Eyebrow(tr("Activity by day"), content);
@@ -268,8 +252,8 @@ QWidget* ProfileView::activity(const ProfileModel::Overview& overview) {
 
 QWidget* ProfileView::languageCard(const ProfileModel::Overview& overview) {
   auto* content = new QWidget;
-  auto* c = vcol(content, 12);
-  auto* header = hrow(12);
+  auto* c = bareColumn(content, 12);
+  auto* header = bareRow(12);
   QLabel* step = plainLabel(overview.overall ? overview.overall->label() : QStringLiteral("–"), Typography::display(44),
                             Palette::ink(), content);
   step->setObjectName(QStringLiteral("overallStep"));
@@ -282,7 +266,7 @@ QWidget* ProfileView::languageCard(const ProfileModel::Overview& overview) {
   basis->setObjectName(QStringLiteral("languageBasis"));
   c->addWidget(basis);
   for (const auto& [skill, estimate] : overview.measured) {
-    auto* row = hrow(10);
+    auto* row = bareRow(10);
     row->addWidget(new SymbolMark(skillSymbol(skill), 16, Palette::inkMuted(), content), 0, Qt::AlignVCenter);
     QLabel* skillName = text(name(skill), 14, QFont::Medium, Palette::ink(), content, false);
     skillName->setFixedWidth(90);
@@ -304,14 +288,14 @@ QWidget* ProfileView::languageCard(const ProfileModel::Overview& overview) {
 
 QWidget* ProfileView::traitsCard(const LearnerPortrait::Persona& persona) {
   auto* content = new QWidget;
-  auto* c = vcol(content, 14);
+  auto* c = bareColumn(content, 14);
   for (const LearnerPortrait::Axis& axis : ProfileModel::orderedAxes(persona)) {
     const LearnerPortrait::Trait* trait = axis.trait();
-    auto* row = hrow(10);
+    auto* row = bareRow(10);
     row->addWidget(new SymbolMark(trait ? trait->symbol : axis.symbol, 18, trait ? Palette::green() : Palette::unread(), content),
                    0, Qt::AlignTop);
     auto* lines = new QWidget(content);
-    auto* l = vcol(lines, 2);
+    auto* l = bareColumn(lines, 2);
     l->addWidget(text(axis.title, 12, QFont::Normal, Palette::inkMuted(), lines));
     QString first;
     QString second;
@@ -335,7 +319,7 @@ QWidget* ProfileView::traitsCard(const LearnerPortrait::Persona& persona) {
 
 QWidget* ProfileView::knowledgeCard(const LearnerPortrait& portrait) {
   auto* content = new QWidget;
-  auto* c = vcol(content, 14);
+  auto* c = bareColumn(content, 14);
   std::vector<LearnerPortrait::TopicKnowledge> topics = portrait.topics();
   if (topics.size() > 4) topics.resize(4);
   if (topics.empty()) {
@@ -343,9 +327,9 @@ QWidget* ProfileView::knowledgeCard(const LearnerPortrait& portrait) {
                       QFont::Normal, Palette::inkSoft(), content));
   }
   for (const LearnerPortrait::TopicKnowledge& topic : topics) {
-    auto* row = hrow(12);
+    auto* row = bareRow(12);
     auto* lines = new QWidget(content);
-    auto* l = vcol(lines, 2);
+    auto* l = bareColumn(lines, 2);
     l->addWidget(text(topic.name, 15, QFont::DemiBold, Palette::ink(), lines, false));
     l->addWidget(text(topic.basis(), 12, QFont::Normal, Palette::inkSoft(), lines, false));
     lines->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -365,7 +349,7 @@ QWidget* ProfileView::knowledgeCard(const LearnerPortrait& portrait) {
 
 QWidget* ProfileView::timelineCard(const LearnerPortrait& portrait) {
   auto* content = new QWidget;
-  auto* c = vcol(content, 14);
+  auto* c = bareColumn(content, 14);
   std::vector<LearnerPortrait::Event> events = portrait.timeline();
   if (events.empty()) {
     c->addWidget(text(tr("Finished readings, new fields and level changes show up here as they happen."), 13,
@@ -373,13 +357,13 @@ QWidget* ProfileView::timelineCard(const LearnerPortrait& portrait) {
   }
   if (events.size() > 5) events.resize(5);
   for (const LearnerPortrait::Event& event : events) {
-    auto* row = hrow(12);
+    auto* row = bareRow(12);
     QLabel* date = text(QLocale().toString(event.date.toLocalTime().date(), QStringLiteral("MMM d")), 12, QFont::Normal,
                         Palette::inkMuted(), content, false);
     date->setFixedWidth(48);
     row->addWidget(date, 0, Qt::AlignTop);
     auto* lines = new QWidget(content);
-    auto* l = vcol(lines, 2);
+    auto* l = bareColumn(lines, 2);
     l->addWidget(text(event.title, 14, QFont::DemiBold, Palette::ink(), lines));
     if (event.subject) l->addWidget(text(*event.subject, 12, QFont::Normal, Palette::inkSoft(), lines, false));
     row->addWidget(lines, 1);
