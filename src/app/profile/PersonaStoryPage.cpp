@@ -77,13 +77,7 @@ PersonaStoryPage::PersonaStoryPage(Parts parts, QWidget* parent) : QWidget(paren
   if (parts_.sample) sample_ = sampleStory(parts_.model.now());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->viewport()->setAutoFillBackground(false);
-  useThinScrollBars(scroll_);
-  DebugScroll::attach(scroll_, parts_.defaults);
+  scroll_ = pageScroll(parts_.defaults, this);
   layout->addWidget(scroll_);
   const auto later = [this] {
     if (rebuildPending_) return;

@@ -6,14 +6,17 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/profile/ProfileModel.h"
+#include "app/widgets/DebugScroll.h"
 #include "app/widgets/Flame.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/PlainLabel.h"
 #include "app/widgets/Surface.h"
+#include "app/widgets/ThinScrollBars.h"
 #include "app/widgets/Typography.h"
 
 namespace dravin {
@@ -36,6 +39,17 @@ QVBoxLayout* bareColumn(QWidget* on, int spacing) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(spacing);
   return column;
+}
+
+QScrollArea* pageScroll(const Defaults& defaults, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  useThinScrollBars(scroll);
+  DebugScroll::attach(scroll, defaults);
+  return scroll;
 }
 
 QLabel* wrappedText(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap) {

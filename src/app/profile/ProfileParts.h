@@ -5,6 +5,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 #include <memory>
@@ -15,12 +16,16 @@ class QVBoxLayout;
 
 namespace dravin {
 
+class Defaults;
 class Surface;
 
 // Layouts without margins, and a wrapping label of plain text: what the
 // profile's pages are built of.
 QHBoxLayout* bareRow(int spacing);
 QVBoxLayout* bareColumn(QWidget* on, int spacing);
+// A page's vertical scroll area: no frame, the look's thin scroll bars, the
+// developer scroll hook.
+QScrollArea* pageScroll(const Defaults& defaults, QWidget* parent);
 QLabel* wrappedText(const QString& text, const QFont& font, const QColor& colour, QWidget* parent, bool wrap = true);
 
 // A section card of the profile: `content` in a Surface titled `title`,

@@ -114,13 +114,7 @@ ProfileView::ProfileView(Parts parts, QWidget* parent) : QWidget(parent), parts_
   setObjectName(QStringLiteral("profileView"));
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->viewport()->setAutoFillBackground(false);
-  useThinScrollBars(scroll_);
-  DebugScroll::attach(scroll_, parts_.defaults);
+  scroll_ = pageScroll(parts_.defaults, this);
   stack_->addWidget(scroll_);
   refresh();
   connect(&parts_.store, &Store::changed, this, [this] { scheduleRefresh(); });
