@@ -51,7 +51,7 @@
 #include <thread>
 
 #include "support/Lemmas.h"
-#include "app/traypanel/MenuPanelModel.h"
+#include "app/traypanel/TrayPanelModel.h"
 #include "core/capture/KeyTriggerState.h"
 #include "core/capture/Shortcut.h"
 #include "core/notebook/Capture.h"
@@ -185,7 +185,7 @@ struct Notebook {
     auto s = Store::open(home.notebookPath(), services.storeServices(analytics), &error);
     if (!s) qFatal("%s", qUtf8Printable(error));
     s->setDefinesNewWords(false);
-    while (s->handwritingCleanupRunning()) QCoreApplication::processEvents();
+    while (s->oneTimePassesRunning()) QCoreApplication::processEvents();
     return s;
   }
 
@@ -296,7 +296,7 @@ struct Notebook {
       reflection.edit()->applyCheckDue = utcNow.addDays(pick(-3, 20));
     }
     if (!ctx.save()) qFatal("filling the notebook failed");
-    while (filling->handwritingCleanupRunning()) QCoreApplication::processEvents();
+    while (filling->oneTimePassesRunning()) QCoreApplication::processEvents();
   }
 };
 
@@ -327,14 +327,14 @@ struct Listeners {
   KeyTriggerState trigger{false, Shortcut::standard()};
   FakeClipboard clipboard;
   test::RecordingRoutes routes;
-  std::unique_ptr<MenuPanelModel> panel;
+  std::unique_ptr<TrayPanelModel> panel;
 
   Listeners(Notebook& n, Store& store)
       : rules(store.context(), n.defaults, n.services.streak, n.analytics),
         queue(store.context(), n.defaults, n.services.learnerLanguage, speech, [] { return QDateTime::currentDateTime(); }),
         signal(store.context(), queue, rules) {
     signal.followSaves();
-    panel = std::make_unique<MenuPanelModel>(store, trigger, clipboard, routes, [] { return QDateTime::currentDateTime(); },
+    panel = std::make_unique<TrayPanelModel>(store, trigger, clipboard, routes, [] { return QDateTime::currentDateTime(); },
                                              Calendar::current());
   }
 };
@@ -438,19 +438,33 @@ void panelFigures(benchmark::State& state, int words) {
   state.counters["week_saved"] = double(listeners.panel->activity().weekSaved);
 }
 
-// The day's word queue with reviews due, on words the practice page holds.
+// The day's word queue with reviews due, read through the store's indexes
+// as practice reads it (the learning language's words and phrases).
 void schedulerQueue(benchmark::State& state, int words) {
   auto& n = notebook(words);
   auto store = n.openStore();
-  const auto held = store->context().fetch(store::Fetch<Word>{});
   const Calendar calendar = Calendar::current();
+  const auto recalled = TodayQueue::recallSource(QStringLiteral("en"));
   size_t queued = 0;
   for (auto _ : state) {
-    const auto out = ReviewScheduler::queue(held, QDateTime::currentDateTime(), TodayQueue::kLimit, calendar);
+    const auto out =
+        ReviewScheduler::queue(store->context(), QDateTime::currentDateTime(), TodayQueue::kLimit, calendar, recalled);
     queued = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["queued"] = double(queued);
+}
+
+// The same queue of every word held in memory, as it was built before.
+void schedulerQueueHeld(benchmark::State& state, int words) {
+  auto& n = notebook(words);
+  auto store = n.openStore();
+  const auto held = store->context().fetch(store::Fetch<Word>{});
+  const Calendar calendar = Calendar::current();
+  for (auto _ : state) {
+    const auto out = ReviewScheduler::queue(held, QDateTime::currentDateTime(), TodayQueue::kLimit, calendar);
+    benchmark::DoNotOptimize(out.data());
+  }
 }
 
 // The first open of a new build: the one-time passes not done yet. The
@@ -472,10 +486,11 @@ void oneTimePasses(benchmark::State& state, int words) {
     QString error;
     auto store = Store::open(n.home.notebookPath(), n.services.storeServices(n.analytics), &error);
     if (!store) state.SkipWithError("cannot open");
+    if (store) store->startOneTimePasses();
     longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
     QElapsedTimer limit;
     limit.start();
-    while (store && store->handwritingCleanupRunning() && limit.elapsed() < 60000) {
+    while (store && store->oneTimePassesRunning() && limit.elapsed() < 60000) {
       turn.restart();
       QCoreApplication::processEvents();
       longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
@@ -733,6 +748,7 @@ const Row kRows[] = {
     {"Store::open", "BM_StoreOpen", "BM_BareOpen"},
     {"tray panel figures", "BM_PanelFigures", "BM_SaveAlone"},
     {"ReviewScheduler::queue, reviews due", "BM_SchedulerQueue", "BM_SaveAlone"},
+    {"ReviewScheduler::queue of every word held", "BM_SchedulerQueueHeld", "BM_SaveAlone"},
     {"start to the first window or tray item", "BM_Application", nullptr},
 };
 
@@ -750,6 +766,7 @@ void registerAll() {
     add("BM_BareOpen", [words](benchmark::State& s) { bareOpen(s, words); })->Unit(benchmark::kMicrosecond);
     add("BM_PanelFigures", [words](benchmark::State& s) { panelFigures(s, words); });
     add("BM_SchedulerQueue", [words](benchmark::State& s) { schedulerQueue(s, words); });
+    add("BM_SchedulerQueueHeld", [words](benchmark::State& s) { schedulerQueueHeld(s, words); })->Iterations(5);
     add("BM_OneTimePasses", [words](benchmark::State& s) { oneTimePasses(s, words); })->Iterations(1);
     if (words == kSizes[0]) {
       benchmark::RegisterBenchmark("BM_FirstSaveOfProcess", firstSave)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -47,7 +47,7 @@ class Notebook {
     registerNotebookTypes(*container_);
     QString error;
     if (!container_->open(dir_.filePath(QStringLiteral("Notebook.store")), &error)) qFatal("%s", qUtf8Printable(error));
-    container_->waitForCheck(std::chrono::minutes(5));
+    container_->checkOutcome(5 * 60 * 1000);
   }
 
   QTemporaryDir dir_;

@@ -71,8 +71,9 @@ struct Notebook {
   }
   // Lets the store's own one-time clean-ups finish, as they do soon after launch.
   static void settle(Store& s) {
-    s.container().waitForCheck(std::chrono::minutes(5));
-    while (s.handwritingCleanupRunning()) QCoreApplication::processEvents();
+    s.container().checkOutcome(5 * 60 * 1000);
+    s.startOneTimePasses();
+    while (s.oneTimePassesRunning()) QCoreApplication::processEvents();
   }
   ~Notebook() {
     held.clear();

@@ -54,7 +54,7 @@ struct Fixture {
     c->registerType<Item>();
     QString error;
     if (!c->open(dir.filePath("bench.store"), &error)) qFatal("%s", qUtf8Printable(error));
-    c->waitForCheck(std::chrono::minutes(5));
+    c->checkOutcome(5 * 60 * 1000);
     return c;
   }
 

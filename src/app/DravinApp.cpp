@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include <QApplication>
+#include <QTimer>
 #include <QCursor>
 #include <QSystemTrayIcon>
 
@@ -27,7 +28,10 @@
 #include "app/shell/DebugLaunch.h"
 #include "app/shell/DueSource.h"
 #include "app/shell/Notifications.h"
-#include "app/shell/PlainReading.h"
+#include "app/reader/NewReadingModel.h"
+#include "app/reader/NewReadingView.h"
+#include "app/shell/ReaderReading.h"
+#include "core/learner/WordLevels.h"
 #include "app/shell/ReminderBubble.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellRoutes.h"
@@ -43,6 +47,7 @@
 #include "core/notebookstore/Store.h"
 #include "core/practice/PracticeQueue.h"
 #include "core/practice/ReviewSignal.h"
+#include "core/reading/ReadingRemoval.h"
 #include "core/review/ReviewRules.h"
 #include "core/review/ReviewScheduler.h"
 #include "core/time/Calendar.h"
@@ -90,6 +95,8 @@ struct DravinApp::Running {
   static QWidget* makeAccountSection(DravinApp& app);
   // The main window's gate pages over the account, the notebook and accessibility.
   static LibraryView::GatePages gatePages(DravinApp& app, Store& store);
+  // What a reader window's reading is made over.
+  ReaderReading::Parts readerParts(DravinApp& app);
 
   std::unique_ptr<Store> store;
   // The profile's figures over the notebook.
@@ -99,7 +106,12 @@ struct DravinApp::Running {
   // Practice: its rules and queue, level rises, and whether practice is due.
   ReviewRules reviewRules;
   PracticeQueue practiceQueue;
+  // Deleting readings from the shelf.
+  ReadingRemoval readingRemoval;
   LevelUp levelUp;
+  // The English word-level list the reader's vocabulary measures read;
+  // empty where the build ships none.
+  WordLevels wordLevels;
   ReviewSignal reviewSignal;
   PracticeDue practiceDue;
   NoReminder reminder;
@@ -133,6 +145,7 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
       cardTranslation(app.translationEngine_, *store, app.learnerLanguage_, app.language_),
       reviewRules(store->context(), app.defaults_, app.streak_, app.analytics_),
       practiceQueue(store->context(), app.defaults_, app.learnerLanguage_, app.speechRecognition_, now),
+      readingRemoval(store->context(), app.defaults_, app.heldSources_),
       levelUp(store->context(), app.defaults_, app.analytics_),
       reviewSignal(store->context(), practiceQueue, reviewRules),
       practiceDue(reviewSignal),
@@ -149,15 +162,16 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
           .updater = app.updater_,
           .autostart = app.autostart_,
           .cards = &cards,
-          .readers = [&defaults = app.defaults_](const store::Ref<StoredReading>& reading,
-                                                 std::function<void(const std::optional<Saved>&)>) {
-            return std::make_unique<PlainReading>(reading, defaults);
-          },
+          .readers =
+              [this, &app](const store::Ref<StoredReading>& reading,
+                           std::function<void(const std::optional<Saved>&)> openLibrary) {
+                return std::make_unique<ReaderReading>(reading, readerParts(app), std::move(openLibrary));
+              },
           .desktopShortcut = desktopShortcut(app.capture_),
           .accountSection = [&app] { return makeAccountSection(app); },
           .gatePages = gatePages(app, *store),
           .library =
-              [&app, &store = *store, this](Router& router, QWidget* parent) {
+              [this, &app, &store = *store](Router& router, QWidget* parent) {
                 return new Library(
                     LibraryParts{
                         .store = store,
@@ -168,6 +182,13 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                         .open = [&browser = app.browser_](const QUrl& url) { browser.open(url); },
                         .now = now,
                         .calendar = Calendar::current(),
+                        .home = HomeParts{.practice = practiceQueue,
+                                          .rules = reviewRules,
+                                          .streak = app.streak_,
+                                          .connectivity = app.connectivity_,
+                                          .trigger = app.keyTriggerState_},
+                        .covers = app.covers_,
+                        .removal = readingRemoval,
                         .profile = [&app, &store, this](Router&, QWidget* parent) -> QWidget* {
                           return new ProfileView(
                               ProfileView::Parts{
@@ -184,6 +205,19 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                               },
                               parent);
                         },
+                        .newReading =
+                            [this, &app](const NewReadingRequest& request, QWidget* over) -> QDialog* {
+                              auto* model = new NewReadingModel(
+                                  request, NewReadingModel::Services{app.reading_, readerParts(app).model.maker,
+                                                                     app.documents_, app.learnerLanguage_});
+                              auto* view = new NewReadingView(model, over);
+                              const QPointer<NewReadingView> sheet(view);
+                              model->onMade = [this, sheet](const store::Ref<StoredReading>& reading) {
+                                windows.openReader(reading, false);
+                                if (sheet) sheet->accept();
+                              };
+                              return view;
+                            },
                     },
                     router, parent);
               },
@@ -226,6 +260,8 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
             });
           },
           .makePanel = [this, &sites = app.siteIcons_] { return makePanelWindow(panelModel, iconsOf(sites)); },
+          .makeMaker = [this, &app] { return std::make_unique<ReadingMaker>(readerParts(app).model.maker); },
+          .newReading = [this](const NewReadingRequest& request) { windows.router().setNewReading(request); },
       }),
       shell(Shell::Parts{
           .defaults = app.defaults_,
@@ -249,6 +285,12 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
   // launch has shown the tray icon or the window.
   reviewSignal.followSaves();
   reviewSignal.readBeside(store->container().path());
+  // A reading deleted from the shelf takes its open reader window with it.
+  QObject::connect(&readingRemoval, &ReadingRemoval::removed, &windows, [this](const QList<QUuid>& ids) {
+    for (const QUuid& id : ids) {
+      if (ShellWindow* reader = windows.readerWindow(id)) reader->close();
+    }
+  });
   // A site's icon that arrives is drawn in the panel's groups' headings.
   QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &TrayPanelModel::refresh);
   panelModel.setNeedsSignIn(app.account_.needsSignIn());
@@ -265,6 +307,30 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
   });
   // Sign-in comes back through the desktop's handler of our scheme.
   if (app.account_.auth().client() != nullptr) app.schemeHandler_.install();
+}
+
+ReaderReading::Parts DravinApp::Running::readerParts(DravinApp& app) {
+  return ReaderReading::Parts{
+      .model =
+          ReaderModel::Services{
+              .store = *store,
+              .analytics = app.analytics_,
+              .reading = app.reading_,
+              .maker = ReadingMaker::Services{app.reading_, *store, app.heldSources_, app.defaults_,
+                                              app.learnerLanguage_},
+              .held = app.heldSources_,
+              .languages = app.learnerLanguage_,
+              .wordLevels = wordLevels,
+              .streak = app.streak_,
+              .levelUp = levelUp,
+              .now = now,
+              .calendar = Calendar::current(),
+          },
+      .defaults = app.defaults_,
+      .connectivity = app.connectivity_,
+      .cards = CardController::Services{*store, app.language_, app.reading_, cardTranslation, app.analytics_,
+                                        app.connectivity_, app.siteIcons_, app.speaker_, app.windowFocus_},
+  };
 }
 
 QWidget* DravinApp::Running::makeAccountSection(DravinApp& app) {
@@ -338,6 +404,7 @@ DravinApp::DravinApp()
       personaClient_(network_, reachability_, apiServer_),
       personaWriter_(personaStories_, personaClient_, learnerLanguage_, sync_, analytics_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
+      covers_(network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),
       sourceReader_(accessibility_, capture_.clipboard()),
       connectivity_(reachability_, clock_),
@@ -421,6 +488,11 @@ int DravinApp::run() {
   streak_.seedStudyDaysIfNeeded(Calendar::current());
   running_ = std::make_unique<Running>(*this, std::move(store));
   running_->shell.start();
+  // A notebook an earlier build wrote gets its one-time passes: they read
+  // much of it, so they go in slices on the event loop, from the turn after
+  // the launch has shown the window or the tray icon and started the first
+  // practice-due refresh.
+  QTimer::singleShot(0, running_->store.get(), [store = running_->store.get()] { store->startOneTimePasses(); });
   return QApplication::exec();
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/library/CoverImages.h"
 #include "app/widgets/Motion.h"
 #include "core/account/Account.h"
 #include "core/account/AccountToken.h"
@@ -158,6 +159,7 @@ class DravinApp {
   PersonaStoryClient personaClient_;
   PersonaStoryWriter personaWriter_;
   SiteIcon siteIcons_;
+  CoverImages covers_;  // the pictures of reading covers, kept while the application runs
   KeyTriggerState keyTriggerState_;
   SourceReader sourceReader_;
   TimerClock clock_;

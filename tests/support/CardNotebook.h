@@ -33,7 +33,7 @@ class CardNotebook {
     EXPECT_TRUE(store) << error.toStdString();
     if (!store) return;
     store->setDefinesNewWords(false);
-    EXPECT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
+    EXPECT_TRUE(waitUntil([&] { return !store->oneTimePassesRunning(); }));
     reading = std::make_unique<ReadingService>(
         services.network, services.reachability, api.url(),
         ReadingService::Limits{.askIdle = std::chrono::milliseconds(300), .ask = std::chrono::milliseconds(600)});

@@ -43,7 +43,7 @@ class CardScene {
     if (!store) qFatal("store: %s", qUtf8Printable(error));
     store->setDefinesNewWords(false);
     const QDeadlineTimer cleanup(30000);
-    while (store->handwritingCleanupRunning()) {
+    while (store->oneTimePassesRunning()) {
       if (cleanup.hasExpired()) qFatal("the notebook's clean-up did not finish within 30 s");
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }

@@ -10,11 +10,22 @@
 #include <memory>
 #include <vector>
 
+#include "app/library/CoverImages.h"
 #include "app/library/Library.h"
 #include "app/library/Router.h"
+#include "core/capture/KeyTriggerState.h"
+#include "core/capture/Shortcut.h"
+#include "core/connectivity/Connectivity.h"
+#include "core/notebook/Word.h"
+#include "core/practice/PracticeQueue.h"
+#include "core/reading/HeldSource.h"
+#include "core/reading/ReadingRemoval.h"
+#include "core/review/ReviewRules.h"
 #include "core/source/SiteIcon.h"
 #include "core/speech/Speaker.h"
 #include "platform/speech/fake/FakeSpeechEngine.h"
+#include "platform/speech/fake/FakeSpeechRecognition.h"
+#include "support/FakeClock.h"
 #include "support/PanelNotebook.h"
 
 namespace dravin::test {
@@ -22,8 +33,9 @@ namespace dravin::test {
 // The main window's library over a notebook of its own on a real file
 // (tests and tools/screens): the router, the shortcut state, site icons
 // that never reach the network (their requests go to a proxy that refuses
-// them), a speech engine that speaks nothing, and the addresses the source
-// cards asked to open. "Now" is the notebook's, 2026-03-10 15:00 (UTC+1).
+// them), a speech engine that speaks nothing, the addresses the source
+// cards asked to open, and Home's practice queue, rules and streak over the
+// same notebook and defaults, online. "Now" is the notebook's, 2026-03-10 15:00 (UTC+1).
 class LibraryScene {
  public:
   LibraryScene() {
@@ -124,6 +136,86 @@ class LibraryScene {
     notebook.save();
   }
 
+  // Readings as after a few weeks: a long book in three parts (the third
+  // being read), an article half read, a finished video with a cover
+  // address, a pasted text finished and a finished EPUB; the article's and
+  // the book's words saved from them.
+  void fillReadings() {
+    struct Made {
+      const char* title;
+      const char* kind;
+      const char* origin;
+      int day, hour;
+      bool finished;
+      int section;
+    };
+    const Made made[] = {
+        {"La bibliothèque qui ne ferme jamais", "article", "Le Monde", 10, 14, false, 1},
+        {"Los libros que leímos este verano", "video", "YouTube", 8, 20, true, 2},
+        {"Notes de cours", "text", "", 6, 9, true, 2},
+        {"Vingt mille lieues sous les mers", "document", "Jules Verne", 4, 21, true, 2},
+    };
+    for (const Made& m : made) {
+      auto r = notebook.reading(QString::fromUtf8(m.title), notebook.at(m.day, m.hour), m.finished, m.section);
+      r.edit()->kindRaw = QString::fromLatin1(m.kind);
+      r.edit()->origin = QString::fromUtf8(m.origin);
+      if (r->kindRaw == QLatin1String("document")) r.edit()->fileTypeRaw = QStringLiteral("epub");
+      if (!m.finished) r.edit()->sectionProgress = 0.4;
+      articleID = articleID.isNull() ? r->id : articleID;
+    }
+    for (int part = 1; part <= 3; ++part) {
+      auto r = notebook.reading(QStringLiteral("Le Petit Prince"), notebook.at(9 + part / 3, 8 + part), part < 3,
+                                part < 3 ? 2 : 0);
+      r.edit()->kindRaw = QStringLiteral("document");
+      r.edit()->fileTypeRaw = QStringLiteral("pdf");
+      r.edit()->origin = QStringLiteral("Le Petit Prince.pdf");
+      r.edit()->seriesID = QStringLiteral("petit-prince");
+      r.edit()->partIndex = part;
+      r.edit()->partCount = 3;
+      if (part == 1) bookID = r->id;
+    }
+    const auto savedFrom = [&](const char* lemma, const QUuid& reading) {
+      auto word = notebook.word(QString::fromUtf8(lemma), notebook.at(9, 12), {QString::fromUtf8(lemma)});
+      word->captures.all().front().edit()->readingID = reading;
+    };
+    savedFrom("apprivoiser", bookID);
+    savedFrom("un mouton", bookID);
+    savedFrom("le rayon", articleID);
+    notebook.save();
+  }
+
+  // After fill(): "fermer" as a word page shows it whole: met as "ferme"
+  // in a sentence of Le Monde, with its pronunciation, forms, an example and
+  // its translation, the learner's own example, synonyms, a word family and
+  // a breakdown; ready.
+  store::Ref<Word> fillWord() {
+    auto word = notebook.context().first(
+        store::Fetch<Word>().where(&Word::lemma, store::Op::Equal, QStringLiteral("fermer")));
+    word.edit([](Word& w) {
+      w.definition.meaning = QStringLiteral("to close, to shut");
+      w.definition.pos = QStringLiteral("verb");
+      w.definition.pronunciation = QStringLiteral("/fɛʁ.me/");
+      w.definition.forms = QStringList{QStringLiteral("fermer"), QStringLiteral("ferme"), QStringLiteral("fermé"),
+                                       QStringLiteral("fermant")};
+      w.definition.example = QStringLiteral("Fermez la porte, s'il vous plaît.");
+      w.definition.exampleTranslation = QStringLiteral("Close the door, please.");
+      w.definition.breakdown = QStringLiteral("From Latin firmare, to make firm: what is shut is made fast.");
+      w.definition.synonyms = QStringList{QStringLiteral("clore"), QStringLiteral("verrouiller")};
+      w.definition.wordFamily = QStringList{QStringLiteral("la fermeture"), QStringLiteral("fermé")};
+      w.addedExtras = QStringList{QStringLiteral("La boutique ferme à vingt heures.")};
+      w.addedExtraGlosses = QStringList{QStringLiteral("The shop closes at eight.")};
+      w.addedExtraKinds = QStringList{QStringLiteral("example")};
+      w.language = QStringLiteral("fr");
+      w.setDefinitionState(DefinitionState::Ready);
+    });
+    auto capture = word->captures.all().front();
+    capture.edit()->sourceSentence = QStringLiteral("La bibliothèque ne ferme jamais, même la nuit.");
+    capture.edit()->sourceTitle = QStringLiteral("La bibliothèque qui ne ferme jamais");
+    capture.edit()->sourceLink = paper().web->toString();
+    notebook.save();
+    return word;
+  }
+
   LibraryParts parts() {
     return LibraryParts{
         .store = *notebook.store,
@@ -133,6 +225,13 @@ class LibraryScene {
         .open = [this](const QUrl& url) { opened.push_back(url); },
         .now = [this] { return now; },
         .calendar = notebook.calendar(),
+        .home = HomeParts{.practice = practice,
+                          .rules = rules,
+                          .streak = notebook.services.streak,
+                          .connectivity = connectivity,
+                          .trigger = trigger},
+        .covers = covers,
+        .removal = removal,
     };
   }
   std::unique_ptr<Library> library() { return std::make_unique<Library>(parts(), router); }
@@ -145,6 +244,19 @@ class LibraryScene {
   Speaker speaker{speech, notebook.services.language};
   Router router;
   std::vector<QUrl> opened;
+  QUuid articleID;
+  QUuid bookID;
+  FakeSpeechRecognition recognition;
+  PracticeQueue practice{notebook.store->context(), notebook.services.defaults, notebook.services.learnerLanguage,
+                         recognition, [this] { return now; }, notebook.calendar()};
+  ReviewRules rules{notebook.store->context(), notebook.services.defaults, notebook.services.streak,
+                    notebook.services.analytics, notebook.calendar()};
+  FakeClock clock;
+  Connectivity connectivity{notebook.services.reachability, clock};
+  KeyTriggerState trigger{true, Shortcut::standard()};
+  CoverImages covers{network};
+  HeldSource held{notebook.dir.path(QStringLiteral("Dravin/ReadingSources"))};
+  ReadingRemoval removal{notebook.store->context(), notebook.services.defaults, held};
 };
 
 }  // namespace dravin::test

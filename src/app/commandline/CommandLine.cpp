@@ -67,7 +67,7 @@ QString CommandLine::usage(bool developer) {
         "  -dravin-mac-signin YES    -dravin-mac-scroll bottom|top  -dravin-mac-bubble YES\n"
         "  -dravin-mac-window-width <px>   -dravin-mac-window-height <px>\n"
         "  -dravin-mac-show <page>   -dravin-mac-word <text>     -dravin-mac-new <text>\n"
-        "  -dravin-mac-open <title>  -dravin-mac-panel <text>    -dravin-mac-read <title>\n"
+        "  -dravin-mac-open <title>  -dravin-mac-panel <text>    -dravin-mac-read <link>\n"
         "  -dravin-mac-lookup <text> -dravin-mac-url <address>   -dravin-mac-sentence <text>\n"
         "  -dravin-mac-save YES      -dravin-mac-ax-probe <app>  -dravin-mac-ax-title <title>\n"
         "  -dravin-mac-ax-close YES\n");

@@ -169,23 +169,10 @@ QLabel* SentencePage::historyLine(int index) const {
 
 void SentencePage::askToDelete() {
   if (!sentence_ || question_ != nullptr) return;
-  question_ = new QMessageBox(QMessageBox::Warning, LibraryTexts::deleteTitle(sentence_->text),
-                              LibraryTexts::deleteTitle(sentence_->text), QMessageBox::NoButton, this);
-  question_->setTextFormat(Qt::PlainText);
-  question_->setInformativeText(LibraryTexts::deleteMessage());
-  QPushButton* remove = question_->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-  question_->addButton(QMessageBox::Cancel);
-  question_->setDefaultButton(QMessageBox::Cancel);
-  remove->setObjectName(QStringLiteral("delete"));
-  // Answered without a loop of its own: the notebook may change meanwhile.
-  connect(question_, &QMessageBox::finished, this, [this, remove] {
-    const bool confirmed = question_->clickedButton() == remove;
-    question_->deleteLater();
-    question_ = nullptr;
-    if (confirmed) library_.deleteSentence(sentence_);
-  });
-  question_->setWindowModality(Qt::WindowModal);
-  question_->open();
+  // The question goes with the page; it is forgotten once answered.
+  question_ = dravin::askToDelete(this, LibraryTexts::deleteTitle(sentence_->text), LibraryTexts::deleteMessage(),
+                                  [this] { library_.deleteSentence(sentence_); });
+  connect(question_, &QMessageBox::finished, this, [this] { question_ = nullptr; });
 }
 
 qreal LookupPage::textSize(const QString& kindRaw) {
@@ -230,22 +217,6 @@ LookupPage::LookupPage(LibraryModel& library, const DetailParts& parts, const st
   column()->addStretch(1);
 }
 
-namespace {
-
-// A saved word's page until the word page is part of the build.
-QWidget* wordPlaceholder(const Defaults& defaults, const store::Ref<Word>& word, QWidget* parent) {
-  auto* frame = new DetailFrame(defaults, parent);
-  frame->setObjectName(QStringLiteral("wordPage"));
-  QWidget* block = frame->column()->parentWidget();
-  frame->column()->addWidget(plainLabel(word->lemma, Typography::display(40), Palette::ink(), block));
-  frame->column()->addWidget(plainLabel(QStringLiteral("The word's own page comes with a later version of Dravin."),
-                                        Typography::sans(14), Palette::inkSoft(), block));
-  frame->column()->addStretch(1);
-  return frame;
-}
-
-}  // namespace
-
 ItemDetailPane::ItemDetailPane(LibraryModel& library, Router& router, DetailParts parts, QWidget* parent)
     : QWidget(parent), library_(library), router_(router), parts_(std::move(parts)) {
   stack_ = new QStackedLayout(this);
@@ -271,8 +242,7 @@ void ItemDetailPane::showSelection() {
     case ItemDetail::Page::Lookup: showPage(new LookupPage(library_, parts_, detail.lookup, this)); return;
     case ItemDetail::Page::Saved:
       if (const store::Ref<Word> word = detail.saved->asWord()) {
-        showPage(parts_.wordPage ? parts_.wordPage(word, detail.lookup, this)
-                                 : wordPlaceholder(parts_.defaults, word, this));
+        showPage(parts_.wordPage(word, detail.lookup, this));
       } else {
         showPage(new SentencePage(library_, parts_, *detail.saved, detail.lookup, this));
       }

@@ -33,8 +33,7 @@ struct DetailParts {
   const Speaker& speaker;
   const Defaults& defaults;
   OpenAddress open;
-  // The page of a saved word with its lookup record (the word page); none
-  // shows the word's lemma with a line saying its page comes later.
+  // The page of a saved word with its lookup record (the word page).
   std::function<QWidget*(const store::Ref<Word>& word, const store::Ref<Lookup>& lookup, QWidget* parent)> wordPage;
 };
 

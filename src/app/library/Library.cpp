@@ -5,15 +5,18 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/library/HomeView.h"
 #include "app/library/LibraryPieces.h"
+#include "app/library/ShelfPage.h"
 #include "app/library/WordListPage.h"
+#include "app/library/WordPage.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/ThinScrollBars.h"
 #include "app/widgets/SourceBadge.h"
@@ -236,7 +239,12 @@ void Sidebar::paintEvent(QPaintEvent*) {
 }
 
 Library::Library(LibraryParts parts, Router& router, QWidget* parent)
-    : QWidget(parent), router_(router), model_(parts.store, parts.defaults, parts.now, parts.calendar) {
+    : QWidget(parent),
+      router_(router),
+      model_(parts.store, parts.defaults, parts.now, parts.calendar),
+      home_(parts.store, parts.home, parts.now, parts.calendar),
+      shelf_(parts.store, parts.removal),
+      makeNewReading_(parts.newReading) {
   setObjectName(QStringLiteral("librarySplit"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -266,14 +274,25 @@ Library::Library(LibraryParts parts, Router& router, QWidget* parent)
     }
     return nullptr;
   };
-  for (const auto& [page, title] : {std::pair{Page::Home, "Home"}, std::pair{Page::Readings, "Reading"},
-                                    std::pair{Page::Review, "Practice"}, std::pair{Page::Profile, "Profile"}}) {
+  homeView_ = new HomeView(home_, router_, &parts.covers, parts.defaults, pages_);
+  sectionPages_[Page::Home] = homeView_;
+  pages_->addWidget(homeView_);
+  shelfView_ = new ShelfPage(shelf_, router_, &parts.covers, parts.defaults, pages_);
+  sectionPages_[Page::Readings] = shelfView_;
+  pages_->addWidget(shelfView_);
+  for (const auto& [page, title] : {std::pair{Page::Review, "Practice"}, std::pair{Page::Profile, "Profile"}}) {
     const auto* make = given(page);
     QWidget* view = make && *make ? (*make)(router_, pages_) : new PagePlaceholder(QString::fromLatin1(title), pages_);
     sectionPages_[page] = view;
     pages_->addWidget(view);
   }
-  DetailParts detail{parts.sites, parts.speaker, parts.defaults, parts.open, parts.wordPage};
+  const WordPageParts words{parts.store, model_,         router_,
+                            parts.sites, parts.speaker,  parts.defaults,
+                            parts.home.connectivity, parts.open};
+  DetailParts detail{parts.sites, parts.speaker, parts.defaults, parts.open,
+                     [words](const store::Ref<Word>& word, const store::Ref<Lookup>& lookup, QWidget* parent) -> QWidget* {
+                       return new WordPage(words, word, lookup, parent);
+                     }};
   wordList_ = new WordListPage(model_, router_, std::move(detail), pages_);
   pages_->addWidget(wordList_);
   split_->addWidget(pages_);
@@ -296,7 +315,7 @@ Library::~Library() = default;
 
 QWidget* Library::page() const { return pages_->currentWidget(); }
 
-QMessageBox* Library::newReadingDialog() const { return newReading_.data(); }
+QDialog* Library::newReadingDialog() const { return newReading_.data(); }
 
 void Library::showSection() {
   const std::optional<LibrarySection>& section = router_.section();
@@ -339,14 +358,15 @@ void Library::showNewReading() {
     return;
   }
   if (newReading_) return;
-  // The new-reading dialog: the pages that make a reading come with the reader.
-  newReading_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("New Reading"),
-                                QStringLiteral("New readings are not built in this version of Dravin yet."),
-                                QMessageBox::Close, this);
-  newReading_->setTextFormat(Qt::PlainText);
+  if (!makeNewReading_) {
+    router_.setNewReading(std::nullopt);
+    return;
+  }
+  newReading_ = makeNewReading_(*router_.newReading(), this);
   newReading_->setAttribute(Qt::WA_DeleteOnClose);
   newReading_->setWindowModality(Qt::WindowModal);
-  connect(newReading_, &QMessageBox::finished, this, [this] { router_.setNewReading(std::nullopt); });
+  connect(newReading_, &QDialog::finished, this, [this] { router_.setNewReading(std::nullopt); });
+  newReading_->open();
   newReading_->open();
 }
 

@@ -10,18 +10,24 @@
 #include <vector>
 
 #include "app/library/DetailPages.h"
+#include "app/library/HomeModel.h"
+#include "app/library/ShelfModel.h"
 #include "app/library/LibraryModel.h"
 #include "app/library/Router.h"
 #include "core/source/Source.h"
 
 class QLineEdit;
-class QMessageBox;
+class QDialog;
 class QSplitter;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace dravin {
 
+class CoverImages;
+class HomeView;
+class ReadingRemoval;
+class ShelfPage;
 class PagePlaceholder;
 class SiteIcon;
 class Store;
@@ -106,17 +112,23 @@ struct LibraryParts {
   OpenAddress open;
   LibraryModel::Now now;
   Calendar calendar;
-  // The page of a saved word; none shows its lemma and a line for now.
-  decltype(DetailParts::wordPage) wordPage = nullptr;
+  // What Home reads besides the notebook, and the covers' pictures.
+  HomeParts home;
+  CoverImages& covers;
+  // Deletes readings from the shelf.
+  ReadingRemoval& removal;
   // The pages other features draw, made under the library's page stack;
   // a page not given shows its title and a line.
   std::function<QWidget*(Router& router, QWidget* parent)> review = nullptr;
   std::function<QWidget*(Router& router, QWidget* parent)> profile = nullptr;
+  // The new-reading dialog for a request, window-modal over `parent`;
+  // without one a request opens nothing.
+  std::function<QDialog*(const NewReadingRequest& request, QWidget* parent)> newReading = nullptr;
 };
 
 // The library: the sidebar beside the page the router's section chooses.
-// Practice and Profile show the pages the root hands in (`LibraryParts`);
-// a page not built shows its title and a line; Saved (and "looked up") and each place show the
+// Home is the library's own (`HomeView`); Practice and Profile show the
+// pages the root hands in (`LibraryParts`), a page not given its title and a line; Saved (and "looked up") and each place show the
 // two-pane word list. A search typed while on one of the first four moves
 // to Saved; on Saved or a place page it narrows the list shown. The
 // router's new-reading request opens the new-reading dialog.
@@ -128,12 +140,16 @@ class Library : public QWidget {
   ~Library() override;
 
   LibraryModel& model() { return model_; }
+  HomeModel& homeModel() { return home_; }
+  HomeView* home() const { return homeView_; }
+  ShelfModel& shelfModel() { return shelf_; }
+  ShelfPage* shelf() const { return shelfView_; }
   Sidebar* sidebar() const { return sidebar_; }
   WordListPage* wordList() const { return wordList_; }
   // The page shown now.
   QWidget* page() const;
   // The open new-reading dialog; null when none is open.
-  QMessageBox* newReadingDialog() const;
+  QDialog* newReadingDialog() const;
 
  private:
   void showSection();
@@ -142,13 +158,18 @@ class Library : public QWidget {
 
   Router& router_;
   LibraryModel model_;
+  HomeModel home_;
+  ShelfModel shelf_;
+  HomeView* homeView_ = nullptr;
+  ShelfPage* shelfView_ = nullptr;
   QSplitter* split_;
   Sidebar* sidebar_;
   QStackedWidget* pages_;
   // The page of each section that has one of its own (Home, Reading, Practice, Profile).
   std::map<LibrarySection::Page, QWidget*> sectionPages_;
   WordListPage* wordList_;
-  QPointer<QMessageBox> newReading_;
+  QPointer<QDialog> newReading_;
+  decltype(LibraryParts::newReading) makeNewReading_;
 };
 
 }  // namespace dravin

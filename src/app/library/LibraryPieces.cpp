@@ -1,17 +1,23 @@
 #include "app/library/LibraryPieces.h"
 
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "app/widgets/DebugScroll.h"
 #include "app/widgets/Eyebrow.h"
 #include "app/widgets/PageHeader.h"
 #include "app/widgets/Palette.h"
 #include "app/widgets/PlainLabel.h"
 #include "app/widgets/SourceBadge.h"
 #include "app/widgets/Symbols.h"
+#include "app/widgets/ThinScrollBars.h"
 #include "app/widgets/Typography.h"
 #include "core/library/LibraryTexts.h"
 #include "core/library/SourceLink.h"
@@ -246,5 +252,50 @@ PagePlaceholder::PagePlaceholder(const QString& title, QWidget* parent) : QWidge
 }
 
 QString PagePlaceholder::line() { return QStringLiteral("This page comes with a later version of Dravin."); }
+
+QMessageBox* askToDelete(QWidget* parent, const QString& title, const QString& message,
+                         std::function<void()> confirmed) {
+  auto* question = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent);
+  question->setTextFormat(Qt::PlainText);
+  question->setInformativeText(message);
+  QPushButton* remove = question->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+  question->addButton(QMessageBox::Cancel);
+  question->setDefaultButton(QMessageBox::Cancel);
+  remove->setObjectName(QStringLiteral("delete"));
+  QObject::connect(question, &QMessageBox::finished, question, [question, remove, confirmed = std::move(confirmed)] {
+    const bool yes = question->clickedButton() == remove;
+    question->deleteLater();
+    if (yes) confirmed();
+  });
+  question->setWindowModality(Qt::WindowModal);
+  question->open();
+  return question;
+}
+
+QVBoxLayout* pageColumn(QScrollArea* area, const Defaults& defaults, int spacing) {
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  useThinScrollBars(area);
+  DebugScroll::attach(area, defaults);
+  auto* content = new QWidget(area);
+  auto* outer = new QHBoxLayout(content);
+  outer->setContentsMargins(36, 36, 36, 36);
+  auto* block = new QWidget(content);
+  block->setMaximumWidth(1040 - 72);
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  outer->addStretch(0);
+  outer->addWidget(block, 1);
+  outer->addStretch(0);
+  area->setWidget(content);
+  content->setAutoFillBackground(false);
+  area->viewport()->setAutoFillBackground(true);
+  QPalette ground = area->viewport()->palette();
+  ground.setColor(QPalette::Window, Palette::page());
+  area->viewport()->setPalette(ground);
+  return column;
+}
 
 }  // namespace dravin

@@ -11,10 +11,13 @@
 #include "core/source/Source.h"
 
 class QLabel;
+class QMessageBox;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace dravin {
 
+class Defaults;
 class SiteIcon;
 
 // Opens an address with the desktop's handler for it (tests write it down).
@@ -125,6 +128,18 @@ class SourceCard : public QAbstractButton {
   std::optional<QUrl> link_;
   QIcon appIcon_;
 };
+
+// Makes `area` one of the library's own pages (Home, Reading): white,
+// scrolling up and down with thin bars and the developer scroll hook, its
+// content a column at most 1040 px wide with 36 around it, centred in the
+// page. Returns the column, its items `spacing` apart.
+QVBoxLayout* pageColumn(QScrollArea* area, const Defaults& defaults, int spacing);
+
+// Asks before a deletion, without a loop of its own (the notebook may
+// change meanwhile): a window-modal question with the title, the message,
+// "Delete" and Cancel (the default). `confirmed` runs only after "Delete".
+QMessageBox* askToDelete(QWidget* parent, const QString& title, const QString& message,
+                         std::function<void()> confirmed);
 
 // A page a later version of the application fills: its title and one line.
 class PagePlaceholder : public QWidget {

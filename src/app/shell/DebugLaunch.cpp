@@ -10,6 +10,7 @@
 
 #include "core/notebook/Saved.h"
 #include "platform/defaults/DefaultsKeys.h"
+#include "platform/logging/Log.h"
 
 namespace dravin {
 
@@ -42,7 +43,12 @@ DebugLaunch::Hook DebugLaunch::debugLookup() {
     return Hook::Open;
   }
   if (switches.isSet(DefaultsKeys::readSwitch)) {
-    missingPage(DefaultsKeys::readSwitch.name);
+    const std::optional<QString> link = switches.text(DefaultsKeys::readSwitch);
+    if (parts_.makeMaker && link) {
+      read(*link);
+    } else {
+      missingPage(DefaultsKeys::readSwitch.name);
+    }
     return Hook::Read;
   }
   if (const std::optional<QString> text = switches.text(DefaultsKeys::lookupSwitch)) {
@@ -56,20 +62,44 @@ void DebugLaunch::missingPage(const QString& key) {
   parts_.printError(key + QStringLiteral(": the page it opens does not exist yet"));
 }
 
+QCoro::Task<void> DebugLaunch::read(QString link) {
+  const QPointer<DebugLaunch> self(this);
+  const std::unique_ptr<ReadingMaker> maker = parts_.makeMaker();
+  const store::Ref<StoredReading> reading = co_await maker->make(SourceRequest::link(QUrl(link)), link);
+  if (!self) co_return;
+  if (reading) {
+    parts_.routes.openReaderBehind(reading);
+  } else {
+    qCCritical(lcApp, "debug read failed: %s", qUtf8Printable(maker->failure().value_or(QStringLiteral("-"))));
+  }
+}
+
 void DebugLaunch::show(const QString& page) {
   if (page == QLatin1String("settings") || page == QLatin1String("panel")) {
     const bool settings = page == QLatin1String("settings");
     debugWindow_ = settings ? parts_.makeSettings() : parts_.makePanel();
     debugWindow_->setWindowTitle(settings ? QStringLiteral("Dravin settings (debug)")
                                           : QStringLiteral("Dravin panel (debug)"));
-    if (settings) debugWindow_->resize(720, debugWindow_->sizeHint().height());
+    if (settings) {
+      // The switch's plain window is 720 px wide, past the settings' own one width.
+      debugWindow_->setFixedWidth(720);
+      debugWindow_->resize(720, debugWindow_->sizeHint().height());
+    }
     debugWindow_->show();
     debugWindow_->lower();
     return;
   }
   LibraryPlace place;
   place.section = sectionNamed(page);
-  if (parts_.switches.isSet(DefaultsKeys::newSwitch)) missingPage(DefaultsKeys::newSwitch.name);  // the new-reading dialog
+  if (parts_.switches.isSet(DefaultsKeys::newSwitch)) {
+    const QString value = parts_.switches.text(DefaultsKeys::newSwitch).value_or(QString());
+    if (parts_.newReading) {
+      parts_.newReading(value == QLatin1String("blank") ? NewReadingRequest::blank()
+                                                        : NewReadingRequest::forLink(value, false));
+    } else {
+      missingPage(DefaultsKeys::newSwitch.name);
+    }
+  }
   if (const std::optional<QString> word = parts_.switches.text(DefaultsKeys::wordSwitch)) {
     place.selected = LibraryPlace::Selected::Saved;
     place.key = QStringLiteral("w:") + word->toLower();

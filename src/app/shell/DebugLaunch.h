@@ -14,6 +14,8 @@
 #include "core/capture/SourceReader.h"
 #include "core/notebookstore/Store.h"
 #include "core/notebook/StoredReading.h"
+#include "core/reading/NewReadingRequest.h"
+#include "core/reading/ReadingMaker.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/DeveloperSwitches.h"
 
@@ -56,6 +58,11 @@ class DebugLaunch : public QObject, public DeveloperHooks {
     std::function<void(const QString&)> printError = printErrorLine;
     std::function<void(int)> exit = exitLoop;
     std::chrono::milliseconds probeInterval = std::chrono::seconds(1);
+    // A reading maker for "dravin-mac-read", and the new-reading dialog's
+    // request for "dravin-mac-new"; without them the switch says its page
+    // is missing.
+    std::function<std::unique_ptr<ReadingMaker>()> makeMaker = nullptr;
+    std::function<void(const NewReadingRequest&)> newReading = nullptr;
   };
 
   explicit DebugLaunch(Parts parts, QObject* parent = nullptr);
@@ -80,6 +87,7 @@ class DebugLaunch : public QObject, public DeveloperHooks {
   void open(const QString& title);
   void lookup(const QString& text);
   void missingPage(const QString& key);
+  QCoro::Task<void> read(QString link);
 
   Parts parts_;
   std::unique_ptr<QWidget> debugWindow_;

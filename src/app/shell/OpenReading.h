@@ -15,8 +15,7 @@ namespace dravin {
 
 // One open reading in a reader window, as the shell drives it: its view,
 // whether its text is on screen, and the close work of its current section.
-// The reader feature provides the full model; `PlainReading` stands in
-// until it does.
+// `ReaderReading` is the reader's; tests stand in their own.
 class OpenReading : public QObject {
   Q_OBJECT
 

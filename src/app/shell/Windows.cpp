@@ -99,6 +99,18 @@ Windows::Windows(Parts parts, QObject* parent) : QObject(parent), parts_(std::mo
   // work here, also when the desktop's session ends.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Windows::finishReaders);
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { finishReaders(); });
+  // A reading deleted while it is open (in the library, or by sync) takes
+  // its reader window with it.
+  connect(&parts_.store, &Store::changed, this, [this](const QStringList& typeNames) {
+    if (typeNames.contains(QLatin1String(StoredReading::kEntityName))) closeDeletedReaders();
+  });
+}
+
+void Windows::closeDeletedReaders() {
+  const auto open = readers_.values();
+  for (const auto& entry : open) {
+    if (entry->model->reading()->isDeleted()) entry->window->close();
+  }
 }
 
 Windows::~Windows() {

@@ -97,6 +97,8 @@ class Windows : public QObject {
   void openReader(const store::Ref<StoredReading>& reading, bool behind);
   // Asks every reader window to close, each running its close work.
   void closeReaders();
+  // Closes the reader of each reading deleted since it opened.
+  void closeDeletedReaders();
   // The close work of every open reader, run when the process is about to
   // end: quitting does not close the windows one by one.
   void finishReaders();

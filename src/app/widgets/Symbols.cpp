@@ -13,7 +13,7 @@ namespace Symbols {
 
 namespace {
 
-constexpr std::array<Entry, 67> kSymbols = {{
+constexpr std::array<Entry, 70> kSymbols = {{
     {"apple.logo", nullptr},
     {"arrow.down", "go-down-symbolic"},
     {"arrow.right", "go-next-symbolic"},
@@ -35,6 +35,7 @@ constexpr std::array<Entry, 67> kSymbols = {{
     {"chevron.right", "go-next-symbolic"},
     {"circle", nullptr},
     {"clock", "document-open-recent-symbolic"},
+    {"command", nullptr},
     {"doc.badge.plus", "document-new-symbolic"},
     {"doc.plaintext", "text-x-generic-symbolic"},
     {"doc.richtext", nullptr},
@@ -47,6 +48,7 @@ constexpr std::array<Entry, 67> kSymbols = {{
     {"heart.fill", "emblem-favorite-symbolic"},
     {"house", "go-home-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
+    {"lightbulb", nullptr},
     {"link", "insert-link-symbolic"},
     {"magnifyingglass", "edit-find-symbolic"},
     {"mic", "audio-input-microphone-symbolic"},
@@ -73,6 +75,7 @@ constexpr std::array<Entry, 67> kSymbols = {{
     {"sun.max", "weather-clear-symbolic"},
     {"sun.min", nullptr},
     {"tag.fill", nullptr},
+    {"text.alignleft", "format-justify-left-symbolic"},
     {"text.bubble", nullptr},
     {"text.viewfinder", nullptr},
     {"tortoise", nullptr},

@@ -66,8 +66,9 @@ QString withoutOuterQuotes(const QString& sentence) {
 
 }  // namespace
 
-Emphasis emphasized(const QString& sentence, const QString& lemma, const QStringList& rawTexts) {
-  Emphasis out{QStringLiteral("\u201C") + withoutOuterQuotes(sentence) + QStringLiteral("\u201D"), std::nullopt};
+Emphasis emphasized(const QString& sentence, const QString& lemma, const QStringList& rawTexts, bool quotes) {
+  Emphasis out{quotes ? QStringLiteral("\u201C") + withoutOuterQuotes(sentence) + QStringLiteral("\u201D") : sentence,
+               std::nullopt};
   QStringList candidates{lemma};
   candidates << rawTexts;
   for (const QString& candidate : candidates) {

@@ -27,15 +27,16 @@ QString fromLine(const Source& source);
 // those present and not empty, joined by " · "; none when neither is.
 std::optional<QString> wordMeta(const std::optional<QString>& pronunciation, const std::optional<QString>& pos);
 
-// The example sentence in curly quotes with one range to draw in bold: the
-// first case-insensitive occurrence of the lemma, else of the first raw
-// text (in their order) that occurs.
+// The example sentence in curly quotes (its own outer quotes dropped), or as
+// it stands without `quotes`, with one range to draw in bold: the first
+// case-insensitive occurrence of the lemma, else of the first raw text (in
+// their order) that occurs, inside a longer word too.
 struct Emphasis {
   QString quoted;
   std::optional<std::pair<qsizetype, qsizetype>> bold;  // start and length in `quoted`
   bool operator==(const Emphasis&) const = default;
 };
-Emphasis emphasized(const QString& sentence, const QString& lemma, const QStringList& rawTexts);
+Emphasis emphasized(const QString& sentence, const QString& lemma, const QStringList& rawTexts, bool quotes = true);
 // The emphasis as rich text: every piece escaped, the bold range in <b>.
 QString emphasisHtml(const Emphasis& emphasis);
 

@@ -39,7 +39,7 @@ std::unique_ptr<icu::TimeZone> zoneOf(const QTimeZone& zone) {
 
 UDate udate(const QDateTime& t) { return UDate(t.toMSecsSinceEpoch()); }
 
-constexpr std::array<const char*, 3> kSkeletons = {"MMMd", "EEEEMMMd", "MMMdjmm"};
+constexpr std::array<const char*, 4> kSkeletons = {"MMMd", "EEEEMMMd", "MMMdjmm", "yMMMd"};
 
 }  // namespace
 

@@ -22,6 +22,7 @@ class DateWords {
     MonthDay,         // "Mar 5"
     WeekdayMonthDay,  // "Monday, Mar 5"
     MonthDayTime,     // "Mar 5, 3:04 PM" (the hour as the locale writes it)
+    MonthDayYear,     // "Mar 5, 2026"
   };
 
   explicit DateWords(Calendar calendar, QLocale locale = QLocale());

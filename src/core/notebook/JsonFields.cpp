@@ -125,21 +125,31 @@ bool JsonFields::report(QString* error) const {
   return error_.isEmpty();
 }
 
-QByteArray orderedJsonObject(std::initializer_list<JsonMember> members) {
-  return orderedJsonObject(std::vector<JsonMember>(members));
-}
+namespace {
 
-QByteArray orderedJsonObject(const std::vector<JsonMember>& members) {
+template <class Members>
+QByteArray writeOrdered(const Members& members) {
   QByteArray out("{");
   for (const auto& member : members) {
     if (out.size() > 1) out.append(',');
     // Each part is written by QJsonDocument inside a one-element list, then unwrapped.
     const QByteArray key = QJsonDocument(QJsonArray{QString::fromUtf8(member.key)}).toJson(QJsonDocument::Compact);
+    out.append(key.mid(1, key.size() - 2)).append(':');
+    if (!member.json.isEmpty()) {
+      out.append(member.json);
+      continue;
+    }
     const QByteArray value = QJsonDocument(QJsonArray{member.value}).toJson(QJsonDocument::Compact);
-    out.append(key.mid(1, key.size() - 2)).append(':').append(value.mid(1, value.size() - 2));
+    out.append(value.mid(1, value.size() - 2));
   }
   out.append('}');
   return out;
 }
+
+}  // namespace
+
+QByteArray orderedJsonObject(std::initializer_list<JsonMember> members) { return writeOrdered(members); }
+
+QByteArray orderedJsonObject(const std::vector<JsonMember>& members) { return writeOrdered(members); }
 
 }  // namespace dravin

@@ -72,6 +72,9 @@ namespace dravin {
 struct JsonMember {
   const char* key;
   QJsonValue value;
+  // JSON text written as it stands in place of `value` when not empty: an
+  // object that keeps its own key order inside another.
+  QByteArray json = {};
 };
 
 // A compact JSON object with its keys in the given order (QJsonObject sorts them).

@@ -90,7 +90,15 @@ void Word::describe(store::Entity<Word>& e) {
       .index(&Word::lemma)
       .index(&Word::lemmaKey)
       // The week's saved words in the tray panel, counted by first capture.
-      .index(&Word::firstCapturedAt);
+      .index(&Word::firstCapturedAt)
+      // The day's queue finds its due words by state without reading the
+      // notebook: learning words by due date, review words by stability and
+      // by their last review (the two sides of how likely one is recalled).
+      .index({store::Column::of(&Word::review, &WordReview::stateRaw), store::Column::of(&Word::review, &WordReview::due)})
+      .index({store::Column::of(&Word::review, &WordReview::stateRaw),
+              store::Column::of(&Word::review, &WordReview::stability)})
+      .index({store::Column::of(&Word::review, &WordReview::stateRaw),
+              store::Column::of(&Word::review, &WordReview::lastReview)});
 }
 
 QString Word::lemmaKey() const { return lemma.toLower(); }

@@ -50,16 +50,34 @@ void HandwritingCleanup::runPage() {
     position_ = std::max<qint64>(0, defaults_.value(DefaultsKeys::handwritingImagesPosition));
     positionRead_ = true;
   }
-  const auto page = context_.fetch(
+  if (!lastRow_) {
+    // The pass ends at the last capture there is when it starts: later
+    // ones are made by this build, without an image.
+    const std::vector<store::Value> last = context_.values(
+        store::Fetch<Capture>().orderBy(&Capture::persistentId, store::Order::Descending).limit(1),
+        &Capture::persistentId);
+    if (context_.lastQueryFailed()) return stop();
+    const auto* row = last.empty() ? nullptr : std::get_if<qint64>(&last.front());
+    lastRow_ = row != nullptr ? *row : 0;
+  }
+  // The captures with an image among the page's row ids, found by their
+  // row ids alone: a capture made a record brings its word with it, and
+  // most captures have no image.
+  const qint64 end = position_ + kPage;
+  const std::vector<store::Value> images = context_.values(
       store::Fetch<Capture>()
           .where(&Capture::persistentId, store::Op::Greater, store::Value{position_})
-          .orderBy(&Capture::persistentId)
-          .limit(kPage));
+          .where(&Capture::persistentId, store::Op::LessOrEqual, store::Value{end})
+          .where(&Capture::strokeThumbnail, store::Op::IsNotNull)
+          .orderBy(&Capture::persistentId),
+      &Capture::persistentId);
   // Captures that cannot be read are not known to be clean: try again next launch.
   if (context_.lastQueryFailed()) return stop();
   qint64 cleared = 0;
-  for (const auto& capture : page) {
-    if (!capture->strokeThumbnail) continue;
+  for (const store::Value& id : images) {
+    const auto* row = std::get_if<qint64>(&id);
+    const store::Ref<Capture> capture = row != nullptr ? context_.object<Capture>(*row) : nullptr;
+    if (!capture || !capture->strokeThumbnail) continue;
     capture.edit([](Capture& cleaned) {
       if (!cleaned.input) cleaned.input = QStringLiteral("pen");
       cleaned.strokeThumbnail.reset();
@@ -69,9 +87,9 @@ void HandwritingCleanup::runPage() {
   // A page without images changed nothing: no save to pay for.
   if (cleared > 0 && !context_.save()) return stop();
   cleared_ += cleared;
-  if (!page.empty()) position_ = page.back()->persistentId();
+  position_ = end;
   ++pages_;
-  if (qint64(page.size()) < kPage) {
+  if (position_ >= *lastRow_) {
     defaults_.set(DefaultsKeys::handwritingImagesRetired, true);
     defaults_.remove(DefaultsKeys::handwritingImagesPosition);
     if (cleared_ > 0) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace dravin {
 
@@ -15,12 +16,14 @@ class Context;
 }
 
 // The one-time removal of every capture's handwriting image, a page of 200
-// captures in row order per turn of the GUI thread's event loop, so that
-// other work runs between pages and opening the store waits for none of it.
+// row ids per turn of the GUI thread's event loop (only the captures with an
+// image among them read as records), so that other work runs between pages
+// and opening the store waits for none of it.
 // A capture with an image and no input is marked as written with a pen.
 //
-// Pages go by row id (the captures after the last one done), which costs
-// the same for the first page as for the last. The position is kept in the
+// Pages go by row id (the 200 row ids after the last one done, up to the
+// last capture when the pass began), which costs the same for the first
+// page as for the last. The position is kept in the
 // defaults now and then, so a pass that ends early (the application quits,
 // a save fails) resumes near where it stopped; the pages between are only
 // read again. The finished flag is set only after a full pass. When images
@@ -58,6 +61,7 @@ class HandwritingCleanup : public QObject {
   bool running_ = false;
   bool positionRead_ = false;
   qint64 position_ = 0;
+  std::optional<qint64> lastRow_;
   qint64 cleared_ = 0;
   qint64 pages_ = 0;
 };

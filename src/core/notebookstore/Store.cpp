@@ -10,7 +10,7 @@
 #include "core/language/LearnerLanguage.h"
 #include "core/language/LemmaLanguages.h"
 #include "core/notebook/Capture.h"
-#include "core/notebookstore/HandwritingCleanup.h"
+#include "core/notebookstore/OneTimePasses.h"
 #include "core/notebook/Kind.h"
 #include "core/notebook/Lookup.h"
 #include "core/notebook/NotebookSchema.h"
@@ -19,9 +19,7 @@
 #include "core/notebook/Word.h"
 #include "core/sync/SyncRequester.h"
 #include "core/text/TextKey.h"
-#include "core/text/VisibleText.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/defaults/DefaultsKeys.h"
 #include "platform/logging/Log.h"
 
 namespace dravin {
@@ -34,11 +32,9 @@ std::unique_ptr<Store> Store::open(const QString& path, Services services, QStri
   auto container = std::make_unique<store::Container>(fault);
   registerNotebookTypes(*container);
   if (!container->open(path, error)) return nullptr;
-  std::unique_ptr<Store> store(new Store(std::move(container), std::move(services)));
-  store->scrubPrivateTitles();
-  store->dropInvisibleLookups();
-  store->startHandwritingCleanup();
-  return store;
+  // The one-time passes wait for startOneTimePasses: opening reads no more
+  // than the file's schema.
+  return std::unique_ptr<Store>(new Store(std::move(container), std::move(services)));
 }
 
 Store::Store(std::unique_ptr<store::Container> container, Services services)
@@ -50,16 +46,18 @@ Store::~Store() {
   // The clean-up stops first; then the container writes what is pending
   // while the services are still here, telling no one: nothing listens to a
   // store that is going away.
-  handwriting_.reset();
+  passes_.reset();
   disconnect(&context(), nullptr, this, nullptr);
   container_->close();
 }
 
-void Store::startHandwritingCleanup() {
-  handwriting_ = HandwritingCleanup::started(context(), services_.defaults);
+void Store::startOneTimePasses() {
+  if (passes_) return;
+  passes_ = std::make_unique<OneTimePasses>(*container_, services_.defaults);
+  passes_->start();
 }
 
-bool Store::handwritingCleanupRunning() const { return handwriting_ && handwriting_->isRunning(); }
+bool Store::oneTimePassesRunning() const { return passes_ && passes_->isRunning(); }
 
 Store::SaveResult Store::save(const QString& text, const std::optional<QString>& translation,
                               const std::optional<Source>& source, const std::optional<QString>& sentence,
@@ -211,6 +209,9 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
   if (word->language) {
     if (const std::optional<CaptureLanguage> filed = CaptureLanguage::matching(*word->language)) languages.capture = *filed;
   }
+  // A word looked up again that fails keeps the meaning it had.
+  const bool wasReady = word->definitionState() == DefinitionState::Ready && word->definition.meaning &&
+                        !(*word->definition.meaning).isEmpty();
   word.edit([](Word& w) {
     w.setDefinitionState(DefinitionState::Pending);
     w.clearDefinitionFailure();
@@ -237,55 +238,9 @@ QCoro::Task<void> Store::define(store::Ref<Word> word) {
     if (const DictionaryError* refused = result.error().dictionaryError(); refused && !refused->reason().isEmpty()) {
       qCWarning(lcApp, "define: the reply was refused: %s", qUtf8Printable(refused->reason()));
     }
-    if (!word->isDeleted()) word.edit()->setDefinitionState(DefinitionState::Failed);
+    if (!word->isDeleted()) word.edit()->setDefinitionState(wasReady ? DefinitionState::Ready : DefinitionState::Failed);
     context().save();
   }
-}
-
-bool Store::mayRunOneTimePass() {
-  // What a pass reads of a damaged file may be missing, and it would be
-  // marked done on it: it waits for the file's check and runs on a whole file.
-  QString why;
-  if (container_->mayWrite(&why)) return true;
-  qCWarning(lcApp, "store: one-time pass left for later: %s", qUtf8Printable(why));
-  return false;
-}
-
-void Store::scrubPrivateTitles() {
-  if (services_.defaults.value(DefaultsKeys::privateTitlesScrubbed) || !mayRunOneTimePass()) return;
-  store::Context& ctx = context();
-  for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
-    if (!lookup->sourceData) continue;
-    std::optional<Source> source = Source::fromJson(*lookup->sourceData);
-    if (!source) continue;
-    const bool isPrivate = (source->desktopID && Source::privateDesktopIDs().contains(*source->desktopID)) ||
-                           (source->app && Source::privateAppNames().contains(*source->app));
-    if (!isPrivate) continue;
-    if (!source->windowTitle && !source->document) continue;
-    source->windowTitle.reset();
-    source->document.reset();
-    lookup.edit()->sourceData = source->toJson();
-  }
-  for (const auto& capture : ctx.fetch(store::Fetch<Capture>().where(&Capture::sourceTitle, store::Op::IsNotNull))) {
-    if (capture->sourceApp && Source::privateAppNames().contains(*capture->sourceApp)) {
-      capture.edit([](Capture& c) {
-        c.sourceTitle = c.sourceApp;
-        c.sourceLink.reset();
-      });
-    }
-  }
-  // Marked done only once written: a save refused (a damaged file) leaves
-  // it for the next start.
-  if (ctx.save()) services_.defaults.set(DefaultsKeys::privateTitlesScrubbed, true);
-}
-
-void Store::dropInvisibleLookups() {
-  if (services_.defaults.value(DefaultsKeys::invisibleLookupsDropped) || !mayRunOneTimePass()) return;
-  store::Context& ctx = context();
-  for (const auto& lookup : ctx.fetch(store::Fetch<Lookup>())) {
-    if (!visibleText(lookup->text)) ctx.remove(lookup);
-  }
-  if (ctx.save()) services_.defaults.set(DefaultsKeys::invisibleLookupsDropped, true);
 }
 
 }  // namespace dravin

@@ -23,7 +23,7 @@ class Capture;
 class CaptureLanguage;
 class Defaults;
 class DictionaryService;
-class HandwritingCleanup;
+class OneTimePasses;
 class Language;
 class LearnerLanguage;
 class LemmaLanguages;
@@ -97,9 +97,12 @@ class Store : public QObject {
   QCoro::Task<void> define(store::Ref<Word> word);
   LanguagePair pair(const QString& text, const std::optional<QString>& sentence = std::nullopt);
 
-  // The one-time removal of handwriting images: its first page runs after
-  // opening, on the event loop; it stops when the store goes. Tests wait on it.
-  bool handwritingCleanupRunning() const;
+  // The one-time passes over a notebook an earlier build wrote (private
+  // titles, invisible lookups, handwriting images: OneTimePasses), on the
+  // event loop in slices: the launch starts them once its window or tray
+  // icon is up. They stop when the store goes. Tests wait on them.
+  void startOneTimePasses();
+  bool oneTimePassesRunning() const;
   // Benchmarks measure saving without the definition it starts.
   void setDefinesNewWords(bool on) { definesNewWords_ = on; }
 
@@ -123,16 +126,12 @@ class Store : public QObject {
                            const std::shared_ptr<Capture>& capture, const QDateTime& now);
   // After the save: analytics, a sync run, and the definition of a word that has none.
   void announceCapture(const store::Ref<Word>& word, const QString& input, bool isMerge);
-  bool mayRunOneTimePass();
-  void scrubPrivateTitles();
-  void dropInvisibleLookups();
-  void startHandwritingCleanup();
 
   std::unique_ptr<store::Container> container_;
   Services services_;
   bool definesNewWords_ = true;
   // Last, so that it stops before the context it works on goes.
-  std::unique_ptr<HandwritingCleanup> handwriting_;
+  std::unique_ptr<OneTimePasses> passes_;
 };
 
 }  // namespace dravin

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "core/notebook/Capture.h"
 #include "core/notebook/ReviewTrack.h"
 #include "core/notebook/StoredAsk.h"
@@ -11,6 +13,7 @@
 #include "core/notebook/Word.h"
 #include "core/practice/PracticeQueue.h"
 #include "core/review/ReviewRules.h"
+#include "core/review/ReviewScheduler.h"
 #include "platform/logging/Log.h"
 #include "platform/memory/FreedMemory.h"
 #include "platform/store/Container.h"
@@ -37,6 +40,7 @@ std::optional<bool> queuedBeside(const QString& path, TodayQueue::Input input) {
   input.reflections = context.fetch(store::Fetch<StoredReflection>{});
   input.tracks = context.fetch(store::Fetch<ReviewTrack>{});
   input.asks = context.fetch(store::Fetch<StoredAsk>{});
+  input.dueWords = TodayQueue::dueWords(context, input.language, input.now, input.calendar);
   const bool queued = !TodayQueue::build(input).isEmpty();
   input = TodayQueue::Input{};  // the records go before their container
   return queued;
@@ -138,7 +142,8 @@ void ReviewSignal::saved(const store::SavedRecords& records) {
       // at least these.
       const std::vector<store::Ref<Word>> others = context_.fetch(store::Fetch<Word>().limit(kChoiceSample));
       for (const auto& word : written) {
-        if (TodayQueue::recallsToday(word, others, queue_.learningLanguage(), queue_.now(), queue_.calendar())) {
+        if (TodayQueue::recallsToday(word, others, queue_.learningLanguage(), queue_.now(), queue_.calendar()) &&
+            atTheFront(word)) {
           setDue(true);
           return;
         }
@@ -146,6 +151,19 @@ void ReviewSignal::saved(const store::SavedRecords& records) {
     }
   }
   scheduleRefresh();
+}
+
+bool ReviewSignal::atTheFront(const store::Ref<Word>& word) {
+  // The queue asks about its first due words only, and at least this many
+  // of them whatever else it holds: when those ahead of the word make no
+  // question, a queue with the word in it may still be empty.
+  constexpr int kAsked = TodayQueue::kLimit - TodayQueue::kMixed;
+  const int state = word->review.stateRaw;
+  // A new word's place among the new words needs all of them: a refresh finds it.
+  if (cardStateFromRaw(state) == CardState::New) return false;
+  const auto front = ReviewScheduler::gradedQueue(context_, queue_.now(), kAsked, queue_.calendar(),
+                                                  TodayQueue::recallSource(queue_.learningLanguage()));
+  return std::find(front.begin(), front.end(), word) != front.end();
 }
 
 void ReviewSignal::scheduleRefresh() {

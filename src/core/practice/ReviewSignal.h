@@ -69,6 +69,9 @@ class ReviewSignal : public QObject {
   // the queue, so a due signal stays due; a word that makes a recall
   // question on its own makes it due; anything else refreshes.
   void saved(const store::SavedRecords& records);
+  // Whether the word is among the due words the queue makes questions of
+  // whatever else it holds: then its question alone makes practice due.
+  bool atTheFront(const store::Ref<Word>& word);
   void setDue(bool due);
   // Refreshes beside when readBeside was called, here otherwise.
   void start();

@@ -4,10 +4,13 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <queue>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/srs/Fsrs6.h"
 #include "platform/store/Context.h"
+#include "platform/store/Pages.h"
 
 namespace dravin {
 
@@ -302,6 +305,217 @@ std::vector<store::Ref<Word>> ReviewScheduler::queue(const std::vector<store::Re
     entry.key = double(word.writtenCount()) + double(word.priorLapses);
   };
   takeInOrder(fresh, wanted - out.size(), moreInteresting, interest, withSense, words, out);
+  return out;
+}
+
+namespace {
+
+using store::Fetch;
+using store::Op;
+using store::Value;
+using WordPages = store::Pages<Word>;
+
+// Rows a page of a group read in order: most queues stop within the first.
+constexpr qint64 kPage = 16;
+
+Fetch<Word> inState(Op op, int state) {
+  Fetch<Word> fetch;
+  fetch.where(&Word::review, &WordReview::stateRaw, op, Value{qint64(state)});
+  return fetch;
+}
+
+// The words of a state with a stored due date before `tomorrow`, for the
+// index on the state and the due date.
+Fetch<Word> datedInState(int state, const QDateTime& tomorrow) {
+  Fetch<Word> fetch = inState(Op::Equal, state);
+  fetch.where(&Word::review, &WordReview::due, Op::Less, Value{tomorrow});
+  return fetch;
+}
+
+// The words of a state without a stored due date: their first capture
+// decides, so they are looked at one by one (a graded word has a due date:
+// these are few).
+std::vector<store::Ref<Word>> undatedInState(store::Context& context, int state) {
+  return context.fetch(inState(Op::Equal, state).where(&Word::review, &WordReview::due, Op::IsNull));
+}
+
+// A review word's place: least likely recalled first, then by row id.
+struct Recall {
+  double r;
+  qint64 id;
+  store::Ref<Word> word;
+  bool operator<(const Recall& other) const { return r != other.r ? r < other.r : id < other.id; }
+};
+
+double recallOf(const Word& word, EpochMs at) {
+  const double r = ReviewScheduler::engine().retrievability(cardWithDue(word, 0), at);
+  return std::isnan(r) ? -std::numeric_limits<double>::infinity() : r;
+}
+
+}  // namespace
+
+std::vector<store::Ref<Word>> ReviewScheduler::queue(store::Context& context, const QDateTime& now, int limit,
+                                                     const Calendar& calendar,
+                                                     const std::function<bool(const Word&)>& accept) {
+  std::vector<store::Ref<Word>> out = gradedQueue(context, now, limit, calendar, accept);
+  if (limit <= 0 || out.size() == size_t(limit)) return out;
+  // New words by interest: on their captures, counted together for the
+  // words due (any stored state outside the scale is new).
+  const auto takes = [&](const Word& word) { return !accept || accept(word); };
+  std::vector<store::Ref<Word>> fresh = context.fetch(inState(Op::Less, int(CardState::Learning)));
+  for (auto& word : context.fetch(inState(Op::Greater, int(CardState::Relearning)))) fresh.push_back(std::move(word));
+  std::erase_if(fresh, [&](const store::Ref<Word>& word) { return !takes(*word); });
+  std::sort(fresh.begin(), fresh.end(),
+            [](const auto& a, const auto& b) { return a->persistentId() < b->persistentId(); });
+  for (auto& word : queue(fresh, now, limit - int(out.size()), calendar)) out.push_back(std::move(word));
+  return out;
+}
+
+std::vector<store::Ref<Word>> ReviewScheduler::gradedQueue(store::Context& context, const QDateTime& now, int limit,
+                                                           const Calendar& calendar,
+                                                           const std::function<bool(const Word&)>& accept) {
+  std::vector<store::Ref<Word>> out;
+  if (limit <= 0) return out;
+  const size_t wanted = size_t(limit);
+  const QDateTime tomorrowDate = startOfNextDay(now, calendar);
+  const EpochMs tomorrow = ms(tomorrowDate);
+  const EpochMs at = ms(now);
+  const DueDates due(now, calendar);
+  // A word without a meaning is never practised, however overdue.
+  const auto takes = [&](const Word& word) { return hasSense(word) && (!accept || accept(word)); };
+  // The due date of an undated word, when it falls before tomorrow.
+  const auto undatedDue = [&](const Word& word) -> std::optional<EpochMs> {
+    EpochMs dueMs = 0;
+    if (!due.before(word, tomorrow, dueMs)) return std::nullopt;
+    return dueMs == DueDates::kUnknown ? ms(due.of(word)) : dueMs;
+  };
+
+  // Learning and relearning words by due date, then row id: each state's
+  // dated words in the index's order, merged with the few undated ones.
+  {
+    struct Head {
+      store::Ref<Word> word;
+      EpochMs due = 0;
+    };
+    std::vector<std::pair<store::Ref<Word>, EpochMs>> undated;
+    for (int state : {int(CardState::Learning), int(CardState::Relearning)}) {
+      for (const auto& word : undatedInState(context, state)) {
+        if (const auto dueMs = undatedDue(*word)) undated.emplace_back(word, *dueMs);
+      }
+    }
+    std::sort(undated.begin(), undated.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second < b.second : a.first->persistentId() < b.first->persistentId();
+    });
+    std::vector<WordPages> dated;
+    for (int state : {int(CardState::Learning), int(CardState::Relearning)}) {
+      Fetch<Word> fetch = datedInState(state, tomorrowDate);
+      fetch.orderBy(&Word::review, &WordReview::due).orderBy(&Word::persistentId);
+      dated.emplace_back(context, std::move(fetch), kPage);
+    }
+    const auto nextDated = [](WordPages& pages) {
+      for (store::Ref<Word> word = pages.next(); word; word = pages.next()) {
+        if (const QDateTime* stored = DueDates::stored(*word)) return Head{word, ms(*stored)};
+      }
+      return Head{};
+    };
+    std::vector<Head> heads;
+    for (auto& pages : dated) heads.push_back(nextDated(pages));
+    size_t nextUndated = 0;
+    while (out.size() < wanted) {
+      // The earliest of the heads and the next undated word.
+      std::optional<size_t> best;
+      const auto earlier = [](const Head& a, const Head& b) {
+        return a.due != b.due ? a.due < b.due : a.word->persistentId() < b.word->persistentId();
+      };
+      for (size_t i = 0; i < heads.size(); ++i) {
+        if (heads[i].word && (!best || earlier(heads[i], heads[*best]))) best = i;
+      }
+      const bool undatedFirst =
+          nextUndated < undated.size() &&
+          (!best || earlier(Head{undated[nextUndated].first, undated[nextUndated].second}, heads[*best]));
+      store::Ref<Word> word;
+      if (undatedFirst) {
+        word = undated[nextUndated++].first;
+      } else if (best) {
+        word = heads[*best].word;
+        heads[*best] = nextDated(dated[*best]);
+      } else {
+        break;
+      }
+      if (takes(*word)) out.push_back(word);
+    }
+  }
+  if (out.size() == wanted) return out;
+
+  // Review words least likely recalled. How likely a word is recalled
+  // grows with its stability and falls with the time since its last
+  // review; the words are read from two indexes at once, by stability
+  // upwards and by last review from the oldest, until a word not read yet
+  // (with at least the stability and at most the time since its review of
+  // the last ones read) cannot come before the last of those kept: the
+  // threshold algorithm, which reads as far as the places to fill need.
+  {
+    const size_t count = wanted - out.size();
+    std::priority_queue<Recall> kept;  // the last of those kept on top
+    std::unordered_set<qint64> seen;
+    const auto consider = [&](const store::Ref<Word>& word) {
+      if (!seen.insert(word->persistentId()).second || !takes(*word)) return;
+      const QDateTime* stored = DueDates::stored(*word);
+      if (stored == nullptr ? !undatedDue(*word) : ms(*stored) >= tomorrow) return;
+      Recall entry{recallOf(*word, at), word->persistentId(), word};
+      if (kept.size() < count) {
+        kept.push(std::move(entry));
+      } else if (entry < kept.top()) {
+        kept.pop();
+        kept.push(std::move(entry));
+      }
+    };
+    const int review = int(CardState::Review);
+    for (const auto& word : undatedInState(context, review)) consider(word);
+    // The due date is asked of the words read, not of the file: with it in
+    // the query, SQLite takes the index on the state and the due date and
+    // sorts every review word due to give the first few in the order asked.
+    Fetch<Word> byStability = inState(Op::Equal, review);
+    byStability.orderBy(&Word::review, &WordReview::stability).orderBy(&Word::persistentId);
+    Fetch<Word> byReview = inState(Op::Equal, review);
+    byReview.orderBy(&Word::review, &WordReview::lastReview).orderBy(&Word::persistentId);
+    WordPages stable(context, std::move(byStability), kPage);
+    WordPages reviewed(context, std::move(byReview), kPage);
+    for (;;) {
+      const store::Ref<Word> a = stable.next();
+      const store::Ref<Word> b = reviewed.next();
+      // Either order read to its end has given every word of the group.
+      if (!a || !b) {
+        if (a) consider(a);
+        if (b) consider(b);
+        WordPages& rest = a ? stable : reviewed;
+        if (a || b) {
+          for (store::Ref<Word> w = rest.next(); w; w = rest.next()) consider(w);
+        }
+        break;
+      }
+      consider(a);
+      consider(b);
+      if (kept.size() < count) continue;
+      // The least a word not read yet can have: the stability read last by
+      // stability, reviewed when the word read last by review was. Without
+      // a readable memory on either side there is no such bound yet.
+      if (!b->review.lastReview || !b->review.lastReview->isValid()) continue;
+      ReviewCard bound;
+      bound.state = CardState::Review;
+      bound.stability = a->review.stability;
+      bound.lastReview = ms(*b->review.lastReview);
+      const double least = ReviewScheduler::engine().retrievability(bound, at);
+      if (!(least > 0)) continue;
+      // Strictly: a word of the same recall and a lower row id comes first.
+      if (least > kept.top().r) break;
+    }
+    std::vector<Recall> ranked;
+    ranked.reserve(kept.size());
+    for (; !kept.empty(); kept.pop()) ranked.push_back(kept.top());
+    std::sort(ranked.begin(), ranked.end());
+    for (auto& entry : ranked) out.push_back(std::move(entry.word));
+  }
   return out;
 }
 

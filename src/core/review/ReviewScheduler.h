@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "platform/store/Record.h"
 
 namespace dravin {
+
+namespace store {
+class Context;
+}
 
 // Where a saved word meets the spaced-repetition scheduler: the one
 // scheduler instance, the mapping between a word's review fields and a
@@ -46,6 +51,24 @@ class ReviewScheduler {
   // equal interest. At most `limit` of them.
   static std::vector<store::Ref<Word>> queue(const std::vector<store::Ref<Word>>& words, const QDateTime& now, int limit,
                                              const Calendar& calendar);
+
+  // The same queue of the words of `context` that `accept` takes (every
+  // word without it), read through the indexes on the review state: the
+  // learning words due from the oldest due date and the review words from
+  // the least stability and the oldest review, only as far as the places
+  // to fill need; the other words are never read, but new words when
+  // learning and review words leave places for them (they are ranked on
+  // their captures, which no index holds). Ties go by row id, the order
+  // of a fetch of every word.
+  static std::vector<store::Ref<Word>> queue(store::Context& context, const QDateTime& now, int limit,
+                                             const Calendar& calendar,
+                                             const std::function<bool(const Word&)>& accept = {});
+
+  // The first places of that queue: its learning and review words only
+  // (new words come after them, and are not read).
+  static std::vector<store::Ref<Word>> gradedQueue(store::Context& context, const QDateTime& now, int limit,
+                                                   const Calendar& calendar,
+                                                   const std::function<bool(const Word&)>& accept = {});
 
   // A word captured again counts as forgotten: it is graded again, at most
   // once an hour, whether it was due or not. A failed grading leaves it as it was.

@@ -225,6 +225,10 @@ ReviewStreak::Replayed ReviewStreak::replay(const QStringList& studyDays, const 
       out.days = 1;
     } else {
       const qint64 gap = dayGap(*out.lastDay, *day, calendar);
+      // A day already counted, written another way ("2026-3-4" of an older
+      // file sorts after "2026-03-05"): counted again it would restart the
+      // streak.
+      if (gap <= 0) continue;
       if (gap == 2 && out.freezes >= 1) {
         out.days += 1;
         usedFreeze = true;

@@ -311,11 +311,14 @@ struct Sources {
   std::vector<store::Ref<StoredReading>> started;   // those the learner has started
 };
 
+bool ofLanguage(const Word& word, const QString& languageKey) {
+  return !word.isDeleted() && (!word.language || LearnerLanguage::key(*word.language) == languageKey);
+}
+
 Sources sourcesOf(const TodayQueue::Input& in, const QString& languageKey) {
   Sources out;
   for (const auto& word : in.words) {
-    if (!word || word->isDeleted()) continue;
-    if (word->language && LearnerLanguage::key(*word->language) != languageKey) continue;
+    if (!word || !ofLanguage(*word, languageKey)) continue;
     out.words.push_back(word);
     (textKind(word->lemma) == TextKind::Sentence ? out.ideas : out.recall).push_back(word);
   }
@@ -492,7 +495,7 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
   const std::vector<Dated> speak = speakItems(in, sources, schedule);
   const std::vector<Dated> reflect = reflectItems(in, sources, schedule);
   const std::vector<ReviewItem> listen = listenItems(in, sources, schedule);
-  const auto dueWords = ReviewScheduler::queue(sources.recall, in.now, kLimit, in.calendar);
+  const auto dueWords = in.dueWords ? *in.dueWords : ReviewScheduler::queue(sources.recall, in.now, kLimit, in.calendar);
 
   // At most two mixed items, one a family, each on a topic of its own.
   std::vector<ReviewItem> picked;
@@ -537,6 +540,17 @@ TodayQueue TodayQueue::build(const Input& in, QRandomGenerator& random) {
 
   std::vector<ReviewItem> recall = recallItems(sources, dueWords, size_t(kLimit) - picked.size(), random);
   return TodayQueue{interleave(std::move(recall), std::move(picked))};
+}
+
+std::function<bool(const Word&)> TodayQueue::recallSource(const QString& language) {
+  return [languageKey = LearnerLanguage::key(language)](const Word& word) {
+    return ofLanguage(word, languageKey) && textKind(word.lemma) != TextKind::Sentence;
+  };
+}
+
+std::vector<store::Ref<Word>> TodayQueue::dueWords(store::Context& context, const QString& language,
+                                                   const QDateTime& now, const Calendar& calendar) {
+  return ReviewScheduler::queue(context, now, kLimit, calendar, recallSource(language));
 }
 
 bool TodayQueue::recallsToday(const store::Ref<Word>& word, const std::vector<store::Ref<Word>>& others,

@@ -22,6 +22,9 @@ class StoredAsk;
 class StoredReading;
 class StoredReflection;
 class Word;
+namespace store {
+class Context;
+}
 
 // What the learner practises today: at most ten items in practice order.
 // The due words of the scheduler as four-way questions, with at most two
@@ -50,7 +53,19 @@ struct TodayQueue {
     QString nativeLanguage;  // the meaning language's code
     QDateTime now;
     Calendar calendar = Calendar::current();
+    // The due words in the scheduler's order when the caller read them
+    // already (dueWords() reads them through the store's indexes); none:
+    // found among `words`.
+    std::optional<std::vector<store::Ref<Word>>> dueWords;
   };
+
+  // The words practice recalls in `language` (as Input::language): the
+  // words and phrases of that language and those without one.
+  static std::function<bool(const Word&)> recallSource(const QString& language);
+  // The scheduler's queue of those words, read through the store's indexes
+  // (ReviewScheduler::queue): the due words build() makes questions of.
+  static std::vector<store::Ref<Word>> dueWords(store::Context& context, const QString& language, const QDateTime& now,
+                                                const Calendar& calendar);
 
   // Reads the records, never writes them.
   static TodayQueue build(const Input& input, QRandomGenerator& random = *QRandomGenerator::global());

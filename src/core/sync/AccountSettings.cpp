@@ -6,6 +6,7 @@
 #include "core/text/Graphemes.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "platform/format/InternetTime.h"
+#include "platform/logging/Log.h"
 
 namespace dravin {
 namespace {
@@ -40,10 +41,60 @@ std::optional<AccountSettings::Field> AccountSettings::field(const QString& key)
   if (key == QLatin1String(kLearningLanguage)) return Field{key, DefaultsKeys::captureLanguage.name, Merge::Latest};
   if (key == QLatin1String(kMeaningLanguage)) return Field{key, DefaultsKeys::definitionLanguage.name, Merge::Latest};
   if (key == QLatin1String(kStreakGoal)) return Field{key, DefaultsKeys::streakGoal.name, Merge::Latest};
-  if (key.startsWith(levelMarkPrefix()) && Graphemes::count(key) <= kMaxKeyLength) {
+  // A key from the account becomes a defaults key here: only a language and
+  // a skill may follow the prefix, never a text the defaults file would read
+  // as something else.
+  static const QRegularExpression mark(QRegularExpression::anchoredPattern(
+      QStringLiteral("levelMark\\.[A-Za-z0-9-]+\\.(vocabulary|reading|writing|listening|speaking|overall)")));
+  if (key.size() <= kMaxKeyLength && mark.match(key).hasMatch()) {
     return Field{key, DefaultsKeys::levelMark(key.mid(levelMarkPrefix().size())).name, Merge::Highest};
   }
   return std::nullopt;
+}
+
+QList<AccountSettings::Field> AccountSettings::fields() const {
+  QList<Field> out{*field(QLatin1String(kLearningLanguage)), *field(QLatin1String(kMeaningLanguage)),
+                   *field(QLatin1String(kStreakGoal))};
+  QStringList marks;
+  for (const QString& key : defaults_.allKeys()) {
+    if (key.startsWith(DefaultsKeys::levelMark.prefix)) marks << key;
+  }
+  marks.sort();
+  for (const QString& key : marks) {
+    if (auto setting = field(key.mid(3))) out << *setting;
+  }
+  return out;
+}
+
+QList<AccountSettings::Row> AccountSettings::pending(bool live, const QDateTime& now) const {
+  const QHash<QString, Agreed> map = agreed();
+  QList<Row> rows;
+  for (const Field& setting : fields()) {
+    const auto local = localValue(setting);
+    if (!local) continue;
+    const auto known = map.constFind(setting.key);
+    if (known != map.constEnd() && canonical(known->value) == canonical(*local)) continue;
+    const bool current = live || setting.merge == Merge::Highest;
+    rows << Row{setting.key, *local, current ? now : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)};
+  }
+  return rows;
+}
+
+bool AccountSettings::isLive(const QUuid& account) const {
+  const auto liveFor = defaults_.value(DefaultsKeys::accountSettingsLiveFor);
+  return liveFor && *liveFor == account.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void AccountSettings::markLive(const QUuid& account) {
+  defaults_.set(DefaultsKeys::accountSettingsLiveFor, account.toString(QUuid::WithoutBraces).toUpper());
+}
+
+void AccountSettings::forget() {
+  defaults_.remove(DefaultsKeys::accountSettingsAgreed);
+  defaults_.remove(DefaultsKeys::accountSettingsLiveFor);
+  for (const QString& key : defaults_.allKeys()) {
+    if (key.startsWith(DefaultsKeys::levelMark.prefix)) defaults_.remove(key);
+  }
 }
 
 std::optional<QString> AccountSettings::localValue(const Field& field) const {
@@ -99,7 +150,10 @@ QStringList AccountSettings::merge(const QList<Row>& rows, bool notify) {
   QStringList written;
   for (const Row& row : rows) {
     const auto setting = field(row.key);
-    if (!setting) continue;
+    if (!setting) {
+      qCInfo(lcSync) << "account setting ignored: not a setting of this version:" << row.key.left(kMaxKeyLength);
+      continue;
+    }
     const auto local = localValue(*setting);
     if (setting->merge == Merge::Highest) {
       // A greater value here stays; the account's is agreed all the same.

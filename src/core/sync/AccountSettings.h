@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <optional>
 
@@ -53,8 +54,13 @@ class AccountSettings : public QObject {
 
   explicit AccountSettings(Defaults& defaults, QObject* parent = nullptr);
 
-  // The setting of a key; none for a key that names no setting.
+  // The setting of a key; none for a key that names no setting. A level
+  // mark's key names its language and skill ("levelMark.es.reading"): its
+  // defaults key is "v2." and the key, so any other form is refused.
   static std::optional<Field> field(const QString& key);
+  // The settings this computer has: the two languages and the goal, then
+  // its level marks in the order of their keys.
+  QList<Field> fields() const;
   // This computer's value of a setting, when it has one worth sharing.
   std::optional<QString> localValue(const Field& field) const;
 
@@ -65,6 +71,20 @@ class AccountSettings : public QObject {
   // `notify` and any were written).
   QStringList merge(const QList<Row>& rows, bool notify);
 
+  // The settings to upload: each local value that differs from the one
+  // agreed. Before this computer has pulled the account's settings once
+  // (`live` false), a language or goal changes at the start of 1970, so that
+  // it never wins over what the account already holds; level marks, which
+  // only rise, carry `now` either way.
+  QList<Row> pending(bool live, const QDateTime& now) const;
+
+  // Whether this computer has pulled the account's settings in full; it is
+  // marked once the first whole pull was merged.
+  bool isLive(const QUuid& account) const;
+  void markLive(const QUuid& account);
+  // Forgets what was agreed with an account, that this computer was live
+  // for it, and the level marks (when the notebook is wiped).
+  void forget();
   // An "account_settings" row of the backend as a Row; none when its
   // "key", "value" or "changed_at" is missing or its time does not read.
   static std::optional<Row> fromPayload(const QJsonObject& payload);

@@ -33,6 +33,11 @@ inline const DefaultsKey<qint64> readerSize{QStringLiteral("v2.reader.size"), 3}
 // (JSON: setting key to its "value" and "changedAt"); the sign-in flag of
 // older versions, removed at start.
 inline const DefaultsKey<std::optional<QByteArray>> accountSettingsAgreed{QStringLiteral("account.settings.agreed")};
+// The account (upper-case identifier) whose settings this computer has pulled
+// in full; until then its own language and goal changes carry the 1970 time.
+inline const DefaultsKey<std::optional<QString>> accountSettingsLiveFor{QStringLiteral("account.settings.liveFor")};
+// This installation's identifier in the account's per-device rows; made once.
+inline const DefaultsKey<std::optional<QString>> deviceID{QStringLiteral("dravin.deviceID")};
 inline const DefaultsKey<std::optional<bool>> legacyNeedsSignIn{QStringLiteral("dravin.needsSignIn")};
 
 // The daily practice reminder from the tray, on unless switched off in the settings.
@@ -58,6 +63,10 @@ inline const DefaultsKey<QStringList> streakStudyDaysPushed{QStringLiteral("drav
 inline const DefaultsKey<bool> streakStudyDaysSeeded{QStringLiteral("dravin.streak.studyDays.seeded"), false};
 // No longer read; removed with the rest of the streak.
 inline const DefaultsKey<std::optional<qint64>> streakGoal{QStringLiteral("dravin.streak.goal")};
+
+// Readings deleted here whose deletion is still to reach the server: each
+// reading's id in upper case, no duplicates, in no order.
+inline const DefaultsKey<QStringList> pendingReadingDeletions{QStringLiteral("dravin.pendingReadingDeletions")};
 
 // Practice.
 inline const DefaultsKey<std::optional<QDateTime>> lastCompletedDay{QStringLiteral("v2.review.lastCompletedDay")};

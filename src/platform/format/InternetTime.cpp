@@ -17,17 +17,74 @@ int digits(QStringView text, qsizetype at, qsizetype count) {
 
 bool charAt(QStringView text, qsizetype at, char16_t expected) { return at < text.size() && text[at].unicode() == expected; }
 
+constexpr qint64 kMsPerDay = 86'400'000;
+
+// The proleptic Gregorian day of a count of days since 1970-01-01 (H.
+// Hinnant's civil_from_days). Every synchronised row writes its times, so
+// they are formatted here rather than through QDateTime::toString, which
+// costs a calendar lookup and several allocations per call.
+struct Civil {
+  qint64 year;
+  int month;
+  int day;
+};
+
+Civil civilFromDays(qint64 days) {
+  days += 719468;
+  const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+  const qint64 dayOfEra = days - era * 146097;
+  const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const qint64 shifted = (5 * dayOfYear + 2) / 153;  // months from March
+  const int day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+  const int month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+  return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+void put(char*& out, qint64 value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = char('0' + value % 10);
+    value /= 10;
+  }
+  out += width;
+}
+
 }  // namespace
 
 bool writable(const QDateTime& instant) {
   if (!instant.isValid()) return false;
-  const int year = instant.toUTC().date().year();
+  const qint64 year = civilFromDays(floorDiv(instant.toMSecsSinceEpoch(), kMsPerDay)).year;
   return year >= kFirstYear && year <= kLastYear;
 }
 
 std::optional<QString> write(const QDateTime& instant) {
-  if (!writable(instant)) return std::nullopt;
-  return instant.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+  if (!instant.isValid()) return std::nullopt;
+  const qint64 ms = instant.toMSecsSinceEpoch();
+  const qint64 days = floorDiv(ms, kMsPerDay);
+  const Civil civil = civilFromDays(days);
+  if (civil.year < kFirstYear || civil.year > kLastYear) return std::nullopt;
+  qint64 ofDay = ms - days * kMsPerDay;
+  char text[24];
+  char* out = text;
+  put(out, civil.year, 4);
+  *out++ = '-';
+  put(out, civil.month, 2);
+  *out++ = '-';
+  put(out, civil.day, 2);
+  *out++ = 'T';
+  put(out, ofDay / 3'600'000, 2);
+  ofDay %= 3'600'000;
+  *out++ = ':';
+  put(out, ofDay / 60'000, 2);
+  ofDay %= 60'000;
+  *out++ = ':';
+  put(out, ofDay / 1000, 2);
+  *out++ = '.';
+  put(out, ofDay % 1000, 3);
+  *out++ = 'Z';
+  return QString::fromLatin1(text, out - text);
 }
 
 std::optional<QDateTime> read(QStringView text) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -153,6 +154,15 @@ class Entity {
   template <class V, class M>
   Entity& index(V T::*value, M V::*member) {
     info_.indexes.push_back({nameOf(Column::of(value, member))});
+    return *this;
+  }
+  // An index over several columns as fetches name them, members of held
+  // values among them (`{Column::of(&Word::review, &WordReview::stateRaw),
+  // Column::of(&Word::review, &WordReview::due)}`), in that order.
+  Entity& index(std::initializer_list<Column> columns) {
+    std::vector<std::string> names;
+    for (const Column& column : columns) names.push_back(nameOf(column));
+    info_.indexes.push_back(std::move(names));
     return *this;
   }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -261,9 +262,25 @@ TEST_F(LibraryWindowTest, TheNotesFollowTheStoredShortcut) {
 }
 
 TEST_F(LibraryWindowTest, TheNewReadingRequestOpensItsDialogAndClosingClearsIt) {
+  // Without a dialog handed in, a request opens nothing and is dropped.
   scene.router.setNewReading(NewReadingRequest::blank());
-  ASSERT_NE(library->newReadingDialog(), nullptr);
-  library->newReadingDialog()->button(QMessageBox::Close)->click();
+  EXPECT_EQ(library->newReadingDialog(), nullptr);
+  EXPECT_FALSE(scene.router.newReading().has_value());
+
+  library.reset();
+  std::vector<NewReadingRequest> asked;
+  auto parts = scene.parts();
+  parts.newReading = [&](const NewReadingRequest& request, QWidget* parent) {
+    asked.push_back(request);
+    return new QDialog(parent);
+  };
+  Library withDialog(parts, scene.router);
+  const auto link = NewReadingRequest::forLink(QStringLiteral("https://example.org/a"), false);
+  scene.router.setNewReading(link);
+  ASSERT_NE(withDialog.newReadingDialog(), nullptr);
+  EXPECT_EQ(withDialog.newReadingDialog()->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(asked, std::vector<NewReadingRequest>{link});
+  withDialog.newReadingDialog()->reject();
   QApplication::processEvents();
   EXPECT_FALSE(scene.router.newReading().has_value());
 }

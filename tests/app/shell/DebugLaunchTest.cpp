@@ -11,7 +11,13 @@
 #include "platform/clipboard/fake/FakeClipboard.h"
 #include "platform/defaults/DefaultsKeys.h"
 #include "support/PanelNotebook.h"
+#include "core/reading/HeldSource.h"
+#include "core/reading/ReadingService.h"
+#include "support/ApiServer.h"
 #include "support/RecordingRoutes.h"
+#include "support/TempDir.h"
+#include "support/DesktopTarget.h"
+#include "support/Wait.h"
 
 namespace dravin {
 namespace {
@@ -229,6 +235,82 @@ TEST(DeveloperSwitchesTest, TheCommandLineWinsOverTheFileAndReadsFlagsAndNumbers
 }
 
 TEST(DeveloperSwitchesTest, ThisTestBuildHasThemBuiltIn) { EXPECT_TRUE(DeveloperSwitches::builtIn()); }
+
+}  // namespace
+}  // namespace dravin
+
+namespace dravin {
+namespace {
+
+// With the reading maker and the dialog handed in, "-read" makes the
+// reading from the link through the API double and opens it behind the
+// other windows, and "-new" asks for the dialog.
+class DebugReadTest : public ::testing::Test {
+ protected:
+  DebugReadTest() {
+    notebook.services.defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("en-US"));
+    notebook.services.defaults.set(DefaultsKeys::definitionLanguage, QStringLiteral("es"));
+    QStringList paragraphs;
+    for (int i = 1; i <= 6; ++i) {
+      paragraphs << QStringLiteral("Paragraph %1: the wheel of the mill turned all day while the river rose.").arg(i);
+    }
+    api.page(kLink, test::ApiServer::Page{.title = QStringLiteral("The Mill"),
+                                          .text = paragraphs.join(QStringLiteral("\n\n"))});
+  }
+  ~DebugReadTest() override { notebook.services.network.clearConnectionCache(); }
+
+  std::unique_ptr<DebugLaunch> launch(const QStringList& arguments) {
+    switches = std::make_unique<DeveloperSwitches>(notebook.services.defaults,
+                                                   QStringList{QStringLiteral("dravin")} + arguments, true);
+    DebugLaunch::Parts parts{*switches, routes, *notebook.store, accessibility, reader,
+                             [] { return std::make_unique<QWidget>(); }, [] { return std::make_unique<QWidget>(); }};
+    parts.printError = [this](const QString& line) { err << line; };
+    parts.makeMaker = [this] {
+      return std::make_unique<ReadingMaker>(ReadingMaker::Services{service, *notebook.store, held,
+                                                                   notebook.services.defaults,
+                                                                   notebook.services.learnerLanguage});
+    };
+    parts.newReading = [this](const NewReadingRequest& request) { requests.push_back(request); };
+    return std::make_unique<DebugLaunch>(std::move(parts));
+  }
+
+  const QString kLink = QStringLiteral("https://example.org/mill");
+  test::PanelNotebook notebook;
+  test::ApiServer api;
+  ReadingService service{notebook.services.network, notebook.services.reachability, api.url()};
+  test::TempDir dir;
+  HeldSource held{dir.path(QStringLiteral("Held"))};
+  test::RecordingRoutes routes;
+  FakeAccessibility accessibility;
+  FakeClipboard clipboard;
+  SourceReader reader{accessibility, clipboard};
+  std::unique_ptr<DeveloperSwitches> switches;
+  QStringList err;
+  std::vector<NewReadingRequest> requests;
+};
+
+TEST_F(DebugReadTest, ReadMakesTheReadingAndOpensItBehind) {
+  auto hooks = launch({QStringLiteral("-dravin-mac-read"), kLink});
+  EXPECT_EQ(hooks->debugLookup(), Hook::Read);
+  ASSERT_TRUE(test::waitUntil([&] { return routes.reader != nullptr; }, 20'000));
+  EXPECT_TRUE(err.isEmpty());
+  EXPECT_EQ(routes.reader->title, QStringLiteral("The Mill"));
+  EXPECT_EQ(routes.reader->sourceURL, kLink);
+}
+
+TEST_F(DebugReadTest, NewAsksForTheDialogEmptyOrOnTheLink) {
+  const std::pair<QString, NewReadingRequest> cases[] = {
+      {QStringLiteral("blank"), NewReadingRequest::blank()},
+      {kLink, NewReadingRequest::forLink(kLink, false)},
+  };
+  for (const auto& [value, request] : cases) {
+    requests.clear();
+    launch({QStringLiteral("-dravin-mac-show"), QStringLiteral("home"), QStringLiteral("-dravin-mac-new"), value})
+        ->debugLookup();
+    EXPECT_EQ(requests, std::vector<NewReadingRequest>{request});
+    EXPECT_TRUE(err.isEmpty());
+  }
+}
 
 }  // namespace
 }  // namespace dravin

@@ -157,7 +157,7 @@ TEST_F(AnalyticsTest, TheNotebookAndTheShortcutReachTheServiceThroughTheRealClie
   QString error;
   auto store = Store::open(notebook.path("Notebook.store"), services.storeServices(*analytics), &error);
   ASSERT_TRUE(store) << error.toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->handwritingCleanupRunning(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->oneTimePassesRunning(); }));
   store->setDefinesNewWords(false);
   ASSERT_EQ(store->save(QStringLiteral("apple"), std::nullopt, std::nullopt, std::nullopt, std::nullopt).kind,
             Store::SaveResult::Case::Word);

@@ -65,7 +65,11 @@ class StoreTest : public ::testing::Test {
     QString error;
     store = services.openStore(dir.path("Dravin/Notebook.store"), &error);
     ASSERT_TRUE(store) << error.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !store->oneTimePassesRunning(); }));
+  }
+  void runOneTimePasses() {
+    store->startOneTimePasses();
+    ASSERT_TRUE(waitUntil([&] { return !store->oneTimePassesRunning(); }));
   }
   Store::SaveResult save(const QString& text, std::optional<Source> source = std::nullopt,
                          std::optional<QUuid> readingID = std::nullopt) {
@@ -125,7 +129,7 @@ TEST_F(StoreTest, ASavedWordGetsItsCaptureOneEventOneSyncAndThenItsDefinition) {
   EXPECT_EQ(stored->captures.size(), 1u);
 }
 
-TEST_F(StoreTest, OpeningLeavesTheHandwritingCleanUpToTheEventLoop) {
+TEST_F(StoreTest, TheHandwritingCleanUpRunsOnTheEventLoopOnceStarted) {
   ASSERT_EQ(save(QStringLiteral("apple")).kind, Store::SaveResult::Case::Word);
   ASSERT_TRUE(store->container().database().exec("UPDATE \"Capture\" SET \"strokeThumbnail\" = x'01'"));
   defaults.remove(DefaultsKeys::handwritingImagesRetired);
@@ -134,9 +138,11 @@ TEST_F(StoreTest, OpeningLeavesTheHandwritingCleanUpToTheEventLoop) {
   store = services.openStore(dir.path("Dravin/Notebook.store"), &error);
   ASSERT_TRUE(store) << error.toStdString();
   const char* withImage = "SELECT COUNT(*) FROM \"Capture\" WHERE \"strokeThumbnail\" IS NOT NULL";
-  EXPECT_TRUE(store->handwritingCleanupRunning());
-  EXPECT_EQ(store->container().database().scalar(withImage), 1) << "opening reads no page";
-  ASSERT_TRUE(waitUntil([&] { return !store->handwritingCleanupRunning(); }));
+  EXPECT_FALSE(store->oneTimePassesRunning()) << "opening starts no pass";
+  store->startOneTimePasses();
+  EXPECT_TRUE(store->oneTimePassesRunning());
+  EXPECT_EQ(store->container().database().scalar(withImage), 1) << "starting reads no page";
+  ASSERT_TRUE(waitUntil([&] { return !store->oneTimePassesRunning(); }));
   EXPECT_EQ(store->container().database().scalar(withImage), 0);
   EXPECT_TRUE(defaults.stored(DefaultsKeys::handwritingImagesRetired).value_or(false));
 }
@@ -248,6 +254,23 @@ TEST_F(StoreTest, AFailedDefinitionIsMarkedWithoutSyncAndTriedAgainAtTheNextCapt
   ASSERT_TRUE(defined(again));
   EXPECT_EQ(again->definitionState(), DefinitionState::Ready);
   EXPECT_EQ(again->definition.meaning, QStringLiteral("사과"));
+}
+
+TEST_F(StoreTest, AFailedLookupAgainKeepsTheMeaningAWordHad) {
+  api.define(QStringLiteral("go"), QStringLiteral("en"), QStringLiteral("ko"),
+             QJsonObject{{"lemma", "go"}, {"pos", "v."}, {"meaning", "가다"}, {"example", "Go home."},
+                         {"synonyms", QJsonArray{}}, {"wordFamily", QJsonArray{}}});
+  const Ref<Word> go = save(QStringLiteral("go")).word;
+  ASSERT_TRUE(defined(go));
+  ASSERT_EQ(go->definitionState(), DefinitionState::Ready);
+  api.failNext({500, R"({"code":"boom"})"});
+  store->define(go);
+  EXPECT_EQ(go->definitionState(), DefinitionState::Pending);
+  ASSERT_TRUE(defined(go));
+  EXPECT_EQ(go->definitionState(), DefinitionState::Ready);
+  EXPECT_EQ(go->definition.meaning, QStringLiteral("가다"));
+  reopen();
+  EXPECT_EQ(store->context().first(Fetch<Word>())->definitionState(), DefinitionState::Ready);
 }
 
 TEST_F(StoreTest, ADefinitionTooLargeToKeepIsRefusedAndTheWordMarkedFailed) {
@@ -374,6 +397,8 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
     ASSERT_TRUE(c.open(dir.path("Dravin/Notebook.store"), nullptr));
     ASSERT_TRUE(c.checkOutcome(60000) == dravin::store::IntegrityCheck::Outcome::Passed);
     auto& ctx = c.mainContext();
+    // Enough rows before them that the passes read several pages.
+    for (int i = 0; i < 230; ++i) ctx.insert(std::make_shared<Lookup>(QStringLiteral("word%1").arg(i), std::nullopt));
     Source chat;
     chat.app = QStringLiteral("Telegram Desktop");
     chat.windowTitle = QStringLiteral("Anna — secret plans");
@@ -392,10 +417,15 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
   defaults.remove(DefaultsKeys::privateTitlesScrubbed);
   defaults.remove(DefaultsKeys::invisibleLookupsDropped);
   reopen();
+  // Opening runs none of them: the launch starts them once it has shown itself.
+  EXPECT_FALSE(defaults.stored(DefaultsKeys::privateTitlesScrubbed));
+  EXPECT_EQ(count("Lookup"), 232);
+  runOneTimePasses();
   EXPECT_EQ(defaults.stored(DefaultsKeys::privateTitlesScrubbed), true);
   EXPECT_EQ(defaults.stored(DefaultsKeys::invisibleLookupsDropped), true);
-  ASSERT_EQ(count("Lookup"), 1);
-  const auto source = store->context().first(Fetch<Lookup>())->source();
+  ASSERT_EQ(count("Lookup"), 231);
+  const auto source =
+      store->context().first(Fetch<Lookup>().where(&Lookup::key, Op::Equal, store::Value{QStringLiteral("hello")}))->source();
   ASSERT_TRUE(source);
   EXPECT_FALSE(source->windowTitle);
   EXPECT_EQ(source->web, QUrl(QStringLiteral("https://t.me/x")));
@@ -408,8 +438,28 @@ TEST_F(StoreTest, TheCleanUpsRunOnceEach) {
   store->context().insert(std::make_shared<Lookup>(QStringLiteral("\u2060"), std::nullopt));
   store->context().save();
   reopen();
-  EXPECT_EQ(count("Lookup"), 2);
+  runOneTimePasses();
+  EXPECT_EQ(count("Lookup"), 232);
   EXPECT_EQ(store->context().first(Fetch<Capture>())->sourceTitle, QStringLiteral("Anna again"));
+}
+
+// A pass whose save fails is not marked done: the next start runs it again.
+TEST_F(StoreTest, AOneTimePassWhoseSaveFailsRunsAgainAtTheNextStart) {
+  Source chat;
+  chat.app = QStringLiteral("Telegram Desktop");
+  chat.windowTitle = QStringLiteral("Anna — secret plans");
+  store->context().insert(std::make_shared<Lookup>(QStringLiteral("hello"), chat));
+  ASSERT_TRUE(store->context().save());
+  defaults.remove(DefaultsKeys::privateTitlesScrubbed);
+  reopen();
+  services.saveFaults.failNext(1);
+  runOneTimePasses();
+  EXPECT_FALSE(defaults.stored(DefaultsKeys::privateTitlesScrubbed));
+  reopen();
+  runOneTimePasses();
+  EXPECT_EQ(defaults.stored(DefaultsKeys::privateTitlesScrubbed), true);
+  reopen();
+  EXPECT_FALSE(store->context().first(Fetch<Lookup>())->source()->windowTitle);
 }
 
 TEST_F(StoreTest, ASaveThatFailsLosesNothingAndTheNextSaveWritesIt) {

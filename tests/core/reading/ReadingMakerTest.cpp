@@ -59,7 +59,7 @@ class ReadingMakerTest : public ::testing::Test {
     store = services.openStore(dir.path(QStringLiteral("Dravin/Notebook.store")), &error);
     ASSERT_TRUE(store) << error.toStdString();
     store->setDefinesNewWords(false);
-    ASSERT_TRUE(test::waitUntil([&] { return !store->handwritingCleanupRunning(); }, 10'000));
+    ASSERT_TRUE(test::waitUntil([&] { return !store->oneTimePassesRunning(); }, 10'000));
     maker = std::make_unique<ReadingMaker>(
         ReadingMaker::Services{service, *store, held, services.defaults, services.learnerLanguage});
   }

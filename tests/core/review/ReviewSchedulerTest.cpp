@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "core/notebook/Capture.h"
+#include "core/notebook/NotebookStore.h"
+#include "platform/store/Sqlite.h"
+#include "support/QueryPlans.h"
+
+#include <sqlite3.h>
 
 namespace dravin {
 namespace {
@@ -339,6 +344,119 @@ TEST_F(ReviewSchedulerTest, AgreesWithThePlainRulesOverManyWords) {
     }
     EXPECT_EQ(ReviewScheduler::nextDueDate(words, now, calendar), next) << now.toString(Qt::ISODate).toStdString();
   }
+}
+
+// The queue read through the store's indexes against the queue of every
+// word read whole, on a notebook file of every kind of word: each state
+// (and numbers off the scale), due dates stored and not, memories that
+// cannot be read, words without a meaning, of other languages, sentences,
+// equal recalls; with unsaved changes on top, at several limits and days.
+TEST_F(ReviewSchedulerTest, TheQueueReadByIndexesIsTheQueueOfEveryWord) {
+  test::NotebookStore notebook;
+  std::mt19937 random(28);
+  const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  const QStringList languages{QStringLiteral("de"), QStringLiteral("fr")};
+  for (int i = 0; i < 800; ++i) {
+    const QDateTime captured =
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0), kBerlin).addSecs(qint64(pick(200 * 24)) * 3600 + pick(3600));
+    const bool sentence = i % 37 == 0;
+    auto w = word(sentence ? QStringLiteral("Ein ganzer Satz Nummer %1 zum Merken.").arg(i) : QStringLiteral("w%1").arg(i),
+                  captured);
+    w.edit([&](Word& x) {
+      x.language = languages[pick(2)];
+      x.lastCapturedAt = captured.addDays(pick(3));
+      if (pick(6) == 0) x.setDefinitionState(DefinitionState::Pending);
+      x.priorLapses = pick(2);
+      const int state = pick(10);
+      if (state >= 4) {
+        x.review.stateRaw = state < 8 ? 2 : state - 7;  // most words in review, some learning
+        // A few graded words without a stored due date, a stability that
+        // cannot be read or no last review; many on equal memories.
+        if (pick(15) != 0) x.review.due = captured.addSecs(qint64(pick(150 * 24)) * 3600);
+        x.review.stability = pick(20) == 0 ? 0.0 : 0.5 + pick(8) * 7.5;
+        x.review.fsrsDifficulty = 5;
+        if (pick(15) != 0) x.review.lastReview = captured.addDays(pick(4) * 10);
+      } else if (state == 3) {
+        x.review.stateRaw = pick(2) == 0 ? 0 : 7;  // new, or a number off the scale
+        if (pick(3) == 0) x.review.due = captured.addDays(pick(30));
+      }
+    });
+    addCaptures(w, pick(3), pick(2));
+    notebook.context().insert(w);
+  }
+  ASSERT_TRUE(notebook.context().save());
+  notebook.reopen();
+  store::Context& context = notebook.context();
+
+  const auto german = [](const Word& w) { return w.language == QStringLiteral("de") && !w.lemma.contains(' '); };
+  const auto compare = [&](const char* what) {
+    const std::vector<store::Ref<Word>> every = context.fetch(store::Fetch<Word>{});
+    for (const QDateTime& now : {berlin(3, 29, 1), berlin(5, 1, 23, 59), berlin(7, 20), berlin(10, 25, 2, 30)}) {
+      for (int limit : {1, 3, 10, 40, 2000}) {
+        for (const bool onlyGerman : {false, true}) {
+          std::vector<store::Ref<Word>> taken;
+          for (const auto& w : every) {
+            if (!onlyGerman || german(*w)) taken.push_back(w);
+          }
+          const std::function<bool(const Word&)> accept = onlyGerman ? std::function<bool(const Word&)>(german) : nullptr;
+          EXPECT_EQ(lemmas(ReviewScheduler::queue(context, now, limit, calendar, accept)),
+                    lemmas(ReviewScheduler::queue(taken, now, limit, calendar)))
+              << what << " at " << now.toString(Qt::ISODate).toStdString() << ", limit " << limit
+              << (onlyGerman ? ", German words" : ", every word");
+        }
+      }
+    }
+  };
+  compare("as saved");
+  // Unsaved changes: grades, a word made new, a due date moved, a word gone, a word added.
+  const auto some = context.fetch(store::Fetch<Word>{}.limit(60));
+  for (size_t i = 0; i < some.size(); i += 6) {
+    some[i].edit([&](Word& x) {
+      x.review.stateRaw = int(i % 4);
+      x.review.due = berlin(3, 1).addDays(qint64(i));
+      x.review.stability = 0.5 + double(i);
+      x.review.lastReview = berlin(2, 1).addDays(qint64(i));
+    });
+  }
+  context.remove(some[1]);
+  auto added = graded(QStringLiteral("neu"), 2, berlin(3, 2), 0.5, berlin(1, 1));
+  added.edit()->language = QStringLiteral("de");
+  context.insert(added);
+  compare("with unsaved changes");
+}
+
+// With reviews due, the queue reads the words of each group through an
+// index, in the index's order, and no more of them than a few pages.
+TEST_F(ReviewSchedulerTest, TheQueueReadsNoTableRowByRow) {
+  test::NotebookStore notebook;
+  for (int i = 0; i < 300; ++i) {
+    auto w = graded(QStringLiteral("r%1").arg(i), i % 50 == 0 ? 1 : 2, berlin(3, 1).addDays(i % 30), 1.0 + i % 50,
+                    berlin(1, 1).addDays(i % 40));
+    addCaptures(w, 1);
+    notebook.context().insert(w);
+  }
+  ASSERT_TRUE(notebook.context().save());
+  notebook.reopen();
+  test::QueryPlans plans(notebook.container().database().handle(), notebook.container().path());
+  EXPECT_EQ(ReviewScheduler::queue(notebook.context(), berlin(3, 20), 10, calendar).size(), 10u);
+  EXPECT_GE(plans.statements().size(), 4u);
+  const QStringList scans = plans.scansOf({QStringLiteral("Word"), QStringLiteral("Capture")});
+  EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+  // Nor does it sort a group to take its first rows.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(notebook.container().path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  for (const std::string& sql : plans.statements()) {
+    if (sql.rfind("SELECT", 0) != 0 || sql.find("ORDER BY") == std::string::npos) continue;
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr), SQLITE_OK) << sql;
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+      const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+      EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << detail << " in " << sql;
+    }
+    sqlite3_finalize(plan);
+  }
+  sqlite3_close(db);
 }
 
 }  // namespace

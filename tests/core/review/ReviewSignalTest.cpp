@@ -49,6 +49,17 @@ struct Practice {
         .front();
   }
 
+  // A capture of a saved word, graded again as forgotten: relearning, due in ten minutes.
+  void recapture(const QString& lemma) {
+    auto w = word(lemma);
+    store.context().insert(test::captureOf(w, lemma, now));
+    w.edit([&](Word& x) {
+      x.review.stateRaw = 3;
+      x.review.due = now.addSecs(600).toUTC();
+      x.review.lastGradedAt = now.toUTC();
+    });
+  }
+
   // What a refresh that reads everything says now.
   bool dueFromScratch() {
     ReviewSignal fresh(store.context(), queue, rules);
@@ -72,16 +83,7 @@ TEST(ReviewSignalFollowingSaves, EndsWhereAFullRefreshEnds) {
     auto word = p.store.context().insert(test::savedWord(QStringLiteral("neu"), QStringLiteral("new"), p.now));
     p.store.context().insert(test::captureOf(word, QStringLiteral("neu"), p.now));
   };
-  const auto recapture = [](Practice& p) {
-    auto word = p.word(QStringLiteral("later0"));
-    p.store.context().insert(test::captureOf(word, QStringLiteral("later0"), p.now));
-    // Graded again as forgotten: relearning, due in ten minutes.
-    word.edit([&](Word& w) {
-      w.review.stateRaw = 3;
-      w.review.due = p.now.addSecs(600).toUTC();
-      w.review.lastGradedAt = p.now.toUTC();
-    });
-  };
+  const auto recapture = [](Practice& p) { p.recapture(QStringLiteral("later0")); };
   const auto graded = [](Practice& p) {
     p.word(QStringLiteral("due0")).edit([&](Word& w) { w.review.due = p.now.addDays(20).toUTC(); });
   };
@@ -116,6 +118,32 @@ TEST(ReviewSignalFollowingSaves, EndsWhereAFullRefreshEnds) {
     EXPECT_EQ(p.dueFromScratch(), c.due);
     EXPECT_EQ(refreshes.count() > 0, c.readsAgain);
   }
+}
+
+// The queue asks about its first due words only: a word captured again
+// behind ten due words that make no question (their meanings all alike)
+// makes a question of its own, and still no practice.
+TEST(ReviewSignalFollowingSaves, AWordBehindDueWordsWithoutQuestionsMakesNothingDue) {
+  Practice p;
+  for (int i = 0; i < TodayQueue::kLimit; ++i) {
+    auto stuck = p.reviewed(QStringLiteral("stuck%1").arg(i), -1);
+    stuck.edit([](Word& w) {
+      w.review.stateRaw = 1;
+      w.definition.meaning = QStringLiteral("사과");
+    });
+  }
+  for (int i = 0; i < 5; ++i) p.reviewed(QStringLiteral("later%1").arg(i), 10);
+  ASSERT_TRUE(p.store.context().save());
+  ReviewSignal signal(p.store.context(), p.queue, p.rules);
+  signal.followSaves();
+  signal.refresh();
+  ASSERT_FALSE(signal.due());
+
+  p.recapture(QStringLiteral("later0"));
+  ASSERT_TRUE(p.store.context().save());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(signal.due());
+  EXPECT_FALSE(p.dueFromScratch());
 }
 
 TEST(ReviewSignalFollowingSaves, AFreshAnswerStandsUntilAMinuteHasPassed) {

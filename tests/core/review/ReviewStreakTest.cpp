@@ -297,6 +297,9 @@ TEST_F(ReviewStreakTest, ReplayIsAPureFunctionOfTheDays) {
       {"two bridges in a row restart", texts({0, 2, 4}), {1, startOf(4), 1, {startOf(1)}}},
       {"a long gap", texts({0, 1, 5}), {1, startOf(5), 1, {}}},
       {"texts that name no day are skipped", QStringList{"nope", text(0), "2026-02-30", text(1)}, {2, startOf(1), 1, {}}},
+      {"one day in two forms counts once",
+       QStringList{text(0), text(1), kDay0.addDays(1).toString(QStringLiteral("yyyy-M-d")), text(2)},
+       {3, startOf(2), 1, {}}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReviewStreak::replay(c.days, berlin), c.expected) << c.name;
   EXPECT_TRUE(streak->studyDays().isEmpty());  // nothing stored

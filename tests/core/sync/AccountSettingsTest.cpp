@@ -29,8 +29,11 @@ TEST_F(AccountSettingsTest, TheSettingsAndWhereThisComputerKeepsThem) {
   EXPECT_EQ(AccountSettings::field(QStringLiteral("streak.goal"))->defaultsKey, DefaultsKeys::streakGoal.name);
   EXPECT_EQ(AccountSettings::field(mark)->defaultsKey, markKey);
   EXPECT_EQ(AccountSettings::field(mark)->merge, AccountSettings::Merge::Highest);
-  EXPECT_FALSE(AccountSettings::field(QStringLiteral("levelMark.") + QString(71, QLatin1Char('x'))));  // 81 characters
-  EXPECT_TRUE(AccountSettings::field(QStringLiteral("levelMark.") + QString(70, QLatin1Char('x'))));
+  // 80 characters in all are a key, 81 are not.
+  EXPECT_TRUE(AccountSettings::field(QStringLiteral("levelMark.") + QString(62, QLatin1Char('x')) +
+                                     QStringLiteral(".reading")));
+  EXPECT_FALSE(AccountSettings::field(QStringLiteral("levelMark.") + QString(63, QLatin1Char('x')) +
+                                      QStringLiteral(".reading")));
   EXPECT_FALSE(AccountSettings::field(QStringLiteral("LevelMark.es.reading")));
   EXPECT_FALSE(AccountSettings::field(QStringLiteral("theme")));
 }
@@ -97,6 +100,111 @@ TEST(AccountSettingsRow, AnAccountSettingsRowWithAReadableTimeIsARow) {
   EXPECT_TRUE(AccountSettings::fromPayload({{"key", "k"}, {"value", "v"}, {"changed_at", "2026-03-14T09:26:53Z"}}));
   EXPECT_FALSE(AccountSettings::fromPayload({{"key", "k"}, {"value", "v"}, {"changed_at", "yesterday"}}));
   EXPECT_FALSE(AccountSettings::fromPayload({{"key", "k"}, {"changed_at", "2026-03-14T09:26:53Z"}}));
+}
+
+}  // namespace
+}  // namespace dravin
+
+namespace dravin {
+namespace {
+
+class AccountSettingsPendingTest : public AccountSettingsTest {
+ protected:
+  const QDateTime now = at(30);
+  const QDateTime beginning = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+  const QUuid account = QUuid::fromString(QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}"));
+};
+
+TEST_F(AccountSettingsPendingTest, OnlyALanguageAndASkillMayFollowTheLevelMarkPrefix) {
+  struct Case {
+    const char* key;
+    bool isSetting;
+  };
+  const Case cases[] = {
+      {"levelMark.es.reading", true},
+      {"levelMark.zh-Hans.overall", true},
+      {"levelMark.en.vocabulary", true},
+      {"levelMark.es.cooking", false},
+      {"levelMark.es.Reading", false},
+      {"levelMark.es", false},
+      {"levelMark..reading", false},
+      {"levelMark.es.reading.x", false},
+      {"levelMark.e s.reading", false},
+      {"levelMark.es/../reading", false},
+      {"levelMark.es.reading\n", false},
+      {"levelMark.é.reading", false},
+      {"levelmark.es.reading", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AccountSettings::field(QString::fromUtf8(c.key)).has_value(), c.isSetting) << c.key;
+
+  // A refused key from the account writes nothing and is not agreed.
+  const QStringList written = settings.merge({Row{QStringLiteral("levelMark.es.cooking"), QStringLiteral("B2"), at(1)},
+                                             Row{QStringLiteral("theme"), QStringLiteral("dark"), at(1)}},
+                                            true);
+  EXPECT_TRUE(written.isEmpty());
+  EXPECT_FALSE(defaults.contains(QStringLiteral("v2.levelMark.es.cooking")));
+  EXPECT_EQ(QJsonDocument::fromJson(*defaults.value(DefaultsKeys::accountSettingsAgreed)).object().size(), 0);
+}
+
+TEST_F(AccountSettingsPendingTest, FieldsAreTheFixedOnesThenTheLocalLevelMarksInOrder) {
+  defaults.setText(QStringLiteral("v2.levelMark.es.writing"), QStringLiteral("B1.1"));
+  defaults.setText(QStringLiteral("v2.levelMark.de.reading"), QStringLiteral("A2.3"));
+  defaults.setText(QStringLiteral("v2.levelMark.") + QString(71, QLatin1Char('x')), QStringLiteral("C1"));
+  defaults.setText(QStringLiteral("v2.startLevel.es"), QStringLiteral("B1"));
+  QStringList keys;
+  for (const auto& f : settings.fields()) keys << f.key;
+  EXPECT_EQ(keys, (QStringList{learning, QStringLiteral("language.meaning"), QStringLiteral("streak.goal"),
+                               QStringLiteral("levelMark.de.reading"), QStringLiteral("levelMark.es.writing")}));
+}
+
+TEST_F(AccountSettingsPendingTest, PendingIsEveryLocalValueThatDiffersFromTheAgreedOne) {
+  defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("es"));
+  defaults.set(DefaultsKeys::definitionLanguage, QString(65, QLatin1Char('x')));  // too long to share
+  defaults.set(DefaultsKeys::streakGoal, 3);
+  defaults.setText(markKey, QStringLiteral("B1.2"));
+
+  // Not live: the language and the goal change at the start of 1970, the
+  // mark now.
+  EXPECT_FALSE(settings.isLive(account));
+  EXPECT_EQ(settings.pending(false, now),
+            (QList<Row>{Row{learning, QStringLiteral("es"), beginning},
+                        Row{QStringLiteral("streak.goal"), QStringLiteral("3"), beginning},
+                        Row{mark, QStringLiteral("B1.2"), now}}));
+  settings.markLive(account);
+  ASSERT_TRUE(settings.isLive(account));
+  EXPECT_EQ(settings.pending(true, now).first(), (Row{learning, QStringLiteral("es"), now}));
+
+  // Agreed values are not pending; a greater local mark stays pending.
+  settings.merge({Row{learning, QStringLiteral("es"), at(2)}, Row{QStringLiteral("streak.goal"), QStringLiteral("3"), at(2)},
+                  Row{mark, QStringLiteral("A2.3"), at(2)}},
+                 false);
+  EXPECT_EQ(defaults.text(markKey), QStringLiteral("B1.2"));
+  EXPECT_EQ(settings.pending(false, now), (QList<Row>{Row{mark, QStringLiteral("B1.2"), now}}));
+  defaults.set(DefaultsKeys::streakGoal, 5);
+  EXPECT_EQ(settings.pending(true, now).first(), (Row{QStringLiteral("streak.goal"), QStringLiteral("5"), now}));
+}
+
+TEST_F(AccountSettingsPendingTest, ForgettingMakesEveryValuePendingAgainAndDropsTheMarks) {
+  defaults.set(DefaultsKeys::captureLanguage, QStringLiteral("es"));
+  const QString longMark = QStringLiteral("v2.levelMark.") + QString(71, QLatin1Char('x'));
+  defaults.setText(longMark, QStringLiteral("C1"));
+  defaults.setText(markKey, QStringLiteral("B1.2"));
+  settings.merge({Row{learning, QStringLiteral("es"), at(2)}}, false);
+  settings.markLive(account);
+  EXPECT_FALSE(settings.isLive(QUuid::createUuid()));
+  EXPECT_EQ(settings.pending(true, now).size(), 1);  // the mark
+
+  settings.forget();
+  EXPECT_FALSE(settings.isLive(account));
+  EXPECT_FALSE(defaults.contains(DefaultsKeys::accountSettingsAgreed));
+  EXPECT_FALSE(defaults.contains(markKey));
+  EXPECT_FALSE(defaults.contains(longMark));
+  EXPECT_EQ(defaults.value(DefaultsKeys::captureLanguage), QStringLiteral("es"));  // its owner clears it
+  EXPECT_EQ(settings.pending(false, now), (QList<Row>{Row{learning, QStringLiteral("es"), beginning}}));
+
+  // The identifier is compared as this computer wrote it.
+  defaults.set(DefaultsKeys::accountSettingsLiveFor, account.toString(QUuid::WithoutBraces));
+  EXPECT_FALSE(settings.isLive(account));
 }
 
 }  // namespace

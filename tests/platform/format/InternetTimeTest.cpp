@@ -63,5 +63,33 @@ TEST(InternetTime, WritesOnlyWhatItCanReadBack) {
   EXPECT_EQ(InternetTime::write(QDateTime()), std::nullopt);
 }
 
+TEST(InternetTime, WritesEveryInstantAsQtsCalendarDoes) {
+  struct Case {
+    QDateTime instant;
+    const char* text;
+  };
+  const Case cases[] = {
+      {utc(2024, 2, 29, 23, 59, 59, 999), "2024-02-29T23:59:59.999Z"},
+      {utc(1969, 12, 31, 23, 59, 59, 999), "1969-12-31T23:59:59.999Z"},
+      {utc(1970, 1, 1, 0, 0, 0), "1970-01-01T00:00:00.000Z"},
+      {utc(1, 1, 1, 0, 0, 0), "0001-01-01T00:00:00.000Z"},
+      {utc(9999, 12, 31, 23, 59, 59, 999), "9999-12-31T23:59:59.999Z"},
+      {utc(1900, 3, 1, 0, 0, 0), "1900-03-01T00:00:00.000Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InternetTime::write(c.instant), QString::fromLatin1(c.text)) << c.text;
+  // Instants over the whole range, against Qt's own formatting.
+  const qint64 first = utc(1, 1, 1, 0, 0, 0).toMSecsSinceEpoch();
+  const qint64 last = utc(9999, 12, 31, 23, 59, 59, 999).toMSecsSinceEpoch();
+  quint64 state = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const QDateTime instant =
+        QDateTime::fromMSecsSinceEpoch(first + qint64(state % quint64(last - first + 1)), Qt::UTC);
+    ASSERT_EQ(InternetTime::write(instant), instant.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")));
+  }
+}
+
 }  // namespace
 }  // namespace dravin
