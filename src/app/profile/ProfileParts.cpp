@@ -169,7 +169,7 @@ Stages::Stages(LearnerPortrait::Stage stage, QWidget* parent) : QWidget(parent),
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-StreakBadge::StreakBadge(int days, QWidget* parent) : QWidget(parent), days_(days) {
+StreakPill::StreakPill(int days, QWidget* parent) : QWidget(parent), days_(days) {
   setFixedHeight(32);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
@@ -184,9 +184,9 @@ StreakBadge::StreakBadge(int days, QWidget* parent) : QWidget(parent), days_(day
   row->addWidget(label);
 }
 
-QString StreakBadge::text() const { return days_ == 1 ? tr("1 day") : tr("%1 days").arg(days_); }
+QString StreakPill::text() const { return days_ == 1 ? tr("1 day") : tr("%1 days").arg(days_); }
 
-void StreakBadge::paintEvent(QPaintEvent*) {
+void StreakPill::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);

@@ -90,12 +90,13 @@ class Stages : public QWidget {
   LearnerPortrait::Stage stage_;
 };
 
-// The day streak: a flame and "n days" on a white capsule.
-class StreakBadge : public QWidget {
+// The day streak on the profile's banner: a flame and "n days" on a white
+// capsule. (Home draws its own StreakBadge in library/.)
+class StreakPill : public QWidget {
   Q_OBJECT
 
  public:
-  explicit StreakBadge(int days, QWidget* parent = nullptr);
+  explicit StreakPill(int days, QWidget* parent = nullptr);
   int days() const { return days_; }
 
  protected:

@@ -199,7 +199,7 @@ QWidget* ProfileView::hero(const ProfileModel::Overview& overview, const Learner
   auto* row = bareRow(10);
   accessory->setLayout(row);
   row->setContentsMargins(0, 4, 0, 0);
-  row->addWidget(new StreakBadge(overview.streakDays, accessory));
+  row->addWidget(new StreakPill(overview.streakDays, accessory));
   storyButton_ = new PillButton(tr("Read your story"), PillButton::Kind::Green, 32, accessory);
   storyButton_->setObjectName(QStringLiteral("readYourStory"));
   storyButton_->setProperty("newChapter", overview.hasNewChapter);
