@@ -24,6 +24,7 @@
 #include "app/library/Library.h"
 #include "app/review/AnswerSound.h"
 #include "app/review/ReviewView.h"
+#include "app/profile/ProfileView.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/CaptureToCard.h"
 #include "app/shell/DebugLaunch.h"
@@ -54,6 +55,7 @@
 #include "core/time/Calendar.h"
 #include "core/translation/CardTranslation.h"
 #include "platform/config/AppConfig.h"
+#include "platform/defaults/DefaultsKeys.h"
 #include "platform/keybindings/CaptureKeybinding.h"
 #include "platform/keymonitor/ShortcutBinding.h"
 #include "platform/logging/Log.h"
@@ -99,6 +101,8 @@ struct DravinApp::Running {
   ReaderReading::Parts readerParts(DravinApp& app);
 
   std::unique_ptr<Store> store;
+  // The profile's figures over the notebook.
+  ProfileModel profileModel;
   // The card's translation decision.
   CardTranslation cardTranslation;
   // Practice: its rules and queue, level rises, and whether practice is due.
@@ -140,6 +144,8 @@ struct DravinApp::Running {
 
 DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
     : store(std::move(opened)),
+      profileModel(store->context(), app.defaults_, app.learnerLanguage_, app.streak_, app.personaStories_, now,
+                   Calendar::current()),
       cardTranslation(app.translationEngine_, *store, app.learnerLanguage_, app.language_),
       reviewRules(store->context(), app.defaults_, app.streak_, app.analytics_),
       practiceQueue(store->context(), app.defaults_, app.learnerLanguage_, app.speechRecognition_, now),
@@ -213,6 +219,22 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
                           QObject::connect(&router, &Router::practiceRequestedChanged, view,
                                            [view] { view->model().requestChanged(); });
                           return view;
+                        },
+                        .profile = [&app, &store, this](Router&, QWidget* parent) -> QWidget* {
+                          return new ProfileView(
+                              ProfileView::Parts{
+                                  .model = profileModel,
+                                  .store = store,
+                                  .writer = app.personaWriter_,
+                                  .defaults = app.defaults_,
+                                  .sync = app.sync_,
+                                  .analytics = app.analytics_,
+                                  .displayName = [&app] { return app.account_.auth().displayName(); },
+                                  .startOnStory = app.switches_.flag(DefaultsKeys::storySwitch),
+                                  .sample = app.switches_.flag(DefaultsKeys::storySampleSwitch),
+                                  .feedbackAnswer = app.switches_.text(DefaultsKeys::storyFeedbackSwitch),
+                              },
+                              parent);
                         },
                         .newReading =
                             [this, &app](const NewReadingRequest& request, QWidget* over) -> QDialog* {
@@ -409,6 +431,9 @@ DravinApp::DravinApp()
       reading_(network_, reachability_, apiServer_),
       heldSources_(HeldSource::defaultFolder()),
       streak_(defaults_),
+      personaStories_(defaults_),
+      personaClient_(network_, reachability_, apiServer_),
+      personaWriter_(personaStories_, personaClient_, learnerLanguage_, sync_, analytics_),
       siteIcons_(SiteIcon::defaultFolder(), network_),
       covers_(network_),
       keyTriggerState_(accessibility_.isBusEnabled(), Shortcut::current(defaults_)),

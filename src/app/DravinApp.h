@@ -24,6 +24,9 @@
 #include "core/review/ReviewStreak.h"
 #include "core/source/SiteIcon.h"
 #include "core/speech/Speaker.h"
+#include "core/persona/PersonaStoryClient.h"
+#include "core/persona/PersonaStoryStore.h"
+#include "core/persona/PersonaStoryWriter.h"
 #include "core/sync/AccountSettings.h"
 #include "core/sync/SyncProgress.h"
 #include "core/sync/SyncRequester.h"
@@ -150,6 +153,11 @@ class DravinApp {
   ReadingService reading_;
   HeldSource heldSources_;  // the whole text of long sources, for their later parts
   ReviewStreak streak_;
+  // The persona story: its store in the defaults, the API server's call,
+  // and the writing of a new chapter when one is due.
+  PersonaStoryStore personaStories_;
+  PersonaStoryClient personaClient_;
+  PersonaStoryWriter personaWriter_;
   SiteIcon siteIcons_;
   CoverImages covers_;  // the pictures of reading covers, kept while the application runs
   KeyTriggerState keyTriggerState_;

@@ -47,6 +47,12 @@ namespace dravin::test {
 // empty_source. `failRead` breaks the next stream on demand. "v1/preview",
 // "v1/question", "v1/build" and "v1/reflect" answer from the same pages
 // and simple rules; every body is checked member by member.
+//
+// "v1/persona" takes the learner digest strictly (every member of its type,
+// the lists within their limits, "sticks" and "previous" only when given)
+// and answers a story with all four parts, habit kind "unpractised" and
+// version "persona-test" (its line begins "Still" when a previous story was
+// sent), or the reply set with `persona` once.
 class ApiServer {
  public:
   // A page at an address, as the server reads it.
@@ -95,6 +101,8 @@ class ApiServer {
   void setChunkDelay(int ms);
   // Serves `reply` to a reflection answer in place of the rule.
   void reflect(const QString& answer, const QJsonObject& reply);
+  // Serves `reply` to the next persona story request.
+  void persona(const QJsonObject& reply);
 
  private:
   using Key = std::tuple<QString, QString, QString>;
@@ -105,6 +113,7 @@ class ApiServer {
   QJsonDocument answerQuestion(const httplib::Request& request, int& status);
   QJsonDocument answerBuild(const httplib::Request& request, int& status);
   QJsonDocument answerReflect(const httplib::Request& request, int& status);
+  QJsonDocument answerPersona(const httplib::Request& request, int& status);
   void loadFixtures();
   void serveReading();
 
@@ -114,6 +123,7 @@ class ApiServer {
   std::map<QString, Page> pages_;
   std::map<QString, QJsonObject> reflections_;
   std::optional<ReadFault> readFault_;
+  std::optional<QJsonObject> personaReply_;
   int chunkDelayMs_ = 2;
   // Last, so that it stops (and no handler runs) before the tables go.
   HttpServer http_;

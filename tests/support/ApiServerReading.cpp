@@ -1,11 +1,13 @@
 // The reading calls of the API server's double: "v1/read" (streamed),
-// "v1/preview", "v1/question", "v1/build" and "v1/reflect".
+// "v1/preview", "v1/question", "v1/build", "v1/reflect" and "v1/persona".
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <cmath>
 
 #include "core/reading/ReadingParts.h"
 #include "core/text/Graphemes.h"
@@ -17,7 +19,7 @@ namespace {
 
 // A body is well formed when it is an object with exactly these members,
 // each of the JSON type named ("s" text, "n" number, "b" Boolean, "o"
-// object); optional members may be left out.
+// object, "a" list); optional members may be left out.
 struct Member {
   const char* key;
   char type;
@@ -30,6 +32,7 @@ bool hasType(const QJsonValue& value, char type) {
     case 'n': return value.isDouble();
     case 'b': return value.isBool();
     case 'o': return value.isObject();
+    case 'a': return value.isArray();
     default: return false;
   }
 }
@@ -118,7 +121,118 @@ auto findPage(Pages& pages, const QUrl& url) {
   return pages.find(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
+bool allOf(const QJsonValue& list, char type) {
+  if (!list.isArray()) return false;
+  for (const QJsonValue& item : list.toArray()) {
+    if (!hasType(item, type)) return false;
+  }
+  return true;
+}
+
+bool wholeNumbers(const QJsonObject& object, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    const QJsonValue v = object.value(QLatin1String(key));
+    if (!v.isDouble() || v.toDouble() != std::trunc(v.toDouble()) || v.toDouble() < 0) return false;
+  }
+  return true;
+}
+
+bool wellFormedSide(const QJsonValue& side) {
+  const QJsonObject s = side.toObject();
+  return side.isObject() && wellFormed(s, {{"n", 'n'}, {"missed", 'n'}, {"missedMost", 'a'}, {"neverMissed", 'a'}}) &&
+         wholeNumbers(s, {"n", "missed"}) && allOf(s.value(QLatin1String("missedMost")), 's') &&
+         allOf(s.value(QLatin1String("neverMissed")), 's') && s.value(QLatin1String("missedMost")).toArray().size() <= 3 &&
+         s.value(QLatin1String("neverMissed")).toArray().size() <= 3;
+}
+
+// The persona digest as the server takes it: every member of its type, the
+// lists within their limits, the answers at most 300 characters.
+bool wellFormedPersona(const QJsonObject& b) {
+  if (!wellFormed(b, {{"readings", 'a'}, {"words", 'a'}, {"answers", 'a'}, {"traits", 'a'}, {"forming", 'a'},
+                      {"sticks", 'o', true}, {"habits", 'o'}, {"interests", 'a'}, {"source", 's'}, {"target", 's'},
+                      {"previous", 'o', true}})) {
+    return false;
+  }
+  const QJsonArray readings = b.value(QLatin1String("readings")).toArray();
+  if (readings.size() > 20) return false;
+  for (const QJsonValue& r : readings) {
+    if (!r.isObject() || !wellFormed(r.toObject(), {{"title", 's'}, {"field", 's', true}, {"finished", 'b'}})) return false;
+  }
+  for (const char* key : {"words", "answers", "traits", "forming"}) {
+    if (!allOf(b.value(QLatin1String(key)), 's')) return false;
+  }
+  if (b.value(QLatin1String("words")).toArray().size() > 60) return false;
+  const QJsonArray answers = b.value(QLatin1String("answers")).toArray();
+  if (answers.size() > 10) return false;
+  for (const QJsonValue& a : answers) {
+    if (Graphemes::count(a.toString()) > 300) return false;
+  }
+  if (b.contains(QLatin1String("sticks"))) {
+    const QJsonObject sticks = b.value(QLatin1String("sticks")).toObject();
+    if (!wellFormed(sticks, {{"contrast", 's'}, {"a", 'o'}, {"b", 'o'}}) || !wellFormedSide(sticks.value(QLatin1String("a"))) ||
+        !wellFormedSide(sticks.value(QLatin1String("b")))) {
+      return false;
+    }
+  }
+  const QJsonObject habits = b.value(QLatin1String("habits")).toObject();
+  if (!wellFormed(habits, {{"saved", 'n'}, {"neverPracticed", 'n'}, {"practiced", 'n'}, {"missed", 'n'}, {"readings", 'n'},
+                           {"finished", 'n'}, {"sections", 'n'}, {"skimmed", 'n'}, {"resaved", 'a'}}) ||
+      !wholeNumbers(habits, {"saved", "neverPracticed", "practiced", "missed", "readings", "finished", "sections", "skimmed"})) {
+    return false;
+  }
+  const QJsonArray resaved = habits.value(QLatin1String("resaved")).toArray();
+  if (resaved.size() > 4) return false;
+  for (const QJsonValue& r : resaved) {
+    if (!r.isObject() || !wellFormed(r.toObject(), {{"word", 's'}, {"days", 'n'}})) return false;
+  }
+  const QJsonArray interests = b.value(QLatin1String("interests")).toArray();
+  if (interests.size() > 9) return false;
+  for (const QJsonValue& i : interests) {
+    if (!i.isObject() || !wellFormed(i.toObject(), {{"field", 's'}, {"name", 's'}, {"days", 'n'}})) return false;
+  }
+  if (b.contains(QLatin1String("previous"))) {
+    const QJsonObject previous = b.value(QLatin1String("previous")).toObject();
+    if (!wellFormed(previous, {{"daysAgo", 'n'}, {"line", 's'}, {"opening", 's'}, {"voice", 's'}, {"works", 's'},
+                               {"habit", 's'}, {"drawn", 's'}}) ||
+        !wholeNumbers(previous, {"daysAgo"})) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+void ApiServer::persona(const QJsonObject& reply) {
+  std::lock_guard lock(mutex_);
+  personaReply_ = reply;
+}
+
+QJsonDocument ApiServer::answerPersona(const httplib::Request& request, int& status) {
+  const std::optional<QJsonObject> body = jsonBody(request);
+  if (!body || !wellFormedPersona(*body)) return failure(status, 400, "bad_request");
+  {
+    std::lock_guard lock(mutex_);
+    if (personaReply_) return QJsonDocument(*std::exchange(personaReply_, std::nullopt));
+  }
+  const qsizetype readings = body->value(QLatin1String("readings")).toArray().size();
+  const qsizetype words = body->value(QLatin1String("words")).toArray().size();
+  const auto part = [](const QString& text, const QString& basis) {
+    return QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("basis"), basis}};
+  };
+  const bool again = body->contains(QLatin1String("previous"));
+  return QJsonDocument(QJsonObject{
+      {QStringLiteral("line"), again ? QStringLiteral("Still a reader who keeps going") : QStringLiteral("A reader who keeps going")},
+      {QStringLiteral("opening"), QStringLiteral("You have read %1 pieces and kept %2 words.").arg(readings).arg(words)},
+      {QStringLiteral("voice"), part(QStringLiteral("You write short, sure sentences."), QStringLiteral("Your answers."))},
+      {QStringLiteral("works"), part(QStringLiteral("Reading to the end works for you."), QStringLiteral("Your finished readings."))},
+      {QStringLiteral("habit"), part(QStringLiteral("You save words you never practise."), QStringLiteral("Your saved words."))},
+      {QStringLiteral("drawn"), part(QStringLiteral("You are drawn to science."), QStringLiteral("Your readings' fields."))},
+      {QStringLiteral("unknown"), QStringLiteral("How you sound out loud.")},
+      {QStringLiteral("habitKind"), QStringLiteral("unpractised")},
+      {QStringLiteral("version"), QStringLiteral("persona-test")},
+  });
+}
 
 void ApiServer::page(const QString& url, Page page) {
   std::lock_guard lock(mutex_);
@@ -150,6 +264,8 @@ void ApiServer::serveReading() {
                [this](const httplib::Request& request, int& status) { return answerBuild(request, status); });
   http_.onJson("POST", "/v1/reflect",
                [this](const httplib::Request& request, int& status) { return answerReflect(request, status); });
+  http_.onJson("POST", "/v1/persona",
+               [this](const httplib::Request& request, int& status) { return answerPersona(request, status); });
 }
 
 HttpServer::Stream ApiServer::answerRead(const httplib::Request& request) {

@@ -3,6 +3,7 @@
 #include "AccountScreens.h"
 #include "CardScreens.h"
 #include "LibraryScreens.h"
+#include "ProfileScreens.h"
 #include "ReaderScreens.h"
 #include "ReviewScreens.h"
 
@@ -180,6 +181,7 @@ const std::vector<Screen>& all() {
     for (Screen& screen : cardScreens()) out.push_back(std::move(screen));
     for (Screen& screen : accountScreens()) out.push_back(std::move(screen));
     for (Screen& screen : libraryScreens()) out.push_back(std::move(screen));
+    for (Screen& screen : profileScreens()) out.push_back(std::move(screen));
     for (Screen& screen : readerScreens()) out.push_back(std::move(screen));
     for (Screen& screen : reviewScreens()) out.push_back(std::move(screen));
     return out;

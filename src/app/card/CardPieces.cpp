@@ -59,17 +59,6 @@ void TextButton::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, text());
 }
 
-SymbolMark::SymbolMark(QString symbol, qreal size, QColor colour, QWidget* parent)
-    : QWidget(parent), symbol_(std::move(symbol)), size_(size), colour_(colour) {
-  setFixedSize(qCeil(size), qCeil(size));
-}
-
-void SymbolMark::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  Symbols::paint(p, symbol_, QRectF(0, 0, size_, size_), colour_);
-}
-
 namespace {
 
 class ElidedLabel : public QLabel {

@@ -4,9 +4,13 @@
 #include <QColor>
 #include <QLabel>
 
+#include "app/widgets/SymbolMark.h"
+
 class QHBoxLayout;
 
 namespace dravin::card {
+
+using dravin::SymbolMark;
 
 // The small pieces the card's bodies are built of.
 
@@ -37,20 +41,6 @@ class TextButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QColor colour_;
-};
-
-// A symbol drawn at the painter's own pixel ratio, crisp at every scale.
-class SymbolMark : public QWidget {
- public:
-  SymbolMark(QString symbol, qreal size, QColor colour, QWidget* parent);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QString symbol_;
-  qreal size_;
   QColor colour_;
 };
 

@@ -41,6 +41,8 @@ DinoBanner::DinoBanner(std::optional<QString> eyebrow, const QString& title, con
     column->addWidget(eyebrow_);
   }
   title_ = new QLabel(title, column_);
+  // A title may be a name or a line from outside: never read as markup.
+  title_->setTextFormat(Qt::PlainText);
   title_->setFont(Typography::display(titleSize));
   title_->setWordWrap(true);
   setTextColour(title_, Palette::ink());

@@ -12,7 +12,7 @@ namespace dravin {
 class Eyebrow;
 
 // The illustrated banner at the top of a page: a text column (optional
-// heading, a title that wraps, a detail of at most 520 px, an optional
+// heading, a title that wraps (plain text), a detail of at most 520 px, an optional
 // accessory such as a button) with a picture on the right, over a softly
 // blurred landscape under a cream wash. At least 190 px tall; corners of
 // 20 px and the rest shadow.

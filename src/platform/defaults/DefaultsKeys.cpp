@@ -79,6 +79,10 @@ std::vector<DefaultsKeys::Entry> DefaultsKeys::all() {
       entry(reviewHours),
       entry(startLevel),
       entry(levelMark),
+      entry(personaStory),
+      entry(personaChapters),
+      entry(personaChaptersUnreadable),
+      entry(fieldInterests),
       entry(signInSwitch),
       entry(languageSwitch),
       entry(scrollSwitch),
@@ -101,6 +105,9 @@ std::vector<DefaultsKeys::Entry> DefaultsKeys::all() {
       entry(urlSwitch),
       entry(sentenceSwitch),
       entry(saveSwitch),
+      entry(storySwitch),
+      entry(storySampleSwitch),
+      entry(storyFeedbackSwitch),
   };
 }
 

@@ -84,6 +84,14 @@ inline const DefaultsKeyFamily<std::optional<QString>> startLevel{QStringLiteral
 inline const DefaultsKeyFamily<std::optional<QString>> levelMark{QStringLiteral("v2.levelMark."),
                                                                   QStringLiteral("<language>.<skill>")};
 
+// The persona story: the current story and the kept chapters, JSON stored
+// as bytes; chapters that did not read, kept aside as JSON; the field
+// interests the API server wrote (JSON: field name to its interests).
+inline const DefaultsKey<std::optional<QByteArray>> personaStory{QStringLiteral("v2.personaStory")};
+inline const DefaultsKey<std::optional<QByteArray>> personaChapters{QStringLiteral("v2.personaChapters")};
+inline const DefaultsKey<std::optional<QByteArray>> personaChaptersUnreadable{QStringLiteral("v2.personaChapters.unreadable")};
+inline const DefaultsKey<std::optional<QByteArray>> fieldInterests{QStringLiteral("v2.fieldInterests")};
+
 // Developer switches. The sign-in wall's is read in every build; the rest
 // only where developer switches are built in (DeveloperSwitches), the
 // scroll hook's from the file alone.
@@ -109,6 +117,9 @@ inline const DefaultsKey<std::optional<QString>> lookupSwitch{QStringLiteral("dr
 inline const DefaultsKey<std::optional<QString>> urlSwitch{QStringLiteral("dravin-mac-url")};
 inline const DefaultsKey<std::optional<QString>> sentenceSwitch{QStringLiteral("dravin-mac-sentence")};
 inline const DefaultsKey<bool> saveSwitch{QStringLiteral("dravin-mac-save"), false};
+inline const DefaultsKey<bool> storySwitch{QStringLiteral("dravin-mac-story"), false};
+inline const DefaultsKey<bool> storySampleSwitch{QStringLiteral("dravin-mac-story-sample"), false};
+inline const DefaultsKey<std::optional<QString>> storyFeedbackSwitch{QStringLiteral("dravin-mac-story-feedback")};
 
 // A key as the README's table lists it: a family by its pattern
 // ("v2.startLevel.<language>"), the type as the file names it ("dateList"),
