@@ -104,7 +104,7 @@ FeedbackPanel::FeedbackPanel(ReaderModel& model, QWidget* parent) : QWidget(pare
   col->addWidget(done, 0, Qt::AlignLeft);
 }
 
-LevelUpSheet::LevelUpSheet(ReaderModel& model, QWidget* parent) : QDialog(parent) {
+ReaderLevelUps::ReaderLevelUps(ReaderModel& model, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Level up"));
   setWindowModality(Qt::WindowModal);
   auto* col = new QVBoxLayout(this);

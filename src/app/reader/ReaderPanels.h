@@ -64,11 +64,11 @@ class FeedbackPanel : public QWidget {
 
 // The level rises found after a section, over the reader window; Continue
 // dismisses them (and closes the window when that was asked for).
-class LevelUpSheet : public QDialog {
+class ReaderLevelUps : public QDialog {
   Q_OBJECT
 
  public:
-  LevelUpSheet(ReaderModel& model, QWidget* parent);
+  ReaderLevelUps(ReaderModel& model, QWidget* parent);
 };
 
 }  // namespace dravin

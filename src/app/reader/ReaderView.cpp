@@ -157,7 +157,7 @@ void ReaderView::showPanel() {
 
 void ReaderView::showLevelUps() {
   if (model_.levelUps().empty() || levelUpSheet_) return;
-  auto* sheet = new LevelUpSheet(model_, this);
+  auto* sheet = new ReaderLevelUps(model_, this);
   levelUpSheet_ = sheet;
   connect(sheet, &QDialog::finished, this, [this, sheet] {
     sheet->deleteLater();
