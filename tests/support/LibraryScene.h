@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -232,6 +233,13 @@ class LibraryScene {
                           .trigger = trigger},
         .covers = covers,
         .removal = removal,
+        // A plain dialog stands for the new-reading dialog: the request stays
+        // the router's until it closes.
+        .newReading =
+            [this](const NewReadingRequest& request, QWidget* parent) -> QDialog* {
+              askedToRead.push_back(request);
+              return new QDialog(parent);
+            },
     };
   }
   std::unique_ptr<Library> library() { return std::make_unique<Library>(parts(), router); }
@@ -243,6 +251,7 @@ class LibraryScene {
   FakeSpeechEngine speech;
   Speaker speaker{speech, notebook.services.language};
   Router router;
+  std::vector<NewReadingRequest> askedToRead;
   std::vector<QUrl> opened;
   QUuid articleID;
   QUuid bookID;

@@ -367,7 +367,6 @@ void Library::showNewReading() {
   newReading_->setWindowModality(Qt::WindowModal);
   connect(newReading_, &QDialog::finished, this, [this] { router_.setNewReading(std::nullopt); });
   newReading_->open();
-  newReading_->open();
 }
 
 }  // namespace dravin

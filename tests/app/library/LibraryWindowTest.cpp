@@ -263,11 +263,16 @@ TEST_F(LibraryWindowTest, TheNotesFollowTheStoredShortcut) {
 
 TEST_F(LibraryWindowTest, TheNewReadingRequestOpensItsDialogAndClosingClearsIt) {
   // Without a dialog handed in, a request opens nothing and is dropped.
-  scene.router.setNewReading(NewReadingRequest::blank());
-  EXPECT_EQ(library->newReadingDialog(), nullptr);
-  EXPECT_FALSE(scene.router.newReading().has_value());
-
   library.reset();
+  {
+    auto bare = scene.parts();
+    bare.newReading = nullptr;
+    Library without(bare, scene.router);
+    scene.router.setNewReading(NewReadingRequest::blank());
+    EXPECT_EQ(without.newReadingDialog(), nullptr);
+    EXPECT_FALSE(scene.router.newReading().has_value());
+  }
+
   std::vector<NewReadingRequest> asked;
   auto parts = scene.parts();
   parts.newReading = [&](const NewReadingRequest& request, QWidget* parent) {
