@@ -316,12 +316,6 @@ DravinApp::Running::Running(DravinApp& app, std::unique_ptr<Store> opened)
   // launch has shown the tray icon or the window.
   reviewSignal.followSaves();
   reviewSignal.readBeside(store->container().path());
-  // A reading deleted from the shelf takes its open reader window with it.
-  QObject::connect(&readingRemoval, &ReadingRemoval::removed, &windows, [this](const QList<QUuid>& ids) {
-    for (const QUuid& id : ids) {
-      if (ShellWindow* reader = windows.readerWindow(id)) reader->close();
-    }
-  });
   // A site's icon that arrives is drawn in the panel's groups' headings.
   QObject::connect(&app.siteIcons_, &SiteIcon::arrivalsChanged, &panelModel, &TrayPanelModel::refresh);
   panelModel.setNeedsSignIn(app.account_.needsSignIn());
