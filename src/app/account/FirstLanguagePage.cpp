@@ -7,56 +7,22 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/account/FirstLanguageModel.h"
 #include "app/widgets/LanguagePicker.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/RingSpinner.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/Typography.h"
 
 namespace dravin {
-namespace {
-
-// A small turning arc, centred in its space.
-class Spinner : public QWidget {
- public:
-  explicit Spinner(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(24, 24);
-    timer_.setInterval(40);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      angle_ = (angle_ + 12) % 360;
-      update();
-    });
-  }
-
- protected:
-  void showEvent(QShowEvent*) override { timer_.start(); }
-  void hideEvent(QHideEvent*) override { timer_.stop(); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(width() / 2.0 - 9, height() / 2.0 - 9, 18, 18);
-    painter.setPen(QPen(Palette::track(), 2.5));
-    painter.drawEllipse(box);
-    painter.setPen(QPen(Palette::inkMuted(), 2.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(box, -angle_ * 16, 90 * 16);
-  }
-
- private:
-  QTimer timer_;
-  int angle_ = 0;
-};
-
-
-}  // namespace
 
 FirstLanguagePage::FirstLanguagePage(FirstLanguageModel& model, QWidget* parent)
     : OnboardingPage(parent), model_(model) {
   setObjectName(QStringLiteral("firstLanguagePage"));
   setFocusPolicy(Qt::StrongFocus);
-  progress_ = new Spinner(this);
+  progress_ = new RingSpinner(18, Palette::inkMuted(), this);
   progress_->setObjectName(QStringLiteral("progress"));
 
   choice_ = new QWidget(this);

@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/library/LibraryModel.h"
@@ -16,6 +15,7 @@
 #include "app/widgets/Motion.h"
 #include "app/widgets/Offline.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/RingSpinner.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/PlainLabel.h"
 #include "app/widgets/Symbols.h"
@@ -117,36 +117,6 @@ class Capsule : public QWidget {
   QString text_;
   QColor ink_, fill_, border_;
   QString symbol_;
-};
-
-// The small spinner beside "Looking up the meaning...".
-class Spinner : public QWidget {
- public:
-  explicit Spinner(QWidget* parent) : QWidget(parent) {
-    setFixedSize(16, 16);
-    if (Motion::animates()) {
-      auto* timer = new QTimer(this);
-      timer->setInterval(80);
-      connect(timer, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 30) % 360;
-        update();
-      });
-      timer->start();
-    }
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Palette::track(), 2));
-    p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-    p.setPen(QPen(Palette::inkSoft(), 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 90 * 16);
-  }
-
- private:
-  int angle_ = 0;
 };
 
 // Listen: the speaker on a small grey disc.
@@ -438,7 +408,7 @@ QWidget* WordPage::mainColumn(QWidget* parent) {
     case WordPageTexts::StateRow::Look::Pending: {
       auto* row = new QHBoxLayout;
       row->setSpacing(8);
-      row->addWidget(new Spinner(column));
+      row->addWidget(new RingSpinner(12, Palette::inkSoft(), column));
       QLabel* note = plainLabel(state.text, Typography::sans(14), Palette::inkSoft(), column);
       note->setWordWrap(false);
       row->addWidget(note);

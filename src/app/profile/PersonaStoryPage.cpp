@@ -18,6 +18,7 @@
 #include "app/widgets/DinoBanner.h"
 #include "app/widgets/Eyebrow.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/RingSpinner.h"
 #include "app/widgets/PillButton.h"
 #include "app/widgets/PlainLabel.h"
 #include "app/widgets/ProgressLine.h"
@@ -41,34 +42,6 @@ constexpr int kMaxWidth = 1040;
 QLabel* prose(const QString& text, qreal size, QFont::Weight weight, QWidget* parent) {
   return wrappedText(text, Typography::sans(size, weight), Palette::withOpacity(Palette::ink(), 0.88), parent);
 }
-
-// A small spinner: a ring with a moving arc.
-class Spinner : public QWidget {
- public:
-  explicit Spinner(QWidget* parent) : QWidget(parent) {
-    setFixedSize(14, 14);
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this] {
-      angle_ = (angle_ + 30) % 360;
-      update();
-    });
-    timer->start(80);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setPen(QPen(Palette::track(), 2));
-    p.drawEllipse(box);
-    p.setPen(QPen(Palette::inkMuted(), 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(box, -angle_ * 16, 90 * 16);
-  }
-
- private:
-  int angle_ = 0;
-};
 
 }  // namespace
 
@@ -350,7 +323,7 @@ QWidget* PersonaStoryPage::statusCard(Status status, const PersonaStoryInput& in
       auto* l = bareColumn(lines, 6);
       l->addWidget(wrappedText(tr("Reading through everything you've learned…"), Typography::display(19), Palette::ink(), lines));
       auto* wait = bareRow(8);
-      wait->addWidget(new Spinner(lines));
+      wait->addWidget(new RingSpinner(11, Palette::inkMuted(), lines));
       wait->addWidget(wrappedText(tr("This takes about half a minute."), Typography::sans(12.5), Palette::inkMuted(), lines), 1);
       l->addLayout(wait);
       row->addWidget(lines, 1, Qt::AlignVCenter);

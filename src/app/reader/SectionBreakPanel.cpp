@@ -7,13 +7,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/reader/ReaderModel.h"
 #include "app/widgets/Motion.h"
 #include "app/widgets/Offline.h"
 #include "app/widgets/Palette.h"
+#include "app/widgets/RingSpinner.h"
 #include "app/widgets/PlainLabel.h"
 #include "app/widgets/Symbols.h"
 #include "app/widgets/Typography.h"
@@ -101,37 +101,6 @@ class CapsuleButton : public QAbstractButton {
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());
   }
-};
-
-// A small turning arc: the step under way.
-class Spinner : public QWidget {
- public:
-  explicit Spinner(QWidget* parent) : QWidget(parent) {
-    setFixedSize(16, 16);
-    if (Motion::animates()) {
-      auto* timer = new QTimer(this);
-      timer->setInterval(50);
-      connect(timer, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 30) % 360;
-        update();
-      });
-      timer->start();
-    }
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    p.setPen(QPen(Palette::track(), 2));
-    p.drawEllipse(box);
-    p.setPen(QPen(Palette::ink(), 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(box, -angle_ * 16, 100 * 16);
-  }
-
- private:
-  int angle_ = 90;
 };
 
 }  // namespace
@@ -430,8 +399,8 @@ void MakerSteps::follow(int step) {
         p.setColor(QPalette::WindowText, Palette::ink());
         break;
       case Row::Current: {
-        auto* spinner = new Spinner(indicator);
-        spinner->move(1, 1);
+        auto* spinner = new RingSpinner(12, Palette::ink(), indicator);
+        spinner->move(0, 0);
         spinner->show();
         p.setColor(QPalette::WindowText, Palette::ink());
         break;
