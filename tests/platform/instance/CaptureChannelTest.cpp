@@ -41,6 +41,8 @@ TEST_F(CaptureChannelTest, ASecondProcessHandsTheCombinationToTheRunningOne) {
   });
   ASSERT_TRUE(QTest::qWaitFor([&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
   EXPECT_TRUE(handed.get());
+  // The press is handled on a later turn than the answer, which the requester may already have.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !presses.empty(); }, 5000));
   ASSERT_EQ(presses.size(), 1u);
   EXPECT_EQ(presses[0].keyCode, 37);
   EXPECT_EQ(presses[0].modifiers, 786432u);
