@@ -36,6 +36,18 @@ std::vector<store::Ref<T>> fetchRows(store::Context& context, const QSet<qint64>
   return out;
 }
 
+// Puts the fresh rows, in any order, into `rows`, which keep `before`'s order.
+template <class Row, class Before>
+void mergeFresh(std::vector<Row>& rows, std::vector<Row> fresh, Before before) {
+  std::sort(fresh.begin(), fresh.end(), before);
+  std::vector<Row> merged;
+  merged.reserve(rows.size() + fresh.size());
+  std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+             std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()), std::back_inserter(merged),
+             before);
+  rows.swap(merged);
+}
+
 }  // namespace
 
 SavedRow SavedRow::of(const Saved& saved) {
@@ -127,13 +139,7 @@ void refreshSavedRows(std::vector<SavedRow>& rows, store::Context& context, cons
   for (const auto& sentence : fetchRows<SavedSentence>(context, sentences)) {
     fresh.push_back(SavedRow::of(Saved::sentence(sentence)));
   }
-  std::sort(fresh.begin(), fresh.end(), SavedRow::before);
-  std::vector<SavedRow> merged;
-  merged.reserve(rows.size() + fresh.size());
-  std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
-             std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()), std::back_inserter(merged),
-             SavedRow::before);
-  rows.swap(merged);
+  mergeFresh(rows, std::move(fresh), SavedRow::before);
 }
 
 std::vector<LookupRow> readPlaceRows(store::Context& context, const QString& place) {
@@ -153,13 +159,7 @@ void refreshPlaceRows(std::vector<LookupRow>& rows, store::Context& context, con
   for (const auto& lookup : fetchRows<Lookup>(context, lookups)) {
     if (lookup->placeName() == place) fresh.push_back(LookupRow::of(*lookup));
   }
-  std::sort(fresh.begin(), fresh.end(), LookupRow::before);
-  std::vector<LookupRow> merged;
-  merged.reserve(rows.size() + fresh.size());
-  std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
-             std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()), std::back_inserter(merged),
-             LookupRow::before);
-  rows.swap(merged);
+  mergeFresh(rows, std::move(fresh), LookupRow::before);
 }
 
 std::vector<LookupRow> readRevisits(store::Context& context) {
@@ -209,13 +209,7 @@ void refreshRevisits(std::vector<LookupRow>& rows, store::Context& context, cons
   for (const LookupRow& row : fresh) asked.insert(row.key);
   const QSet<QString> saved = savedAmong(context, asked);
   std::erase_if(fresh, [&](const LookupRow& row) { return !isRevisit(row.count, saved.contains(row.key)); });
-  std::sort(fresh.begin(), fresh.end(), LookupRow::before);
-  std::vector<LookupRow> merged;
-  merged.reserve(rows.size() + fresh.size());
-  std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
-             std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()), std::back_inserter(merged),
-             LookupRow::before);
-  rows.swap(merged);
+  mergeFresh(rows, std::move(fresh), LookupRow::before);
 }
 
 }  // namespace dravin
